@@ -1,0 +1,33 @@
+# One entry point: `make run` starts the program, `make test` runs every suite.
+BUILD_DIR ?= build
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: bootstrap build page native run test test-native test-unit test-e2e bench clean
+
+bootstrap:
+	@scripts/bootstrap.sh
+
+page: bootstrap
+	npm run --silent build
+
+native: page
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) > $(BUILD_DIR).configure.log || (cat $(BUILD_DIR).configure.log; exit 1)
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+build: native
+
+# The desktop program when there is a display, otherwise the loopback serve mode with its addresses.
+run: bootstrap build
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then exec $(BUILD_DIR)/velmora3; \
+	else echo "No display: serving the pages on loopback; open the address below in a browser."; \
+	exec $(BUILD_DIR)/velmora3 --serve; fi
+
+test: bootstrap build
+	@scripts/run-tests.sh $(BUILD_DIR)
+
+bench: bootstrap build
+	@scripts/run-benchmarks.sh $(BUILD_DIR)
+
+clean:
+	rm -rf $(BUILD_DIR) $(BUILD_DIR).configure.log dist

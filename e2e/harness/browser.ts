@@ -1,0 +1,91 @@
+import { accessSync, constants, mkdirSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
+import { afterEach } from 'vitest';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const artifactsDir = path.resolve(here, '../artifacts');
+
+// Debian's Chromium; tests never download a browser of their own.
+export function findChromium(): string {
+  const configured = process.env.CHROMIUM_PATH;
+  if (configured) {
+    return configured;
+  }
+  for (const dir of (process.env.PATH ?? '').split(path.delimiter)) {
+    const candidate = path.join(dir || '.', 'chromium');
+    try {
+      accessSync(candidate, constants.X_OK);
+      return candidate;
+    } catch {
+      // not in this folder
+    }
+  }
+  throw new Error('Finding Chromium failed: no chromium on PATH and CHROMIUM_PATH is not set');
+}
+
+export function launchBrowser(): Promise<Browser> {
+  return chromium.launch({
+    executablePath: findChromium(),
+    headless: true,
+    args: [
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      '--use-angle=swiftshader',
+      '--enable-unsafe-swiftshader',
+    ],
+  });
+}
+
+export function artifactName(testName: string): string {
+  return testName.toLowerCase().replace(/[^a-z0-9]+/g, '-').replace(/^-|-$/g, '') || 'test';
+}
+
+interface OpenPage {
+  label: string;
+  context: BrowserContext;
+  page: Page;
+}
+
+export interface OpenPageOptions {
+  /** Runs in the page before any of its own scripts. */
+  initScript?: () => void;
+}
+
+// Opens pages for the running test, each in its own browser context (its own
+// cookie jar, like a separate window's web view). After each test the pages
+// are closed; when the test failed, each is first saved to
+// e2e/artifacts/<test>.png (or <test>-<label>.png when it had several).
+export function pagesPerTest(browser: () => Browser) {
+  let open: OpenPage[] = [];
+
+  afterEach(async ({ task }) => {
+    const pages = open;
+    open = [];
+    if (task.result?.state === 'fail' && pages.length > 0) {
+      mkdirSync(artifactsDir, { recursive: true });
+      const base = artifactName(task.name);
+      for (const { label, page } of pages) {
+        const file = pages.length === 1 ? `${base}.png` : `${base}-${artifactName(label)}.png`;
+        await page.screenshot({ path: path.join(artifactsDir, file), timeout: 10_000 }).catch(() => {});
+      }
+    }
+    await Promise.all(pages.map(({ context }) => context.close()));
+  });
+
+  return async function openPage(label: string, url: string, options: OpenPageOptions = {}): Promise<Page> {
+    const context = await browser().newContext({ viewport: { width: 1280, height: 720 } });
+    const page = await context.newPage();
+    open.push({ label, context, page });
+    if (options.initScript) {
+      await page.addInitScript(options.initScript);
+    }
+    await page.goto(url, { waitUntil: 'load' });
+    return page;
+  };
+}

@@ -1,0 +1,117 @@
+import type { Browser, Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { launchBrowser, pagesPerTest } from './harness/browser';
+import { startHost, type RunningHost } from './harness/host';
+import { decodePng } from './harness/png';
+
+let host: RunningHost;
+let browser: Browser;
+
+beforeAll(async () => {
+  host = await startHost();
+  browser = await launchBrowser();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await host?.stop();
+});
+
+const openPage = pagesPerTest(() => browser);
+
+interface Recorded {
+  __recorded?: Record<string, unknown>;
+  __heard?: unknown[];
+}
+
+// Records the page's colours as the parser finishes, before any late style or
+// script could change them.
+function recordStartColours() {
+  document.addEventListener('DOMContentLoaded', () => {
+    (window as Recorded).__recorded = {
+      html: getComputedStyle(document.documentElement).backgroundColor,
+      body: getComputedStyle(document.body).backgroundColor,
+    };
+  });
+}
+
+function invokeSettled(page: Page, cmd: string, args?: unknown) {
+  return page.evaluate(
+    ([cmd, args]) =>
+      window.__VELMORA_IPC__!.invoke(cmd as string, args).then(
+        (value) => ({ ok: true, value }),
+        (error: unknown) => ({ ok: false, error }),
+      ),
+    [cmd, args] as const,
+  );
+}
+
+async function waitForBanner(page: Page) {
+  await page.getByText('Velmora 3 3.20.0', { exact: true }).waitFor({ timeout: 15_000 });
+}
+
+describe('the host in serve mode', () => {
+  it.each([
+    { label: 'main', title: 'Velmora 3' },
+    { label: 'video', title: 'Velmora 3 – Video' },
+  ])('paints the $label page dark from the start', async ({ label, title }) => {
+    const page = await openPage(label, host.urls[label], { initScript: recordStartColours });
+    expect(await page.title()).toBe(title);
+    expect(await page.evaluate(() => (window as Recorded).__recorded)).toEqual({
+      html: 'rgb(1, 0, 7)',
+      body: 'rgb(1, 0, 7)',
+    });
+
+    await waitForBanner(page);
+    const shot = decodePng(await page.screenshot());
+    // Corners hold no text: they show the bare page colour.
+    const inset = 8;
+    for (const [x, y] of [
+      [inset, inset],
+      [shot.width - inset, inset],
+      [inset, shot.height - inset],
+      [shot.width - inset, shot.height - inset],
+    ]) {
+      expect(shot.pixel(x, y), `pixel at ${x},${y}`).toEqual([1, 0, 7, 255]);
+    }
+  });
+
+  it('answers the app version and shows it on the page', async () => {
+    const page = await openPage('main', host.urls.main);
+    expect(await invokeSettled(page, 'plugin:app|version')).toEqual({ ok: true, value: '3.20.0' });
+    await waitForBanner(page);
+  });
+
+  it('rejects an unknown command with the host text', async () => {
+    const page = await openPage('main', host.urls.main);
+    expect(await invokeSettled(page, 'no_such_command')).toEqual({
+      ok: false,
+      error: 'Command no_such_command not found',
+    });
+  });
+
+  it('delivers an event emitted by the video page to both pages', async () => {
+    const main = await openPage('main', host.urls.main);
+    const video = await openPage('video', host.urls.video);
+    for (const page of [main, video]) {
+      await waitForBanner(page);
+      await page.evaluate(() => {
+        const heard: unknown[] = [];
+        (window as Recorded).__heard = heard;
+        return window.__VELMORA_IPC__!.listen('e2e-ping', (message) => heard.push(message)).then(() => undefined);
+      });
+    }
+
+    const payload = { from: 'video', depth: 42.5, tags: ['a', 'ü'] };
+    expect(await invokeSettled(video, 'plugin:event|emit', { event: 'e2e-ping', payload })).toMatchObject({
+      ok: true,
+    });
+
+    for (const page of [main, video]) {
+      await page.waitForFunction(() => ((window as Recorded).__heard?.length ?? 0) > 0, undefined, {
+        timeout: 10_000,
+      });
+      expect(await page.evaluate(() => (window as Recorded).__heard)).toEqual([{ event: 'e2e-ping', payload }]);
+    }
+  });
+});

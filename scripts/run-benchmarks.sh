@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Prints every benchmark's figures; none of them fails on time.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+build_dir=${1:-build}
+for bench in "$build_dir"/bench/native/*_bench; do
+  [ -x "$bench" ] || continue
+  echo "== $(basename "$bench")"
+  "$bench" --benchmark_min_time=0.2
+done
+echo "== start-up"
+bench/startup/desktop_startup.sh "$build_dir"
+VELMORA3_BIN="$PWD/$build_dir/velmora3-test-host" node bench/startup/serve_startup.mjs
+for script in bench/page/*.mjs; do
+  [ -f "$script" ] || continue
+  echo "== $(basename "$script")"
+  node "$script"
+done

@@ -1,0 +1,271 @@
+#include "app.hpp"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "error.hpp"
+#include "page_message_reader.hpp"
+
+#include <glib-unix.h>
+
+namespace fw {
+
+App::App(AppContext context, std::unique_ptr<Backend> backend, std::vector<std::string> arguments)
+    : context_(std::move(context)),
+      paths_(AppPaths::from_environment(context_.app_config.identifier, executable_dir())),
+      backend_(std::move(backend)),
+      arguments_(std::move(arguments)) {}
+
+App::~App() = default;
+
+Plugin* App::plugin(const std::string& name) const {
+  for (const auto& plugin : plugins_)
+    if (plugin->name() == name) return plugin.get();
+  return nullptr;
+}
+
+std::shared_ptr<Window> App::create_window(WindowConfig config) {
+  auto window = std::make_shared<Window>(std::move(config), loop_);
+  {
+    std::scoped_lock lock(windows_mutex_);
+    if (!windows_.try_emplace(window->label(), window).second)
+      throw Error("Creating the window failed: a window labelled \"" + window->label() + "\" already exists");
+  }
+  try {
+    backend_->open_window(*this, window);
+  } catch (...) {
+    std::scoped_lock lock(windows_mutex_);
+    windows_.erase(window->label());
+    throw;
+  }
+  return window;
+}
+
+std::shared_ptr<Window> App::window(const std::string& label) const {
+  std::scoped_lock lock(windows_mutex_);
+  auto it = windows_.find(label);
+  return it == windows_.end() ? nullptr : it->second;
+}
+
+std::vector<std::shared_ptr<Window>> App::windows() const {
+  std::scoped_lock lock(windows_mutex_);
+  std::vector<std::shared_ptr<Window>> list;
+  for (const auto& [label, window] : windows_) list.push_back(window);
+  return list;
+}
+
+void App::close_window(const std::string& label) {
+  auto window = this->window(label);
+  if (!window) return;
+  backend_->close_window(*this, window);
+  window->shut();
+  bool last;
+  {
+    std::scoped_lock lock(windows_mutex_);
+    windows_.erase(label);
+    last = windows_.empty();
+  }
+  if (last) exit(0);
+}
+
+void App::emit(const std::string& event, const Json& payload) {
+  Json item;
+  item["event"] = event;
+  item["payload"] = payload;
+  for (const auto& window : windows()) window->send(item);
+}
+
+bool App::emit_to(const std::string& label, const std::string& event, const Json& payload) {
+  auto window = this->window(label);
+  if (!window) return false;
+  Json item;
+  item["event"] = event;
+  item["payload"] = payload;
+  window->send(item);
+  return true;
+}
+
+void App::handle_page_message(const std::shared_ptr<Window>& window, Transport* transport, const std::string& text) {
+  // Multi-megabyte byte arrays arrive as byte nodes instead of trees of millions of numbers.
+  Json message;
+  try {
+    message = read_page_message(text);
+  } catch (const Error&) {
+    return;  // not our bridge speaking; nothing to answer
+  }
+  if (!message.is_object()) return;
+  if (message.contains("hello")) {
+    window->connect(transport);
+    return;
+  }
+  auto id = message.find("id");
+  auto cmd = message.find("cmd");
+  if (id == message.end() || !id->is_number_unsigned()) return;
+  std::string name = cmd != message.end() && cmd->is_string() ? cmd->get<std::string>() : "";
+  Json args = Json::object();
+  bool args_ok = true;
+  if (auto found = message.find("args"); found != message.end() && !found->is_null()) {
+    if (found->is_object()) args = std::move(*found);
+    else args_ok = false;
+  }
+  // Plug-ins read plain JSON; only the application's own commands take byte nodes.
+  if (name.starts_with("plugin:")) expand_byte_nodes(args);
+  auto call = std::make_shared<Invocation>(window, id->get<std::uint64_t>(), std::move(name), std::move(args));
+  if (!args_ok) {
+    call->reject("invalid args for command `" + call->command() + "`: the arguments must be an object");
+    return;
+  }
+  dispatch(call);
+}
+
+void App::dispatch(const InvocationPtr& call) {
+  const std::string& name = call->command();
+  try {
+    constexpr std::string_view prefix = "plugin:";
+    if (name.compare(0, prefix.size(), prefix) == 0) {
+      auto bar = name.find('|', prefix.size());
+      if (bar != std::string::npos) {
+        std::string plugin_name = name.substr(prefix.size(), bar - prefix.size());
+        std::string command = name.substr(bar + 1);
+        if (context_.permission_authority) {
+          if (auto refusal = context_.permission_authority->refusal(call->window_label(), plugin_name, command)) {
+            call->reject(*refusal);
+            return;
+          }
+        }
+        if (Plugin* plugin = this->plugin(plugin_name); plugin && plugin->handle(*this, command, call)) return;
+      }
+    } else if (invoke_handler_ && invoke_handler_(*this, call)) {
+      return;
+    }
+    call->reject("Command " + name + " not found");
+  } catch (const std::exception& e) {
+    call->reject(e.what());
+  }
+}
+
+void App::exit(int code) {
+  {
+    std::scoped_lock lock(exit_mutex_);
+    if (exiting_) return;
+    exiting_ = true;
+    exit_code_ = code;
+  }
+  loop_.post([this] { finish_exit(); });
+}
+
+void App::restart() {
+  {
+    std::scoped_lock lock(exit_mutex_);
+    restart_ = true;
+  }
+  exit(0);
+}
+
+void App::finish_exit() {
+  if (on_event_) on_event_(*this, RunEvent::ExitRequested);
+  // The application's exit handling comes first, then the framework's own clean-up.
+  if (on_event_) on_event_(*this, RunEvent::Exit);
+  for (const auto& window : windows()) {
+    backend_->close_window(*this, window);
+    window->shut();
+  }
+  {
+    std::scoped_lock lock(windows_mutex_);
+    windows_.clear();
+  }
+  backend_->shutdown(*this);
+  loop_.quit();
+}
+
+void App::on_ready() {
+  if (on_event_) on_event_(*this, RunEvent::Ready);
+  try {
+    for (const auto& config : context_.app_config.windows)
+      if (config.create) create_window(config);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "Creating the windows failed: %s\n", e.what());
+    std::fflush(stderr);
+    std::_Exit(101);
+  }
+  if (setup_) setup_(*this);
+  try {
+    backend_->accept(*this);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    std::fflush(stderr);
+    std::_Exit(101);
+  }
+}
+
+int App::run(RunEventHandler on_event) {
+  on_event_ = std::move(on_event);
+  // A terminated program still runs its exit handling (the encoder is stopped, files finished).
+  auto on_signal = [](gpointer data) -> gboolean {
+    static_cast<App*>(data)->exit(0);
+    return G_SOURCE_CONTINUE;
+  };
+  guint term = g_unix_signal_add(SIGTERM, on_signal, this);
+  guint intr = g_unix_signal_add(SIGINT, on_signal, this);
+  loop_.post([this] { on_ready(); });
+  loop_.run();
+  g_source_remove(term);
+  g_source_remove(intr);
+  bool restart;
+  int code;
+  {
+    std::scoped_lock lock(exit_mutex_);
+    restart = restart_;
+    code = exit_code_;
+  }
+  if (restart && !arguments_.empty()) {
+    std::vector<char*> argv;
+    for (auto& arg : arguments_) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    ::execv("/proc/self/exe", argv.data());
+    std::fprintf(stderr, "Restarting the program failed: %s\n", std::strerror(errno));
+    return 101;
+  }
+  return code;
+}
+
+AppBuilder& AppBuilder::plugin(std::unique_ptr<Plugin> plugin) {
+  plugins_.push_back(std::move(plugin));
+  return *this;
+}
+
+AppBuilder& AppBuilder::setup(SetupHook hook) {
+  setup_ = std::move(hook);
+  return *this;
+}
+
+AppBuilder& AppBuilder::invoke_handler(InvokeHandler handler) {
+  invoke_handler_ = std::move(handler);
+  return *this;
+}
+
+AppBuilder& AppBuilder::arguments(std::vector<std::string> argv) {
+  arguments_ = std::move(argv);
+  return *this;
+}
+
+std::unique_ptr<App> AppBuilder::build(AppContext context, std::unique_ptr<Backend> backend) {
+  if (!backend) throw Error("Building the application failed: no backend to show the pages");
+  std::unique_ptr<App> app(new App(std::move(context), std::move(backend), std::move(arguments_)));
+  app->plugins_ = std::move(plugins_);
+  app->setup_ = std::move(setup_);
+  app->invoke_handler_ = std::move(invoke_handler_);
+  app->states_ = std::move(states_);
+  try {
+    app->backend_->initialize(*app);
+    for (const auto& plugin : app->plugins_) plugin->initialize(*app);
+  } catch (const std::exception& e) {
+    throw Error(std::string("Building the application failed: ") + e.what());
+  }
+  return app;
+}
+
+}  // namespace fw

@@ -1,0 +1,138 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app_context.hpp"
+#include "app_paths.hpp"
+#include "backend.hpp"
+#include "event_loop.hpp"
+#include "fs_scope.hpp"
+#include "invocation.hpp"
+#include "json.hpp"
+#include "plugin.hpp"
+#include "run_event.hpp"
+#include "state_registry.hpp"
+#include "task_runner.hpp"
+#include "window.hpp"
+
+namespace fw {
+
+class App;
+using SetupHook = std::function<void(App&)>;
+using InvokeHandler = std::function<bool(App&, const InvocationPtr&)>;
+using RunEventHandler = std::function<void(App&, RunEvent)>;
+
+/// A running application: its windows, plug-ins, state objects, scopes and event loop.
+class App {
+ public:
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  EventLoop& loop() { return loop_; }
+  const AppContext& context() const { return context_; }
+  const AppPaths& paths() const { return paths_; }
+  FsScope& fs_scope() { return fs_scope_; }
+  TaskRunner& tasks() { return tasks_; }
+  Backend& backend() { return *backend_; }
+  const std::vector<std::string>& arguments() const { return arguments_; }
+
+  template <class T>
+  T& state() const { return states_.get<T>(); }
+  const StateRegistry& states() const { return states_; }
+
+  Plugin* plugin(const std::string& name) const;
+  const std::vector<std::unique_ptr<Plugin>>& plugins() const { return plugins_; }
+
+  /// Loop thread. Creates a window and its native side; throws Error if the label is taken.
+  std::shared_ptr<Window> create_window(WindowConfig config);
+  /// Any thread.
+  std::shared_ptr<Window> window(const std::string& label) const;
+  std::vector<std::shared_ptr<Window>> windows() const;
+  /// Loop thread. Closes and forgets a window; the application exits after its last window.
+  void close_window(const std::string& label);
+
+  /// Any thread. An event to every window, the sender included.
+  void emit(const std::string& event, const Json& payload);
+  /// Any thread. An event to one window; false when no window has that label.
+  bool emit_to(const std::string& label, const std::string& event, const Json& payload);
+
+  /// Loop thread. A text the page's bridge posted through `transport` of `window`.
+  void handle_page_message(const std::shared_ptr<Window>& window, Transport* transport, const std::string& text);
+  /// Loop thread. Routes a call to its plug-in or to the application's own handler.
+  void dispatch(const InvocationPtr& call);
+
+  /// Any thread. Ends the loop: the exit event, then clean-up; run() then returns `code`.
+  void exit(int code);
+  /// Any thread. Exits as above and then replaces the process with a new start of the program.
+  void restart();
+
+  /// Runs the loop until exit. Returns the exit code (a restart never returns).
+  int run(RunEventHandler on_event);
+
+ private:
+  friend class AppBuilder;
+  App(AppContext context, std::unique_ptr<Backend> backend, std::vector<std::string> arguments);
+  void on_ready();
+  void finish_exit();
+
+  EventLoop loop_;
+  AppContext context_;
+  AppPaths paths_;
+  FsScope fs_scope_;
+  StateRegistry states_;
+  TaskRunner tasks_;
+  std::vector<std::unique_ptr<Plugin>> plugins_;
+  SetupHook setup_;
+  InvokeHandler invoke_handler_;
+  RunEventHandler on_event_;
+  std::unique_ptr<Backend> backend_;
+  std::vector<std::string> arguments_;
+
+  mutable std::mutex windows_mutex_;
+  std::map<std::string, std::shared_ptr<Window>> windows_;
+
+  std::mutex exit_mutex_;
+  bool exiting_ = false;
+  bool restart_ = false;
+  int exit_code_ = 0;
+};
+
+/// Collects plug-ins, hooks and state objects, then builds the application.
+class AppBuilder {
+ public:
+  AppBuilder() = default;
+  /// Plug-ins are initialised in the order they are added.
+  AppBuilder& plugin(std::unique_ptr<Plugin> plugin);
+  /// One setup hook; a later one replaces the earlier. Called once, when the loop is ready, after
+  /// the configured windows exist and before any page call is handled.
+  AppBuilder& setup(SetupHook hook);
+  /// Throws Error when a state of the same type is already managed.
+  template <class T>
+  AppBuilder& manage(std::shared_ptr<T> state) {
+    states_.manage<T>(std::move(state));
+    return *this;
+  }
+  /// One handler of the application's own commands; a later one replaces the earlier.
+  AppBuilder& invoke_handler(InvokeHandler handler);
+  AppBuilder& arguments(std::vector<std::string> argv);
+
+  /// Creates the application and initialises the plug-ins in registration order. Throws Error
+  /// "Building the application failed: <cause>" when a plug-in or the backend fails.
+  std::unique_ptr<App> build(AppContext context, std::unique_ptr<Backend> backend);
+
+  std::size_t plugin_count() const { return plugins_.size(); }
+
+ private:
+  std::vector<std::unique_ptr<Plugin>> plugins_;
+  SetupHook setup_;
+  InvokeHandler invoke_handler_;
+  StateRegistry states_;
+  std::vector<std::string> arguments_;
+};
+
+}  // namespace fw

@@ -1,0 +1,245 @@
+#include "fs_scope.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <deque>
+#include <utility>
+
+#include "error.hpp"
+
+namespace fw {
+
+namespace {
+
+// The kernel's own limit on links followed in one lookup.
+constexpr int kMaxLinks = 40;
+
+bool match(std::string_view p, std::string_view s) {
+  while (!p.empty()) {
+    if (p[0] == '*') {
+      bool deep = p.size() > 1 && p[1] == '*';
+      std::string_view rest = p.substr(deep ? 2 : 1);
+      // "a/**/b" also matches "a/b".
+      if (deep && !rest.empty() && rest[0] == '/' && match(rest.substr(1), s)) return true;
+      for (std::size_t i = 0; i <= s.size(); ++i) {
+        if (match(rest, s.substr(i))) return true;
+        if (i < s.size() && !deep && s[i] == '/') break;
+      }
+      return false;
+    }
+    if (s.empty()) return false;
+    if (p[0] == '?') {
+      if (s[0] == '/') return false;
+    } else {
+      char expected = p[0];
+      if (expected == '\\' && p.size() > 1) {
+        p.remove_prefix(1);
+        expected = p[0];
+      }
+      if (expected != s[0]) return false;
+    }
+    p.remove_prefix(1);
+    s.remove_prefix(1);
+  }
+  return s.empty();
+}
+
+std::optional<std::string> read_link(const std::string& path) {
+  std::string target(256, '\0');
+  while (true) {
+    ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+    if (length < 0) return std::nullopt;
+    if (static_cast<std::size_t>(length) < target.size()) {
+      target.resize(static_cast<std::size_t>(length));
+      return target;
+    }
+    target.resize(target.size() * 2);
+  }
+}
+
+void push_parts_front(std::deque<std::string>& pending, std::string_view text) {
+  std::deque<std::string> parts;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t slash = text.find('/', start);
+    if (slash == std::string_view::npos) slash = text.size();
+    if (slash > start) parts.emplace_back(text.substr(start, slash - start));
+    start = slash + 1;
+  }
+  pending.insert(pending.begin(), parts.begin(), parts.end());
+}
+
+std::string parent_of(const std::string& path) {
+  auto slash = path.rfind('/');
+  return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+}
+
+// A pattern's leading folders that hold no glob character, unescaped, and the rest as written.
+std::pair<std::string, std::string_view> split_literal_prefix(std::string_view pattern) {
+  std::string literal;
+  std::size_t start = 0;
+  while (start < pattern.size()) {
+    std::size_t slash = pattern.find('/', start);
+    std::size_t end = slash == std::string_view::npos ? pattern.size() : slash;
+    std::string part;
+    bool plain = true;
+    for (std::size_t i = start; i < end && plain; ++i) {
+      char c = pattern[i];
+      if (c == '\\' && i + 1 < end) part += pattern[++i];
+      else if (c == '*' || c == '?' || c == '\\') plain = false;
+      else part += c;
+    }
+    if (!plain) break;
+    literal += literal.empty() || literal.back() != '/' ? "/" : "";
+    literal += part;
+    start = end + 1;
+  }
+  if (literal.empty()) literal = "/";
+  return {literal, start < pattern.size() ? pattern.substr(start) : std::string_view()};
+}
+
+// Patterns match resolved paths, so their fixed leading folders are resolved too.
+std::string resolve_pattern(const std::string& pattern) {
+  if (pattern.empty() || pattern[0] != '/') return pattern;
+  auto [literal, rest] = split_literal_prefix(pattern);
+  auto resolved = resolve_existing_prefix(literal);
+  if (!resolved) return pattern;
+  std::string base = escape_glob(resolved->string());
+  if (rest.empty()) return base;
+  return (base == "/" ? "" : base) + "/" + std::string(rest);
+}
+
+std::string require_absolute(const std::filesystem::path& dir, const char* step) {
+  if (!dir.is_absolute())
+    throw Error(std::string(step) + " failed: " + dir.string() + " is not an absolute path");
+  auto resolved = resolve_existing_prefix(dir);
+  return escape_glob(resolved ? resolved->string() : dir.lexically_normal().string());
+}
+
+bool any_match(const std::vector<std::string>& patterns, const std::string& text) {
+  for (const auto& pattern : patterns)
+    if (match(pattern, text)) return true;
+  return false;
+}
+
+}  // namespace
+
+bool glob_match(std::string_view pattern, std::string_view path) { return match(pattern, path); }
+
+// Glob characters in a folder name must match literally once the folder is allowed.
+std::string escape_glob(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '*' || c == '?' || c == '[' || c == ']' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+std::optional<std::filesystem::path> resolve_existing_prefix(const std::filesystem::path& path) {
+  const std::string& text = path.native();
+  if (text.empty() || text[0] != '/') return std::nullopt;
+  std::deque<std::string> pending;
+  push_parts_front(pending, text);
+  std::string resolved = "/";
+  int links = 0;
+  while (!pending.empty()) {
+    std::string part = std::move(pending.front());
+    pending.pop_front();
+    if (part == ".") continue;
+    if (part == "..") {
+      resolved = parent_of(resolved);
+      continue;
+    }
+    std::string next = resolved == "/" ? "/" + part : resolved + "/" + part;
+    // Every component is looked up, also after a missing one and a "..": a folder created later
+    // in the same call must not hide a link further on.
+    struct stat info;
+    if (::lstat(next.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+      if (++links > kMaxLinks) return std::nullopt;
+      auto target = read_link(next);
+      if (!target || target->empty()) return std::nullopt;
+      if ((*target)[0] == '/') resolved = "/";
+      push_parts_front(pending, *target);
+      continue;
+    }
+    resolved = std::move(next);
+  }
+  return std::filesystem::path(resolved);
+}
+
+void FsScope::allow_pattern(std::string pattern) {
+  if (pattern.empty() || pattern[0] != '/')
+    throw Error("Allowing a pattern in the file-system scope failed: " + pattern + " is not an absolute path");
+  std::string resolved = resolve_pattern(pattern);
+  std::scoped_lock lock(mutex_);
+  allowed_.push_back(std::move(resolved));
+}
+
+void FsScope::forbid_pattern(std::string pattern) {
+  std::string resolved = resolve_pattern(pattern);
+  std::scoped_lock lock(mutex_);
+  forbidden_.push_back(std::move(resolved));
+}
+
+void FsScope::forbid_write_pattern(std::string pattern) {
+  std::string resolved = resolve_pattern(pattern);
+  std::scoped_lock lock(mutex_);
+  write_forbidden_.push_back(std::move(resolved));
+}
+
+void FsScope::allow_directory(const std::filesystem::path& dir, bool recursive) {
+  std::string base = require_absolute(dir, "Allowing a folder in the file-system scope");
+  std::scoped_lock lock(mutex_);
+  allowed_.push_back(base);
+  allowed_.push_back((base == "/" ? std::string() : base) + (recursive ? "/**" : "/*"));
+}
+
+void FsScope::forbid_write_directory(const std::filesystem::path& dir) {
+  std::string base = require_absolute(dir, "Making a folder read-only in the file-system scope");
+  std::scoped_lock lock(mutex_);
+  write_forbidden_.push_back(base);
+  write_forbidden_.push_back((base == "/" ? std::string() : base) + "/**");
+}
+
+bool FsScope::is_allowed(const std::filesystem::path& path, FsAccess access) const {
+  auto resolved = resolve_existing_prefix(path);
+  if (!resolved) return false;
+  const std::string& text = resolved->native();
+  std::scoped_lock lock(mutex_);
+  if (any_match(forbidden_, text)) return false;
+  if (access == FsAccess::Write && any_match(write_forbidden_, text)) return false;
+  return any_match(allowed_, text);
+}
+
+void FsScope::check(const std::filesystem::path& path, FsAccess access) const {
+  if (!is_allowed(path, access)) throw Error("forbidden path: " + path.string());
+}
+
+void FsScope::check_copy(const std::filesystem::path& from, const std::filesystem::path& to) const {
+  check(from, FsAccess::Read);
+  check(to, FsAccess::Write);
+}
+
+void FsScope::check_rename(const std::filesystem::path& from, const std::filesystem::path& to) const {
+  check(from, FsAccess::Write);
+  check(to, FsAccess::Write);
+}
+
+std::vector<std::string> FsScope::allowed() const {
+  std::scoped_lock lock(mutex_);
+  return allowed_;
+}
+
+std::vector<std::string> FsScope::forbidden() const {
+  std::scoped_lock lock(mutex_);
+  return forbidden_;
+}
+
+std::vector<std::string> FsScope::write_forbidden() const {
+  std::scoped_lock lock(mutex_);
+  return write_forbidden_;
+}
+
+}  // namespace fw

@@ -1,0 +1,46 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "json.hpp"
+
+namespace fw {
+
+class Window;
+
+/// One call from a page: `{id, cmd, args}` tagged with the calling window, never read from the
+/// message itself. Answered exactly once, from any thread.
+class Invocation {
+ public:
+  Invocation(std::shared_ptr<Window> window, std::uint64_t id, std::string command, Json args);
+  ~Invocation();
+  Invocation(const Invocation&) = delete;
+  Invocation& operator=(const Invocation&) = delete;
+
+  const std::string& window_label() const;
+  const std::shared_ptr<Window>& window() const { return window_; }
+  std::uint64_t id() const { return id_; }
+  const std::string& command() const { return command_; }
+  const Json& args() const { return args_; }
+
+  void resolve(Json value);
+  /// Answers with a value already serialised as JSON text (fast paths for large byte arrays).
+  void resolve_raw(std::string json_text);
+  void reject(const std::string& error);
+  bool answered() const { return answered_.load(); }
+
+ private:
+  bool claim();
+
+  std::shared_ptr<Window> window_;
+  std::uint64_t id_;
+  std::string command_;
+  Json args_;
+  std::atomic<bool> answered_{false};
+};
+
+using InvocationPtr = std::shared_ptr<Invocation>;
+
+}  // namespace fw

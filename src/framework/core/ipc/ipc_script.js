@@ -1,0 +1,304 @@
+// Injected by the host before any page script runs. It is the page end of the
+// bridge: it numbers calls, matches replies, keeps event handlers page-side and
+// delivers everything the host sends in the window's sequence order.
+// Plain ES2020, no imports: the host embeds this text verbatim.
+(function () {
+  'use strict';
+
+  if (Object.prototype.hasOwnProperty.call(window, '__VELMORA_IPC__')) {
+    return;
+  }
+
+  const CHANNEL_PREFIX = '__CHANNEL__:';
+  const CLOSED_TEXT = 'The connection to the host was closed.';
+  const MAX_ID = 0xffffffff;
+
+  let nextCallId = 1;
+  let nextChannelId = 1;
+  const pendingCalls = new Map(); // id -> { resolve, reject }
+  const listeners = new Map(); // event name -> Set of { handler }
+  const channels = new Map(); // id -> { onMessage, onEnd, nextIndex, held }
+
+  let expectedSeq = 0;
+  const heldItems = new Map(); // seq -> item that arrived before its turn
+
+  // A throwing page handler must not stall delivery of the items after it.
+  function reportError(error) {
+    if (typeof window.reportError === 'function') {
+      window.reportError(error);
+    } else {
+      setTimeout(function () {
+        throw error;
+      });
+    }
+  }
+
+  function callSafely(fn, value) {
+    try {
+      fn(value);
+    } catch (error) {
+      reportError(error);
+    }
+  }
+
+  function deliverReply(item) {
+    const call = pendingCalls.get(item.id);
+    if (call === undefined) {
+      return;
+    }
+    pendingCalls.delete(item.id);
+    if (item.ok === true) {
+      call.resolve(item.value);
+    } else {
+      call.reject(item.error);
+    }
+  }
+
+  function deliverEvent(item) {
+    const set = listeners.get(item.event);
+    if (set === undefined) {
+      return;
+    }
+    const message = { event: item.event, payload: item.payload };
+    // Copy first: a handler may unlisten itself or others while we iterate.
+    for (const entry of Array.from(set)) {
+      if (set.has(entry)) {
+        callSafely(entry.handler, message);
+      }
+    }
+  }
+
+  // Channel indices are numbered by the host independently of seq, so each
+  // channel keeps its own small reorder buffer.
+  function deliverChannelItem(item) {
+    const channel = channels.get(item.channel);
+    if (channel === undefined || typeof item.index !== 'number') {
+      return;
+    }
+    if (item.index < channel.nextIndex) {
+      return;
+    }
+    channel.held.set(item.index, item);
+    while (channel.held.has(channel.nextIndex)) {
+      const next = channel.held.get(channel.nextIndex);
+      channel.held.delete(channel.nextIndex);
+      channel.nextIndex += 1;
+      if (next.end === true) {
+        channels.delete(item.channel);
+        if (typeof channel.onEnd === 'function') {
+          callSafely(channel.onEnd, undefined);
+        }
+        return;
+      }
+      callSafely(channel.onMessage, next.message);
+      if (channels.get(item.channel) !== channel) {
+        return; // unregistered by its own handler
+      }
+    }
+  }
+
+  function deliver(item) {
+    if (item === null || typeof item !== 'object') {
+      return;
+    }
+    if ('channel' in item) {
+      deliverChannelItem(item);
+    } else if ('event' in item) {
+      deliverEvent(item);
+    } else if ('id' in item) {
+      deliverReply(item);
+    }
+  }
+
+  function accept(item) {
+    if (item === null || typeof item !== 'object') {
+      return;
+    }
+    if (typeof item.seq !== 'number') {
+      deliver(item);
+      return;
+    }
+    if (item.seq < expectedSeq) {
+      return; // already seen
+    }
+    heldItems.set(item.seq, item);
+    while (heldItems.has(expectedSeq)) {
+      const next = heldItems.get(expectedSeq);
+      heldItems.delete(expectedSeq);
+      expectedSeq += 1;
+      deliver(next);
+    }
+  }
+
+  function receive(data) {
+    let parsed = data;
+    if (typeof data === 'string') {
+      try {
+        parsed = JSON.parse(data);
+      } catch (error) {
+        reportError(new Error('Reading a message from the host failed: ' + error.message));
+        return;
+      }
+    }
+    if (Array.isArray(parsed)) {
+      for (const item of parsed) {
+        accept(item);
+      }
+    } else {
+      accept(parsed);
+    }
+  }
+
+  function rejectAllPending(reason) {
+    const calls = Array.from(pendingCalls.values());
+    pendingCalls.clear();
+    for (const call of calls) {
+      call.reject(reason);
+    }
+  }
+
+  // The first message of every page: the host restarts this window's sequence numbers at 0.
+  const HELLO_TEXT = '{"hello":1}';
+
+  function webkitTransport() {
+    window.webkit.messageHandlers.velmora.postMessage(HELLO_TEXT);
+    return {
+      send: function (text) {
+        window.webkit.messageHandlers.velmora.postMessage(text);
+        return true;
+      },
+    };
+  }
+
+  function websocketTransport() {
+    const scheme = location.protocol === 'https:' ? 'wss://' : 'ws://';
+    // The host names the socket's path (with the window's label) when it serves the page.
+    const path = typeof window.__VELMORA_IPC_PATH__ === 'string' ? window.__VELMORA_IPC_PATH__ : '/__velmora/ipc';
+    const socket = new WebSocket(scheme + location.host + path);
+    const queued = [HELLO_TEXT];
+    let closed = false;
+
+    socket.addEventListener('open', function () {
+      while (queued.length > 0 && !closed) {
+        socket.send(queued.shift());
+      }
+    });
+    socket.addEventListener('message', function (event) {
+      if (typeof event.data === 'string') {
+        receive(event.data);
+      }
+    });
+    socket.addEventListener('close', function () {
+      closed = true;
+      queued.length = 0;
+      rejectAllPending(CLOSED_TEXT);
+    });
+
+    return {
+      send: function (text) {
+        if (closed) {
+          return false;
+        }
+        if (socket.readyState === WebSocket.OPEN) {
+          socket.send(text);
+        } else {
+          queued.push(text);
+        }
+        return true;
+      },
+    };
+  }
+
+  function chooseTransport() {
+    const name = window.__VELMORA_TRANSPORT__;
+    if (name === 'webkit') {
+      return webkitTransport();
+    }
+    if (name === 'websocket') {
+      return websocketTransport();
+    }
+    const handlers = window.webkit && window.webkit.messageHandlers;
+    if (handlers && handlers.velmora) {
+      return webkitTransport();
+    }
+    return websocketTransport();
+  }
+
+  const transport = chooseTransport();
+
+  function invoke(cmd, args) {
+    return new Promise(function (resolve, reject) {
+      const id = nextCallId;
+      nextCallId = nextCallId >= MAX_ID ? 1 : nextCallId + 1;
+      let text;
+      try {
+        text = JSON.stringify({ id: id, cmd: cmd, args: args === undefined || args === null ? {} : args });
+      } catch (error) {
+        reject(error);
+        return;
+      }
+      pendingCalls.set(id, { resolve: resolve, reject: reject });
+      let sent = false;
+      let failure = CLOSED_TEXT;
+      try {
+        sent = transport.send(text);
+      } catch (error) {
+        failure = error;
+      }
+      if (!sent) {
+        pendingCalls.delete(id);
+        reject(failure);
+      }
+    });
+  }
+
+  function listen(event, handler) {
+    if (typeof handler !== 'function') {
+      return Promise.reject(new TypeError('Listening for ' + event + ' failed: the handler is not a function'));
+    }
+    let set = listeners.get(event);
+    if (set === undefined) {
+      set = new Set();
+      listeners.set(event, set);
+    }
+    // One entry per call, so the same function listened twice unlistens once.
+    const entry = { handler: handler };
+    set.add(entry);
+    return Promise.resolve(function unlisten() {
+      const current = listeners.get(event);
+      if (current !== undefined && current.delete(entry) && current.size === 0) {
+        listeners.delete(event);
+      }
+    });
+  }
+
+  function registerChannel(onMessage, onEnd) {
+    if (typeof onMessage !== 'function') {
+      throw new TypeError('Registering a channel failed: the message handler is not a function');
+    }
+    const id = nextChannelId;
+    nextChannelId += 1;
+    channels.set(id, { onMessage: onMessage, onEnd: onEnd, nextIndex: 0, held: new Map() });
+    return id;
+  }
+
+  function unregisterChannel(id) {
+    channels.delete(id);
+  }
+
+  const api = Object.freeze({
+    invoke: invoke,
+    listen: listen,
+    registerChannel: registerChannel,
+    unregisterChannel: unregisterChannel,
+    channelPrefix: CHANNEL_PREFIX,
+    __receive: receive,
+  });
+
+  Object.defineProperty(window, '__VELMORA_IPC__', {
+    value: api,
+    writable: false,
+    configurable: false,
+    enumerable: false,
+  });
+})();

@@ -1,0 +1,447 @@
+import { JSDOM } from 'jsdom';
+import { describe, expect, it } from 'vitest';
+import scriptText from './ipc_script.js?raw';
+
+type HostWindow = Window & { __VELMORA_IPC__: VelmoraIpc };
+
+interface SentCall {
+  id: number;
+  cmd: string;
+  args: unknown;
+}
+
+// A fresh window per case: the global is not configurable, so it cannot be
+// reset inside one document.
+function loadWebkitPage() {
+  const dom = new JSDOM('<!doctype html><html><head></head><body></body></html>', {
+    url: 'http://127.0.0.1:4100/index.html',
+    runScripts: 'outside-only',
+  });
+  const window = dom.window as unknown as HostWindow;
+  const sent: SentCall[] = [];
+  const posted: string[] = [];
+  const errors: unknown[] = [];
+  Object.assign(window, {
+    webkit: {
+      messageHandlers: {
+        velmora: {
+          postMessage: (text: string) => {
+            posted.push(text);
+            const message = JSON.parse(text);
+            if (!('hello' in message)) sent.push(message);
+          },
+        },
+      },
+    },
+    reportError: (error: unknown) => errors.push(error),
+  });
+  dom.window.eval(`window.__VELMORA_TRANSPORT__ = "webkit";\n${scriptText}`);
+  const ipc = window.__VELMORA_IPC__;
+  return { window, ipc, sent, posted, errors, receive: (data: unknown) => ipc.__receive(data) };
+}
+
+type Settled = { ok: true; value: unknown } | { ok: false; error: unknown };
+
+function settle(promise: Promise<unknown>): Promise<Settled> {
+  return promise.then(
+    (value) => ({ ok: true, value }),
+    (error: unknown) => ({ ok: false, error }),
+  );
+}
+
+// Lets promise callbacks of the page's realm run.
+const flush = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+describe('the injected global', () => {
+  it('cannot be replaced, deleted or changed by page code', () => {
+    const { window, ipc } = loadWebkitPage();
+    const page = window as unknown as { eval(code: string): unknown };
+    const invoke = ipc.invoke;
+    page.eval('window.__VELMORA_IPC__ = { invoke: () => "fake" };');
+    expect(() => page.eval('"use strict"; window.__VELMORA_IPC__ = {};')).toThrow();
+    expect(() => page.eval('"use strict"; window.__VELMORA_IPC__.invoke = () => "fake";')).toThrow();
+    page.eval('delete window.__VELMORA_IPC__;');
+    expect(window.__VELMORA_IPC__).toBe(ipc);
+    expect(window.__VELMORA_IPC__.invoke).toBe(invoke);
+  });
+
+  it('keeps the first instance when injected twice, and says hello once', () => {
+    const { window, ipc, posted } = loadWebkitPage();
+    (window as unknown as { eval(code: string): unknown }).eval(scriptText);
+    expect(window.__VELMORA_IPC__).toBe(ipc);
+    expect(posted).toEqual(['{"hello":1}']);
+  });
+});
+
+describe('invoke', () => {
+  it('sends numbered calls with args defaulting to an empty object', () => {
+    const { ipc, sent } = loadWebkitPage();
+    void ipc.invoke('plugin:app|version');
+    void ipc.invoke('open_project', { path: '/tmp/a' });
+    void ipc.invoke('nothing', null);
+    expect(sent).toEqual([
+      { id: 1, cmd: 'plugin:app|version', args: {} },
+      { id: 2, cmd: 'open_project', args: { path: '/tmp/a' } },
+      { id: 3, cmd: 'nothing', args: {} },
+    ]);
+  });
+
+  it.each([
+    { name: 'a string value', reply: { ok: true, value: '3.20.0' }, expected: { ok: true, value: '3.20.0' } },
+    { name: 'a null value', reply: { ok: true, value: null }, expected: { ok: true, value: null } },
+    { name: 'an object value', reply: { ok: true, value: { a: [1, 2] } }, expected: { ok: true, value: { a: [1, 2] } } },
+    {
+      name: 'an error, as the host wrote it',
+      reply: { ok: false, error: 'Command no_such_command not found' },
+      expected: { ok: false, error: 'Command no_such_command not found' },
+    },
+  ])('settles with $name', async ({ reply, expected }) => {
+    const { ipc, sent, receive } = loadWebkitPage();
+    const result = settle(ipc.invoke('x'));
+    receive(JSON.stringify({ seq: 0, id: sent[0].id, ...reply }));
+    expect(await result).toEqual(expected);
+  });
+
+  it('matches replies to calls by id, whatever order they come back in', async () => {
+    const { ipc, sent, receive } = loadWebkitPage();
+    const first = settle(ipc.invoke('slow'));
+    const second = settle(ipc.invoke('fast'));
+    receive({ seq: 0, id: sent[1].id, ok: true, value: 'fast' });
+    receive({ seq: 1, id: sent[0].id, ok: false, error: 'slow failed' });
+    expect(await first).toEqual({ ok: false, error: 'slow failed' });
+    expect(await second).toEqual({ ok: true, value: 'fast' });
+  });
+
+  it('rejects when the message handler throws, and forgets the call', async () => {
+    const { window, ipc } = loadWebkitPage();
+    const failure = new Error('handler gone');
+    Object.assign(window, {
+      webkit: { messageHandlers: { velmora: { postMessage: () => { throw failure; } } } },
+    });
+    expect(await settle(ipc.invoke('x'))).toEqual({ ok: false, error: failure });
+  });
+
+  it('rejects args that cannot become JSON without sending anything', async () => {
+    const { ipc, sent } = loadWebkitPage();
+    const looped: Record<string, unknown> = {};
+    looped.self = looped;
+    const result = await settle(ipc.invoke('x', looped));
+    expect(result.ok).toBe(false);
+    expect(sent).toEqual([]);
+  });
+});
+
+describe('sequence order', () => {
+  const event = (seq: number) => ({ seq, event: 'tick', payload: seq });
+
+  // A number is one item on its own; an array is one batch.
+  it.each([
+    { name: 'in order', deliveries: [0, 1, 2], expected: [0, 1, 2] },
+    { name: 'a later item held until the gap fills', deliveries: [1, 2, 0], expected: [0, 1, 2] },
+    { name: 'nothing past a gap that stays open', deliveries: [0, 2, 3], expected: [0] },
+    { name: 'duplicates once', deliveries: [0, 0, 1, 1, 0], expected: [0, 1] },
+    { name: 'one batch', deliveries: [[0, 1, 2]], expected: [0, 1, 2] },
+    { name: 'a batch out of order', deliveries: [[2, 0, 1]], expected: [0, 1, 2] },
+    { name: 'a batch that fills an earlier gap', deliveries: [2, 3, [0, 1]], expected: [0, 1, 2, 3] },
+    { name: 'a batch held behind a gap', deliveries: [[1, 2], 0], expected: [0, 1, 2] },
+  ])('delivers $name', async ({ deliveries, expected }) => {
+    const { ipc, receive } = loadWebkitPage();
+    const seen: unknown[] = [];
+    await ipc.listen('tick', (message) => seen.push(message.payload));
+    for (const delivery of deliveries) {
+      receive(JSON.stringify(Array.isArray(delivery) ? delivery.map(event) : event(delivery)));
+    }
+    expect(seen).toEqual(expected);
+  });
+
+  it('keeps an event emitted before a reply ahead of it, across kinds', async () => {
+    const { ipc, sent, receive } = loadWebkitPage();
+    const order: string[] = [];
+    await ipc.listen('udp-stopped', () => order.push('event'));
+    const reply = ipc.invoke('udp_stop_listening').then(() => order.push('reply'));
+    receive({ seq: 1, id: sent[0].id, ok: true, value: null });
+    await flush();
+    expect(order).toEqual([]);
+    receive({ seq: 0, event: 'udp-stopped', payload: { port: 5000 } });
+    await reply;
+    expect(order).toEqual(['event', 'reply']);
+  });
+
+  it('accepts items as objects as well as JSON text', () => {
+    const { ipc, receive } = loadWebkitPage();
+    const seen: unknown[] = [];
+    void ipc.listen('tick', (message) => seen.push(message.payload));
+    receive({ seq: 0, event: 'tick', payload: 'object' });
+    receive([{ seq: 1, event: 'tick', payload: 'array' }]);
+    receive('{"seq":2,"event":"tick","payload":"text"}');
+    expect(seen).toEqual(['object', 'array', 'text']);
+  });
+
+  it('reports text that is not JSON and goes on with the next item', () => {
+    const { ipc, receive, errors } = loadWebkitPage();
+    const seen: unknown[] = [];
+    void ipc.listen('tick', (message) => seen.push(message.payload));
+    receive('{not json');
+    receive({ seq: 0, event: 'tick', payload: 1 });
+    expect(errors).toHaveLength(1);
+    expect(String((errors[0] as Error).message)).toMatch(/^Reading a message from the host failed: /);
+    expect(seen).toEqual([1]);
+  });
+});
+
+describe('listen', () => {
+  it('hands each handler the event name and payload', async () => {
+    const { ipc, receive } = loadWebkitPage();
+    const seen: unknown[] = [];
+    await ipc.listen('project-saved', (message) => seen.push(message));
+    receive({ seq: 0, event: 'project-saved', payload: { name: 'Reef' } });
+    receive({ seq: 1, event: 'other', payload: 1 });
+    expect(seen).toEqual([{ event: 'project-saved', payload: { name: 'Reef' } }]);
+  });
+
+  it('stops calling a handler once unlistened, leaving the others', async () => {
+    const { ipc, receive } = loadWebkitPage();
+    const seen: string[] = [];
+    const unlistenA = await ipc.listen('tick', () => seen.push('a'));
+    await ipc.listen('tick', () => seen.push('b'));
+    receive({ seq: 0, event: 'tick', payload: null });
+    unlistenA();
+    unlistenA();
+    receive({ seq: 1, event: 'tick', payload: null });
+    expect(seen).toEqual(['a', 'b', 'b']);
+  });
+
+  it('treats the same function listened twice as two registrations', async () => {
+    const { ipc, receive } = loadWebkitPage();
+    let calls = 0;
+    const handler = () => (calls += 1);
+    const unlistenFirst = await ipc.listen('tick', handler);
+    await ipc.listen('tick', handler);
+    receive({ seq: 0, event: 'tick', payload: null });
+    unlistenFirst();
+    receive({ seq: 1, event: 'tick', payload: null });
+    expect(calls).toBe(3);
+  });
+
+  it('lets a handler unlisten another during the same delivery', async () => {
+    const { ipc, receive } = loadWebkitPage();
+    const seen: string[] = [];
+    let unlistenB: () => void = () => {};
+    await ipc.listen('tick', () => {
+      seen.push('a');
+      unlistenB();
+    });
+    unlistenB = await ipc.listen('tick', () => seen.push('b'));
+    receive({ seq: 0, event: 'tick', payload: null });
+    expect(seen).toEqual(['a']);
+  });
+
+  it('reports a throwing handler and still runs the rest', async () => {
+    const { ipc, receive, errors } = loadWebkitPage();
+    const seen: string[] = [];
+    const boom = new Error('boom');
+    await ipc.listen('tick', () => {
+      throw boom;
+    });
+    await ipc.listen('tick', () => seen.push('after'));
+    receive([
+      { seq: 0, event: 'tick', payload: null },
+      { seq: 1, event: 'tick', payload: null },
+    ]);
+    expect(errors).toEqual([boom, boom]);
+    expect(seen).toEqual(['after', 'after']);
+  });
+});
+
+describe('channels', () => {
+  const message = (seq: number, channel: number, index: number, value: unknown) => ({
+    seq,
+    channel,
+    index,
+    message: value,
+  });
+  const end = (seq: number, channel: number, index: number) => ({ seq, channel, index, end: true });
+
+  it('numbers channels and writes them as their JSON form', () => {
+    const { ipc, sent } = loadWebkitPage();
+    const first = ipc.registerChannel(() => {});
+    const second = ipc.registerChannel(() => {});
+    expect(second).not.toBe(first);
+    const channel = { toJSON: () => `${ipc.channelPrefix}${second}` };
+    void ipc.invoke('download', { onProgress: channel });
+    expect(sent[0].args).toEqual({ onProgress: `__CHANNEL__:${second}` });
+  });
+
+  it.each([
+    { name: 'in index order', indices: [0, 1, 2, 'end3'], expected: ['m0', 'm1', 'm2', 'end'] },
+    { name: 'reordered by index', indices: [2, 0, 'end3', 1], expected: ['m0', 'm1', 'm2', 'end'] },
+    { name: 'with the end first', indices: ['end2', 1, 0], expected: ['m0', 'm1', 'end'] },
+    { name: 'with a missing index', indices: [0, 2, 'end3'], expected: ['m0'] },
+    { name: 'with an empty stream', indices: ['end0'], expected: ['end'] },
+  ])('delivers messages $name', ({ indices, expected }) => {
+    const { ipc, receive } = loadWebkitPage();
+    const seen: string[] = [];
+    const id = ipc.registerChannel(
+      (value) => seen.push(String(value)),
+      () => seen.push('end'),
+    );
+    indices.forEach((index, seq) => {
+      receive(
+        typeof index === 'number' ? message(seq, id, index, `m${index}`) : end(seq, id, Number(index.slice(3))),
+      );
+    });
+    expect(seen).toEqual(expected);
+  });
+
+  it('drops a channel after its end, and ignores anything sent to it later', () => {
+    const { ipc, receive } = loadWebkitPage();
+    const seen: unknown[] = [];
+    const id = ipc.registerChannel((value) => seen.push(value));
+    receive([message(0, id, 0, 'a'), end(1, id, 1), message(2, id, 0, 'again'), message(3, id, 2, 'late')]);
+    expect(seen).toEqual(['a']);
+  });
+
+  it('keeps channels apart', () => {
+    const { ipc, receive } = loadWebkitPage();
+    const seen: string[] = [];
+    const a = ipc.registerChannel((value) => seen.push(`a:${value}`));
+    const b = ipc.registerChannel((value) => seen.push(`b:${value}`));
+    receive([message(0, b, 1, 1), message(1, a, 0, 0), message(2, b, 0, 0), message(3, a, 1, 1)]);
+    expect(seen).toEqual(['a:0', 'b:0', 'b:1', 'a:1']);
+  });
+
+  it('stops delivering once unregistered, even from its own handler', () => {
+    const { ipc, receive } = loadWebkitPage();
+    const seen: unknown[] = [];
+    let ended = false;
+    const id = ipc.registerChannel(
+      (value) => {
+        seen.push(value);
+        ipc.unregisterChannel(id);
+      },
+      () => (ended = true),
+    );
+    receive([message(0, id, 1, 'b'), message(1, id, 0, 'a'), end(2, id, 2)]);
+    expect(seen).toEqual(['a']);
+    expect(ended).toBe(false);
+  });
+});
+
+describe('websocket transport', () => {
+  class FakeSocket {
+    static readonly CONNECTING = 0;
+    static readonly OPEN = 1;
+    static readonly CLOSED = 3;
+    static last: FakeSocket | undefined;
+    readonly url: string;
+    readyState = FakeSocket.CONNECTING;
+    readonly frames: string[] = [];
+    // What the page sent after its opening hello.
+    get sent() {
+      return this.frames.filter((text) => !('hello' in JSON.parse(text)));
+    }
+    readonly #listeners = new Map<string, ((event: unknown) => void)[]>();
+
+    constructor(url: string) {
+      this.url = url;
+      FakeSocket.last = this;
+    }
+    addEventListener(type: string, listener: (event: unknown) => void) {
+      this.#listeners.set(type, [...(this.#listeners.get(type) ?? []), listener]);
+    }
+    send(text: string) {
+      if (this.readyState !== FakeSocket.OPEN) {
+        throw new Error('InvalidStateError');
+      }
+      this.frames.push(text);
+    }
+    fire(type: string, event: unknown = {}) {
+      if (type === 'open') this.readyState = FakeSocket.OPEN;
+      if (type === 'close') this.readyState = FakeSocket.CLOSED;
+      for (const listener of this.#listeners.get(type) ?? []) listener(event);
+    }
+  }
+
+  function loadServedPage(url: string) {
+    const dom = new JSDOM('<!doctype html><html><head></head><body></body></html>', {
+      url,
+      runScripts: 'outside-only',
+    });
+    Object.assign(dom.window, { WebSocket: FakeSocket });
+    dom.window.eval(`window.__VELMORA_TRANSPORT__ = "websocket";\n${scriptText}`);
+    const socket = FakeSocket.last!;
+    return { ipc: (dom.window as unknown as HostWindow).__VELMORA_IPC__, socket };
+  }
+
+  it.each([
+    { page: 'http://127.0.0.1:4100/index.html?token=abc', socket: 'ws://127.0.0.1:4100/__velmora/ipc' },
+    { page: 'https://localhost:8443/video.html', socket: 'wss://localhost:8443/__velmora/ipc' },
+  ])('connects to $socket from $page', ({ page, socket }) => {
+    expect(loadServedPage(page).socket.url).toBe(socket);
+  });
+
+  it('opens with a hello and uses the socket path the host gave', () => {
+    const dom = new JSDOM('<!doctype html><html><head></head><body></body></html>', {
+      url: 'http://127.0.0.1:4100/video.html',
+      runScripts: 'outside-only',
+    });
+    Object.assign(dom.window, { WebSocket: FakeSocket });
+    dom.window.eval(
+      `window.__VELMORA_TRANSPORT__ = "websocket"; window.__VELMORA_IPC_PATH__ = "/__velmora/ipc?label=video";\n${scriptText}`,
+    );
+    const socket = FakeSocket.last!;
+    expect(socket.url).toBe('ws://127.0.0.1:4100/__velmora/ipc?label=video');
+    void (dom.window as unknown as HostWindow).__VELMORA_IPC__.invoke('first');
+    socket.fire('open');
+    expect(socket.frames.map((text) => JSON.parse(text))).toEqual([
+      { hello: 1 },
+      expect.objectContaining({ cmd: 'first' }),
+    ]);
+  });
+
+  it('queues calls until the socket opens, then sends them in order', () => {
+    const { ipc, socket } = loadServedPage('http://127.0.0.1:4100/index.html');
+    void ipc.invoke('first');
+    void ipc.invoke('second');
+    expect(socket.sent).toEqual([]);
+    socket.fire('open');
+    void ipc.invoke('third');
+    expect(socket.sent.map((text) => JSON.parse(text).cmd)).toEqual(['first', 'second', 'third']);
+  });
+
+  it('takes replies and batches from text frames', async () => {
+    const { ipc, socket } = loadServedPage('http://127.0.0.1:4100/index.html');
+    socket.fire('open');
+    const seen: unknown[] = [];
+    await ipc.listen('tick', (message) => seen.push(message.payload));
+    const reply = ipc.invoke('plugin:app|version');
+    socket.fire('message', {
+      data: JSON.stringify([
+        { seq: 1, id: 1, ok: true, value: '3.20.0' },
+        { seq: 0, event: 'tick', payload: 'first' },
+      ]),
+    });
+    expect(await reply).toBe('3.20.0');
+    expect(seen).toEqual(['first']);
+  });
+
+  const closedText = 'The connection to the host was closed.';
+
+  it('rejects calls still queued when the socket closes before opening', async () => {
+    const { ipc, socket } = loadServedPage('http://127.0.0.1:4100/index.html');
+    const queued = settle(ipc.invoke('queued'));
+    socket.fire('close', { code: 1006 });
+    expect(await queued).toEqual({ ok: false, error: closedText });
+    expect(socket.sent).toEqual([]);
+  });
+
+  it('rejects calls in flight and every later call once the connection closes', async () => {
+    const { ipc, socket } = loadServedPage('http://127.0.0.1:4100/index.html');
+    socket.fire('open');
+    const inFlight = settle(ipc.invoke('in-flight'));
+    socket.fire('close', { code: 1001 });
+    expect(await inFlight).toEqual({ ok: false, error: closedText });
+    expect(await settle(ipc.invoke('after'))).toEqual({ ok: false, error: closedText });
+    expect(socket.sent).toHaveLength(1);
+  });
+});

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace fw {
+
+/// What the event loop reports to the application's run-event callback.
+enum class RunEvent {
+  Ready,          // the loop runs; windows are being created
+  ExitRequested,  // the last window closed or exit was asked for; clean-up follows
+  Exit,           // the last event: before the framework's clean-up and before any restart
+};
+
+}  // namespace fw

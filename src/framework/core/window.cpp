@@ -1,0 +1,122 @@
+#include "window.hpp"
+
+#include "event_loop.hpp"
+
+namespace fw {
+
+Window::Window(WindowConfig config, EventLoop& loop) : config_(std::move(config)), loop_(loop) {}
+
+void Window::send(const Json& item) {
+  std::uint64_t seq, generation;
+  {
+    std::scoped_lock lock(mutex_);
+    if (!transport_) {
+      ++next_seq_;
+      return;
+    }
+    seq = next_seq_++;
+    generation = generation_;
+  }
+  // Serialised outside the lock: the number is fixed, and the page orders by it.
+  std::string body = item.dump();
+  std::string text = "{\"seq\":" + std::to_string(seq);
+  if (body.size() > 2) text += ',';
+  text.append(body, 1, std::string::npos);
+  enqueue(generation, std::move(text));
+}
+
+void Window::send_raw_reply(std::uint64_t id, std::string value_json) {
+  std::uint64_t seq, generation;
+  {
+    std::scoped_lock lock(mutex_);
+    if (!transport_) {
+      ++next_seq_;
+      return;
+    }
+    seq = next_seq_++;
+    generation = generation_;
+  }
+  std::string text = "{\"seq\":" + std::to_string(seq) + ",\"id\":" + std::to_string(id) +
+                     ",\"ok\":true,\"value\":";
+  text += value_json;
+  text += '}';
+  enqueue(generation, std::move(text));
+}
+
+void Window::enqueue(std::uint64_t generation, std::string text) {
+  std::scoped_lock lock(mutex_);
+  if (generation != generation_ || !transport_) return;
+  queue_.push_back(std::move(text));
+  if (flush_scheduled_) return;
+  flush_scheduled_ = true;
+  loop_.post([self = shared_from_this(), generation] {
+    {
+      std::scoped_lock lock(self->mutex_);
+      if (generation != self->generation_) return;
+    }
+    self->flush();
+  });
+}
+
+void Window::flush() {
+  std::vector<std::string> items;
+  Transport* transport;
+  {
+    std::scoped_lock lock(mutex_);
+    flush_scheduled_ = false;
+    items.swap(queue_);
+    transport = transport_;
+  }
+  if (!transport || items.empty()) return;
+  std::string batch;
+  std::size_t size = 2;
+  for (const auto& item : items) size += item.size() + 1;
+  batch.reserve(size);
+  batch += '[';
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i) batch += ',';
+    batch += items[i];
+  }
+  batch += ']';
+  transport->deliver(batch);
+}
+
+void Window::connect(Transport* transport) {
+  std::scoped_lock lock(mutex_);
+  if (shut_) return;
+  transport_ = transport;
+  next_seq_ = 0;
+  ++generation_;
+  queue_.clear();
+  flush_scheduled_ = false;
+}
+
+void Window::disconnect(Transport* transport) {
+  std::scoped_lock lock(mutex_);
+  if (transport_ != transport) return;
+  transport_ = nullptr;
+  ++generation_;
+  queue_.clear();
+  flush_scheduled_ = false;
+}
+
+void Window::shut() {
+  std::scoped_lock lock(mutex_);
+  shut_ = true;
+  transport_ = nullptr;
+  ++generation_;
+  queue_.clear();
+  flush_scheduled_ = false;
+}
+
+bool Window::connected() const {
+  std::scoped_lock lock(mutex_);
+  return transport_ != nullptr;
+}
+
+std::uint64_t Window::next_seq() const {
+  std::scoped_lock lock(mutex_);
+  return next_seq_;
+}
+
+}  // namespace fw

@@ -1,0 +1,87 @@
+#include "framework/gtk/gtk_backend.hpp"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdio>
+
+#include "framework/core/app.hpp"
+#include "framework/core/error.hpp"
+#include "framework/gtk/asset_scheme.hpp"
+#include "framework/gtk/native_window.hpp"
+
+namespace fw {
+
+namespace {
+
+// Local storage lives in the application's own web-view folder, outside every file-system
+// scope, so it survives restarts and no page call can read or replace it as a file.
+WebKitWebsiteDataManager* website_data(const AppPaths& paths) {
+  const auto base = paths.webview_data();
+  if (!base) {
+    std::fprintf(stderr, "Keeping the page's local storage failed: %s; it lasts until exit\n",
+                 AppPaths::kUnknownPath);
+    return webkit_website_data_manager_new_ephemeral();
+  }
+  const std::string data = base->string();
+  const std::string cache = (*base / "cache").string();
+  g_mkdir_with_parents(data.c_str(), 0700);
+  return webkit_website_data_manager_new("base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(),
+                                         nullptr);
+}
+
+}  // namespace
+
+GtkBackend::GtkBackend(const BackendOptions& options) : options_(options) {}
+
+GtkBackend::~GtkBackend() {
+  windows_.clear();
+  if (context_) g_object_unref(context_);
+}
+
+void GtkBackend::initialize(App& app) {
+  const auto& config = app.context().app_config;
+  if (!config.identifier.empty()) g_set_prgname(config.identifier.c_str());
+  if (!config.product_name.empty()) g_set_application_name(config.product_name.c_str());
+  if (!gtk_init_check(nullptr, nullptr)) throw Error("Starting the desktop failed: no display available");
+
+  WebKitWebsiteDataManager* data = website_data(app.paths());
+  context_ = webkit_web_context_new_with_website_data_manager(data);
+  g_object_unref(data);
+  scheme_ = std::make_unique<AssetScheme>(app.context().asset_table, config.content_security_policy,
+                                          options_.test_hold_back_path);
+  scheme_->register_on(context_);
+}
+
+void GtkBackend::open_window(App& app, const std::shared_ptr<Window>& window) {
+  auto native = std::make_unique<NativeWindow>(app, window, context_, app.context().default_window_icon);
+  if (!first_window_opened_) {
+    first_window_opened_ = true;
+    if (!options_.test_eval_script.empty()) native->page().run_after_first_load(options_.test_eval_script);
+  }
+  native->open();
+  windows_[window->label()] = std::move(native);
+}
+
+void GtkBackend::close_window(App&, const std::shared_ptr<Window>& window) { windows_.erase(window->label()); }
+
+void GtkBackend::show_dialog(App&, const std::shared_ptr<Window>& window, DialogRequest request,
+                             std::function<void(Json)> done) {
+  auto found = windows_.find(window->label());
+  if (found == windows_.end()) {
+    done(nullptr);  // the window closed before its call arrived: nobody to ask
+    return;
+  }
+  found->second->dialogs().show(request, std::move(done));
+}
+
+void GtkBackend::shutdown(App&) {
+  windows_.clear();
+  if (context_) {
+    g_object_unref(context_);
+    context_ = nullptr;
+  }
+  scheme_.reset();  // after the context, whose scheme handler points at it
+}
+
+}  // namespace fw

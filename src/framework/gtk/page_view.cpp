@@ -1,0 +1,178 @@
+#include "framework/gtk/page_view.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+#include "framework/core/app.hpp"
+#include "framework/core/ipc_script.hpp"
+#include "framework/core/link_clicks_script.hpp"
+#include "framework/gtk/own_origin.hpp"
+
+namespace fw {
+
+namespace {
+
+constexpr const char* kHandlerName = "velmora";
+constexpr int kMaxReloadsAfterCrash = 3;
+
+bool developer_extras_wanted() {
+  const char* value = std::getenv("VELMORA3_DEVTOOLS");
+  return value && std::strcmp(value, "1") == 0;
+}
+
+WebKitSettings* page_settings() {
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_enable_javascript(settings, TRUE);
+  webkit_settings_set_enable_webgl(settings, TRUE);
+  const bool devtools = developer_extras_wanted();
+  webkit_settings_set_enable_developer_extras(settings, devtools);
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings, devtools);
+  return settings;
+}
+
+WebKitUserContentManager* bridge_content() {
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  std::string source = "window.__VELMORA_TRANSPORT__ = \"webkit\";\n";
+  source += ipc_script();
+  source += '\n';
+  source += link_clicks_script();
+  WebKitUserScript* script =
+      webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+  return content;
+}
+
+void report_script_result(GObject* view, GAsyncResult* result, gpointer) {
+  GError* error = nullptr;
+  JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  if (error) {
+    std::fprintf(stderr, "Running the test script failed: %s\n", error->message);
+    g_error_free(error);
+  }
+  if (value) g_object_unref(value);
+}
+
+}  // namespace
+
+PageView::PageView(App& app, std::shared_ptr<Window> window, WebKitWebContext* context)
+    : app_(app), window_(std::move(window)), content_(bridge_content()) {
+  WebKitSettings* settings = page_settings();
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                                       content_, "settings", settings, nullptr));
+  g_object_unref(settings);
+  g_object_ref_sink(view_);
+
+  // Connected before registering, so no message can slip past the handler.
+  g_signal_connect(content_, "script-message-received::velmora", G_CALLBACK(&PageView::on_script_message), this);
+  webkit_user_content_manager_register_script_message_handler(content_, kHandlerName);
+
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(&PageView::on_decide_policy), this);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(&PageView::on_load_changed), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&PageView::on_process_terminated), this);
+  gtk_widget_add_events(GTK_WIDGET(view_), GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
+  g_signal_connect(view_, "button-press-event", G_CALLBACK(&PageView::on_button), this);
+  g_signal_connect(view_, "button-release-event", G_CALLBACK(&PageView::on_button), this);
+}
+
+PageView::~PageView() {
+  detach();
+  g_object_unref(view_);
+  g_object_unref(content_);
+}
+
+void PageView::detach() {
+  if (!attached_) return;
+  attached_ = false;
+  g_signal_handlers_disconnect_by_data(content_, this);
+  g_signal_handlers_disconnect_by_data(view_, this);
+  webkit_user_content_manager_unregister_script_message_handler(content_, kHandlerName);
+  window_->disconnect(this);
+}
+
+void PageView::load(const std::string& url) { webkit_web_view_load_uri(view_, page_address(url).c_str()); }
+
+void PageView::deliver(const std::string& batch) {
+  const std::string script = "window.__VELMORA_IPC__&&window.__VELMORA_IPC__.__receive(" + batch + ")";
+  webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                      nullptr, nullptr, nullptr);
+}
+
+void PageView::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+  auto* self = static_cast<PageView*>(data);
+  // The label comes from this view, never from the message; and only our own pages may speak.
+  const char* uri = webkit_web_view_get_uri(self->view_);
+  if (!uri || !is_own_page(uri)) return;
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  if (!jsc_value_is_string(value)) return;
+  char* text = jsc_value_to_string(value);
+  try {
+    self->app_.handle_page_message(self->window_, self, text);
+  } catch (const std::exception& e) {
+    // Nothing may unwind through WebKit's C frames.
+    std::fprintf(stderr, "Handling a page message failed: %s\n", e.what());
+  }
+  g_free(text);
+}
+
+gboolean PageView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                    gpointer) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (uri && navigation_allowed(uri)) {
+    webkit_policy_decision_use(decision);
+  } else {
+    std::fprintf(stderr, "Navigating the window failed: %s is not one of the program's pages\n", uri ? uri : "");
+    webkit_policy_decision_ignore(decision);
+  }
+  return TRUE;
+}
+
+void PageView::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  auto* self = static_cast<PageView*>(data);
+  if (event == WEBKIT_LOAD_COMMITTED) {
+    // The old document is gone; the new one says hello itself when its bridge starts.
+    self->window_->disconnect(self);
+  } else if (event == WEBKIT_LOAD_FINISHED && !self->first_load_done_) {
+    self->first_load_done_ = true;
+    if (self->first_load_script_.empty()) return;
+    // A script that ends in a promise has no result WebKit can hand back; only real errors count.
+    const std::string script = self->first_load_script_ + "\n;undefined";
+    webkit_web_view_evaluate_javascript(self->view_, script.c_str(), -1, nullptr, nullptr, nullptr,
+                                        &report_script_result, nullptr);
+  }
+}
+
+void PageView::on_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
+  auto* self = static_cast<PageView*>(data);
+  self->window_->disconnect(self);
+  // A page that keeps killing its process would otherwise reload for ever.
+  const bool reload =
+      reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API && self->reloads_after_crash_ < kMaxReloadsAfterCrash;
+  std::fprintf(stderr, "Showing the page of window \"%s\" failed: its web process ended (reason %d)%s\n",
+               self->window_->label().c_str(), static_cast<int>(reason), reload ? "; reloading" : "");
+  if (!reload) return;
+  ++self->reloads_after_crash_;
+  webkit_web_view_reload(self->view_);
+}
+
+gboolean PageView::on_button(GtkWidget*, GdkEventButton* event, gpointer data) {
+  auto* self = static_cast<PageView*>(data);
+  if (event->button != GDK_BUTTON_PRIMARY) return FALSE;
+  if (event->type == GDK_BUTTON_PRESS)
+    self->held_press_ = PointerPress{event->button, event->x_root, event->y_root, event->time};
+  else if (event->type == GDK_BUTTON_RELEASE)
+    self->held_press_.reset();
+  return FALSE;  // the page still sees every click
+}
+
+}  // namespace fw

@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "framework/core/json.hpp"
+
+namespace fw {
+
+/// The arguments of one fs call, read with the framework's argument errors
+/// ("invalid args `<key>` for command `<command>`: <reason>"). Options sit in `options`.
+class FsCallArgs {
+ public:
+  FsCallArgs(const Json& args, std::string command) : args_(args), command_(std::move(command)) {}
+  /// Throws when absent or not text.
+  const std::string& text(const char* key) const;
+  /// An array of numbers 0 to 255.
+  std::vector<std::uint8_t> bytes(const char* key) const;
+  /// `options.<key>` when present: the name of a known base directory.
+  std::optional<std::string> base_dir(const char* key = "baseDir") const;
+  /// `options.<key>`, false when absent or null.
+  bool flag(const char* key) const;
+  /// `options.<key>`, true when absent or null.
+  bool flag_or_true(const char* key) const;
+
+ private:
+  [[noreturn]] void refuse(const char* key, const std::string& reason) const;
+  const Json* option(const char* key) const;
+  std::optional<bool> optional_flag(const char* key) const;
+  const Json& args_;
+  std::string command_;
+};
+
+}  // namespace fw

@@ -1,0 +1,74 @@
+#include "framework/plugins/opener/opener_plugin.hpp"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "framework/core/error.hpp"
+#include "framework/core/system_error_text.hpp"
+
+namespace fw {
+
+namespace {
+
+[[noreturn]] void refuse(const char* key, const char* command, const std::string& reason) {
+  throw Error(std::string("invalid args `") + key + "` for command `" + command + "`: " + reason);
+}
+
+std::string read_url(const Json& args) {
+  auto url = args.find("url");
+  if (url == args.end() || url->is_null()) refuse("url", "open_url", "command open_url missing required key url");
+  if (!url->is_string()) refuse("url", "open_url", "expected a string");
+  return url->get<std::string>();
+}
+
+std::vector<std::filesystem::path> read_paths(const Json& args) {
+  constexpr const char* kCommand = "reveal_item_in_dir";
+  auto list = args.find("paths");
+  if (list == args.end() || list->is_null())
+    refuse("paths", kCommand, "command reveal_item_in_dir missing required key paths");
+  if (!list->is_array() || list->empty()) refuse("paths", kCommand, "expected a list of one or more paths");
+  std::vector<std::filesystem::path> paths;
+  for (const auto& item : *list) {
+    if (!item.is_string() || item.get_ref<const std::string&>().empty() ||
+        item.get_ref<const std::string&>().front() != '/')
+      refuse("paths", kCommand, "expected absolute paths");
+    std::filesystem::path path = std::filesystem::path(item.get<std::string>()).lexically_normal();
+    // The file manager would only show an error window for an item that is not there.
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0)
+      throw Error("Revealing " + path.string() + " failed: " + system_error_text(errno));
+    paths.push_back(std::move(path));
+  }
+  return paths;
+}
+
+SystemOpener::Done answer(const InvocationPtr& call) {
+  return [call](std::optional<std::string> error) {
+    if (error) call->reject(*error);
+    else call->resolve(nullptr);
+  };
+}
+
+}  // namespace
+
+OpenerPlugin::OpenerPlugin(UrlScope scope, std::unique_ptr<SystemOpener> system)
+    : scope_(std::move(scope)), system_(std::move(system)) {}
+
+OpenerPlugin::OpenerPlugin(UrlScope scope, const std::string& record_to)
+    : OpenerPlugin(std::move(scope), record_to.empty() ? make_desktop_opener() : make_logging_opener(record_to)) {}
+
+bool OpenerPlugin::handle(App&, const std::string& command, const InvocationPtr& call) {
+  if (command == "open_url") {
+    const std::string url = read_url(call->args());
+    scope_.check(url);
+    system_->open_url(url, answer(call));
+  } else if (command == "reveal_item_in_dir") {
+    system_->reveal_items(read_paths(call->args()), answer(call));
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace fw

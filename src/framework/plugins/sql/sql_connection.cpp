@@ -1,0 +1,97 @@
+#include "framework/plugins/sql/sql_connection.hpp"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <system_error>
+
+#include "framework/core/system_error_text.hpp"
+
+namespace fw {
+
+namespace {
+
+constexpr auto kCloseWait = std::chrono::seconds(2);
+// Another process on the same file (the sqlite3 shell, a second instance) holds a lock briefly.
+constexpr int kBusyTimeoutMs = 5000;
+
+sqlite3* open_database(const std::filesystem::path& file, std::string& error) {
+  std::error_code made;
+  std::filesystem::create_directories(file.parent_path(), made);
+  if (made) {
+    error = system_error_text(made.value());
+    return nullptr;
+  }
+  sqlite3* db = nullptr;
+  int opened = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (opened == SQLITE_OK) {
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    if (sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr) == SQLITE_OK) return db;
+  }
+  error = db ? sqlite3_errmsg(db) : sqlite3_errstr(opened);
+  sqlite3_close_v2(db);
+  return nullptr;
+}
+
+}  // namespace
+
+SqlConnection::SqlConnection(std::filesystem::path file) : shared_(std::make_shared<Shared>()) {
+  std::thread worker(&SqlConnection::work, shared_, std::move(file));
+  worker_ = worker.get_id();
+  // Detached: at exit a long statement must not hold the program up.
+  worker.detach();
+}
+
+SqlConnection::~SqlConnection() {
+  std::unique_lock lock(shared_->mutex);
+  if (shared_->closing) return;  // close() was asked for and answers on its own
+  shared_->closing = true;
+  shared_->wake.notify_all();
+  // The last owner may be a job on the worker itself, which must not wait for its own thread.
+  if (std::this_thread::get_id() != worker_)
+    shared_->wake.wait_for(lock, kCloseWait, [&] { return shared_->closed; });
+}
+
+void SqlConnection::post(Job job) {
+  std::scoped_lock lock(shared_->mutex);
+  shared_->jobs.push_back(std::move(job));
+  shared_->wake.notify_all();
+}
+
+void SqlConnection::close(std::function<void()> done) {
+  std::scoped_lock lock(shared_->mutex);
+  shared_->closing = true;
+  shared_->on_closed = std::move(done);
+  shared_->wake.notify_all();
+}
+
+void SqlConnection::work(std::shared_ptr<Shared> shared, std::filesystem::path file) {
+  std::string open_error;
+  sqlite3* db = open_database(file, open_error);
+  std::unique_lock lock(shared->mutex);
+  for (;;) {
+    shared->wake.wait(lock, [&] { return shared->closing || !shared->jobs.empty(); });
+    if (shared->jobs.empty()) break;  // closing, and nothing left to run
+    Job job = std::move(shared->jobs.front());
+    shared->jobs.pop_front();
+    lock.unlock();
+    try {
+      job(db, open_error);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "A database job failed: %s\n", e.what());
+    }
+    job = nullptr;  // what the job captured goes before the next wait
+    lock.lock();
+  }
+  auto on_closed = std::move(shared->on_closed);
+  lock.unlock();
+  sqlite3_close_v2(db);
+  if (on_closed) on_closed();
+  lock.lock();
+  shared->closed = true;
+  shared->wake.notify_all();
+}
+
+}  // namespace fw

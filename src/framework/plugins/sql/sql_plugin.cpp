@@ -1,0 +1,153 @@
+#include "framework/plugins/sql/sql_plugin.hpp"
+
+#include <atomic>
+
+#include "framework/core/app.hpp"
+#include "framework/core/error.hpp"
+#include "framework/plugins/sql/sql_call_args.hpp"
+#include "framework/plugins/sql/sql_connection.hpp"
+#include "framework/plugins/sql/sql_database_name.hpp"
+#include "framework/plugins/sql/sql_statements.hpp"
+
+namespace fw {
+
+namespace {
+
+using Registry = Guarded<std::map<std::string, std::shared_ptr<SqlConnection>>>;
+
+// A connection whose opening failed leaves the registry, so a later load tries again. Runs on
+// the connection's own thread; the plug-in may be gone by then.
+void forget(const std::weak_ptr<Registry>& registry, const std::string& db, const SqlConnection* which) {
+  auto all = registry.lock();
+  if (!all) return;
+  std::shared_ptr<SqlConnection> dropped;
+  all->with([&](auto& connections) {
+    auto it = connections.find(db);
+    if (it != connections.end() && it->second.get() == which) {
+      dropped = std::move(it->second);
+      connections.erase(it);
+    }
+  });
+}
+
+std::shared_ptr<SqlConnection> loaded(Registry& registry, const std::string& db) {
+  auto connection = registry.with([&](auto& connections) {
+    auto it = connections.find(db);
+    return it == connections.end() ? nullptr : it->second;
+  });
+  if (!connection) throw Error("Running the statement failed: database " + db + " is not loaded");
+  return connection;
+}
+
+}  // namespace
+
+SqlPlugin::SqlPlugin() : connections_(std::make_shared<Guarded<Connections>>()) {}
+
+SqlPlugin::~SqlPlugin() {
+  Connections all;
+  try {
+    connections_->with([&](Connections& connections) { all.swap(connections); });
+  } catch (const Error&) {
+    // A poisoned registry has nothing trustworthy left to close.
+  }
+  // Each connection closes after its queued statements, waiting a little for them.
+  all.clear();
+}
+
+bool SqlPlugin::handle(App& app, const std::string& command, const InvocationPtr& call) {
+  if (command == "load") {
+    load(app, call);
+  } else if (command == "execute") {
+    run(call, false);
+  } else if (command == "select") {
+    run(call, true);
+  } else if (command == "close") {
+    close(call);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void SqlPlugin::load(App& app, const InvocationPtr& call) {
+  std::string db = SqlCallArgs(call->args(), "load").text("db");
+  std::string file = sql_database_file_name(db);
+  auto folder = app.paths().app_config();
+  if (!folder) throw Error(std::string("Loading the database failed: ") + AppPaths::kUnknownPath);
+  auto connection = connections_->with([&](Connections& connections) {
+    auto it = connections.find(db);
+    return it == connections.end() ? nullptr : it->second;
+  });
+  if (!connection) {
+    // Made outside the lock: a thread that cannot start must not poison the registry. Only the
+    // loop adds connections, so nobody else can have added this name meanwhile.
+    connection = std::make_shared<SqlConnection>(*folder / file);
+    connections_->with([&](Connections& connections) { connections.emplace(db, connection); });
+  }
+  std::weak_ptr<Registry> registry = connections_;
+  const SqlConnection* which = connection.get();
+  connection->post([call, db, registry, which](sqlite3* handle, const std::string& open_error) {
+    if (handle) {
+      call->resolve(db);
+      return;
+    }
+    forget(registry, db, which);
+    call->reject(open_error);
+  });
+}
+
+void SqlPlugin::run(const InvocationPtr& call, bool select) {
+  std::string command = select ? "select" : "execute";
+  SqlCallArgs args(call->args(), command);
+  const std::string& db = args.text("db");
+  args.text("query");
+  args.values();
+  loaded(*connections_, db)->post([call, command, select](sqlite3* handle, const std::string& open_error) {
+    if (!handle) {
+      call->reject(open_error);
+      return;
+    }
+    SqlCallArgs args(call->args(), command);
+    try {
+      if (select) {
+        Json rows = sql_select(handle, args.text("query"), args.values());
+        // Text columns may hold bytes that are not UTF-8; the reply must still be valid JSON.
+        call->resolve_raw(rows.dump(-1, ' ', false, Json::error_handler_t::replace));
+      } else {
+        SqlExecuteResult result = sql_execute(handle, args.text("query"), args.values());
+        call->resolve(Json::array({result.rows_affected, result.last_insert_id}));
+      }
+    } catch (const std::exception& e) {
+      call->reject(e.what());
+    }
+  });
+}
+
+void SqlPlugin::close(const InvocationPtr& call) {
+  Connections closing;
+  auto db = call->args().find("db");
+  if (db != call->args().end() && !db->is_null()) {
+    const std::string& name = SqlCallArgs(call->args(), "close").text("db");
+    connections_->with([&](Connections& connections) {
+      if (auto it = connections.find(name); it != connections.end()) closing.insert(connections.extract(it));
+    });
+    if (closing.empty()) {
+      call->resolve(false);
+      return;
+    }
+  } else {
+    connections_->with([&](Connections& connections) { closing.swap(connections); });
+    if (closing.empty()) {
+      call->resolve(true);
+      return;
+    }
+  }
+  // Answered once the last of them has really closed its file.
+  auto left = std::make_shared<std::atomic<std::size_t>>(closing.size());
+  for (auto& [name, connection] : closing)
+    connection->close([call, left] {
+      if (--*left == 0) call->resolve(true);
+    });
+}
+
+}  // namespace fw

@@ -1,0 +1,40 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+
+#include "framework/core/guarded.hpp"
+#include "framework/core/plugin.hpp"
+
+namespace fw {
+
+class SqlConnection;
+
+/// "plugin:sql|…": SQLite databases in the application's configuration folder.
+///
+/// - `load` {db: "sqlite:<file>"} opens the file (created with its folder when missing) and
+///   answers the name as given; a second load of the same name reuses the connection.
+/// - `execute` {db, query, values} answers [rowsAffected, lastInsertId].
+/// - `select` {db, query, values} answers the rows as objects keyed by column name.
+/// - `close` {db} closes after the statements queued before it and answers whether it was open;
+///   without `db` every connection is closed.
+///
+/// "$N" in a query takes values[N-1]; errors are the database's own text.
+class SqlPlugin : public Plugin {
+ public:
+  SqlPlugin();
+  ~SqlPlugin() override;
+  std::string name() const override { return "sql"; }
+  bool handle(App& app, const std::string& command, const InvocationPtr& call) override;
+
+ private:
+  using Connections = std::map<std::string, std::shared_ptr<SqlConnection>>;
+  void load(App& app, const InvocationPtr& call);
+  void run(const InvocationPtr& call, bool select);
+  void close(const InvocationPtr& call);
+
+  // Shared with the connections' threads, which drop a connection whose opening failed.
+  std::shared_ptr<Guarded<Connections>> connections_;
+};
+
+}  // namespace fw

@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "framework/core/json.hpp"
+
+struct sqlite3;
+
+namespace fw {
+
+struct SqlExecuteResult {
+  std::int64_t rows_affected = 0;
+  std::int64_t last_insert_id = 0;
+};
+
+/// Runs every statement of `query` in turn, each with its parameters bound from `values` by
+/// number. Rows a statement yields are dropped. Throws Error with the database's own text.
+SqlExecuteResult sql_execute(sqlite3* db, const std::string& query, const Json& values);
+
+/// As sql_execute, keeping the rows: objects keyed by column name in column order, each value
+/// in its SQLite type (integer, real, text, null; a blob as an array of byte numbers).
+Json sql_select(sqlite3* db, const std::string& query, const Json& values);
+
+}  // namespace fw

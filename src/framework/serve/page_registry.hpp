@@ -1,0 +1,36 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/core/window_config.hpp"
+
+namespace fw {
+
+/// A window label the loopback server answers for, with the secret its page proves itself by.
+struct PageLabel {
+  std::string label;
+  std::string token;
+  std::string page_path;  // "/index.html": the window's page as a URL path
+  std::string cookie_name;  // "velmora-<label>"
+};
+
+/// Every label the server knows, in announcement order: "main" first, then the others as
+/// configured. Tokens are made once, when the registry is built.
+class PageRegistry {
+ public:
+  PageRegistry() = default;
+  /// Windows and runtime windows of the configuration; a label listed twice counts once.
+  /// Throws Error when no token can be made.
+  PageRegistry(const std::vector<WindowConfig>& windows, const std::vector<WindowConfig>& runtime_windows);
+
+  const std::vector<PageLabel>& labels() const { return labels_; }
+  const PageLabel* find(std::string_view label) const;
+  /// The label whose token `token` is, or nullptr.
+  const PageLabel* by_token(std::string_view token) const;
+
+ private:
+  std::vector<PageLabel> labels_;
+};
+
+}  // namespace fw

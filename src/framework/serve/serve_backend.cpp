@@ -1,0 +1,356 @@
+#include "serve_backend.hpp"
+
+#include <libsoup/soup.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "bridge_injection.hpp"
+#include "dialog_request_json.hpp"
+#include "framework/core/app.hpp"
+#include "framework/core/asset_serving.hpp"
+#include "framework/core/error.hpp"
+#include "page_connection.hpp"
+#include "request_access.hpp"
+
+namespace fw {
+
+namespace {
+
+constexpr const char* kLabelKey = "velmora-ipc-label";
+
+std::optional<std::string_view> header(SoupMessageHeaders* headers, const char* name) {
+  const char* value = soup_message_headers_get_one(headers, name);
+  if (!value) return std::nullopt;
+  return std::string_view(value);
+}
+
+std::optional<std::string_view> query_value(GHashTable* query, const char* name) {
+  if (!query) return std::nullopt;
+  const auto* value = static_cast<const char*>(g_hash_table_lookup(query, name));
+  if (!value) return std::nullopt;
+  return std::string_view(value);
+}
+
+RequestCredentials credentials_of(SoupServerMessage* message, GHashTable* query) {
+  SoupMessageHeaders* headers = soup_server_message_get_request_headers(message);
+  RequestCredentials request;
+  request.host = header(headers, "Host");
+  request.origin = header(headers, "Origin");
+  request.token = query_value(query, "token");
+  SoupMessageHeadersIter iter;
+  soup_message_headers_iter_init(&iter, headers);
+  const char* name;
+  const char* value;
+  while (soup_message_headers_iter_next(&iter, &name, &value))
+    if (g_ascii_strcasecmp(name, "Cookie") == 0) request.cookie_headers.emplace_back(value);
+  return request;
+}
+
+GBytes* bytes_taking(std::string text) {
+  auto* owned = new std::string(std::move(text));
+  return g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                    [](gpointer data) { delete static_cast<std::string*>(data); }, owned);
+}
+
+void answer_text(SoupServerMessage* message, guint status, const std::string& text) {
+  soup_server_message_set_status(message, status, nullptr);
+  soup_server_message_set_response(message, "text/plain; charset=utf-8", SOUP_MEMORY_COPY, text.data(), text.size());
+}
+
+bool is_html(std::string_view content_type) { return content_type.substr(0, 9) == "text/html"; }
+
+const WindowConfig* configured_window(const AppConfig& config, std::string_view label) {
+  for (const auto* list : {&config.windows, &config.runtime_windows})
+    for (const auto& window : *list)
+      if (window.label == label) return &window;
+  return nullptr;
+}
+
+}  // namespace
+
+ServeBackend::ServeBackend(const BackendOptions& options)
+    : options_(options), alive_(std::make_shared<ServeBackend*>(this)) {}
+
+ServeBackend::~ServeBackend() {
+  for (auto& [label, connection] : connections_) connection->window()->disconnect(connection.get());
+  connections_.clear();
+  for (auto& connection : closing_) connection->window()->disconnect(connection.get());
+  closing_.clear();
+  if (server_) soup_server_disconnect(server_);
+  for (SoupServerMessage* message : held_back_) g_object_unref(message);
+  if (server_) g_object_unref(server_);
+}
+
+void ServeBackend::initialize(App& app) {
+  app_ = &app;
+  const AppConfig& config = app.context().app_config;
+  pages_ = PageRegistry(config.windows, config.runtime_windows);
+  server_ = SOUP_SERVER(g_object_new(SOUP_TYPE_SERVER, nullptr));
+  // Request bodies have no size limit in libsoup's server; the WebSocket's incoming payload
+  // limit is raised per connection (PageConnection).
+  soup_server_add_handler(server_, nullptr, &ServeBackend::on_request, this, nullptr);
+  const std::string ipc_path(kIpcPath);
+  soup_server_add_handler(server_, ipc_path.c_str(), &ServeBackend::on_ipc_request, this, nullptr);
+  soup_server_add_websocket_handler(server_, ipc_path.c_str(), nullptr, nullptr, &ServeBackend::on_ipc_open, this,
+                                    nullptr);
+  if (options_.test_control) {
+    test_control_ = std::make_unique<TestControl>(app, [this](std::string_view label) -> RecordedWindowControls* {
+      auto found = controls_.find(label);
+      return found == controls_.end() ? nullptr : found->second.get();
+    });
+  }
+}
+
+void ServeBackend::open_window(App& app, const std::shared_ptr<Window>& window) {
+  const std::string label = window->label();
+  auto close = [&app, label, alive = std::weak_ptr<ServeBackend*>(alive_)] {
+    // Later, not inside the page's call that asked for it.
+    app.loop().post([&app, label, alive] {
+      if (alive.lock()) app.close_window(label);
+    });
+  };
+  auto resized = [&app, label](int width, int height) {
+    app.emit_to(label, std::string(kResizedEvent), {{"width", width}, {"height", height}});
+  };
+  auto& controls = controls_[label];
+  controls = std::make_unique<RecordedWindowControls>(window->config(), std::move(close), std::move(resized));
+  window->set_controls(controls.get());
+}
+
+void ServeBackend::accept(App& app) {
+  GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+  GSocketAddress* address = g_inet_socket_address_new(loopback, options_.port);
+  g_object_unref(loopback);
+  GError* error = nullptr;
+  const gboolean listening = soup_server_listen(server_, address, SoupServerListenOptions(0), &error);
+  g_object_unref(address);
+  if (!listening) {
+    std::string cause = error ? error->message : "unknown error";
+    g_clear_error(&error);
+    throw Error("Starting the loopback server failed: " + cause);
+  }
+  GSList* listeners = soup_server_get_listeners(server_);
+  if (listeners) {
+    GSocketAddress* local = g_socket_get_local_address(G_SOCKET(listeners->data), nullptr);
+    if (local) {
+      port_ = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(local));
+      g_object_unref(local);
+    }
+  }
+  g_slist_free(listeners);
+  for (const auto& line : page_addresses()) {
+    std::fputs(line.c_str(), stdout);
+    std::fputc('\n', stdout);
+  }
+  std::fflush(stdout);
+}
+
+void ServeBackend::close_window(App& app, const std::shared_ptr<Window>& window) {
+  if (test_control_) test_control_->dialogs().cancel(window->label());
+  close_connection_of(window->label());
+  if (auto found = controls_.find(window->label()); found != controls_.end()) {
+    if (window->controls() == found->second.get()) window->set_controls(nullptr);
+    controls_.erase(found);
+  }
+}
+
+void ServeBackend::shutdown(App& app) {
+  if (test_control_) test_control_->dialogs().cancel_all();
+  for (auto& [label, connection] : connections_) {
+    connection->window()->disconnect(connection.get());
+    connection->close(SOUP_WEBSOCKET_CLOSE_GOING_AWAY);
+  }
+  connections_.clear();
+  for (auto& connection : closing_) connection->window()->disconnect(connection.get());
+  closing_.clear();
+  for (auto& [label, controls] : controls_)
+    if (auto window = app.window(label); window && window->controls() == controls.get()) window->set_controls(nullptr);
+  controls_.clear();
+  if (server_) soup_server_disconnect(server_);
+  for (SoupServerMessage* message : held_back_) g_object_unref(message);
+  held_back_.clear();
+}
+
+void ServeBackend::show_dialog(App&, const std::shared_ptr<Window>& window, DialogRequest request,
+                               std::function<void(Json)> done) {
+  if (!test_control_) {
+    done(nullptr);
+    return;
+  }
+  test_control_->dialogs().show(window->label(), dialog_request_json(request), std::move(done));
+}
+
+std::vector<std::string> ServeBackend::page_addresses() const {
+  std::vector<std::string> lines;
+  const std::string origin = "http://127.0.0.1:" + std::to_string(port_);
+  for (const auto& page : pages_.labels())
+    lines.push_back(page.label + " " + origin + page.page_path + "?token=" + page.token);
+  return lines;
+}
+
+const std::string* ServeBackend::token(std::string_view label) const {
+  const PageLabel* page = pages_.find(label);
+  return page ? &page->token : nullptr;
+}
+
+const RecordedWindowState* ServeBackend::window_state(std::string_view label) const {
+  auto found = controls_.find(label);
+  return found == controls_.end() ? nullptr : &found->second->state();
+}
+
+void ServeBackend::on_request(SoupServer*, SoupServerMessage* message, const char* path, GHashTable* query,
+                              void* self) {
+  try {
+    static_cast<ServeBackend*>(self)->answer(message, path, query);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "Answering %s failed: %s\n", path ? path : "/", e.what());
+    answer_text(message, SOUP_STATUS_INTERNAL_SERVER_ERROR, std::string("Answering the request failed: ") + e.what());
+  }
+}
+
+void ServeBackend::answer(SoupServerMessage* message, const char* raw_path, GHashTable* query) {
+  const AccessDecision access = decide_page_access(pages_, port_, credentials_of(message, query));
+  if (!access.admitted()) {
+    answer_text(message, SOUP_STATUS_FORBIDDEN, access.refusal);
+    return;
+  }
+  const std::string_view requested = raw_path ? raw_path : "";
+  if (requested.substr(0, kTestControlPrefix.size()) == kTestControlPrefix) {
+    answer_test_control(message, requested.substr(kTestControlPrefix.size()), query);
+    return;
+  }
+  const char* method = soup_server_message_get_method(message);
+  if (std::strcmp(method, "GET") != 0 && std::strcmp(method, "HEAD") != 0) {
+    soup_message_headers_replace(soup_server_message_get_response_headers(message), "Allow", "GET, HEAD");
+    answer_text(message, SOUP_STATUS_METHOD_NOT_ALLOWED, "Method not allowed: the page's files are only read.\n");
+    return;
+  }
+  const std::string path = raw_path && *raw_path ? raw_path : "/";
+  if (!options_.test_hold_back_path.empty() && path == options_.test_hold_back_path) {
+    soup_server_message_pause(message);
+    held_back_.push_back(SOUP_SERVER_MESSAGE(g_object_ref(message)));
+    return;
+  }
+
+  std::optional<ServedAsset> served = serve_asset(app_->context().asset_table, path);
+  if (!served) {
+    answer_text(message, SOUP_STATUS_NOT_FOUND, "Not found: the page holds no file " + path + ".\n");
+    return;
+  }
+  SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
+  if (access.token_label) soup_message_headers_append(headers, "Set-Cookie", page_cookie(*access.token_label).c_str());
+  // The first address carries the token: it must not travel on to other sites in a Referer.
+  soup_message_headers_replace(headers, "Referrer-Policy", "same-origin");
+  if (is_html(served->content_type)) {
+    const PageLabel* page = page_label_for(access, served->path);
+    served->bytes = insert_after_head(served->bytes, bridge_script_element(page->label));
+    soup_message_headers_replace(headers, "Cache-Control", "no-store");
+  }
+  soup_message_headers_replace(headers, "Content-Type", served->content_type.c_str());
+  GBytes* body = bytes_taking(std::move(served->bytes));
+  soup_message_body_append_bytes(soup_server_message_get_response_body(message), body);
+  g_bytes_unref(body);
+  soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
+}
+
+void ServeBackend::answer_test_control(SoupServerMessage* message, std::string_view name, GHashTable* query) {
+  if (!test_control_) {
+    answer_text(message, SOUP_STATUS_NOT_FOUND, "Not found: test control is off; start with --test-control.\n");
+    return;
+  }
+  GBytes* body = soup_message_body_flatten(soup_server_message_get_request_body(message));
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(body, &size));
+  const TestControl::Reply reply = test_control_->handle(soup_server_message_get_method(message), name,
+                                                         query_value(query, "label"), std::string_view(data, size));
+  g_bytes_unref(body);
+  soup_server_message_set_status(message, reply.status, nullptr);
+  soup_message_headers_replace(soup_server_message_get_response_headers(message), "Cache-Control", "no-store");
+  soup_server_message_set_response(message, reply.content_type.c_str(), SOUP_MEMORY_COPY, reply.body.data(),
+                                   reply.body.size());
+}
+
+void ServeBackend::on_ipc_request(SoupServer*, SoupServerMessage* message, const char*, GHashTable* query,
+                                  void* self) {
+  static_cast<ServeBackend*>(self)->check_ipc(message, query);
+}
+
+void ServeBackend::check_ipc(SoupServerMessage* message, GHashTable* query) {
+  const auto label = query_value(query, "label");
+  const AccessDecision access = decide_ipc_access(pages_, port_, credentials_of(message, query), label);
+  if (!access.admitted()) {
+    answer_text(message, SOUP_STATUS_FORBIDDEN, access.refusal);
+    return;
+  }
+  // No status set: libsoup goes on with the handshake, or answers 400 to a request that is none.
+  g_object_set_data_full(G_OBJECT(message), kLabelKey, g_strdup(access.cookie_labels.front()->label.c_str()), g_free);
+}
+
+void ServeBackend::on_ipc_open(SoupServer*, SoupServerMessage* message, const char*,
+                               SoupWebsocketConnection* connection, void* self) {
+  try {
+    static_cast<ServeBackend*>(self)->open_ipc(message, connection);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "Opening the page's connection failed: %s\n", e.what());
+    soup_websocket_connection_close(connection, SOUP_WEBSOCKET_CLOSE_SERVER_ERROR, nullptr);
+  }
+}
+
+void ServeBackend::open_ipc(SoupServerMessage* message, SoupWebsocketConnection* connection) {
+  const auto* label_text = static_cast<const char*>(g_object_get_data(G_OBJECT(message), kLabelKey));
+  if (!label_text) {
+    soup_websocket_connection_close(connection, SOUP_WEBSOCKET_CLOSE_POLICY_VIOLATION, nullptr);
+    return;
+  }
+  const std::string label = label_text;
+  auto window = app_->window(label);
+  if (!window) {
+    // A window the application creates later (the video page) comes into being with its page.
+    const WindowConfig* config = configured_window(app_->context().app_config, label);
+    if (!config) throw Error("Opening the page's connection failed: no window is configured as \"" + label + "\"");
+    window = app_->create_window(*config);
+  }
+  // A reload: the new page replaces the old one.
+  close_connection_of(label);
+  auto page = std::make_shared<PageConnection>(
+      connection, window,
+      [this](PageConnection& from, std::string text) { app_->handle_page_message(from.window(), &from, text); },
+      [this](PageConnection& closed) { on_page_closed(closed); });
+  connections_[label] = std::move(page);
+}
+
+void ServeBackend::on_page_closed(PageConnection& connection) {
+  connection.window()->disconnect(&connection);
+  if (auto found = connections_.find(connection.window()->label());
+      found != connections_.end() && found->second.get() == &connection) {
+    retire(std::move(found->second));
+    connections_.erase(found);
+    return;
+  }
+  for (auto it = closing_.begin(); it != closing_.end(); ++it) {
+    if (it->get() != &connection) continue;
+    retire(std::move(*it));
+    closing_.erase(it);
+    return;
+  }
+}
+
+void ServeBackend::retire(std::shared_ptr<PageConnection> connection) {
+  // The connection may be mid-signal: it is destroyed on the loop's next turn instead.
+  app_->loop().post([doomed = std::move(connection)] {});
+}
+
+void ServeBackend::close_connection_of(const std::string& label) {
+  auto found = connections_.find(label);
+  if (found == connections_.end()) return;
+  std::shared_ptr<PageConnection> old = std::move(found->second);
+  connections_.erase(found);
+  old->window()->disconnect(old.get());
+  old->close(SOUP_WEBSOCKET_CLOSE_GOING_AWAY);
+  // Kept until its closing handshake ends (on_page_closed), so the peer sees a clean close.
+  if (old->closed()) retire(std::move(old));
+  else closing_.push_back(std::move(old));
+}
+
+}  // namespace fw

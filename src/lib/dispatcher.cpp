@@ -1,0 +1,78 @@
+#include "lib/dispatcher.hpp"
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "framework/core/app.hpp"
+#include "framework/core/byte_array_codec.hpp"
+#include "lib/commands/command_bodies.hpp"
+#include "lib/commands/command_table.hpp"
+#include "lib/test_hooks.hpp"
+
+namespace velmora {
+
+namespace {
+
+// Texts from the system may hold bytes that are not UTF-8 (file names); the page must still get
+// an answer, so such bytes become U+FFFD instead of failing the serialisation.
+std::string as_json_text(const fw::Json& value) {
+  return value.dump(-1, ' ', false, fw::Json::error_handler_t::replace);
+}
+
+void reject(const fw::InvocationPtr& call, const std::string& error) {
+  call->reject(fw::Json::parse(as_json_text(error)).get<std::string>());
+}
+
+// Calls that never settle stay referenced until the process ends, so nothing answers for them.
+// Never destroyed: not even the exit handlers may answer them.
+void keep_unanswered(const fw::InvocationPtr& call) {
+  static auto* mutex = new std::mutex;
+  static auto* calls = new std::vector<fw::InvocationPtr>;
+  std::scoped_lock lock(*mutex);
+  calls->push_back(call);
+}
+
+void answer(const fw::InvocationPtr& call, const Reply& reply) {
+  switch (reply.kind()) {
+    case Reply::Kind::Value:
+      call->resolve_raw(as_json_text(reply.value()));
+      return;
+    case Reply::Kind::Bytes:
+      call->resolve_raw(fw::encode_byte_array(reply.byte_data()));
+      return;
+    case Reply::Kind::None:
+      keep_unanswered(call);
+      return;
+  }
+}
+
+// A body's error text reaches the page unchanged; the dispatcher adds nothing and logs nothing.
+void run_and_answer(fw::App& app, const CommandEntry& entry, const std::any& body, const fw::InvocationPtr& call) {
+  try {
+    answer(call, entry.run(app, call, body));
+  } catch (const std::exception& e) {
+    reject(call, e.what());
+  } catch (...) {
+    reject(call, "Command " + call->command() + " failed");
+  }
+}
+
+}  // namespace
+
+bool app_invoke_handler(fw::App& app, const fw::InvocationPtr& call) {
+  const CommandEntry* entry = find_command(call->command());
+  if (!entry) return handle_test_command(app, call);
+  auto bodies = app.states().try_get<CommandBodies>();
+  const std::any* body = bodies ? bodies->find(entry->args_type) : nullptr;
+  if (!body) return false;
+  if (entry->mode == CommandMode::Quick) {
+    run_and_answer(app, *entry, *body, call);
+  } else {
+    // The task keeps the bodies alive: it may outlive the application at exit.
+    app.tasks().spawn([&app, entry, bodies, body, call] { run_and_answer(app, *entry, *body, call); });
+  }
+  return true;
+}
+
+}  // namespace velmora

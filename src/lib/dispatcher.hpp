@@ -1,0 +1,16 @@
+#pragma once
+#include "framework/core/invocation.hpp"
+
+namespace fw {
+class App;
+}
+
+namespace velmora {
+
+/// The handler of the program's own commands (names without a plug-in prefix), on the loop
+/// thread. Returns false for a name that is not a command or whose body is not registered (the
+/// CommandBodies state), which the framework rejects as not found. Otherwise the call is answered:
+/// before this returns for a quick command, when its task ends for a task command.
+bool app_invoke_handler(fw::App& app, const fw::InvocationPtr& call);
+
+}  // namespace velmora

@@ -1,0 +1,12 @@
+#pragma once
+#include "lib/permissions/command_grant.hpp"
+
+namespace velmora {
+
+/// The id of the process scope that lets the main window run the encoder sidecar.
+inline constexpr std::uint32_t kSidecarCommandScope = 1;
+
+/// The program's grants for the "main" and "video" windows and its scopes, already resolved.
+ResolvedTables resolved_tables();
+
+}  // namespace velmora

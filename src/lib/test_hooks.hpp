@@ -1,0 +1,21 @@
+#pragma once
+#include <string>
+
+#include "framework/core/backend_options.hpp"
+#include "framework/core/invocation.hpp"
+
+namespace fw {
+class App;
+}
+
+namespace velmora {
+
+/// Hooks that exist only in the test host; the program itself links the empty versions.
+/// Throws inside the configuration builder when a test asks for it.
+void test_hook_in_build_context();
+/// Adds what a test asks of the backend (a held-back page, a script to run).
+void apply_test_backend_hooks(fw::BackendOptions& options);
+/// Test-only commands; false for any other name.
+bool handle_test_command(fw::App& app, const fw::InvocationPtr& call);
+
+}  // namespace velmora

@@ -1,0 +1,62 @@
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
+#include "framework/core/app.hpp"
+#include "lib/commands/command_params.hpp"
+#include "lib/test_hooks.hpp"
+
+namespace velmora {
+
+namespace {
+std::string env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+}  // namespace
+
+void test_hook_in_build_context() {
+  if (env("VELMORA3_TEST_CONTEXT_PANIC") == "1") throw std::runtime_error("test hook: the configuration builder threw");
+}
+
+void apply_test_backend_hooks(fw::BackendOptions& options) {
+  options.test_hold_back_path = env("VELMORA3_TEST_HOLD_BACK");
+  options.test_eval_script = env("VELMORA3_TEST_EVAL");
+  options.test_opener_log = env("VELMORA3_TEST_OPENER_LOG");
+}
+
+bool handle_test_command(fw::App& app, const fw::InvocationPtr& call) {
+  const std::string& name = call->command();
+  if (name == "test_log") {
+    auto it = call->args().find("text");
+    std::ofstream log(env("VELMORA3_TEST_LOG"), std::ios::app);
+    if (it != call->args().end()) log << (it->is_string() ? it->get<std::string>() : it->dump());
+    log << "\n";
+    call->resolve(nullptr);
+    return true;
+  }
+  if (name == "test_channel_burst") {
+    // {count, onEvent}: `count` messages {index} from a task thread, the end, then the reply.
+    app.tasks().spawn([&app, call] {
+      try {
+        const params::Source source{app, call};
+        const std::uint32_t count = params::Count{"count"}.extract(source);
+        auto channel = params::ChannelKey{"onEvent"}.extract(source);
+        for (std::uint32_t index = 0; index < count; ++index) channel->send({{"index", index}});
+        channel->close();
+        call->resolve(nullptr);
+      } catch (const std::exception& e) {
+        call->reject(e.what());
+      }
+    });
+    return true;
+  }
+  if (name == "test_exit") {
+    app.exit(0);
+    call->resolve(nullptr);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace velmora

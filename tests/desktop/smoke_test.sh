@@ -1,0 +1,414 @@
+#!/usr/bin/env bash
+# Desktop smoke test: the real GTK window and web view on a virtual 1920x1080 screen with a small
+# window manager. Usage: smoke_test.sh <velmora3-test-host> <artifacts dir>
+set -euo pipefail
+
+if [[ $# -ne 2 ]]; then
+  echo "usage: $0 <velmora3-test-host binary> <artifacts dir>" >&2
+  exit 2
+fi
+host=$(realpath "$1")
+artifacts=$(realpath -m "$2")
+[[ -x $host ]] || { echo "smoke test failed: $host is not an executable" >&2; exit 1; }
+for tool in Xvfb openbox xdotool xwininfo xprop import convert; do
+  command -v "$tool" >/dev/null || { echo "smoke test failed: $tool is not installed" >&2; exit 1; }
+done
+mkdir -p "$artifacts"
+
+readonly title='Velmora 3'
+readonly background='#010007'
+work=$(mktemp -d /tmp/velmora-desktop-XXXXXX)
+xvfb_pid='' wm_pid='' host_pid=''
+
+stop_pid() {
+  local pid=$1
+  [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null || return 0
+  kill "$pid" 2>/dev/null || true
+  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.1; done
+  kill -9 "$pid" 2>/dev/null || true
+}
+
+cleanup() {
+  stop_pid "$host_pid"
+  stop_pid "$wm_pid"
+  stop_pid "$xvfb_pid"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "smoke test failed: $*" >&2
+  if [[ -n $xvfb_pid ]]; then import -window root "$artifacts/failure.png" 2>/dev/null || true; fi
+  echo "artifacts (screenshots, host output): $artifacts" >&2
+  exit 1
+}
+
+step() { echo "== $*"; }
+
+# Polls `condition` (a command) every 0.2 s for up to `seconds`.
+wait_until() {
+  local seconds=$1
+  shift
+  local tries=$((seconds * 5))
+  for _ in $(seq "$tries"); do
+    "$@" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+start_display() {
+  # -displayfd lets the server pick a free display itself, so parallel runs never collide.
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$artifacts/xvfb.log" &
+  xvfb_pid=$!
+  wait_until 10 test -s "$work/display" || fail "Xvfb did not start (see xvfb.log)"
+  DISPLAY=":$(head -n1 "$work/display")"
+  export DISPLAY
+  # The bindings the test drives the window manager with; openbox keeps its defaults otherwise.
+  cat >"$work/rc.xml" <<'EOF'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <keyboard>
+    <keybind key="W-Up"><action name="ToggleMaximize"/></keybind>
+    <keybind key="A-F4"><action name="Close"/></keybind>
+  </keyboard>
+</openbox_config>
+EOF
+  openbox --sm-disable --config-file "$work/rc.xml" >"$artifacts/openbox.log" 2>&1 &
+  wm_pid=$!
+  wait_until 10 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
+    fail "openbox did not start (see openbox.log)"
+}
+
+# A home of its own for the whole test; later runs reuse it to prove local storage persists.
+make_home() {
+  export HOME="$work/home"
+  export XDG_DATA_HOME="$HOME/data" XDG_CONFIG_HOME="$HOME/config"
+  export XDG_CACHE_HOME="$HOME/cache" XDG_STATE_HOME="$HOME/state"
+  mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME"
+}
+
+# start_host <run name> [VAR=value...]: the host in the background, its output in the artifacts.
+run_name=''
+start_host() {
+  run_name=$1
+  shift
+  env "$@" "$host" >"$artifacts/$run_name.log" 2>&1 &
+  host_pid=$!
+}
+
+# Polls rather than `xdotool search --sync`, so a host that dies early fails at once.
+window_id=''
+find_window() {
+  for _ in $(seq 150); do
+    window_id=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1) || true
+    [[ -n $window_id ]] && return 0
+    if ! kill -0 "$host_pid" 2>/dev/null; then
+      local code=0
+      wait "$host_pid" || code=$?
+      host_pid=''
+      fail "$run_name: the host exited with code $code before showing its window (see $run_name.log)"
+    fi
+    sleep 0.2
+  done
+  fail "$run_name: no visible window named \"$title\" appeared within 30 s"
+}
+
+# Sets X Y WIDTH HEIGHT of the window, in screen coordinates.
+read_geometry() {
+  local info
+  info=$(xwininfo -id "$window_id") || fail "the window went away"
+  X=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info")
+  Y=$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")
+  WIDTH=$(awk '/^ *Width:/ {print $NF}' <<<"$info")
+  HEIGHT=$(awk '/^ *Height:/ {print $NF}' <<<"$info")
+}
+
+size_is() {
+  read_geometry
+  [[ $WIDTH -eq $1 && $HEIGHT -eq $2 ]]
+}
+
+expect_size() {
+  local what=$1 width=$2 height=$3
+  wait_until 5 size_is "$width" "$height" || fail "$what: the window is ${WIDTH}x${HEIGHT}, expected ${width}x${height}"
+}
+
+is_maximised() {
+  local state
+  state=$(xprop -id "$window_id" _NET_WM_STATE)
+  [[ $state == *_NET_WM_STATE_MAXIMIZED_VERT* && $state == *_NET_WM_STATE_MAXIMIZED_HORZ* ]]
+}
+
+# Colours inside the window's area of a screenshot, most frequent first ("count: ... #RRGGBB ...").
+window_colours() {
+  read_geometry
+  convert "$1" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -format %c histogram:info:- | sort -rn
+}
+
+only_background_shows() {
+  import -window root "$1" 2>/dev/null || return 1
+  local colours
+  colours=$(window_colours "$1")
+  [[ $(wc -l <<<"$colours") -eq 1 && $colours == *"$background"* ]]
+}
+
+# Closes the window the way a user does (the window manager's close) and expects a clean exit.
+close_and_expect_exit() {
+  xdotool windowactivate --sync "$window_id" >/dev/null 2>&1 || true
+  xdotool key alt+F4
+  wait_until 15 bash -c "! kill -0 $host_pid 2>/dev/null" ||
+    fail "$1: the host did not exit after its window was closed"
+  local code=0
+  wait "$host_pid" || code=$?
+  host_pid=''
+  [[ $code -eq 0 ]] || fail "$1: the host exited with code $code (see $1.log)"
+}
+
+log_has() { grep -qx -- "$2" "$1" 2>/dev/null; }
+
+# The page half of the bridge checks: the version through a plug-in command, the page's own
+# address, the stored value of the previous run, the Content-Type its module script came with,
+# WebGL 2, then a store and two escapes that must be refused (a new window, another site).
+read -r -d '' bridge_script <<'EOF' || true
+(async () => {
+  const ipc = window.__VELMORA_IPC__;
+  const log = (text) => ipc.invoke("test_log", { text });
+  try {
+    await log("version=" + (await ipc.invoke("plugin:app|version")));
+    await log("href=" + location.href);
+    await log("smoke=" + localStorage.getItem("smoke"));
+    const module = document.querySelector('script[type="module"]');
+    const type = module ? (await fetch(module.src)).headers.get("content-type") : "(no module script)";
+    await log("script-type=" + type);
+    await log("webgl2=" + !!document.createElement("canvas").getContext("webgl2"));
+    localStorage.setItem("smoke", "kept");
+    window.open("https://example.com/");
+    location.assign("https://example.com/");
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    await log("after=" + location.href);
+    await log("done");
+  } catch (error) {
+    await log("error=" + error);
+  }
+})();
+EOF
+
+check_bridge_run() {
+  local name=$1 expected_smoke=$2
+  local log="$work/$name-test.log"
+  : >"$log"
+  start_host "$name" VELMORA3_TEST_EVAL="$bridge_script" VELMORA3_TEST_LOG="$log"
+  find_window
+  wait_until 30 bash -c "grep -qx -e done -e 'error=.*' '$log'" ||
+    fail "$name: the page script did not finish within 30 s; it logged: $(tr '\n' ' ' <"$log")"
+  cp "$log" "$artifacts/$name-test.log"
+  if grep -q '^error=' "$log"; then fail "$name: the page script failed: $(grep '^error=' "$log")"; fi
+  log_has "$log" "version=3.20.0" ||
+    fail "$name: plugin:app|version did not answer 3.20.0: $(tr '\n' ' ' <"$log")"
+  grep -q '^href=velmora://localhost/' "$log" ||
+    fail "$name: the page is not on velmora://localhost/: $(grep '^href=' "$log")"
+  log_has "$log" "smoke=$expected_smoke" ||
+    fail "$name: local storage read $(grep '^smoke=' "$log"), expected smoke=$expected_smoke"
+  grep -q '^script-type=text/javascript' "$log" ||
+    fail "$name: the page's module script was served as $(grep '^script-type=' "$log")"
+  log_has "$log" "webgl2=true" || fail "$name: the page has no WebGL 2 context"
+  grep -q '^after=velmora://localhost/' "$log" || fail "$name: the page navigated away: $(grep '^after=' "$log")"
+  local visible
+  visible=$(xdotool search --onlyvisible --pid "$host_pid" 2>/dev/null | wc -l)
+  [[ $visible -eq 1 ]] || fail "$name: the host shows $visible windows; window.open must be refused"
+  import -window root "$artifacts/$name.png"
+  close_and_expect_exit "$name"
+}
+
+# The title bar's calls through the bridge, the native dialogs, and the close guard of a page
+# with unsaved work. The page and this script take turns through the log: each waits for what
+# the other did (a window manager action shows up as "resized"; a dialog as a window to answer).
+read -r -d '' titlebar_script <<'EOF' || true
+(async () => {
+  const ipc = window.__VELMORA_IPC__;
+  const log = (text) => ipc.invoke("test_log", { text });
+  const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  let lastSize = null;
+  let closeRequests = 0;
+  // The title bar re-reads the state after every resize; this polls until it sees `wanted`.
+  const maximizedBecomes = async (wanted) => {
+    for (const until = Date.now() + 15000; Date.now() < until; await sleep(50)) {
+      if ((await ipc.invoke("plugin:window|is_maximized")) === wanted) return true;
+    }
+    return false;
+  };
+  try {
+    await ipc.listen("resized", (event) => { lastSize = event.payload; });
+    await log("maximized-at-start=" + (await ipc.invoke("plugin:window|is_maximized")));
+    await ipc.invoke("plugin:window|toggle_maximize");
+    await log("maximized=" + (await maximizedBecomes(true)));
+    while (lastSize === null || lastSize.width !== 1920) await sleep(50);
+    await log("resized=" + JSON.stringify(lastSize));
+    await ipc.invoke("plugin:window|set_theme", { theme: "dark" });
+    await log("theme=" + (await ipc.invoke("plugin:window|theme")));
+    await log("restored-by-window-manager=" + (await maximizedBecomes(false)));
+
+    const message = ipc.invoke("plugin:dialog|message", {
+      title: "Velmora smoke", message: "Keep going?", okLabel: "Proceed", cancelLabel: "Stay" });
+    await log("loop-free-while-dialog=" + (await ipc.invoke("plugin:app|version")));
+    await log("message=" + JSON.stringify(await message));
+    const folder = await ipc.invoke("plugin:dialog|open", { directory: true, title: "Smoke folder" });
+    await log("folder=" + JSON.stringify(folder));
+    const saved = await ipc.invoke("plugin:dialog|save", {
+      title: "Smoke save", defaultPath: window.__SMOKE_HOME__ + "/smoke-report.txt" });
+    await log("saved=" + JSON.stringify(saved));
+
+    const unlistenPage = await ipc.listen("close-requested", () => {
+      closeRequests += 1;
+      log("close-requested=" + closeRequests);
+    });
+    await ipc.invoke("plugin:event|listen", { event: "close-requested", handler: 1 });
+    await log("close-guard=on");
+    while (closeRequests < 1) await sleep(50);
+    // The title bar's own close button is intercepted the same way.
+    await ipc.invoke("plugin:window|close");
+    while (closeRequests < 2) await sleep(50);
+    await sleep(1500);
+    await log("leaving");
+    unlistenPage();
+    await ipc.invoke("plugin:event|unlisten", { event: "close-requested", eventId: 1 });
+    await ipc.invoke("plugin:window|close");
+  } catch (error) {
+    await log("error=" + error);
+  }
+})();
+EOF
+
+titlebar_log_wait() {
+  local log=$1 pattern=$2 what=$3
+  wait_until 20 bash -c "grep -qx -e '$pattern' -e 'error=.*' '$log'" ||
+    fail "titlebar: $what did not happen within 20 s; the page logged: $(tr '\n' ' ' <"$log")"
+  if grep -q '^error=' "$log"; then fail "titlebar: the page script failed: $(grep '^error=' "$log")"; fi
+}
+
+titlebar_expect() {
+  log_has "$1" "$2" || fail "titlebar: expected the page to log \"$2\"; it logged: $(tr '\n' ' ' <"$1")"
+}
+
+# Waits for a visible window named $1 and presses $2 in it.
+answer_dialog() {
+  local name=$1 key=$2 dialog=''
+  for _ in $(seq 100); do
+    dialog=$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | head -n1) || true
+    [[ -n $dialog ]] && break
+    sleep 0.2
+  done
+  [[ -n $dialog ]] || fail "titlebar: no dialog named \"$name\" appeared"
+  import -window root "$artifacts/dialog-${name// /-}.png" 2>/dev/null || true
+  # Real key presses to the focused dialog: GTK ignores keys sent to a window directly.
+  xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
+  sleep 0.5
+  xdotool key "$key"
+}
+
+check_titlebar_run() {
+  local log="$work/titlebar-test.log"
+  : >"$log"
+  start_host titlebar VELMORA3_TEST_EVAL="window.__SMOKE_HOME__ = \"$HOME\";
+$titlebar_script" VELMORA3_TEST_LOG="$log"
+  find_window
+
+  titlebar_log_wait "$log" 'resized=.*' "maximising through the bridge"
+  titlebar_expect "$log" "maximized-at-start=false"
+  titlebar_expect "$log" "maximized=true"
+  titlebar_expect "$log" 'resized={"width":1920,"height":1080}'
+  wait_until 5 is_maximised || fail "titlebar: after the page's toggle_maximize the window manager sees no maximised window"
+  expect_size "maximised by the page" 1920 1080
+  titlebar_log_wait "$log" 'theme=.*' "the theme switch"
+  titlebar_expect "$log" "theme=dark"
+  xprop -id "$window_id" _GTK_THEME_VARIANT | grep -q '"dark"' ||
+    fail "titlebar: the window's theme variant is $(xprop -id "$window_id" _GTK_THEME_VARIANT), expected dark"
+
+  xdotool windowactivate --sync "$window_id" >/dev/null 2>&1 || true
+  xdotool key super+Up
+  titlebar_log_wait "$log" 'restored-by-window-manager=.*' "restoring by the window manager"
+  titlebar_expect "$log" "restored-by-window-manager=true"
+
+  answer_dialog "Velmora smoke" Return
+  titlebar_log_wait "$log" 'message=.*' "answering the message dialog"
+  titlebar_expect "$log" "loop-free-while-dialog=3.20.0"
+  titlebar_expect "$log" "message=true"
+  answer_dialog "Smoke folder" Escape
+  titlebar_log_wait "$log" 'folder=.*' "cancelling the folder dialog"
+  titlebar_expect "$log" "folder=null"
+  answer_dialog "Smoke save" Return
+  titlebar_log_wait "$log" 'saved=.*' "saving under the suggested name"
+  titlebar_expect "$log" "saved=\"$HOME/smoke-report.txt\""
+
+  titlebar_log_wait "$log" 'close-guard=on' "installing the close guard"
+  xdotool windowactivate --sync "$window_id" >/dev/null 2>&1 || true
+  xdotool key alt+F4
+  titlebar_log_wait "$log" 'close-requested=2' "the close requests reaching the page"
+  kill -0 "$host_pid" 2>/dev/null || fail "titlebar: the host ended although the page intercepts closing"
+  xwininfo -id "$window_id" >/dev/null 2>&1 || fail "titlebar: the window went away although the page intercepts closing"
+  titlebar_log_wait "$log" 'leaving' "the page letting the window go"
+  wait_until 15 bash -c "! kill -0 $host_pid 2>/dev/null" ||
+    fail "titlebar: the page's close after removing its guard did not close the window"
+  local code=0
+  wait "$host_pid" || code=$?
+  host_pid=''
+  cp "$log" "$artifacts/titlebar-test.log"
+  [[ $code -eq 0 ]] || fail "titlebar: the host exited with code $code (see titlebar.log)"
+}
+
+start_display
+make_home
+echo "display $DISPLAY, home $HOME, artifacts $artifacts"
+
+step "window: size, background before the page paints, limits, resize strips, maximise"
+start_host window VELMORA3_TEST_HOLD_BACK=/index.html
+find_window
+expect_size "opening" 1440 900
+wait_until 10 only_background_shows "$artifacts/held-back.png" ||
+  fail "while the page is held back the window shows other colours than $background:
+$(window_colours "$artifacts/held-back.png" | head -n5)"
+
+xdotool windowsize "$window_id" 500 400
+expect_size "shrinking to 500x400" 960 600
+xdotool windowsize "$window_id" 1440 900
+expect_size "restoring" 1440 900
+
+read_geometry
+edge_x=$((X + WIDTH - 3)) edge_y=$((Y + HEIGHT / 2))
+xdotool mousemove "$edge_x" "$edge_y"
+sleep 0.3
+xdotool mousedown 1
+sleep 0.3
+for dx in 20 40 60 80 100; do
+  xdotool mousemove $((edge_x + dx)) "$edge_y"
+  sleep 0.1
+done
+sleep 0.3
+xdotool mouseup 1
+wait_until 5 bash -c "[[ \$(xwininfo -id $window_id | awk '/^ *Width:/ {print \$NF}') -ge 1500 ]]" || {
+  read_geometry
+  fail "dragging the right edge by 100 px left the window ${WIDTH} px wide"
+}
+read_geometry
+echo "right-edge drag: 1440 -> $WIDTH px"
+
+xdotool windowactivate --sync "$window_id" >/dev/null 2>&1 || true
+xdotool key super+Up
+wait_until 5 is_maximised || fail "the window did not report maximised after the window manager's maximise"
+expect_size "maximised" 1920 1080
+import -window root "$artifacts/maximised.png"
+xdotool key super+Up
+wait_until 5 bash -c "! xprop -id $window_id _NET_WM_STATE | grep -q MAXIMIZED" || fail "the window stayed maximised"
+close_and_expect_exit window
+
+step "bridge: first run in a fresh home"
+check_bridge_run first null
+
+step "bridge: second run, same home, local storage kept"
+check_bridge_run second kept
+
+step "title bar: maximise and theme through the bridge, dialogs, close guard"
+check_titlebar_run
+
+echo "desktop smoke test passed"

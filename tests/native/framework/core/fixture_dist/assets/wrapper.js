@@ -1,0 +1,1 @@
+export const decoderUrl = new URL("./decoder.wasm", import.meta.url);

@@ -1,0 +1,2 @@
+import "./wrapper.js";
+document.getElementById("root").textContent = "main";

@@ -1,0 +1,398 @@
+#include <gtest/gtest.h>
+
+#include <gio/gio.h>
+
+#include <regex>
+
+#include "fixture_assets.hpp"
+#include "framework/core/app.hpp"
+#include "framework/core/error.hpp"
+#include "framework/core/ipc_script.hpp"
+#include "framework/core/link_clicks_script.hpp"
+#include "framework/serve/serve_backend.hpp"
+#include "serve_harness.hpp"
+#include "soup_test_client.hpp"
+
+namespace {
+
+using std::chrono::milliseconds;
+using test::ServeHarness;
+
+std::string fixture(const char* path) { return *fixture_assets_asset_table().read_asset(path); }
+
+std::string injected_prefix(const std::string& label) {
+  return "<script>window.__VELMORA_TRANSPORT__ = \"websocket\"; window.__VELMORA_IPC_PATH__ = \"/__velmora/ipc?label=" +
+         label + "\";\n";
+}
+
+fw::Json only_item(const std::string& frame) {
+  fw::Json batch = fw::Json::parse(frame);
+  EXPECT_TRUE(batch.is_array());
+  EXPECT_EQ(batch.size(), 1u) << frame;
+  return batch.empty() ? fw::Json() : batch[0];
+}
+
+TEST(ServeBackend, PrintsOneAddressPerLabelMainFirstAndNothingElse) {
+  ServeHarness harness;
+  testing::internal::CaptureStdout();
+  harness.run([] {});
+  const std::string out = testing::internal::GetCapturedStdout();
+
+  const std::string port = std::to_string(harness.backend().port());
+  ASSERT_NE(harness.backend().port(), 0);
+  EXPECT_EQ(out, "main http://127.0.0.1:" + port + "/index.html?token=" + harness.token("main") + "\n" +
+                     "video http://127.0.0.1:" + port + "/video.html?token=" + harness.token("video") + "\n");
+  const std::regex token("[0-9a-f]{64}");
+  EXPECT_TRUE(std::regex_match(harness.token("main"), token)) << harness.token("main");
+  EXPECT_TRUE(std::regex_match(harness.token("video"), token)) << harness.token("video");
+  EXPECT_NE(harness.token("main"), harness.token("video"));
+}
+
+TEST(ServeBackend, TokensAreNewForEveryRun) {
+  ServeHarness first, second;
+  EXPECT_NE(first.token("main"), second.token("main"));
+}
+
+TEST(ServeBackend, RefusesRequestsWithoutOwnHostOriginAndCredential) {
+  struct Case {
+    const char* name;
+    const char* method;
+    const char* path;
+    test::Headers headers;
+    unsigned status;
+  };
+  const Case cases[] = {
+      {"no token, no cookie", "GET", "/index.html", {}, 403},
+      {"a wrong token", "GET", "/index.html?token=0000000000000000000000000000000000000000000000000000000000000000", {}, 403},
+      {"a token cut short", "GET", "/index.html?token={main}x", {}, 403},
+      {"the token as a cookie value under another name", "GET", "/index.html", {{"Cookie", "session={main}"}}, 403},
+      {"one label's cookie name with another's token", "GET", "/index.html", {{"Cookie", "velmora-main={video}"}}, 403},
+      {"a wrong cookie value", "GET", "/index.html", {{"Cookie", "velmora-main=guess"}}, 403},
+      {"a foreign Origin", "GET", "/index.html?token={main}", {{"Origin", "http://evil.example"}}, 403},
+      {"an Origin on another port", "GET", "/index.html?token={main}", {{"Origin", "http://127.0.0.1:1"}}, 403},
+      {"an https Origin", "GET", "/index.html?token={main}", {{"Origin", "https://127.0.0.1:{port}"}}, 403},
+      {"the null Origin", "GET", "/index.html?token={main}", {{"Origin", "null"}}, 403},
+      {"a valid token", "GET", "/index.html?token={main}", {}, 200},
+      {"a valid token and own Origin", "GET", "/index.html?token={main}", {{"Origin", "http://127.0.0.1:{port}"}}, 200},
+      {"a valid token and localhost Origin", "GET", "/index.html?token={video}", {{"Origin", "http://localhost:{port}"}}, 200},
+      {"a valid cookie and a wrong token", "GET", "/index.html?token=nope", {{"Cookie", "velmora-main={main}"}}, 200},
+      {"a stale cookie of an earlier run beside the valid one", "GET", "/assets/x.js",
+       {{"Cookie", "velmora-main=0123; velmora-main={main}"}}, 200},
+      {"a HEAD request", "HEAD", "/index.html?token={main}", {}, 200},
+      {"a POST with a valid token", "POST", "/index.html?token={main}", {}, 405},
+      {"a POST without credential", "POST", "/index.html", {}, 403},
+  };
+  ServeHarness harness;
+  harness.run([&] {
+    test::TestClient client;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const test::HttpReply reply =
+          client.request(c.method, harness.url(harness.expand(c.path)), harness.expand(c.headers));
+      ASSERT_TRUE(reply.answered);
+      EXPECT_EQ(reply.status, c.status);
+      if (c.status == 403) {
+        EXPECT_EQ(reply.header("Set-Cookie"), "");
+        EXPECT_EQ(reply.body.find("<script>"), std::string::npos) << "a refusal must not carry the page";
+      }
+    }
+  });
+}
+
+TEST(ServeBackend, RefusesAForeignHost) {
+  struct Case {
+    const char* host;
+    unsigned status;
+  };
+  const Case cases[] = {
+      {"evil.example:{port}", 403}, {"127.0.0.1:1", 403},      {"127.0.0.1", 403},        {"localhost", 403},
+      {"127.0.0.1:{port}", 200},    {"localhost:{port}", 200}, {"LOCALHOST:{port}", 403}, {"127.0.0.1:0{port}", 403},
+  };
+  ServeHarness harness;
+  harness.run([&] {
+    for (const Case& c : cases) {
+      const std::string host = harness.expand(c.host);
+      SCOPED_TRACE(host);
+      const std::string request = harness.expand("GET /index.html?token={main} HTTP/1.1\r\nHost: " + host +
+                                                 "\r\nConnection: close\r\n\r\n");
+      EXPECT_EQ(test::raw_request_status(harness.backend().port(), request), c.status);
+    }
+    const std::string no_host = harness.expand("GET /index.html?token={main} HTTP/1.0\r\n\r\n");
+    EXPECT_EQ(test::raw_request_status(harness.backend().port(), no_host), 403u) << "no Host at all";
+  });
+}
+
+TEST(ServeBackend, TokenSetsAStrictCookieThatAdmitsTheSubResources) {
+  ServeHarness harness;
+  harness.run([&] {
+    test::TestClient client;
+    const test::HttpReply page = client.request("GET", harness.url("/index.html?token=" + harness.token("main")));
+    ASSERT_EQ(page.status, 200u);
+    EXPECT_EQ(page.all("Set-Cookie"),
+              std::vector<std::string>{"velmora-main=" + harness.token("main") + "; Path=/; HttpOnly; SameSite=Strict"});
+    EXPECT_EQ(page.header("Content-Type"), "text/html; charset=utf-8");
+    EXPECT_EQ(page.header("Cache-Control"), "no-store");
+
+    const test::HttpReply script = client.request("GET", harness.url("/assets/x.js"), {{"Cookie", harness.cookie("main")}});
+    ASSERT_EQ(script.status, 200u);
+    EXPECT_EQ(script.body, fixture("/assets/x.js")) << "only pages get the bridge";
+    EXPECT_EQ(script.header("Content-Type"), "text/javascript; charset=utf-8");
+    EXPECT_EQ(script.header("Cache-Control"), "");
+    EXPECT_EQ(script.all("Set-Cookie"), std::vector<std::string>{}) << "a cookie alone does not set it again";
+
+    const test::HttpReply binary = client.request("GET", harness.url("/assets/logo.png"), {{"Cookie", harness.cookie("video")}});
+    ASSERT_EQ(binary.status, 200u);
+    EXPECT_EQ(binary.body, fixture("/assets/logo.png"));
+    EXPECT_EQ(binary.header("Content-Type"), "image/png");
+  });
+}
+
+TEST(ServeBackend, InjectsTheBridgeRightAfterTheHeadTag) {
+  ServeHarness harness;
+  harness.run([&] {
+    test::TestClient client;
+    const test::HttpReply page = client.request("GET", harness.url("/index.html?token=" + harness.token("main")));
+    ASSERT_EQ(page.status, 200u);
+    const std::string original = fixture("/index.html");
+    const std::string element = injected_prefix("main") + std::string(fw::ipc_script()) + "\n" +
+                                std::string(fw::link_clicks_script()) + "</script>";
+    const std::size_t head_end = original.find("<head>") + 6;
+    ASSERT_EQ(page.body.substr(head_end, element.size()), element);
+    EXPECT_EQ(page.body.substr(0, head_end) + page.body.substr(head_end + element.size()), original);
+    EXPECT_LT(page.body.find(element), page.body.find("<script type=\"module\""));
+  });
+}
+
+TEST(ServeBackend, BridgeSpeaksForTheLabelThePageWasAdmittedFor) {
+  struct Case {
+    const char* name;
+    const char* path;
+    test::Headers headers;
+    const char* label;
+  };
+  const Case cases[] = {
+      {"the token's label, whatever the page", "/index.html?token={video}", {{"Cookie", "velmora-main={main}"}}, "video"},
+      {"the cookie whose page is served", "/video.html", {{"Cookie", "velmora-main={main}; velmora-video={video}"}}, "video"},
+      {"the cookie whose page a fallback serves", "/", {{"Cookie", "velmora-video={video}; velmora-main={main}"}}, "main"},
+      {"else the first valid cookie", "/index.html", {{"Cookie", "velmora-main=stale; velmora-video={video}"}}, "video"},
+  };
+  ServeHarness harness;
+  harness.run([&] {
+    test::TestClient client;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const test::HttpReply page = client.request("GET", harness.url(harness.expand(c.path)), harness.expand(c.headers));
+      ASSERT_EQ(page.status, 200u);
+      EXPECT_NE(page.body.find(injected_prefix(c.label)), std::string::npos) << page.body.substr(0, 300);
+    }
+  });
+}
+
+TEST(ServeBackend, PageWithoutHeadGetsTheBridgeFirst) {
+  ServeHarness harness;
+  harness.run([&] {
+    test::TestClient client;
+    // video.html has a head; the fixture's Draco page has none.
+    const std::string original = fixture("/Draco/index.html");
+    ASSERT_EQ(original.find("<head"), std::string::npos) << "the fixture changed";
+    const test::HttpReply page = client.request("GET", harness.url("/Draco/index.html"), {{"Cookie", harness.cookie("main")}});
+    ASSERT_EQ(page.status, 200u);
+    EXPECT_EQ(page.body.rfind(injected_prefix("main"), 0), 0u);
+    EXPECT_EQ(page.body.substr(page.body.size() - original.size()), original);
+  });
+}
+
+TEST(ServeBackend, HeldBackPathIsNeverAnswered) {
+  fw::BackendOptions options;
+  options.test_hold_back_path = "/assets/x.js";
+  ServeHarness harness(options);
+  harness.run([&] {
+    test::TestClient held_client, other_client;
+    const test::Headers cookie{{"Cookie", harness.cookie("main")}};
+    const test::HttpReply held = held_client.request("GET", harness.url("/assets/x.js"), cookie, milliseconds(300));
+    EXPECT_FALSE(held.answered);
+    const test::HttpReply other = other_client.request("GET", harness.url("/assets/app.css"), cookie);
+    EXPECT_EQ(other.status, 200u);
+    const test::HttpReply refused = other_client.request("GET", harness.url("/assets/x.js"));
+    EXPECT_EQ(refused.status, 403u) << "held back only once admitted";
+  });
+}
+
+TEST(ServeBackend, WebSocketNeedsTheCookieOfItsLabel) {
+  struct Case {
+    const char* name;
+    const char* path;
+    test::Headers headers;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"no cookie", "/__velmora/ipc?label=main", {}, false},
+      {"the token in the address instead", "/__velmora/ipc?label=main&token={main}", {}, false},
+      {"another label's cookie", "/__velmora/ipc?label=main", {{"Cookie", "velmora-video={video}"}}, false},
+      {"an unknown label", "/__velmora/ipc?label=other", {{"Cookie", "velmora-main={main}"}}, false},
+      {"a foreign Origin", "/__velmora/ipc?label=main",
+       {{"Cookie", "velmora-main={main}"}, {"Origin", "http://evil.example"}}, false},
+      {"its own cookie", "/__velmora/ipc?label=main", {{"Cookie", "velmora-main={main}"}}, true},
+      {"its own cookie and Origin", "/__velmora/ipc?label=main",
+       {{"Cookie", "velmora-main={main}"}, {"Origin", "http://localhost:{port}"}}, true},
+  };
+  ServeHarness harness;
+  harness.run([&] {
+    test::TestClient client;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      test::TestSocket socket(client, harness.url(harness.expand(c.path)), harness.expand(c.headers));
+      EXPECT_EQ(socket.connected(), c.accepted);
+      if (!c.accepted) {
+        EXPECT_EQ(socket.refusal_status(), 403u);
+      }
+    }
+  });
+}
+
+TEST(ServeBackend, BridgeAnswersCallsOverTheWebSocket) {
+  ServeHarness harness;
+  harness.run([&] {
+    test::TestClient client;
+    test::TestSocket socket(client, harness.url("/__velmora/ipc?label=main"), {{"Cookie", harness.cookie("main")}});
+    ASSERT_TRUE(socket.connected());
+    socket.send(R"({"hello":1})");
+    socket.send(R"({"id":1,"cmd":"nope","args":{}})");
+    ASSERT_TRUE(socket.wait_for_frames(1));
+    EXPECT_EQ(only_item(socket.frames()[0]).dump(), R"({"seq":0,"id":1,"ok":false,"error":"Command nope not found"})");
+    EXPECT_TRUE(harness.app().window("main")->connected());
+
+    socket.close();
+    ASSERT_TRUE(socket.wait_closed());
+    ASSERT_TRUE(test::spin_until([&] { return !harness.app().window("main")->connected(); }))
+        << "a closed page stays connected";
+  });
+}
+
+TEST(ServeBackend, NewConnectionForALabelReplacesTheOld) {
+  ServeHarness harness;
+  harness.run([&] {
+    test::TestClient client;
+    const test::Headers cookie{{"Cookie", harness.cookie("main")}};
+    test::TestSocket first(client, harness.url("/__velmora/ipc?label=main"), cookie);
+    ASSERT_TRUE(first.connected());
+    first.send(R"({"hello":1})");
+    first.send(R"({"id":1,"cmd":"nope"})");
+    ASSERT_TRUE(first.wait_for_frames(1));
+
+    test::TestSocket second(client, harness.url("/__velmora/ipc?label=main"), cookie);
+    ASSERT_TRUE(second.connected());
+    EXPECT_TRUE(first.wait_closed()) << "the reloaded page's old connection stays open";
+    second.send(R"({"hello":1})");
+    second.send(R"({"id":7,"cmd":"plugin:echo|length","args":{"text":"four"}})");
+    ASSERT_TRUE(second.wait_for_frames(1));
+    EXPECT_EQ(only_item(second.frames()[0]).dump(), R"({"seq":0,"id":7,"ok":true,"value":4})")
+        << "sequence numbers restart for the new page";
+
+    harness.app().emit_to("main", "ping", 1);
+    ASSERT_TRUE(second.wait_for_frames(2));
+    EXPECT_EQ(only_item(second.frames()[1])["event"], "ping");
+    EXPECT_EQ(first.frames().size(), 1u);
+  });
+}
+
+TEST(ServeBackend, MultiMegabyteFrameArrivesWhole) {
+  ServeHarness harness;
+  harness.run([&] {
+    test::TestClient client;
+    test::TestSocket socket(client, harness.url("/__velmora/ipc?label=main"), {{"Cookie", harness.cookie("main")}});
+    ASSERT_TRUE(socket.connected());
+    socket.send(R"({"hello":1})");
+    const std::size_t size = 4u << 20;
+    fw::Json call{{"id", 2}, {"cmd", "plugin:echo|length"}, {"args", {{"text", std::string(size, 'x')}}}};
+    socket.send(call.dump());
+    ASSERT_TRUE(socket.wait_for_frames(1));
+    const fw::Json reply = only_item(socket.frames()[0]);
+    EXPECT_EQ(reply["ok"], true) << reply.dump();
+    EXPECT_EQ(reply["value"], size);
+    EXPECT_FALSE(socket.closed());
+  });
+}
+
+TEST(ServeBackend, RuntimeWindowComesIntoBeingWithItsPageAndClosesItsConnection) {
+  ServeHarness harness;
+  harness.run([&] {
+    EXPECT_EQ(harness.app().window("video"), nullptr);
+    test::TestClient client;
+    test::TestSocket socket(client, harness.url("/__velmora/ipc?label=video"), {{"Cookie", harness.cookie("video")}});
+    ASSERT_TRUE(socket.connected());
+    const auto video = harness.app().window("video");
+    ASSERT_NE(video, nullptr);
+    socket.send(R"({"hello":1})");
+    socket.send(R"({"id":3,"cmd":"nope"})");
+    ASSERT_TRUE(socket.wait_for_frames(1));
+    EXPECT_TRUE(video->connected());
+
+    harness.app().close_window("video");
+    EXPECT_FALSE(video->connected());
+    EXPECT_TRUE(socket.wait_closed()) << "the closed window's page stays connected";
+    EXPECT_EQ(harness.backend().window_state("video"), nullptr);
+    EXPECT_NE(harness.app().window("main"), nullptr);
+  });
+}
+
+TEST(ServeBackend, WindowControlsRecordAndCloseTheWindowLater) {
+  ServeHarness harness;
+  const int code = harness.run([&] {
+    const auto main = harness.app().window("main");
+    fw::WindowControls* controls = main->controls();
+    ASSERT_NE(controls, nullptr);
+    const fw::RecordedWindowState* state = harness.backend().window_state("main");
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->title, "Velmora 3");
+
+    controls->toggle_maximize();
+    EXPECT_TRUE(controls->is_maximized());
+    controls->toggle_maximize();
+    EXPECT_FALSE(state->maximized);
+    controls->toggle_maximize();
+    controls->minimize();
+    controls->start_dragging();
+    controls->start_dragging();
+    controls->set_title("Dive site");
+    EXPECT_TRUE(state->maximized);
+    EXPECT_TRUE(state->minimized);
+    EXPECT_EQ(state->drag_starts, 2);
+    EXPECT_EQ(state->title, "Dive site");
+
+    controls->close();
+    EXPECT_NE(harness.app().window("main"), nullptr) << "closed inside the call that asked for it";
+    EXPECT_TRUE(test::spin_until([&] { return harness.app().window("main") == nullptr; }));
+    EXPECT_EQ(main->controls(), nullptr) << "the window keeps a pointer to freed controls";
+  });
+  EXPECT_EQ(code, 0);
+}
+
+TEST(ServeBackend, BindFailureIsAnError) {
+  GSocket* taken = g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, nullptr);
+  ASSERT_NE(taken, nullptr);
+  GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+  GSocketAddress* any_port = g_inet_socket_address_new(loopback, 0);
+  ASSERT_TRUE(g_socket_bind(taken, any_port, FALSE, nullptr));
+  ASSERT_TRUE(g_socket_listen(taken, nullptr));
+  GSocketAddress* bound = g_socket_get_local_address(taken, nullptr);
+  fw::BackendOptions options;
+  options.port = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(bound));
+
+  ServeHarness harness(options);
+  testing::internal::CaptureStdout();
+  try {
+    harness.backend().accept(harness.app());
+    ADD_FAILURE() << "listened on a taken port";
+  } catch (const fw::Error& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Starting the loopback server failed: ", 0), 0u) << e.what();
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "no address for a server that is not there";
+
+  g_object_unref(bound);
+  g_object_unref(any_port);
+  g_object_unref(loopback);
+  g_object_unref(taken);
+}
+
+}  // namespace

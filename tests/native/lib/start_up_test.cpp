@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/subprocess.hpp"
+#include "support/temp_home.hpp"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::map<std::string, std::string> env_for(const test::TempHome& home) {
+  return {{"HOME", home.root()},
+          {"XDG_DATA_HOME", home.data()},
+          {"XDG_CONFIG_HOME", home.root() / "config"},
+          {"XDG_CACHE_HOME", home.root() / "cache"},
+          {"XDG_STATE_HOME", home.root() / "state"}};
+}
+
+std::size_t line_count(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
+
+TEST(StartUp, ServesBothPagesAndExitsCleanlyOnTerminate) {
+  test::TempHome home;
+  test::Subprocess host({VELMORA3_TEST_HOST, "--serve", "--port", "0"}, env_for(home));
+  auto lines = host.read_lines(2, 15s);
+  ASSERT_EQ(lines.size(), 2u) << host.err();
+  EXPECT_EQ(lines[0].rfind("main http://127.0.0.1:", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find("/index.html?token="), std::string::npos);
+  EXPECT_EQ(lines[1].rfind("video http://127.0.0.1:", 0), 0u) << lines[1];
+  EXPECT_TRUE(fs::is_directory(home.data() / "com.velmora3.app" / "projects"));
+  host.terminate();
+  EXPECT_EQ(host.wait(), 0);
+  EXPECT_EQ(host.err(), "");
+}
+
+TEST(StartUp, StorageFailureIsReportedAndStartUpGoesOn) {
+  test::TempHome home;
+  std::ofstream(home.data().string()) << "a file where the data folder should be";
+  test::Subprocess host({VELMORA3_TEST_HOST, "--serve", "--port", "0"}, env_for(home));
+  auto lines = host.read_lines(2, 15s);
+  EXPECT_EQ(lines.size(), 2u);
+  host.terminate();
+  EXPECT_EQ(host.wait(), 0);
+  EXPECT_EQ(host.err(), "Could not resolve project storage scope: Not a directory (os error 20)\n");
+}
+
+TEST(StartUp, FatalFailuresEndWithStatus101AndOneLineBeforeAnyWindow) {
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;
+    const char* stderr_start;
+  } cases[] = {
+      {"configuration builder throws", {"--serve"}, {{"VELMORA3_TEST_CONTEXT_PANIC", "1"}},
+       "the generated application context panicked during creation: "},
+      {"unknown option", {"--serve", "--frobnicate"}, {}, "Reading the command line failed: unknown option"},
+      {"bad port", {"--serve", "--port", "70000"}, {}, "Reading the command line failed: --port takes"},
+      {"no display for the desktop", {}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, "Building the application failed: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempHome home;
+    auto env = env_for(home);
+    env.insert(c.env.begin(), c.env.end());
+    std::vector<std::string> argv{VELMORA3_TEST_HOST};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    test::Subprocess host(argv, env);
+    EXPECT_EQ(host.wait(), 101);
+    EXPECT_EQ(host.out(), "") << "a page address was printed";
+    EXPECT_EQ(line_count(host.err()), 1u) << host.err();
+    EXPECT_EQ(host.err().rfind(c.stderr_start, 0), 0u) << host.err();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,11 @@
+import { defineConfig } from 'vitest/config';
+
+export default defineConfig({
+  oxc: {
+    jsx: { runtime: 'automatic' },
+  },
+  test: {
+    environment: 'jsdom',
+    include: ['web/**/*.test.ts', 'src/framework/core/ipc/*.test.ts'],
+  },
+});

@@ -1,0 +1,5 @@
+import { invoke } from './invoke';
+
+export function getVersion(): Promise<string> {
+  return invoke<string>('plugin:app|version');
+}

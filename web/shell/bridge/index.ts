@@ -1,0 +1,14 @@
+export { isInsideHost, type HostEvent } from './ipc';
+export { invoke, type InvokeArgs } from './invoke';
+export { listen, once, emit, emitTo, type EventHandler, type UnlistenFn } from './events';
+export { Channel } from './channel';
+export { toByteArray, fromByteArray } from './bytes';
+export { getVersion } from './appVersion';
+export { Database, type QueryResult, type BindValue } from './sql';
+export { BaseDirectory } from './path';
+export * as fs from './fs';
+export * as path from './path';
+export * as dialog from './dialog';
+export type { DialogFilter, OpenDialogOptions, SaveDialogOptions, MessageDialogOptions, ConfirmDialogOptions } from './dialog';
+export { openUrl, revealItemInDir } from './opener';
+export { getCurrentWindow, AppWindow, type Theme, type WindowSize, type CloseRequestedEvent } from './window';
