@@ -1,8 +1,7 @@
 #include "framework/gtk/file_filter_pattern.hpp"
 
-#include <gtk/gtk.h>
-
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 namespace {
 

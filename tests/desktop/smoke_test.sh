@@ -259,6 +259,14 @@ read -r -d '' titlebar_script <<'EOF' || true
       title: "Smoke save", defaultPath: window.__SMOKE_HOME__ + "/smoke-report.txt" });
     await log("saved=" + JSON.stringify(saved));
 
+    const link = document.createElement("a");
+    link.href = "https://example.com/smoke?from=desktop";
+    link.target = "_blank";
+    link.textContent = "external";
+    document.body.append(link);
+    link.click();
+    await log("link-clicked");
+
     const unlistenPage = await ipc.listen("close-requested", () => {
       closeRequests += 1;
       log("close-requested=" + closeRequests);
@@ -310,8 +318,9 @@ answer_dialog() {
 check_titlebar_run() {
   local log="$work/titlebar-test.log"
   : >"$log"
+  local opener_log="$work/opener.log"
   start_host titlebar VELMORA3_TEST_EVAL="window.__SMOKE_HOME__ = \"$HOME\";
-$titlebar_script" VELMORA3_TEST_LOG="$log"
+$titlebar_script" VELMORA3_TEST_LOG="$log" VELMORA3_TEST_OPENER_LOG="$opener_log"
   find_window
 
   titlebar_log_wait "$log" 'resized=.*' "maximising through the bridge"
@@ -340,6 +349,13 @@ $titlebar_script" VELMORA3_TEST_LOG="$log"
   answer_dialog "Smoke save" Return
   titlebar_log_wait "$log" 'saved=.*' "saving under the suggested name"
   titlebar_expect "$log" "saved=\"$HOME/smoke-report.txt\""
+
+  titlebar_log_wait "$log" 'link-clicked' "clicking a link meant for a new window"
+  wait_until 10 grep -qx 'open_url https://example.com/smoke?from=desktop' "$opener_log" ||
+    fail "titlebar: the link did not reach the opener; it logged: $(cat "$opener_log" 2>/dev/null)"
+  local visible
+  visible=$(xdotool search --onlyvisible --pid "$host_pid" 2>/dev/null | wc -l)
+  [[ $visible -eq 1 ]] || fail "titlebar: the host shows $visible windows after the link click"
 
   titlebar_log_wait "$log" 'close-guard=on' "installing the close guard"
   xdotool windowactivate --sync "$window_id" >/dev/null 2>&1 || true

@@ -21,8 +21,8 @@ struct DialogFilter {
 enum class DialogKind { Open, Save, Message };
 enum class MessageLevel { Info, Warning, Error };
 
-/// What a page asks a dialog to show. Open answers a path (a list of paths when `multiple`),
-/// save a path, message true for its OK button; every dialog answers null when cancelled.
+/// What a page asks a dialog to show. Open answers a path (a list of paths when `multiple`) and
+/// save a path, or null when cancelled; message answers true for its OK button, else false.
 struct DialogRequest {
   DialogKind kind = DialogKind::Message;
   std::optional<std::string> title;

@@ -78,8 +78,10 @@ void apply_default_path(GtkFileChooser* chooser, const DialogRequest& request) {
     if (!path.filename().empty()) gtk_file_chooser_set_current_name(chooser, path.filename().c_str());
   } else if (folder_exists) {
     std::error_code error;
-    if (std::filesystem::exists(path, error)) gtk_file_chooser_set_filename(chooser, path.c_str());
-    else gtk_file_chooser_set_current_folder(chooser, folder.c_str());
+    if (std::filesystem::exists(path, error))
+      gtk_file_chooser_set_filename(chooser, path.c_str());
+    else
+      gtk_file_chooser_set_current_folder(chooser, folder.c_str());
   }
 }
 
@@ -95,9 +97,12 @@ const char* default_title(const DialogRequest& request) {
 
 GtkMessageType message_type(MessageLevel level) {
   switch (level) {
-    case MessageLevel::Warning: return GTK_MESSAGE_WARNING;
-    case MessageLevel::Error: return GTK_MESSAGE_ERROR;
-    case MessageLevel::Info: break;
+    case MessageLevel::Warning:
+      return GTK_MESSAGE_WARNING;
+    case MessageLevel::Error:
+      return GTK_MESSAGE_ERROR;
+    case MessageLevel::Info:
+      break;
   }
   return GTK_MESSAGE_INFO;
 }
@@ -140,7 +145,8 @@ void WindowDialogs::show(const DialogRequest& request, std::function<void(Json)>
         gtk_message_dialog_new(parent_, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
                                message_type(request.level), GTK_BUTTONS_NONE, "%s", request.message.c_str());
     if (request.title) gtk_window_set_title(GTK_WINDOW(widget), request.title->c_str());
-    if (request.cancel_label) gtk_dialog_add_button(GTK_DIALOG(widget), request.cancel_label->c_str(), GTK_RESPONSE_CANCEL);
+    if (request.cancel_label)
+      gtk_dialog_add_button(GTK_DIALOG(widget), request.cancel_label->c_str(), GTK_RESPONSE_CANCEL);
     gtk_dialog_add_button(GTK_DIALOG(widget), request.ok_label.value_or("OK").c_str(), GTK_RESPONSE_OK);
     gtk_dialog_set_default_response(GTK_DIALOG(widget), GTK_RESPONSE_OK);
     raw->message = widget;

@@ -6,18 +6,24 @@ namespace {
 
 const char* kind_name(DialogKind kind) {
   switch (kind) {
-    case DialogKind::Open: return "open";
-    case DialogKind::Save: return "save";
-    case DialogKind::Message: return "message";
+    case DialogKind::Open:
+      return "open";
+    case DialogKind::Save:
+      return "save";
+    case DialogKind::Message:
+      return "message";
   }
   return "message";
 }
 
 const char* level_name(MessageLevel level) {
   switch (level) {
-    case MessageLevel::Info: return "info";
-    case MessageLevel::Warning: return "warning";
-    case MessageLevel::Error: return "error";
+    case MessageLevel::Info:
+      return "info";
+    case MessageLevel::Warning:
+      return "warning";
+    case MessageLevel::Error:
+      return "error";
   }
   return "info";
 }
@@ -44,7 +50,8 @@ Json dialog_request_json(const DialogRequest& request) {
     json["multiple"] = request.multiple;
   }
   Json filters = Json::array();
-  for (const auto& filter : request.filters) filters.push_back({{"name", filter.name}, {"extensions", filter.extensions}});
+  for (const auto& filter : request.filters)
+    filters.push_back({{"name", filter.name}, {"extensions", filter.extensions}});
   json["filters"] = std::move(filters);
   put(json, "defaultPath", request.default_path);
   return json;

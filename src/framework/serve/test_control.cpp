@@ -42,7 +42,8 @@ TestControl::Reply TestControl::push_answers(std::string_view body) {
 }
 
 TestControl::Reply TestControl::dialog_state() const {
-  return json_reply({{"shown", dialogs_.shown()}, {"open", dialogs_.open_count()}, {"queued", dialogs_.queued_count()}});
+  return json_reply(
+      {{"shown", dialogs_.shown()}, {"open", dialogs_.open_count()}, {"queued", dialogs_.queued_count()}});
 }
 
 TestControl::Reply TestControl::close(std::optional<std::string_view> label) {

@@ -8,9 +8,12 @@ namespace {
 
 const char* command_name(DialogKind kind) {
   switch (kind) {
-    case DialogKind::Open: return "open";
-    case DialogKind::Save: return "save";
-    case DialogKind::Message: return "message";
+    case DialogKind::Open:
+      return "open";
+    case DialogKind::Save:
+      return "save";
+    case DialogKind::Message:
+      return "message";
   }
   return "message";
 }

@@ -86,8 +86,10 @@ struct Launch {
   static void on_launched(GObject*, GAsyncResult* result, gpointer data) {
     std::unique_ptr<Launch> self(static_cast<Launch*>(data));
     GError* error = nullptr;
-    if (g_app_info_launch_default_for_uri_finish(result, &error)) self->done(std::nullopt);
-    else self->done("Opening " + self->url + " failed: " + take_message(error));
+    if (g_app_info_launch_default_for_uri_finish(result, &error))
+      self->done(std::nullopt);
+    else
+      self->done("Opening " + self->url + " failed: " + take_message(error));
   }
 };
 

@@ -45,8 +45,10 @@ std::vector<std::filesystem::path> read_paths(const Json& args) {
 
 SystemOpener::Done answer(const InvocationPtr& call) {
   return [call](std::optional<std::string> error) {
-    if (error) call->reject(*error);
-    else call->resolve(nullptr);
+    if (error)
+      call->reject(*error);
+    else
+      call->resolve(nullptr);
   };
 }
 

@@ -26,8 +26,8 @@ const char* theme_name(WindowTheme theme) { return theme == WindowTheme::Dark ? 
 }  // namespace
 
 bool WindowPlugin::handle(App&, const std::string& command, const InvocationPtr& call) {
-  static const char* const kCommands[] = {"close",        "minimize",  "toggle_maximize", "start_dragging",
-                                          "is_maximized", "is_minimized", "set_theme",     "theme"};
+  static const char* const kCommands[] = {"close",        "minimize",     "toggle_maximize", "start_dragging",
+                                          "is_maximized", "is_minimized", "set_theme",       "theme"};
   if (std::find(std::begin(kCommands), std::end(kCommands), command) == std::end(kCommands)) return false;
 
   const auto& window = call->window();

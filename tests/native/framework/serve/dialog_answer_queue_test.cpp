@@ -25,8 +25,11 @@ TEST(DialogAnswerQueue, DialogsTakeTheAnswersInTheOrderTheyWereShown) {
   const Case cases[] = {
       {"answers queued ahead", {"push \"/a\"", "push null", "show one", "show two"}, {"one=\"/a\"", "two=null"}, 0, 0},
       {"a dialog waits for its answer", {"show one", "show two", "push true"}, {"one=true"}, 1, 0},
-      {"answers arriving one by one", {"show one", "push 1", "show two", "push [\"x\",\"y\"]"},
-       {"one=1", "two=[\"x\",\"y\"]"}, 0, 0},
+      {"answers arriving one by one",
+       {"show one", "push 1", "show two", "push [\"x\",\"y\"]"},
+       {"one=1", "two=[\"x\",\"y\"]"},
+       0,
+       0},
       {"an answer left over", {"push 1", "push 2", "show one"}, {"one=1"}, 0, 1},
       {"nothing asked, nothing answered", {"push false"}, {}, 0, 1},
   };
@@ -36,8 +39,10 @@ TEST(DialogAnswerQueue, DialogsTakeTheAnswersInTheOrderTheyWereShown) {
     Answers answers;
     for (const auto& step : c.steps) {
       const std::string argument = step.substr(5);
-      if (step.rfind("show ", 0) == 0) queue.show("main", fw::Json::object(), answers.to(argument));
-      else queue.push(fw::Json::parse(argument));
+      if (step.rfind("show ", 0) == 0)
+        queue.show("main", fw::Json::object(), answers.to(argument));
+      else
+        queue.push(fw::Json::parse(argument));
     }
     EXPECT_EQ(answers.got, c.answers);
     EXPECT_EQ(queue.open_count(), c.open);

@@ -92,24 +92,54 @@ TEST(TestControl, IsOnlyThereWithTheOptionAndOnlyForAdmittedRequests) {
   };
   const Case cases[] = {
       {"answers with a token", true, "POST", "/__velmora/test-control/dialog?token={main}", {}, "[null]", 200},
-      {"answers with a cookie", true, "GET", "/__velmora/test-control/dialog", {{"Cookie", "velmora-video={video}"}},
-       std::nullopt, 200},
+      {"answers with a cookie",
+       true,
+       "GET",
+       "/__velmora/test-control/dialog",
+       {{"Cookie", "velmora-video={video}"}},
+       std::nullopt,
+       200},
       {"no credential", true, "POST", "/__velmora/test-control/dialog", {}, "[null]", 403},
-      {"a foreign Origin", true, "POST", "/__velmora/test-control/dialog?token={main}",
-       {{"Origin", "http://evil.example"}}, "[null]", 403},
+      {"a foreign Origin",
+       true,
+       "POST",
+       "/__velmora/test-control/dialog?token={main}",
+       {{"Origin", "http://evil.example"}},
+       "[null]",
+       403},
       {"a body that is no list of answers", true, "POST", "/__velmora/test-control/dialog?token={main}", {}, "{}", 400},
       {"a body that is no JSON", true, "POST", "/__velmora/test-control/dialog?token={main}", {}, "[", 400},
-      {"a method the control does not take", true, "DELETE", "/__velmora/test-control/dialog?token={main}", {},
-       std::nullopt, 405},
+      {"a method the control does not take",
+       true,
+       "DELETE",
+       "/__velmora/test-control/dialog?token={main}",
+       {},
+       std::nullopt,
+       405},
       {"closing by GET", true, "GET", "/__velmora/test-control/close?label=main&token={main}", {}, std::nullopt, 405},
       {"an unknown control", true, "GET", "/__velmora/test-control/nothing?token={main}", {}, std::nullopt, 404},
-      {"a window that is not open", true, "GET", "/__velmora/test-control/window?label=video&token={main}", {},
-       std::nullopt, 404},
+      {"a window that is not open",
+       true,
+       "GET",
+       "/__velmora/test-control/window?label=video&token={main}",
+       {},
+       std::nullopt,
+       404},
       {"a close without a label", true, "POST", "/__velmora/test-control/close?token={main}", {}, "", 404},
-      {"the open window's state", true, "GET", "/__velmora/test-control/window?label=main&token={main}", {},
-       std::nullopt, 200},
+      {"the open window's state",
+       true,
+       "GET",
+       "/__velmora/test-control/window?label=main&token={main}",
+       {},
+       std::nullopt,
+       200},
       {"off: dialog answers", false, "POST", "/__velmora/test-control/dialog?token={main}", {}, "[null]", 404},
-      {"off: window state", false, "GET", "/__velmora/test-control/window?label=main&token={main}", {}, std::nullopt,
+      {"off: window state",
+       false,
+       "GET",
+       "/__velmora/test-control/window?label=main&token={main}",
+       {},
+       std::nullopt,
        404},
       {"off: a simulated close", false, "POST", "/__velmora/test-control/close?label=main&token={main}", {}, "", 404},
   };
@@ -152,12 +182,13 @@ TEST(TestControl, DialogsAnswerFromTheQueueInTheOrderTheyWereShown) {
     EXPECT_EQ(page.call("plugin:dialog|open", {{"multiple", true}}), ok(fw::Json::array({"/a.tif", "/b.tif"})));
     EXPECT_EQ(page.call("plugin:dialog|message", {{"message", "Saved"}}), ok(true));
 
-    const auto state = client.request("GET", harness.url("/__velmora/test-control/dialog"),
-                                      {{"Cookie", harness.cookie("main")}});
+    const auto state =
+        client.request("GET", harness.url("/__velmora/test-control/dialog"), {{"Cookie", harness.cookie("main")}});
     const fw::Json shown = fw::Json::parse(state.body)["shown"];
     ASSERT_EQ(shown.size(), 4u) << state.body;
-    EXPECT_EQ(shown[0].dump(),
-              R"({"dialog":"open","title":"Project folder","directory":true,"multiple":false,"filters":[],"window":"main"})");
+    EXPECT_EQ(
+        shown[0].dump(),
+        R"({"dialog":"open","title":"Project folder","directory":true,"multiple":false,"filters":[],"window":"main"})");
     EXPECT_EQ(shown[1]["defaultPath"], "/tmp/report.pdf");
     EXPECT_EQ(shown[3].dump(), R"({"dialog":"message","message":"Saved","kind":"info","window":"main"})");
   });
@@ -211,8 +242,9 @@ TEST(TestControl, WindowCommandsAnswerAndRecordTheirState) {
           "GET", harness.url("/__velmora/test-control/window?label=main&token=" + harness.token("main")));
       return fw::Json::parse(reply.body);
     };
-    EXPECT_EQ(window_state().dump(),
-              R"({"maximized":false,"minimized":false,"dragStarts":0,"title":"Velmora 3","theme":null,"width":800,"height":600})");
+    EXPECT_EQ(
+        window_state().dump(),
+        R"({"maximized":false,"minimized":false,"dragStarts":0,"title":"Velmora 3","theme":null,"width":800,"height":600})");
 
     EXPECT_EQ(page.call("plugin:window|toggle_maximize"), ok(nullptr));
     EXPECT_EQ(page.call("plugin:window|is_maximized"), ok(true));
@@ -227,8 +259,9 @@ TEST(TestControl, WindowCommandsAnswerAndRecordTheirState) {
     EXPECT_EQ(page.call("plugin:window|minimize"), ok(nullptr));
     EXPECT_EQ(page.call("plugin:window|set_theme", {{"theme", "dark"}}), ok(nullptr));
     EXPECT_EQ(page.call("plugin:window|theme"), ok("dark"));
-    EXPECT_EQ(window_state().dump(),
-              R"({"maximized":false,"minimized":true,"dragStarts":1,"title":"Velmora 3","theme":"dark","width":800,"height":600})");
+    EXPECT_EQ(
+        window_state().dump(),
+        R"({"maximized":false,"minimized":true,"dragStarts":1,"title":"Velmora 3","theme":"dark","width":800,"height":600})");
   });
 }
 

@@ -94,7 +94,8 @@ TEST(DialogPlugin, ABackendWithoutDialogsAnswersAsCancelled) {
   context.app_config.windows.push_back(fw::WindowConfig{});
   auto backend = std::make_unique<NoDialogs>();
   auto* raw = backend.get();
-  auto app = fw::AppBuilder().plugin(std::make_unique<fw::DialogPlugin>()).build(std::move(context), std::move(backend));
+  auto app =
+      fw::AppBuilder().plugin(std::make_unique<fw::DialogPlugin>()).build(std::move(context), std::move(backend));
   app->run(nullptr);
   ASSERT_EQ(raw->transport.items.size(), 1u);
   EXPECT_EQ(raw->transport.items[0].dump(), R"({"seq":0,"id":1,"ok":true,"value":null})");

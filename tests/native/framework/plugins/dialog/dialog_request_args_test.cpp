@@ -19,16 +19,18 @@ TEST(DialogRequestArgs, CommandNamesMatchExactly) {
   EXPECT_EQ(fw::dialog_kind("open"), fw::DialogKind::Open);
   EXPECT_EQ(fw::dialog_kind("save"), fw::DialogKind::Save);
   EXPECT_EQ(fw::dialog_kind("message"), fw::DialogKind::Message);
-  for (const char* other : {"ask", "confirm", "Open", "open ", "", "messages"}) EXPECT_EQ(fw::dialog_kind(other), std::nullopt) << other;
+  for (const char* other : {"ask", "confirm", "Open", "open ", "", "messages"})
+    EXPECT_EQ(fw::dialog_kind(other), std::nullopt) << other;
 }
 
 TEST(DialogRequestArgs, OpenAndSaveReadTheirOptions) {
-  const fw::Json args = {{"title", "Import terrain"},
-                         {"multiple", true},
-                         {"directory", false},
-                         {"filters", {{{"name", "GeoTIFF"}, {"extensions", {"tif", ".TIFF"}}}, {{"name", "All"}, {"extensions", {"*"}}}}},
-                         {"defaultPath", "/home/diver/survey.tif"},
-                         {"unknown", 1}};
+  const fw::Json args = {
+      {"title", "Import terrain"},
+      {"multiple", true},
+      {"directory", false},
+      {"filters", {{{"name", "GeoTIFF"}, {"extensions", {"tif", ".TIFF"}}}, {{"name", "All"}, {"extensions", {"*"}}}}},
+      {"defaultPath", "/home/diver/survey.tif"},
+      {"unknown", 1}};
   const auto open = fw::read_dialog_request(fw::DialogKind::Open, args);
   EXPECT_EQ(open.kind, fw::DialogKind::Open);
   EXPECT_EQ(open.title, "Import terrain");
@@ -47,8 +49,12 @@ TEST(DialogRequestArgs, OpenAndSaveReadTheirOptions) {
 }
 
 TEST(DialogRequestArgs, AbsentNullAndEmptyMeanTheDefaults) {
-  for (const fw::Json& args : {fw::Json::object(), fw::Json{{"title", nullptr}, {"directory", nullptr}, {"multiple", nullptr},
-                                                           {"filters", nullptr}, {"defaultPath", nullptr}},
+  for (const fw::Json& args : {fw::Json::object(),
+                               fw::Json{{"title", nullptr},
+                                        {"directory", nullptr},
+                                        {"multiple", nullptr},
+                                        {"filters", nullptr},
+                                        {"defaultPath", nullptr}},
                                fw::Json{{"defaultPath", ""}}}) {
     SCOPED_TRACE(args.dump());
     const auto request = fw::read_dialog_request(fw::DialogKind::Open, args);
@@ -75,11 +81,18 @@ TEST(DialogRequestArgs, MessageReadsItsTextKindAndLabels) {
   };
   const Case cases[] = {
       {{{"message", "Saved"}}, fw::MessageLevel::Info, std::nullopt, std::nullopt},
-      {{{"message", "Disk full"}, {"kind", "error"}, {"okLabel", "Close"}}, fw::MessageLevel::Error, "Close", std::nullopt},
+      {{{"message", "Disk full"}, {"kind", "error"}, {"okLabel", "Close"}},
+       fw::MessageLevel::Error,
+       "Close",
+       std::nullopt},
       {{{"message", "Leave?"}, {"kind", "warning"}, {"okLabel", "Leave"}, {"cancelLabel", "Stay"}},
-       fw::MessageLevel::Warning, "Leave", "Stay"},
-      {{{"message", "x"}, {"kind", "info"}, {"okLabel", ""}, {"cancelLabel", nullptr}}, fw::MessageLevel::Info,
-       std::nullopt, std::nullopt},
+       fw::MessageLevel::Warning,
+       "Leave",
+       "Stay"},
+      {{{"message", "x"}, {"kind", "info"}, {"okLabel", ""}, {"cancelLabel", nullptr}},
+       fw::MessageLevel::Info,
+       std::nullopt,
+       std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.dump());
@@ -100,25 +113,36 @@ TEST(DialogRequestArgs, RefusesMistypedArgumentsWithTheirKey) {
   const Case cases[] = {
       {fw::DialogKind::Message, fw::Json::object(),
        "invalid args `message` for command `message`: command message missing required key message"},
-      {fw::DialogKind::Message, {{"message", nullptr}},
+      {fw::DialogKind::Message,
+       {{"message", nullptr}},
        "invalid args `message` for command `message`: command message missing required key message"},
       {fw::DialogKind::Message, {{"message", 5}}, "invalid args `message` for command `message`: expected a string"},
-      {fw::DialogKind::Message, {{"message", "x"}, {"kind", "question"}},
+      {fw::DialogKind::Message,
+       {{"message", "x"}, {"kind", "question"}},
        "invalid args `kind` for command `message`: expected \"info\", \"warning\" or \"error\", not \"question\""},
-      {fw::DialogKind::Message, {{"message", "x"}, {"okLabel", true}},
+      {fw::DialogKind::Message,
+       {{"message", "x"}, {"okLabel", true}},
        "invalid args `okLabel` for command `message`: expected a string"},
-      {fw::DialogKind::Open, {{"directory", "yes"}}, "invalid args `directory` for command `open`: expected true or false"},
+      {fw::DialogKind::Open,
+       {{"directory", "yes"}},
+       "invalid args `directory` for command `open`: expected true or false"},
       {fw::DialogKind::Open, {{"multiple", 1}}, "invalid args `multiple` for command `open`: expected true or false"},
       {fw::DialogKind::Open, {{"title", {"a"}}}, "invalid args `title` for command `open`: expected a string"},
       {fw::DialogKind::Save, {{"defaultPath", 3}}, "invalid args `defaultPath` for command `save`: expected a string"},
-      {fw::DialogKind::Save, {{"filters", "png"}}, "invalid args `filters` for command `save`: expected a list of {name, extensions}"},
-      {fw::DialogKind::Save, {{"filters", {{{"name", "Images"}}}}},
+      {fw::DialogKind::Save,
+       {{"filters", "png"}},
        "invalid args `filters` for command `save`: expected a list of {name, extensions}"},
-      {fw::DialogKind::Save, {{"filters", {{{"name", "Images"}, {"extensions", {"png", 1}}}}}},
+      {fw::DialogKind::Save,
+       {{"filters", {{{"name", "Images"}}}}},
+       "invalid args `filters` for command `save`: expected a list of {name, extensions}"},
+      {fw::DialogKind::Save,
+       {{"filters", {{{"name", "Images"}, {"extensions", {"png", 1}}}}}},
        "invalid args `filters` for command `save`: an extension must be a string"},
-      {fw::DialogKind::Save, {{"filters", {{{"name", "Images"}, {"extensions", {"."}}}}}},
+      {fw::DialogKind::Save,
+       {{"filters", {{{"name", "Images"}, {"extensions", {"."}}}}}},
        "invalid args `filters` for command `save`: \".\" is not a file extension"},
-      {fw::DialogKind::Open, {{"filters", {{{"name", "Up"}, {"extensions", {"../x"}}}}}},
+      {fw::DialogKind::Open,
+       {{"filters", {{{"name", "Up"}, {"extensions", {"../x"}}}}}},
        "invalid args `filters` for command `open`: \"../x\" is not a file extension"},
   };
   for (const Case& c : cases) {

@@ -1,7 +1,6 @@
 #include <gio/gio.h>
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -27,13 +26,13 @@ class TestDesktop {
     const auto script = home_.root() / "log-start.sh";
     std::ofstream(script) << "#!/bin/sh\nprintf '%s %s\\n' \"$1\" \"$2\" >> '" << log_.string() << "'\n";
     ::chmod(script.c_str(), 0755);
-    write_app(apps / "velmora-test-browser.desktop", script, "browser", "x-scheme-handler/https;x-scheme-handler/mailto;");
+    write_app(apps / "velmora-test-browser.desktop", script, "browser",
+              "x-scheme-handler/https;x-scheme-handler/mailto;");
     write_app(apps / "velmora-test-files.desktop", script, "files", "inode/directory;");
-    std::ofstream(home_.root() / "config" / "mimeapps.list")
-        << "[Default Applications]\n"
-        << "x-scheme-handler/https=velmora-test-browser.desktop\n"
-        << "x-scheme-handler/mailto=velmora-test-browser.desktop\n"
-        << "inode/directory=velmora-test-files.desktop\n";
+    std::ofstream(home_.root() / "config" / "mimeapps.list") << "[Default Applications]\n"
+                                                             << "x-scheme-handler/https=velmora-test-browser.desktop\n"
+                                                             << "x-scheme-handler/mailto=velmora-test-browser.desktop\n"
+                                                             << "inode/directory=velmora-test-files.desktop\n";
   }
 
   const test::TempHome& home() const { return home_; }
@@ -84,10 +83,11 @@ class TestSessionBus {
     g_test_dbus_up(bus_);
     if (!with_file_manager) return;
     GError* error = nullptr;
-    service_ = g_dbus_connection_new_for_address_sync(
-        g_test_dbus_get_bus_address(bus_),
-        GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, &error);
+    service_ =
+        g_dbus_connection_new_for_address_sync(g_test_dbus_get_bus_address(bus_),
+                                               GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                                    G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                               nullptr, nullptr, &error);
     EXPECT_NE(service_, nullptr) << (error ? error->message : "");
     g_clear_error(&error);
     if (!service_) return;
@@ -100,9 +100,10 @@ class TestSessionBus {
     g_dbus_connection_register_object(service_, "/org/freedesktop/FileManager1", info->interfaces[0], &vtable, this,
                                       nullptr, nullptr);
     g_dbus_node_info_unref(info);
-    GVariant* reply = g_dbus_connection_call_sync(
-        service_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-        g_variant_new("(su)", "org.freedesktop.FileManager1", 0u), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
+    GVariant* reply =
+        g_dbus_connection_call_sync(service_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                    "RequestName", g_variant_new("(su)", "org.freedesktop.FileManager1", 0u), nullptr,
+                                    G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
     EXPECT_NE(reply, nullptr) << (error ? error->message : "");
     g_clear_error(&error);
     if (reply) g_variant_unref(reply);

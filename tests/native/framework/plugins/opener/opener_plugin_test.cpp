@@ -92,19 +92,26 @@ TEST_F(OpenerPluginTest, RefusesBadArgumentsAndMissingItems) {
     std::string error;
   };
   const Case cases[] = {
-      {"open_url", fw::Json::object(), "invalid args `url` for command `open_url`: command open_url missing required key url"},
+      {"open_url", fw::Json::object(),
+       "invalid args `url` for command `open_url`: command open_url missing required key url"},
       {"open_url", {{"url", 42}}, "invalid args `url` for command `open_url`: expected a string"},
       {"reveal_item_in_dir", fw::Json::object(),
        "invalid args `paths` for command `reveal_item_in_dir`: command reveal_item_in_dir missing required key paths"},
-      {"reveal_item_in_dir", {{"paths", "/tmp"}},
+      {"reveal_item_in_dir",
+       {{"paths", "/tmp"}},
        "invalid args `paths` for command `reveal_item_in_dir`: expected a list of one or more paths"},
-      {"reveal_item_in_dir", {{"paths", fw::Json::array()}},
+      {"reveal_item_in_dir",
+       {{"paths", fw::Json::array()}},
        "invalid args `paths` for command `reveal_item_in_dir`: expected a list of one or more paths"},
-      {"reveal_item_in_dir", {{"paths", {"relative/file"}}},
+      {"reveal_item_in_dir",
+       {{"paths", {"relative/file"}}},
        "invalid args `paths` for command `reveal_item_in_dir`: expected absolute paths"},
-      {"reveal_item_in_dir", {{"paths", {"/tmp", 3}}},
+      {"reveal_item_in_dir",
+       {{"paths", {"/tmp", 3}}},
        "invalid args `paths` for command `reveal_item_in_dir`: expected absolute paths"},
-      {"reveal_item_in_dir", {{"paths", {missing}}}, "Revealing " + missing + " failed: No such file or directory (os error 2)"},
+      {"reveal_item_in_dir",
+       {{"paths", {missing}}},
+       "Revealing " + missing + " failed: No such file or directory (os error 2)"},
       {"open_path", {{"path", "/tmp"}}, "Command plugin:opener|open_path not found"},
   };
   for (const Case& c : cases) {

@@ -101,8 +101,10 @@ class PageCallHost {
     const fw::Json& item = replies_[id];
     CallReply reply;
     reply.ok = item.value("ok", false);
-    if (reply.ok) reply.value = item["value"];
-    else reply.error = item.value("error", "");
+    if (reply.ok)
+      reply.value = item["value"];
+    else
+      reply.error = item.value("error", "");
     return reply;
   }
 
@@ -116,7 +118,8 @@ class PageCallHost {
     return reply.value;
   }
 
-  std::string error(const std::string& cmd, const fw::Json& args = fw::Json::object(), const std::string& label = "main") {
+  std::string error(const std::string& cmd, const fw::Json& args = fw::Json::object(),
+                    const std::string& label = "main") {
     CallReply reply = call(cmd, args, label);
     EXPECT_FALSE(reply.ok) << cmd << " succeeded with " << reply.value.dump();
     return reply.error;
@@ -176,7 +179,8 @@ class PageCallHost {
     void deliver(const std::string& batch) override {
       std::scoped_lock lock(host_.mutex_);
       for (auto& item : fw::Json::parse(batch)) {
-        if (item.contains("event")) host_.events_.emplace_back(label_, std::move(item));
+        if (item.contains("event"))
+          host_.events_.emplace_back(label_, std::move(item));
         else if (item.contains("id")) {
           const auto id = item["id"].get<std::uint64_t>();  // before the item is moved away
           host_.replies_[id] = std::move(item);

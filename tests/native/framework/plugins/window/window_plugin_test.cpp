@@ -65,7 +65,8 @@ TEST(WindowPlugin, SetThemeTakesDarkLightOrNull) {
     std::optional<fw::WindowTheme> theme;
     std::string error;
   };
-  const std::string refusal = "invalid args `theme` for command `set_theme`: expected \"dark\", \"light\" or null, not ";
+  const std::string refusal =
+      "invalid args `theme` for command `set_theme`: expected \"dark\", \"light\" or null, not ";
   const Case cases[] = {
       {{{"theme", "dark"}}, fw::WindowTheme::Dark, ""},
       {{{"theme", "light"}}, fw::WindowTheme::Light, ""},
@@ -134,15 +135,21 @@ TEST(WindowPlugin, OnlyAListenerStillRegisteredByTheCurrentPageIntercepts) {
   };
   const Case cases[] = {
       {"one listener", {{"listen", kCloseListener}}, false, true},
-      {"listened twice under one id, removed once", {{"listen", kCloseListener}, {"listen", kCloseListener},
-                                                     {"unlisten", kCloseUnlisten}}, false, false},
+      {"listened twice under one id, removed once",
+       {{"listen", kCloseListener}, {"listen", kCloseListener}, {"unlisten", kCloseUnlisten}},
+       false,
+       false},
       {"two listeners, one removed",
-       {{"listen", kCloseListener}, {"listen", {{"event", "close-requested"}, {"handler", 8}}},
+       {{"listen", kCloseListener},
+        {"listen", {{"event", "close-requested"}, {"handler", 8}}},
         {"unlisten", kCloseUnlisten}},
-       false, true},
+       false,
+       true},
       {"another event", {{"listen", {{"event", "resized"}, {"handler", 7}}}}, false, false},
-      {"removing another id", {{"listen", kCloseListener}, {"unlisten", {{"event", "close-requested"}, {"eventId", 9}}}},
-       false, true},
+      {"removing another id",
+       {{"listen", kCloseListener}, {"unlisten", {{"event", "close-requested"}, {"eventId", 9}}}},
+       false,
+       true},
       {"a listen the host is not told of", {{"listen", {{"event", "close-requested"}}}}, false, false},
       {"the page reloaded since", {{"listen", kCloseListener}}, true, false},
   };
