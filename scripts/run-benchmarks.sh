@@ -11,6 +11,9 @@ done
 echo "== start-up"
 bench/startup/desktop_startup.sh "$build_dir"
 VELMORA3_BIN="$PWD/$build_dir/velmora3-test-host" node bench/startup/serve_startup.mjs
+echo "== bridge round trip"
+VELMORA3_BIN="$PWD/$build_dir/velmora3-test-host" node bench/bridge/greet_latency_serve.mjs
+bench/bridge/greet_latency_desktop.sh "$build_dir"
 for script in bench/page/*.mjs; do
   [ -f "$script" ] || continue
   echo "== $(basename "$script")"
