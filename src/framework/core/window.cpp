@@ -6,41 +6,32 @@ namespace fw {
 
 Window::Window(WindowConfig config, EventLoop& loop) : config_(std::move(config)), loop_(loop) {}
 
+std::optional<Window::Ticket> Window::take_ticket() {
+  std::scoped_lock lock(mutex_);
+  std::uint64_t seq = next_seq_++;
+  if (!transport_) return std::nullopt;
+  return Ticket{seq, generation_};
+}
+
 void Window::send(const Json& item) {
-  std::uint64_t seq, generation;
-  {
-    std::scoped_lock lock(mutex_);
-    if (!transport_) {
-      ++next_seq_;
-      return;
-    }
-    seq = next_seq_++;
-    generation = generation_;
-  }
+  auto ticket = take_ticket();
+  if (!ticket) return;
   // Serialised outside the lock: the number is fixed, and the page orders by it.
   std::string body = item.dump();
-  std::string text = "{\"seq\":" + std::to_string(seq);
+  std::string text = "{\"seq\":" + std::to_string(ticket->seq);
   if (body.size() > 2) text += ',';
   text.append(body, 1, std::string::npos);
-  enqueue(generation, std::move(text));
+  enqueue(ticket->generation, std::move(text));
 }
 
 void Window::send_raw_reply(std::uint64_t id, std::string value_json) {
-  std::uint64_t seq, generation;
-  {
-    std::scoped_lock lock(mutex_);
-    if (!transport_) {
-      ++next_seq_;
-      return;
-    }
-    seq = next_seq_++;
-    generation = generation_;
-  }
-  std::string text = "{\"seq\":" + std::to_string(seq) + ",\"id\":" + std::to_string(id) +
+  auto ticket = take_ticket();
+  if (!ticket) return;
+  std::string text = "{\"seq\":" + std::to_string(ticket->seq) + ",\"id\":" + std::to_string(id) +
                      ",\"ok\":true,\"value\":";
   text += value_json;
   text += '}';
-  enqueue(generation, std::move(text));
+  enqueue(ticket->generation, std::move(text));
 }
 
 void Window::enqueue(std::uint64_t generation, std::string text) {

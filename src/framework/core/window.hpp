@@ -125,6 +125,12 @@ class Window : public std::enable_shared_from_this<Window> {
     listeners_generation_ = generation_;
   }
 
+  struct Ticket {
+    std::uint64_t seq;
+    std::uint64_t generation;
+  };
+  /// The next sequence number, or nothing while no page is connected (the number is used up).
+  std::optional<Ticket> take_ticket();
   void enqueue(std::uint64_t generation, std::string text);
   void flush();
 
