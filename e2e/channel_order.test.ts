@@ -1,22 +1,7 @@
-import type { Browser } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { launchBrowser, pagesPerTest } from './harness/browser';
-import { startHost, type RunningHost } from './harness/host';
+import { describe, expect, it } from 'vitest';
+import { withHost } from './harness/withHost';
 
-let host: RunningHost;
-let browser: Browser;
-
-beforeAll(async () => {
-  host = await startHost();
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await host?.stop();
-});
-
-const openPage = pagesPerTest(() => browser);
+const { host, openPage } = withHost();
 
 interface Burst {
   indices: number[];

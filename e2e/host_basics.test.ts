@@ -51,20 +51,21 @@ async function waitForBanner(page: Page) {
 }
 
 describe('the host in serve mode', () => {
+  // Browser contexts report a light system preference, so the main page settles
+  // on the light theme's --bg once its sheets load; the video page keeps #010007.
   it.each([
-    { label: 'main', title: 'Velmora 3' },
-    { label: 'video', title: 'Velmora 3 – Video' },
-  ])('paints the $label page dark from the start', async ({ label, title }) => {
+    { label: 'main', title: 'Velmora 3', body: 'rgb(246, 246, 248)', corner: [246, 246, 248, 255] },
+    { label: 'video', title: 'Velmora 3 – Video', body: 'rgb(1, 0, 7)', corner: [1, 0, 7, 255] },
+  ])('paints the $label page from the first frame on', async ({ label, title, body, corner }) => {
     const page = await openPage(label, host.urls[label], { initScript: recordStartColours });
     expect(await page.title()).toBe(title);
-    expect(await page.evaluate(() => (window as Recorded).__recorded)).toEqual({
-      html: 'rgb(1, 0, 7)',
-      body: 'rgb(1, 0, 7)',
-    });
+    // The sheets have loaded by the end of parsing (the main module waits for
+    // them); the document element keeps the first-frame colour underneath.
+    expect(await page.evaluate(() => (window as Recorded).__recorded)).toEqual({ html: 'rgb(1, 0, 7)', body });
 
     await waitForBanner(page);
     const shot = decodePng(await page.screenshot());
-    // Corners hold no text: they show the bare page colour.
+    // Corners hold no text: they show the page background.
     const inset = 8;
     for (const [x, y] of [
       [inset, inset],
@@ -72,7 +73,7 @@ describe('the host in serve mode', () => {
       [inset, shot.height - inset],
       [shot.width - inset, shot.height - inset],
     ]) {
-      expect(shot.pixel(x, y), `pixel at ${x},${y}`).toEqual([1, 0, 7, 255]);
+      expect(shot.pixel(x, y), `pixel at ${x},${y}`).toEqual(corner);
     }
   });
 

@@ -2,48 +2,30 @@ import { existsSync, readFileSync } from 'node:fs';
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { launchBrowser, pagesPerTest } from './harness/browser';
 import { startHost, type RunningHost } from './harness/host';
+import { invokeSettled } from './harness/invoke';
+import { withHosts } from './harness/withHost';
 
-// Two hosts: one under test control (dialog answers queued by the test, the opener's
-// addresses written to a log instead of opened), one as a user starts it.
-let controlled: RunningHost;
-let plain: RunningHost;
-let browser: Browser;
 let logDir: string;
 let openerLog: string;
 
+// Registered first, so the log folder exists before the hosts start and goes after they stop.
 beforeAll(async () => {
   logDir = await mkdtemp(path.join(tmpdir(), 'velmora3-opener-'));
   openerLog = path.join(logDir, 'opener.log');
-  plain = await startHost();
-  controlled = await startHost({ args: ['--test-control'], env: { VELMORA3_TEST_OPENER_LOG: openerLog } });
-  browser = await launchBrowser();
 });
 
 afterAll(async () => {
-  await browser?.close();
-  await controlled?.stop();
-  await plain?.stop();
   if (logDir) await rm(logDir, { recursive: true, force: true });
 });
 
-const openPage = pagesPerTest(() => browser);
-
-type Settled = { ok: true; value: unknown } | { ok: false; error: unknown };
-
-function invokeSettled(page: Page, cmd: string, args?: unknown): Promise<Settled> {
-  return page.evaluate(
-    ([cmd, args]) =>
-      window.__VELMORA_IPC__!.invoke(cmd as string, args).then(
-        (value) => ({ ok: true as const, value }),
-        (error: unknown) => ({ ok: false as const, error }),
-      ),
-    [cmd, args] as const,
-  );
-}
+// Two hosts: one as a user starts it, one under test control (dialog answers queued by the
+// test, the opener's addresses written to a log instead of opened).
+const {
+  hosts: [plain, controlled],
+  openPage,
+} = withHosts({}, () => ({ args: ['--test-control'], env: { VELMORA3_TEST_OPENER_LOG: openerLog } }));
 
 // The test endpoints of a host started with --test-control, reached with the main label's token.
 function testControl(host: RunningHost, name: string, init?: { method?: string; body?: unknown; label?: string }) {

@@ -1,43 +1,10 @@
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { launchBrowser, pagesPerTest } from './harness/browser';
-import { startHost, type RunningHost } from './harness/host';
+import { describe, expect, it } from 'vitest';
+import { invokeOk, invokeSettled } from './harness/invoke';
+import { withHost } from './harness/withHost';
 
-let host: RunningHost;
-let browser: Browser;
-
-beforeAll(async () => {
-  host = await startHost();
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await host?.stop();
-});
-
-const openPage = pagesPerTest(() => browser);
-
-type Settled = { ok: true; value: unknown } | { ok: false; error: unknown };
-
-function invokeSettled(page: Page, cmd: string, args?: unknown): Promise<Settled> {
-  return page.evaluate(
-    ([cmd, args]) =>
-      window.__VELMORA_IPC__!.invoke(cmd as string, args).then(
-        (value) => ({ ok: true as const, value }),
-        (error: unknown) => ({ ok: false as const, error }),
-      ),
-    [cmd, args] as const,
-  );
-}
-
-async function invokeOk(page: Page, cmd: string, args?: unknown): Promise<unknown> {
-  const settled = await invokeSettled(page, cmd, args);
-  expect(settled, `${cmd} ${JSON.stringify(args)}`).toMatchObject({ ok: true });
-  return settled.ok ? settled.value : undefined;
-}
+const { host, openPage } = withHost();
 
 describe('the sql and fs plug-ins through the real host', () => {
   it('creates a table, inserts and selects, in velmora3.db of the configuration folder', async () => {

@@ -1,10 +1,17 @@
+// The theme sheet comes first so the main sheet wins at equal specificity.
+import './shell/theme/theme.css';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { VersionBanner } from './shell/versionBanner';
-import './shell/pageStart.css';
+import { applyThemeAtStart, installGuards, loadFonts } from './shell';
+import { RootPlaceholder } from './shell/RootPlaceholder';
+import './shell/motion.css';
 
+applyThemeAtStart();
+// Only warms the faces canvases use; the interface does not wait for it.
+void loadFonts();
+installGuards(document);
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
-    <VersionBanner />
+    <RootPlaceholder />
   </StrictMode>,
 );

@@ -9,14 +9,34 @@
 
 namespace velmora {
 
-/// One listened UDP port: the thread's stop flag and its join handle.
+/// One listened UDP port: the stop flag its receiver thread reads before every receive, and the
+/// thread's join handle.
 struct UdpListener {
   std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
   std::thread thread;
+
+  /// Sets the flag and waits for the thread, which emits the port's "stopped" before it ends.
+  void stop_and_join() noexcept;
 };
 
-/// Native state of the telemetry link: port to listener, behind one lock.
+/// Native state of the telemetry link: port to listener, behind one lock. The lock is held only to
+/// insert or remove an entry, never while joining, emitting or receiving.
 struct UdpReceiverState {
+  UdpReceiverState() = default;
+  UdpReceiverState(const UdpReceiverState&) = delete;
+  UdpReceiverState& operator=(const UdpReceiverState&) = delete;
+  /// Stops whatever still listens; the program itself never gets here (listeners end with it).
+  ~UdpReceiverState();
+
+  /// Registers the listener of `port`. Throws Error("internal lock error") when the lock is poisoned;
+  /// the listener is then left with the caller.
+  void insert(std::uint16_t port, UdpListener& listener);
+  /// Removes the listener of `port` and, outside the lock, stops it and waits for its thread. Nothing
+  /// to do for a port nobody listens to, nor when the lock is poisoned.
+  void stop_listener(std::uint16_t port) noexcept;
+  /// How many ports have an entry (a listener that ended on an error keeps it until stopped).
+  std::size_t size();
+
   fw::Guarded<std::map<std::uint16_t, UdpListener>> listeners;
 };
 

@@ -1,32 +1,10 @@
 #include "dialog_request_json.hpp"
 
+#include "framework/core/dialog_names.hpp"
+
 namespace fw {
 
 namespace {
-
-const char* kind_name(DialogKind kind) {
-  switch (kind) {
-    case DialogKind::Open:
-      return "open";
-    case DialogKind::Save:
-      return "save";
-    case DialogKind::Message:
-      return "message";
-  }
-  return "message";
-}
-
-const char* level_name(MessageLevel level) {
-  switch (level) {
-    case MessageLevel::Info:
-      return "info";
-    case MessageLevel::Warning:
-      return "warning";
-    case MessageLevel::Error:
-      return "error";
-  }
-  return "info";
-}
 
 void put(Json& json, const char* key, const std::optional<std::string>& value) {
   if (value) json[key] = *value;
@@ -36,11 +14,11 @@ void put(Json& json, const char* key, const std::optional<std::string>& value) {
 
 Json dialog_request_json(const DialogRequest& request) {
   Json json;
-  json["dialog"] = kind_name(request.kind);
+  json["dialog"] = dialog_kind_name(request.kind);
   put(json, "title", request.title);
   if (request.kind == DialogKind::Message) {
     json["message"] = request.message;
-    json["kind"] = level_name(request.level);
+    json["kind"] = message_level_name(request.level);
     put(json, "okLabel", request.ok_label);
     put(json, "cancelLabel", request.cancel_label);
     return json;

@@ -91,6 +91,9 @@ void ServeBackend::initialize(App& app) {
   // limit is raised per connection (PageConnection).
   soup_server_add_handler(server_, nullptr, &ServeBackend::on_request, this, nullptr);
   const std::string ipc_path(kIpcPath);
+  // Compressing loopback frames only costs time: most of a large byte array's transfer went to
+  // deflate in the browser.
+  soup_server_remove_websocket_extension(server_, SOUP_TYPE_WEBSOCKET_EXTENSION_DEFLATE);
   soup_server_add_handler(server_, ipc_path.c_str(), &ServeBackend::on_ipc_request, this, nullptr);
   soup_server_add_websocket_handler(server_, ipc_path.c_str(), nullptr, nullptr, &ServeBackend::on_ipc_open, this,
                                     nullptr);

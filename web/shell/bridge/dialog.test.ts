@@ -1,30 +1,12 @@
-import { beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import scriptText from '../../../src/framework/core/ipc/ipc_script.js?raw';
+import { beforeEach, describe, expect, it } from 'vitest';
 import { ask, confirm, message, open, save } from './dialog';
+import { useFakeHost } from './testing/fakeHost';
 
-// The real injected script, with a host that records each call and answers
-// what the user would have chosen.
-let calls: { cmd: string; args: Record<string, unknown> }[] = [];
+// The host answers what the user would have chosen.
 let chosen: unknown = null;
-let seq = 0;
-
-beforeAll(() => {
-  const postMessage = (text: string) => {
-    const message = JSON.parse(text);
-    if (!('id' in message)) {
-      return;
-    }
-    calls.push({ cmd: message.cmd, args: message.args });
-    queueMicrotask(() =>
-      window.__VELMORA_IPC__!.__receive(JSON.stringify({ seq: seq++, id: message.id, ok: true, value: chosen })),
-    );
-  };
-  Object.assign(window, { webkit: { messageHandlers: { velmora: { postMessage } } } });
-  new Function(`window.__VELMORA_TRANSPORT__ = "webkit";\n${scriptText}`)();
-});
+const host = useFakeHost(() => ({ ok: true, value: chosen }));
 
 beforeEach(() => {
-  calls = [];
   chosen = null;
 });
 
@@ -44,7 +26,7 @@ describe('file dialogs', () => {
     },
   ])('$cmd sends only the options given', async ({ call, cmd, args }) => {
     await call();
-    expect(calls).toEqual([{ cmd: `plugin:dialog|${cmd}`, args }]);
+    expect(host.calls).toEqual([{ cmd: `plugin:dialog|${cmd}`, args }]);
   });
 
   it.each([
@@ -73,7 +55,7 @@ describe('message dialogs', () => {
     { call: () => confirm('Delete?', 'Project'), args: { message: 'Delete?', title: 'Project', okLabel: 'OK', cancelLabel: 'Cancel' } },
   ])('sends $args', async ({ call, args }) => {
     await call();
-    expect(calls).toEqual([{ cmd: 'plugin:dialog|message', args }]);
+    expect(host.calls).toEqual([{ cmd: 'plugin:dialog|message', args }]);
   });
 
   it.each([

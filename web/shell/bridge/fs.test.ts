@@ -1,34 +1,10 @@
-import { beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import scriptText from '../../../src/framework/core/ipc/ipc_script.js?raw';
+import { describe, expect, it } from 'vitest';
 import * as fs from './fs';
 import { BaseDirectory } from './fs';
+import { useFakeHost } from './testing/fakeHost';
 
-type Answer = { ok: true; value: unknown } | { ok: false; error: string };
-
-// The real injected script, with a host that records each call and answers
-// it the way the native plug-in does.
-let calls: { cmd: string; args: Record<string, unknown> }[] = [];
-let answer: (cmd: string) => Answer = () => ({ ok: true, value: null });
-let seq = 0;
-
-beforeAll(() => {
-  const postMessage = (text: string) => {
-    const message = JSON.parse(text);
-    if (!('id' in message)) {
-      return;
-    }
-    calls.push({ cmd: message.cmd, args: message.args });
-    const reply = answer(message.cmd);
-    queueMicrotask(() => window.__VELMORA_IPC__!.__receive(JSON.stringify({ seq: seq++, id: message.id, ...reply })));
-  };
-  Object.assign(window, { webkit: { messageHandlers: { velmora: { postMessage } } } });
-  new Function(`window.__VELMORA_TRANSPORT__ = "webkit";\n${scriptText}`)();
-});
-
-beforeEach(() => {
-  calls = [];
-  answer = () => ({ ok: true, value: null });
-});
+// The host answers each call the way the native plug-in does.
+const host = useFakeHost();
 
 const data = { baseDir: BaseDirectory.AppData };
 
@@ -52,26 +28,26 @@ describe('fs calls', () => {
     },
   ])('$cmd sends its path, data and options', async ({ call, cmd, args }) => {
     await call();
-    expect(calls).toEqual([{ cmd: `plugin:fs|${cmd}`, args }]);
+    expect(host.calls).toEqual([{ cmd: `plugin:fs|${cmd}`, args }]);
   });
 
   it('writeFile sends only the bytes of the view it is given', async () => {
     const buffer = Uint8Array.from([9, 8, 7, 6, 5]);
     await fs.writeFile('p/terrain.bin', buffer.subarray(1, 4), data);
-    expect(calls).toEqual([{ cmd: 'plugin:fs|write_file', args: { path: 'p/terrain.bin', data: [8, 7, 6], options: data } }]);
+    expect(host.calls).toEqual([{ cmd: 'plugin:fs|write_file', args: { path: 'p/terrain.bin', data: [8, 7, 6], options: data } }]);
   });
 
   it('readFile answers the bytes as a Uint8Array', async () => {
-    answer = () => ({ ok: true, value: [0, 128, 255] });
+    host.answer = () => ({ ok: true, value: [0, 128, 255] });
     const bytes = await fs.readFile('p/terrain.bin', data);
     expect(bytes).toBeInstanceOf(Uint8Array);
     expect(Array.from(bytes)).toEqual([0, 128, 255]);
   });
 
   it.each(['stat', 'lstat'] as const)('%s turns the host times into dates', async (command) => {
-    answer = () => ({ ok: true, value: { isFile: true, size: 1234, mtime: 1700000000123, atime: 1700000000000, birthtime: null } });
+    host.answer = () => ({ ok: true, value: { isFile: true, size: 1234, mtime: 1700000000123, atime: 1700000000000, birthtime: null } });
     const info = await fs[command]('p/model.glb', data);
-    expect(calls[0].cmd).toBe(`plugin:fs|${command}`);
+    expect(host.calls[0].cmd).toBe(`plugin:fs|${command}`);
     expect(info.mtime).toEqual(new Date(1700000000123));
     expect(info.atime).toEqual(new Date(1700000000000));
     expect(info.birthtime).toBeNull();
@@ -79,7 +55,7 @@ describe('fs calls', () => {
   });
 
   it('rejects with the host text unchanged', async () => {
-    answer = () => ({ ok: false, error: 'forbidden path: /etc/passwd' });
+    host.answer = () => ({ ok: false, error: 'forbidden path: /etc/passwd' });
     await expect(fs.readTextFile('/etc/passwd')).rejects.toBe('forbidden path: /etc/passwd');
   });
 });

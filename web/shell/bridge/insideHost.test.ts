@@ -1,6 +1,6 @@
 import { beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import scriptText from '../../../src/framework/core/ipc/ipc_script.js?raw';
 import { Channel, emit, emitTo, getVersion, invoke, isInsideHost, listen, once } from './index';
+import { injectBridge, type Answer, type SendToPage } from './testing/fakeHost';
 
 interface SentCall {
   id: number;
@@ -8,24 +8,16 @@ interface SentCall {
   args: Record<string, unknown>;
 }
 
-// The real injected script in this test's window, with the desktop transport
-// and a host that records calls; the test plays the host's replies.
+// A host that records everything the page sends; the test plays the host's replies.
 let sent: SentCall[] = [];
-let seq = 0;
+let hostSends: SendToPage;
 
-function hostSends(item: Record<string, unknown>) {
-  window.__VELMORA_IPC__!.__receive(JSON.stringify({ seq: seq++, ...item }));
-}
-
-function replyToLast(reply: { ok: true; value: unknown } | { ok: false; error: string }) {
+function replyToLast(reply: Answer) {
   hostSends({ id: sent[sent.length - 1].id, ...reply });
 }
 
 beforeAll(() => {
-  Object.assign(window, {
-    webkit: { messageHandlers: { velmora: { postMessage: (text: string) => sent.push(JSON.parse(text)) } } },
-  });
-  new Function(`window.__VELMORA_TRANSPORT__ = "webkit";\n${scriptText}`)();
+  hostSends = injectBridge((text) => sent.push(JSON.parse(text)));
 });
 
 beforeEach(() => {

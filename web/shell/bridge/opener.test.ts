@@ -1,28 +1,8 @@
-import { beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import scriptText from '../../../src/framework/core/ipc/ipc_script.js?raw';
+import { describe, expect, it } from 'vitest';
 import { openUrl, revealItemInDir } from './opener';
+import { useFakeHost } from './testing/fakeHost';
 
-let calls: { cmd: string; args: Record<string, unknown> }[] = [];
-let reply: { ok: true; value: unknown } | { ok: false; error: string } = { ok: true, value: null };
-let seq = 0;
-
-beforeAll(() => {
-  const postMessage = (text: string) => {
-    const message = JSON.parse(text);
-    if (!('id' in message)) {
-      return;
-    }
-    calls.push({ cmd: message.cmd, args: message.args });
-    queueMicrotask(() => window.__VELMORA_IPC__!.__receive(JSON.stringify({ seq: seq++, id: message.id, ...reply })));
-  };
-  Object.assign(window, { webkit: { messageHandlers: { velmora: { postMessage } } } });
-  new Function(`window.__VELMORA_TRANSPORT__ = "webkit";\n${scriptText}`)();
-});
-
-beforeEach(() => {
-  calls = [];
-  reply = { ok: true, value: null };
-});
+const host = useFakeHost();
 
 describe('the opener', () => {
   it.each([
@@ -32,11 +12,11 @@ describe('the opener', () => {
     { call: () => revealItemInDir(['/a', '/b']), cmd: 'reveal_item_in_dir', args: { paths: ['/a', '/b'] } },
   ])('$cmd sends $args', async ({ call, cmd, args }) => {
     await expect(call()).resolves.toBeUndefined();
-    expect(calls).toEqual([{ cmd: `plugin:opener|${cmd}`, args }]);
+    expect(host.calls).toEqual([{ cmd: `plugin:opener|${cmd}`, args }]);
   });
 
   it('rejects with the host text for an address outside the scope', async () => {
-    reply = { ok: false, error: 'Not allowed to open url ftp://example.com/' };
+    host.answer = () => ({ ok: false, error: 'Not allowed to open url ftp://example.com/' });
     await expect(openUrl('ftp://example.com/')).rejects.toBe('Not allowed to open url ftp://example.com/');
   });
 });

@@ -1,30 +1,9 @@
-import { beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import scriptText from '../../../src/framework/core/ipc/ipc_script.js?raw';
+import { describe, expect, it } from 'vitest';
 import * as path from './path';
+import { useFakeHost } from './testing/fakeHost';
 
-// The real injected script, with a host that records each call and answers
-// with a fixed folder.
-let calls: { cmd: string; args: Record<string, unknown> }[] = [];
-let seq = 0;
-
-beforeAll(() => {
-  const postMessage = (text: string) => {
-    const message = JSON.parse(text);
-    if (!('id' in message)) {
-      return;
-    }
-    calls.push({ cmd: message.cmd, args: message.args });
-    queueMicrotask(() =>
-      window.__VELMORA_IPC__!.__receive(JSON.stringify({ seq: seq++, id: message.id, ok: true, value: '/answer' })),
-    );
-  };
-  Object.assign(window, { webkit: { messageHandlers: { velmora: { postMessage } } } });
-  new Function(`window.__VELMORA_TRANSPORT__ = "webkit";\n${scriptText}`)();
-});
-
-beforeEach(() => {
-  calls = [];
-});
+// The host answers every call with a fixed folder.
+const host = useFakeHost(() => ({ ok: true, value: '/answer' }));
 
 describe('path calls', () => {
   it.each([
@@ -39,7 +18,7 @@ describe('path calls', () => {
     { name: 'tempDir', call: path.tempDir, directory: 'Temp' },
   ])('$name asks for the $directory folder', async ({ call, directory }) => {
     await expect(call()).resolves.toBe('/answer');
-    expect(calls).toEqual([{ cmd: 'plugin:path|resolve_directory', args: { directory } }]);
+    expect(host.calls).toEqual([{ cmd: 'plugin:path|resolve_directory', args: { directory } }]);
   });
 
   it.each([
@@ -50,6 +29,6 @@ describe('path calls', () => {
     { call: () => path.resolveDirectory(path.BaseDirectory.AppData, 'projects'), cmd: 'resolve_directory', args: { directory: 'AppData', path: 'projects' } },
   ])('$cmd sends $args', async ({ call, cmd, args }) => {
     await call();
-    expect(calls).toEqual([{ cmd: `plugin:path|${cmd}`, args }]);
+    expect(host.calls).toEqual([{ cmd: `plugin:path|${cmd}`, args }]);
   });
 });

@@ -1,32 +1,9 @@
-import { beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import scriptText from '../../../src/framework/core/ipc/ipc_script.js?raw';
+import { beforeEach, describe, expect, it } from 'vitest';
 import { Database } from './sql';
+import { useFakeHost } from './testing/fakeHost';
 
-type Answer = { ok: true; value: unknown } | { ok: false; error: string };
-
-// The real injected script, with a host that records each call and answers
-// it the way the native plug-in does.
-let calls: { cmd: string; args: Record<string, unknown> }[] = [];
-let answer: (cmd: string) => Answer = () => ({ ok: true, value: null });
-let seq = 0;
-
-beforeAll(() => {
-  const postMessage = (text: string) => {
-    const message = JSON.parse(text);
-    if (!('id' in message)) {
-      return;
-    }
-    calls.push({ cmd: message.cmd, args: message.args });
-    const reply = answer(message.cmd);
-    queueMicrotask(() => window.__VELMORA_IPC__!.__receive(JSON.stringify({ seq: seq++, id: message.id, ...reply })));
-  };
-  Object.assign(window, { webkit: { messageHandlers: { velmora: { postMessage } } } });
-  new Function(`window.__VELMORA_TRANSPORT__ = "webkit";\n${scriptText}`)();
-});
-
-beforeEach(() => {
-  calls = [];
-});
+// The host answers each call the way the native plug-in does.
+const host = useFakeHost();
 
 const hostAnswers: Record<string, unknown> = {
   'plugin:sql|load': 'sqlite:velmora3.db',
@@ -37,12 +14,12 @@ const hostAnswers: Record<string, unknown> = {
 
 describe('Database', () => {
   beforeEach(() => {
-    answer = (cmd) => ({ ok: true, value: hostAnswers[cmd] });
+    host.answer = (cmd) => ({ ok: true, value: hostAnswers[cmd] });
   });
 
   it('loads by name and keeps the name the host answered', async () => {
     const db = await Database.load('sqlite:velmora3.db');
-    expect(calls).toEqual([{ cmd: 'plugin:sql|load', args: { db: 'sqlite:velmora3.db' } }]);
+    expect(host.calls).toEqual([{ cmd: 'plugin:sql|load', args: { db: 'sqlite:velmora3.db' } }]);
     expect(db.path).toBe('sqlite:velmora3.db');
   });
 
@@ -73,14 +50,14 @@ describe('Database', () => {
     },
   ])('$name', async ({ call, sent, result }) => {
     const db = await Database.load('sqlite:velmora3.db');
-    calls = [];
+    host.calls = [];
     await expect(call(db)).resolves.toEqual(result);
-    expect(calls).toEqual([{ cmd: sent.cmd, args: { db: 'sqlite:velmora3.db', ...sent.args } }]);
+    expect(host.calls).toEqual([{ cmd: sent.cmd, args: { db: 'sqlite:velmora3.db', ...sent.args } }]);
   });
 
   it('rejects with the database text unchanged', async () => {
     const db = await Database.load('sqlite:velmora3.db');
-    answer = () => ({ ok: false, error: 'FOREIGN KEY constraint failed' });
+    host.answer = () => ({ ok: false, error: 'FOREIGN KEY constraint failed' });
     await expect(db.execute('INSERT INTO trace (project_id) VALUES ($1)', [9])).rejects.toBe(
       'FOREIGN KEY constraint failed',
     );

@@ -1,26 +1,19 @@
 #include "framework/plugins/dialog/dialog_request_args.hpp"
 
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "framework/core/error.hpp"
 
 namespace fw {
 
 namespace {
 
-const char* command_name(DialogKind kind) {
-  switch (kind) {
-    case DialogKind::Open:
-      return "open";
-    case DialogKind::Save:
-      return "save";
-    case DialogKind::Message:
-      return "message";
-  }
-  return "message";
-}
-
 class ArgsReader {
  public:
-  ArgsReader(DialogKind kind, const Json& args) : command_(command_name(kind)), args_(args) {}
+  ArgsReader(DialogKind kind, const Json& args) : command_(dialog_kind_name(kind)), args_(args) {}
 
   [[noreturn]] void refuse(const char* key, const std::string& reason) const {
     throw Error(std::string("invalid args `") + key + "` for command `" + command_ + "`: " + reason);
@@ -81,9 +74,8 @@ class ArgsReader {
 
   MessageLevel level() const {
     auto kind = text("kind");
-    if (!kind || *kind == "info") return MessageLevel::Info;
-    if (*kind == "warning") return MessageLevel::Warning;
-    if (*kind == "error") return MessageLevel::Error;
+    if (!kind) return MessageLevel::Info;
+    if (auto level = message_level(*kind)) return *level;
     refuse("kind", "expected \"info\", \"warning\" or \"error\", not \"" + *kind + "\"");
   }
 
@@ -100,13 +92,6 @@ class ArgsReader {
 };
 
 }  // namespace
-
-std::optional<DialogKind> dialog_kind(std::string_view command) {
-  if (command == "open") return DialogKind::Open;
-  if (command == "save") return DialogKind::Save;
-  if (command == "message") return DialogKind::Message;
-  return std::nullopt;
-}
 
 DialogRequest read_dialog_request(DialogKind kind, const Json& args) {
   const ArgsReader reader(kind, args);

@@ -1,14 +1,9 @@
 #pragma once
-#include <optional>
-#include <string_view>
-
 #include "framework/core/backend.hpp"
+#include "framework/core/dialog_names.hpp"  // dialog_kind(command): the dialog a command shows
 #include "framework/core/json.hpp"
 
 namespace fw {
-
-/// The dialog a command shows: "open", "save" or "message"; nothing for any other name.
-std::optional<DialogKind> dialog_kind(std::string_view command);
 
 /// Reads a dialog call's arguments, absent and null alike meaning the default. Throws Error with
 /// the framework's argument text ("invalid args `<key>` for command `<command>`: <reason>").

@@ -54,6 +54,15 @@ void write_all(int fd, const std::uint8_t* data, std::size_t size) {
   }
 }
 
+// Up to `size` bytes into `into`; 0 at the end of the file.
+std::size_t read_some(int fd, std::uint8_t* into, std::size_t size) {
+  for (;;) {
+    ssize_t got = ::read(fd, into, size);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) fail();
+  }
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> fs_read_bytes(const std::filesystem::path& path) {
@@ -64,15 +73,7 @@ std::vector<std::uint8_t> fs_read_bytes(const std::filesystem::path& path) {
   // The size is a hint: the file may grow or shrink while it is read.
   bytes.reserve(S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0);
   std::uint8_t chunk[64 * 1024];
-  for (;;) {
-    ssize_t got = ::read(fd.get(), chunk, sizeof chunk);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      fail();
-    }
-    if (got == 0) break;
-    bytes.insert(bytes.end(), chunk, chunk + got);
-  }
+  while (std::size_t got = read_some(fd.get(), chunk, sizeof chunk)) bytes.insert(bytes.end(), chunk, chunk + got);
   return bytes;
 }
 
@@ -103,15 +104,7 @@ void fs_copy_file(const std::filesystem::path& from, const std::filesystem::path
     throw Error("Copying the file failed: " + from.string() + " and " + to.string() + " are the same file");
   Fd target = open_or_fail(to, O_WRONLY | O_CREAT | O_TRUNC, info.st_mode & 07777);
   std::uint8_t chunk[64 * 1024];
-  for (;;) {
-    ssize_t got = ::read(source.get(), chunk, sizeof chunk);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      fail();
-    }
-    if (got == 0) break;
-    write_all(target.get(), chunk, static_cast<std::size_t>(got));
-  }
+  while (std::size_t got = read_some(source.get(), chunk, sizeof chunk)) write_all(target.get(), chunk, got);
   // An existing target keeps its old mode through open, so it is set here.
   if (::fchmod(target.get(), info.st_mode & 07777) != 0) fail();
   target.close_checked();

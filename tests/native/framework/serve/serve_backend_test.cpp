@@ -254,7 +254,7 @@ TEST(ServeBackend, BridgeAnswersCallsOverTheWebSocket) {
   ServeHarness harness;
   harness.run([&] {
     test::TestClient client;
-    test::TestSocket socket(client, harness.url("/__velmora/ipc?label=main"), {{"Cookie", harness.cookie("main")}});
+    test::TestSocket socket = harness.page_socket(client, "main");
     ASSERT_TRUE(socket.connected());
     socket.send(R"({"hello":1})");
     socket.send(R"({"id":1,"cmd":"nope","args":{}})");
@@ -273,14 +273,13 @@ TEST(ServeBackend, NewConnectionForALabelReplacesTheOld) {
   ServeHarness harness;
   harness.run([&] {
     test::TestClient client;
-    const test::Headers cookie{{"Cookie", harness.cookie("main")}};
-    test::TestSocket first(client, harness.url("/__velmora/ipc?label=main"), cookie);
+    test::TestSocket first = harness.page_socket(client, "main");
     ASSERT_TRUE(first.connected());
     first.send(R"({"hello":1})");
     first.send(R"({"id":1,"cmd":"nope"})");
     ASSERT_TRUE(first.wait_for_frames(1));
 
-    test::TestSocket second(client, harness.url("/__velmora/ipc?label=main"), cookie);
+    test::TestSocket second = harness.page_socket(client, "main");
     ASSERT_TRUE(second.connected());
     EXPECT_TRUE(first.wait_closed()) << "the reloaded page's old connection stays open";
     second.send(R"({"hello":1})");
@@ -300,7 +299,7 @@ TEST(ServeBackend, MultiMegabyteFrameArrivesWhole) {
   ServeHarness harness;
   harness.run([&] {
     test::TestClient client;
-    test::TestSocket socket(client, harness.url("/__velmora/ipc?label=main"), {{"Cookie", harness.cookie("main")}});
+    test::TestSocket socket = harness.page_socket(client, "main");
     ASSERT_TRUE(socket.connected());
     socket.send(R"({"hello":1})");
     const std::size_t size = 4u << 20;
@@ -319,7 +318,7 @@ TEST(ServeBackend, RuntimeWindowComesIntoBeingWithItsPageAndClosesItsConnection)
   harness.run([&] {
     EXPECT_EQ(harness.app().window("video"), nullptr);
     test::TestClient client;
-    test::TestSocket socket(client, harness.url("/__velmora/ipc?label=video"), {{"Cookie", harness.cookie("video")}});
+    test::TestSocket socket = harness.page_socket(client, "video");
     ASSERT_TRUE(socket.connected());
     const auto video = harness.app().window("video");
     ASSERT_NE(video, nullptr);

@@ -66,6 +66,10 @@ class ServeHarness {
   std::string cookie(const std::string& label) const { return "velmora-" + label + "=" + token(label); }
   std::string host() const { return "127.0.0.1:" + std::to_string(backend_->port()); }
   std::string url(const std::string& path) const { return "http://" + host() + path; }
+  /// A socket to window `label`'s bridge, admitted with that label's cookie as its page would be.
+  test::TestSocket page_socket(test::TestClient& client, const std::string& label) const {
+    return test::TestSocket(client, url("/__velmora/ipc?label=" + label), {{"Cookie", cookie(label)}});
+  }
 
   /// Replaces {port}, {main} and {video} (the labels' tokens) in a case's text.
   std::string expand(std::string text) const {

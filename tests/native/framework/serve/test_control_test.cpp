@@ -31,7 +31,7 @@ fw::BackendOptions with_test_control(bool on) {
 class Page {
  public:
   Page(ServeHarness& harness, test::TestClient& client, const std::string& label)
-      : socket_(client, harness.url("/__velmora/ipc?label=" + label), {{"Cookie", harness.cookie(label)}}) {
+      : socket_(harness.page_socket(client, label)) {
     EXPECT_TRUE(socket_.connected());
     socket_.send(R"({"hello":1})");
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -10,7 +11,7 @@
 #include "framework/core/channel.hpp"
 #include "framework/core/error.hpp"
 #include "lib/commands/command_table.hpp"
-#include "lib/commands/program_command_bodies.hpp"
+#include "lib/commands/greet.hpp"
 #include "lib/dispatcher.hpp"
 #include "support/temp_home.hpp"
 
@@ -20,8 +21,15 @@ using velmora::Reply;
 using fw::Json;
 
 // Replies with what the body was handed, so every case shows the extracted arguments.
+// The real greeting and nothing else: the features' bodies are tested in their own suites.
+std::shared_ptr<velmora::CommandBodies> greet_only_bodies() {
+  auto bodies = std::make_shared<velmora::CommandBodies>();
+  bodies->add(&velmora::greet);
+  return bodies;
+}
+
 std::shared_ptr<velmora::CommandBodies> echo_bodies(const test::States& states) {
-  auto bodies = velmora::make_program_command_bodies();  // the real greeting
+  auto bodies = greet_only_bodies();  // the real greeting
   auto* udp = states.udp.get();
   auto* video = states.video.get();
   auto* updates = states.updates.get();
@@ -293,7 +301,7 @@ TEST_F(Dispatcher, BytesGoOutAsCompactArraysAndChannelsEndBeforeTheReply) {
 
 TEST_F(Dispatcher, CommandsWithoutARegisteredBodyAreNotFound) {
   test::Received received = test::run_app(
-      states_, velmora::make_program_command_bodies(),
+      states_, greet_only_bodies(),
       {[](fw::App& app, const std::shared_ptr<fw::Window>& main) {
          app.handle_page_message(main, nullptr, test::page_message(1, "udp_send", R"({"host":"h","port":1})"));
          app.handle_page_message(main, nullptr, test::page_message(2, "bundle_read_file", "{}"));
@@ -440,7 +448,7 @@ TEST_F(Dispatcher, QuickCommandsAnswerInlineAndTasksOnAnotherThread) {
 }
 
 TEST_F(Dispatcher, TasksAnswerInTheOrderTheyEndAndAnArgumentErrorTouchesNoOtherCall) {
-  auto bodies = velmora::make_program_command_bodies();
+  auto bodies = greet_only_bodies();
   Gate copy_finished, release_read;
   using namespace velmora;
   bodies->add([&](const BundleReadFileArgs&) -> Reply {
@@ -478,7 +486,7 @@ TEST_F(Dispatcher, TasksAnswerInTheOrderTheyEndAndAnArgumentErrorTouchesNoOtherC
 }
 
 TEST_F(Dispatcher, AnInstallThatRestartsNeverSettlesItsCall) {
-  auto bodies = velmora::make_program_command_bodies();
+  auto bodies = greet_only_bodies();
   Gate installed;
   bodies->add([&](const velmora::UpdatesInstallAndRestartArgs&) -> Reply {
     installed.open();
@@ -501,14 +509,17 @@ TEST_F(Dispatcher, AnInstallThatRestartsNeverSettlesItsCall) {
   ASSERT_NE(received.reply(2), nullptr);
 }
 
-TEST(CommandTable, HoldsTheTwentyFourCommandsNineOfThemQuick) {
-  std::size_t quick = 0;
+// Stopping and finishing a recording wait for the encoder's own exit, so they run as tasks.
+TEST(CommandTable, HoldsTheTwentyFourCommandsSixOfThemQuick) {
+  std::vector<std::string> quick;
   for (const auto& entry : velmora::command_table()) {
-    quick += entry.mode == velmora::CommandMode::Quick;
+    if (entry.mode == velmora::CommandMode::Quick) quick.emplace_back(entry.name);
     EXPECT_EQ(velmora::find_command(entry.name), &entry) << entry.name;
   }
   EXPECT_EQ(velmora::command_table().size(), 24u);
-  EXPECT_EQ(quick, 9u);
+  std::sort(quick.begin(), quick.end());
+  EXPECT_EQ(quick, (std::vector<std::string>{"greet", "udp_send", "udp_start_listening", "udp_stop_listening",
+                                             "video_grab_frame", "write_export_file"}));
 }
 
 TEST(CommandBodies, RefusesASecondBodyForTheSameCommand) {

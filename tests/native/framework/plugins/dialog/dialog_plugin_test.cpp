@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "page_call_host.hpp"
+#include "support/plugin_call_host.hpp"
 
 namespace {
 
@@ -28,7 +28,7 @@ TEST(DialogPlugin, AnswersWhenTheDialogClosesWithWhatTheUserChose) {
       {"message", {{"message", "Leave?"}, {"cancelLabel", "Stay"}}, fw::DialogKind::Message, false},
       {"message", {{"message", "Saved"}}, fw::DialogKind::Message, true},
   };
-  test::PageCallHost host(dialog_plugin());
+  test::PluginCallHost host(dialog_plugin());
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(std::string(c.command) + " " + c.args.dump());
@@ -46,7 +46,7 @@ TEST(DialogPlugin, AnswersWhenTheDialogClosesWithWhatTheUserChose) {
 }
 
 TEST(DialogPlugin, DialogsOfTwoWindowsAreOpenAtOnceAndAnswerTheirOwnCalls) {
-  test::PageCallHost host(dialog_plugin());
+  test::PluginCallHost host(dialog_plugin());
   const auto from_main = host.send("plugin:dialog|open", {{"title", "main's"}});
   const auto from_video = host.send("plugin:dialog|save", {{"title", "video's"}}, "video");
   auto shown = host.dialogs(2);
@@ -62,7 +62,7 @@ TEST(DialogPlugin, DialogsOfTwoWindowsAreOpenAtOnceAndAnswerTheirOwnCalls) {
 }
 
 TEST(DialogPlugin, AMistypedArgumentShowsNoDialog) {
-  test::PageCallHost host(dialog_plugin());
+  test::PluginCallHost host(dialog_plugin());
   EXPECT_EQ(host.error("plugin:dialog|open", {{"directory", "yes"}}),
             "invalid args `directory` for command `open`: expected true or false");
   EXPECT_EQ(host.error("plugin:dialog|ask", {{"message", "x"}}), "Command plugin:dialog|ask not found");

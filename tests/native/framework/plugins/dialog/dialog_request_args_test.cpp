@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "framework/core/error.hpp"
 
 namespace {
@@ -21,6 +23,23 @@ TEST(DialogRequestArgs, CommandNamesMatchExactly) {
   EXPECT_EQ(fw::dialog_kind("message"), fw::DialogKind::Message);
   for (const char* other : {"ask", "confirm", "Open", "open ", "", "messages"})
     EXPECT_EQ(fw::dialog_kind(other), std::nullopt) << other;
+}
+
+// The test control writes these names back; each must read as the value it was written from.
+TEST(DialogRequestArgs, KindAndLevelNamesReadBackAsTheirValues) {
+  const std::pair<fw::DialogKind, const char*> kinds[] = {
+      {fw::DialogKind::Open, "open"}, {fw::DialogKind::Save, "save"}, {fw::DialogKind::Message, "message"}};
+  for (const auto& [kind, name] : kinds) {
+    EXPECT_STREQ(fw::dialog_kind_name(kind), name);
+    EXPECT_EQ(fw::dialog_kind(fw::dialog_kind_name(kind)), kind) << name;
+  }
+  const std::pair<fw::MessageLevel, const char*> levels[] = {
+      {fw::MessageLevel::Info, "info"}, {fw::MessageLevel::Warning, "warning"}, {fw::MessageLevel::Error, "error"}};
+  for (const auto& [level, name] : levels) {
+    EXPECT_STREQ(fw::message_level_name(level), name);
+    EXPECT_EQ(fw::message_level(fw::message_level_name(level)), level) << name;
+  }
+  for (const char* other : {"Info", "warn", "", "question"}) EXPECT_EQ(fw::message_level(other), std::nullopt) << other;
 }
 
 TEST(DialogRequestArgs, OpenAndSaveReadTheirOptions) {

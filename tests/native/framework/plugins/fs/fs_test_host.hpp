@@ -8,7 +8,7 @@
 
 #include "framework/plugins/fs/fs_plugin.hpp"
 #include "framework/plugins/path_plugin.hpp"
-#include "plugin_call_host.hpp"
+#include "support/plugin_call_host.hpp"
 #include "support/temp_home.hpp"
 
 namespace test {

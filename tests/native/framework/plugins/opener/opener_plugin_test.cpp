@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "page_call_host.hpp"
+#include "support/plugin_call_host.hpp"
 #include "support/temp_home.hpp"
 
 namespace {
@@ -23,7 +23,7 @@ class OpenerPluginTest : public testing::Test {
   OpenerPluginTest() {
     std::vector<std::unique_ptr<fw::Plugin>> plugins;
     plugins.push_back(std::make_unique<fw::OpenerPlugin>(web_mail_and_phone(), log_.string()));
-    host_ = std::make_unique<test::PageCallHost>(std::move(plugins));
+    host_ = std::make_unique<test::PluginCallHost>(std::move(plugins));
   }
 
   std::vector<std::string> logged() const {
@@ -35,7 +35,7 @@ class OpenerPluginTest : public testing::Test {
 
   test::TempHome home_;
   std::filesystem::path log_ = home_.root() / "opener.log";
-  std::unique_ptr<test::PageCallHost> host_;
+  std::unique_ptr<test::PluginCallHost> host_;
 };
 
 TEST_F(OpenerPluginTest, OpensOnlyAddressesInsideItsScope) {

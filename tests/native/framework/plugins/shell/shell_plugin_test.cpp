@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <thread>
 
@@ -66,6 +67,23 @@ std::vector<fw::Json> call_shell(const fw::ProgramScope& scope, const std::vecto
 
 std::string error_of(const fw::Json& item) { return item.value("ok", true) ? "" : item["error"].get<std::string>(); }
 
+struct Refusal {
+  fw::Json args;
+  const char* error;
+};
+
+// Sends each case as an execute call under the configured scope and bundle; each must fail with its text.
+void expect_execute_errors(std::span<const Refusal> cases) {
+  std::vector<fw::Json> calls;
+  for (const auto& c : cases) calls.push_back(c.args);
+  auto replies = call_shell(kConfiguredScope, kConfiguredBundle, "execute", calls);
+  ASSERT_EQ(replies.size(), cases.size());
+  for (std::size_t i = 0; i < replies.size(); ++i) {
+    SCOPED_TRACE(cases[i].args.dump());
+    EXPECT_EQ(error_of(replies[i]), cases[i].error);
+  }
+}
+
 TEST(ShellExecute, RunsTheFfmpegSidecarWithAnyArguments) {
   const fw::Json sidecar = {{"sidecar", true}};
   auto replies = call_shell(
@@ -89,10 +107,7 @@ TEST(ShellExecute, RunsTheFfmpegSidecarWithAnyArguments) {
 }
 
 TEST(ShellExecute, RefusesProgramsTheScopeDoesNotGrant) {
-  const struct {
-    fw::Json args;
-    const char* error;
-  } cases[] = {
+  const Refusal cases[] = {
       {{{"program", "/bin/sh"}, {"args", {"-c", "echo hi"}}},
        "program not allowed on the configured shell scope: /bin/sh"},
       {{{"program", "binaries/ffmpeg"}, {"args", {"-version"}}},
@@ -103,14 +118,7 @@ TEST(ShellExecute, RefusesProgramsTheScopeDoesNotGrant) {
        "program not allowed on the configured shell scope: ffmpeg"},
       {{{"program", "/usr/bin/ffmpeg"}}, "program not allowed on the configured shell scope: /usr/bin/ffmpeg"},
   };
-  std::vector<fw::Json> calls;
-  for (const auto& c : cases) calls.push_back(c.args);
-  auto replies = call_shell(kConfiguredScope, kConfiguredBundle, "execute", calls);
-  ASSERT_EQ(replies.size(), std::size(cases));
-  for (std::size_t i = 0; i < replies.size(); ++i) {
-    SCOPED_TRACE(cases[i].args.dump());
-    EXPECT_EQ(error_of(replies[i]), cases[i].error);
-  }
+  expect_execute_errors(cases);
 }
 
 TEST(ShellExecute, RefusesASidecarTheBundleDoesNotShip) {
@@ -163,10 +171,7 @@ TEST(ShellExecute, AnswersStatusAndOutputsInThatOrder) {
 }
 
 TEST(ShellExecute, RejectsMalformedArguments) {
-  const struct {
-    fw::Json args;
-    const char* error;
-  } cases[] = {
+  const Refusal cases[] = {
       {fw::Json::object(), "invalid args `program` for command `execute`: command execute missing required key program"},
       {{{"program", 5}}, "invalid args `program` for command `execute`: expected a string"},
       {{{"program", "binaries/ffmpeg"}, {"args", "-version"}},
@@ -180,14 +185,7 @@ TEST(ShellExecute, RejectsMalformedArguments) {
       {{{"program", "binaries/ffmpeg"}, {"options", {{"sidecar", true}, {"cwd", "relative/folder"}}}},
        "invalid args `options` for command `execute`: `cwd` must be an absolute path"},
   };
-  std::vector<fw::Json> calls;
-  for (const auto& c : cases) calls.push_back(c.args);
-  auto replies = call_shell(kConfiguredScope, kConfiguredBundle, "execute", calls);
-  ASSERT_EQ(replies.size(), std::size(cases));
-  for (std::size_t i = 0; i < replies.size(); ++i) {
-    SCOPED_TRACE(cases[i].args.dump());
-    EXPECT_EQ(error_of(replies[i]), cases[i].error);
-  }
+  expect_execute_errors(cases);
 }
 
 TEST(ShellPlugin, OffersNoOtherProcessCommand) {

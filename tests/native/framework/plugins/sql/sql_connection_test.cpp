@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "framework/plugins/sql/sql_plugin.hpp"
-#include "plugin_call_host.hpp"
+#include "support/plugin_call_host.hpp"
 #include "support/temp_home.hpp"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "framework/plugins/sql/sql_plugin.hpp"
 #include "json_strict_equal.hpp"
-#include "plugin_call_host.hpp"
+#include "support/plugin_call_host.hpp"
 #include "support/temp_home.hpp"
 
 namespace {

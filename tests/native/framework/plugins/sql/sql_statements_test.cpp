@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/plugins/sql/sql_plugin.hpp"
-#include "plugin_call_host.hpp"
+#include "support/plugin_call_host.hpp"
 #include "support/temp_home.hpp"
 
 namespace {

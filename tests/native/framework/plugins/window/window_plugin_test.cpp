@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "framework/plugins/event_plugin.hpp"
-#include "page_call_host.hpp"
+#include "support/plugin_call_host.hpp"
 
 namespace {
 
@@ -37,7 +37,7 @@ TEST(WindowPlugin, EachCommandActsOnTheCallingWindowOnly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.command) + " " + c.args.dump());
-    test::PageCallHost host(window_and_event_plugins());
+    test::PluginCallHost host(window_and_event_plugins());
     EXPECT_EQ(host.value("plugin:window|" + std::string(c.command), c.args, "video"), c.reply);
     EXPECT_TRUE(c.changed(host.state("video")));
     const auto& main = host.state("main");
@@ -46,7 +46,7 @@ TEST(WindowPlugin, EachCommandActsOnTheCallingWindowOnly) {
 }
 
 TEST(WindowPlugin, QueriesReadTheWindowsCurrentState) {
-  test::PageCallHost host(window_and_event_plugins());
+  test::PluginCallHost host(window_and_event_plugins());
   EXPECT_EQ(host.value("plugin:window|is_maximized"), false);
   EXPECT_EQ(host.value("plugin:window|is_minimized"), false);
   EXPECT_EQ(host.value("plugin:window|theme"), "light");
@@ -76,7 +76,7 @@ TEST(WindowPlugin, SetThemeTakesDarkLightOrNull) {
       {{{"theme", "gris"}}, fw::WindowTheme::Light, refusal + "\"gris\""},
       {{{"theme", 1}}, fw::WindowTheme::Light, refusal + "1"},
   };
-  test::PageCallHost host(window_and_event_plugins());
+  test::PluginCallHost host(window_and_event_plugins());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.dump());
     // A light theme first, so a refused call that changed it anyway shows.
@@ -89,7 +89,7 @@ TEST(WindowPlugin, SetThemeTakesDarkLightOrNull) {
 }
 
 TEST(WindowPlugin, TheWindowHearsResizedAfterEachChangeOfMaximisedState) {
-  test::PageCallHost host(window_and_event_plugins());
+  test::PluginCallHost host(window_and_event_plugins());
   host.value("plugin:window|toggle_maximize");
   host.value("plugin:window|toggle_maximize");
   ASSERT_TRUE(host.wait_for_events("main", "resized", 2));
@@ -99,7 +99,7 @@ TEST(WindowPlugin, TheWindowHearsResizedAfterEachChangeOfMaximisedState) {
 }
 
 TEST(WindowPlugin, CloseWithoutAnInterceptingPageClosesTheWindow) {
-  test::PageCallHost host(window_and_event_plugins());
+  test::PluginCallHost host(window_and_event_plugins());
   EXPECT_EQ(host.value("plugin:window|close", {}, "video"), nullptr);
   for (int i = 0; i < 500 && host.window_open("video"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   EXPECT_FALSE(host.window_open("video"));
@@ -108,7 +108,7 @@ TEST(WindowPlugin, CloseWithoutAnInterceptingPageClosesTheWindow) {
 }
 
 TEST(WindowPlugin, ACloseIsHandedToThePageWhileItListensThenClosesOnceItStopped) {
-  test::PageCallHost host(window_and_event_plugins());
+  test::PluginCallHost host(window_and_event_plugins());
   host.value("plugin:event|listen", kCloseListener);
 
   // The page's own close and the window manager's close are both handed over.
@@ -155,7 +155,7 @@ TEST(WindowPlugin, OnlyAListenerStillRegisteredByTheCurrentPageIntercepts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    test::PageCallHost host(window_and_event_plugins());
+    test::PluginCallHost host(window_and_event_plugins());
     for (const auto& [command, args] : c.calls) host.value(std::string("plugin:event|") + command, args);
     if (c.reload) host.reload("main");
     EXPECT_EQ(host.on_loop([&] { return host.app().window("main")->hand_close_to_page(); }), c.intercepted);
@@ -163,7 +163,7 @@ TEST(WindowPlugin, OnlyAListenerStillRegisteredByTheCurrentPageIntercepts) {
 }
 
 TEST(WindowPlugin, AWindowWithoutControlsRefusesItsCommands) {
-  test::PageCallHost host(window_and_event_plugins());
+  test::PluginCallHost host(window_and_event_plugins());
   host.on_loop([&] { host.app().window("video")->set_controls(nullptr); });
   EXPECT_EQ(host.error("plugin:window|toggle_maximize", {}, "video"),
             "Controlling the window failed: the window \"video\" is not shown");

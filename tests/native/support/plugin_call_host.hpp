@@ -3,12 +3,14 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "framework/core/app.hpp"
@@ -17,6 +19,7 @@
 
 namespace test {
 
+/// What a page's call came back with.
 struct CallReply {
   bool ok = false;
   fw::Json value;     // when ok
@@ -30,13 +33,14 @@ struct ShownDialog {
   std::function<void(fw::Json)> done;
 };
 
-/// A running application with the given plug-ins and two windows, "main" and "video", each with
-/// the loopback server's recorded window controls. Its loop runs on a thread of its own; calls go
-/// in as the pages' messages, and replies and events are kept per window. The backend keeps the
-/// dialogs it is asked to show until the test answers them.
-class PageCallHost {
+/// A running application with the given plug-ins and two windows, "main" (1440×900) and "video",
+/// each with the loopback server's recorded window controls. Its loop runs on a thread of its own;
+/// calls go in as the pages' messages, and replies and events are kept per window. The backend
+/// keeps the dialogs it is asked to show until the test answers them.
+/// Build it after the test's TempHome, since the application reads its folders at start.
+class PluginCallHost {
  public:
-  explicit PageCallHost(std::vector<std::unique_ptr<fw::Plugin>> plugins) {
+  explicit PluginCallHost(std::vector<std::unique_ptr<fw::Plugin>> plugins) {
     fw::AppContext context;
     context.app_config.identifier = "com.velmora3.app";
     fw::WindowConfig main;
@@ -55,13 +59,13 @@ class PageCallHost {
       ADD_FAILURE() << "the application never became ready";
   }
 
-  ~PageCallHost() {
+  ~PluginCallHost() {
     app_->exit(0);
     loop_.join();
   }
 
-  PageCallHost(const PageCallHost&) = delete;
-  PageCallHost& operator=(const PageCallHost&) = delete;
+  PluginCallHost(const PluginCallHost&) = delete;
+  PluginCallHost& operator=(const PluginCallHost&) = delete;
 
   fw::App& app() { return *app_; }
 
@@ -74,6 +78,8 @@ class PageCallHost {
     return result.get();
   }
 
+  /// Sends `cmd` with `args` from the window `label` without waiting; the id to wait for. A call
+  /// from a window that has closed is dropped, as its page would be gone.
   std::uint64_t send(const std::string& cmd, const fw::Json& args, const std::string& label = "main") {
     std::uint64_t id;
     {
@@ -87,18 +93,21 @@ class PageCallHost {
     return id;
   }
 
+  /// Whether the answer to `id` has arrived (and not been taken by wait()).
   bool answered(std::uint64_t id) {
     std::scoped_lock lock(mutex_);
     return replies_.count(id) > 0;
   }
 
+  /// The answer to `id`, waiting for it; it is taken, so a second wait for `id` fails.
   CallReply wait(std::uint64_t id) {
     std::unique_lock lock(mutex_);
     if (!arrived_.wait_for(lock, std::chrono::seconds(20), [&] { return replies_.count(id) > 0; })) {
       ADD_FAILURE() << "call " << id << " got no reply";
       return {};
     }
-    const fw::Json& item = replies_[id];
+    fw::Json item = std::move(replies_[id]);
+    replies_.erase(id);
     CallReply reply;
     reply.ok = item.value("ok", false);
     if (reply.ok)
@@ -108,16 +117,19 @@ class PageCallHost {
     return reply;
   }
 
+  /// Sends `cmd` with `args` from the window `label` and waits for the answer.
   CallReply call(const std::string& cmd, const fw::Json& args = fw::Json::object(), const std::string& label = "main") {
     return wait(send(cmd, args, label));
   }
 
+  /// A call expected to succeed: its value.
   fw::Json value(const std::string& cmd, const fw::Json& args = fw::Json::object(), const std::string& label = "main") {
     CallReply reply = call(cmd, args, label);
     EXPECT_TRUE(reply.ok) << cmd << " failed: " << reply.error;
     return reply.value;
   }
 
+  /// A call expected to fail: its error text.
   std::string error(const std::string& cmd, const fw::Json& args = fw::Json::object(),
                     const std::string& label = "main") {
     CallReply reply = call(cmd, args, label);
@@ -175,7 +187,7 @@ class PageCallHost {
  private:
   class Transport : public fw::Transport {
    public:
-    Transport(PageCallHost& host, std::string label) : host_(host), label_(std::move(label)) {}
+    Transport(PluginCallHost& host, std::string label) : host_(host), label_(std::move(label)) {}
     void deliver(const std::string& batch) override {
       std::scoped_lock lock(host_.mutex_);
       for (auto& item : fw::Json::parse(batch)) {
@@ -190,14 +202,14 @@ class PageCallHost {
     }
 
    private:
-    PageCallHost& host_;
+    PluginCallHost& host_;
     std::string label_;
   };
 
   class Backend : public fw::Backend {
    public:
-    explicit Backend(PageCallHost& host) : host_(host) {}
-    std::string name() const override { return "page-call-host"; }
+    explicit Backend(PluginCallHost& host) : host_(host) {}
+    std::string name() const override { return "plugin-call-host"; }
     void initialize(fw::App&) override {}
     void open_window(fw::App& app, const std::shared_ptr<fw::Window>& window) override {
       const std::string label = window->label();
@@ -226,7 +238,7 @@ class PageCallHost {
     }
 
    private:
-    PageCallHost& host_;
+    PluginCallHost& host_;
   };
 
   fw::Transport* transport(const std::string& label) { return transports_.at(label).get(); }

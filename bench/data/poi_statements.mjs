@@ -1,0 +1,105 @@
+// Inserting and listing 10,000 points of interest through the page's repositories
+// on the real host (serve mode, Chromium), against the same statements run by the
+// sqlite3 command-line shell on the same database file in the same run.
+import { execFileSync, spawn } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { chromium } from 'playwright-core';
+import { build } from 'vite';
+
+const root = resolve(import.meta.dirname, '../..');
+const hostBinary = process.env.VELMORA3_BIN ?? join(root, 'build/velmora3-test-host');
+const executablePath = process.env.CHROMIUM_PATH ?? execFileSync('which', ['chromium']).toString().trim();
+const COUNT = Number(process.env.POI_COUNT ?? 10_000);
+const MODULE_PATH = '/__bench__/project-data.js';
+
+async function buildModule() {
+  const output = await build({
+    configFile: false,
+    logLevel: 'silent',
+    build: { write: false, minify: false, lib: { entry: join(root, 'web/data/index.ts'), formats: ['es'], fileName: 'data' } },
+  });
+  const results = Array.isArray(output) ? output : [output];
+  return results.flatMap((r) => r.output).find((item) => item.type === 'chunk' && item.isEntry).code;
+}
+
+function startHost(home) {
+  const env = { ...process.env, HOME: home, XDG_DATA_HOME: `${home}/data`, XDG_CONFIG_HOME: `${home}/config`,
+    XDG_CACHE_HOME: `${home}/cache`, XDG_STATE_HOME: `${home}/state` };
+  const child = spawn(hostBinary, ['--serve', '--port', '0'], { env, stdio: ['ignore', 'pipe', 'inherit'] });
+  const url = new Promise((done, fail) => {
+    let text = '';
+    child.stdout.on('data', (chunk) => {
+      text += chunk;
+      const line = text.split('\n').find((l) => l.startsWith('main '));
+      if (line) done(line.slice(5).trim());
+    });
+    child.on('exit', (code) => fail(new Error(`host exited with ${code}`)));
+  });
+  return { url, child };
+}
+
+const sqlText = (value) => (value === null ? 'NULL' : typeof value === 'number' ? String(value) : `'${String(value).replaceAll("'", "''")}'`);
+
+const home = mkdtempSync(join(tmpdir(), 'velmora-bench-data-'));
+const { url, child } = startHost(home);
+const code = await buildModule();
+const browser = await chromium.launch({ executablePath, headless: true, args: ['--disable-gpu', '--no-first-run'] });
+try {
+  const page = await browser.newPage();
+  await page.route(`**${MODULE_PATH}`, (route) => route.fulfill({ status: 200, contentType: 'text/javascript', body: code }));
+  await page.goto(await url);
+
+  const pageRun = await page.evaluate(
+    async ([modulePath, count]) => {
+      const data = await import(modulePath);
+      const project = await data.createProject('Bench', '');
+      const rows = Array.from({ length: count }, (_, i) => ({
+        id: crypto.randomUUID(), project_id: project.id, name: `POI ${i}`, comment: '', latitude: 43 + i * 1e-5,
+        longitude: 5 + i * 1e-5, elevation: -20 - (i % 50), terrain_elevation: null, vertical_mode: 'terrain', vertical_offset: 0,
+        source_dataset_id: null, tags: '[]', color: '#3b82f6', visible: 1, created_at: new Date(1_700_000_000_000 + i).toISOString(),
+        updated_at: new Date(1_700_000_000_000 + i).toISOString(),
+      }));
+      let started = performance.now();
+      for (const row of rows) await data.dbInsertPoi(row);
+      const insertMs = performance.now() - started;
+      started = performance.now();
+      const listed = await data.dbSelectPois(project.id);
+      const listMs = performance.now() - started;
+      return { projectId: project.id, rows, insertMs, listMs, listed: listed.length };
+    },
+    [MODULE_PATH, COUNT],
+  );
+
+  // The same statements, each insert followed by its read-back, run by the shell on the same file.
+  const dbFile = join(home, 'config/com.velmora3.app/velmora3.db');
+  const columns = Object.keys(pageRun.rows[0]);
+  const script = ['DELETE FROM pois;'];
+  for (const row of pageRun.rows) {
+    const copy = { ...row, id: `${row.id.slice(0, -4)}beef` };
+    script.push(`INSERT INTO pois (${columns.join(', ')}) VALUES (${columns.map((c) => sqlText(copy[c])).join(', ')});`);
+    script.push(`SELECT * FROM pois WHERE id = ${sqlText(copy.id)};`);
+  }
+  const insertScript = join(home, 'insert.sql');
+  writeFileSync(insertScript, `PRAGMA foreign_keys = ON;\n${script.join('\n')}\n`);
+  const listScript = join(home, 'list.sql');
+  writeFileSync(listScript, `SELECT * FROM pois WHERE project_id = ${sqlText(pageRun.projectId)} ORDER BY created_at ASC, rowid ASC;\n`);
+
+  let started = performance.now();
+  execFileSync('sqlite3', [dbFile, `.read ${insertScript}`], { maxBuffer: 1 << 28 });
+  const shellInsertMs = performance.now() - started;
+  started = performance.now();
+  const listedText = execFileSync('sqlite3', ['-json', dbFile, `.read ${listScript}`], { maxBuffer: 1 << 28 }).toString();
+  const shellListMs = performance.now() - started;
+  const shellListed = JSON.parse(listedText).length;
+
+  const ratio = (a, b) => (a / b).toFixed(2);
+  console.log(`points of interest: ${COUNT} (page listed ${pageRun.listed}, shell listed ${shellListed})`);
+  console.log(`insert, one statement and read-back each: page ${pageRun.insertMs.toFixed(0)} ms, sqlite3 shell ${shellInsertMs.toFixed(0)} ms, ratio ${ratio(pageRun.insertMs, shellInsertMs)}`);
+  console.log(`list (one select):                       page ${pageRun.listMs.toFixed(0)} ms, sqlite3 shell ${shellListMs.toFixed(0)} ms, ratio ${ratio(pageRun.listMs, shellListMs)}`);
+} finally {
+  await browser.close();
+  child.kill('SIGTERM');
+  rmSync(home, { recursive: true, force: true });
+}

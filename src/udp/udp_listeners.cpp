@@ -1,0 +1,28 @@
+#include "udp/udp_listeners.hpp"
+
+#include "udp/udp_payloads.hpp"
+#include "udp/udp_socket.hpp"
+
+namespace velmora {
+
+void start_udp_listener(UdpReceiverState& state, const UdpEventSink& sink, const std::string& bind_address,
+                        std::uint16_t port) {
+  state.stop_listener(port);
+  fw::UniqueFd socket = bind_udp_socket(bind_address, port);
+  set_read_timeout(socket, kUdpReadTimeout);
+  // Emitted before the thread exists, so it precedes every message of this listener.
+  try {
+    sink(kUdpStatusEvent, udp_listening_payload(bind_address, port));
+  } catch (...) {
+  }
+  UdpListener listener;
+  listener.thread = std::thread(&receive_until_stopped, std::move(socket), listener.stop, sink, port);
+  try {
+    state.insert(port, listener);
+  } catch (...) {
+    listener.stop_and_join();
+    throw;
+  }
+}
+
+}  // namespace velmora

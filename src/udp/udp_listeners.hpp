@@ -1,0 +1,18 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "udp/udp_receiver.hpp"
+#include "udp/udp_receiver_state.hpp"
+
+namespace velmora {
+
+/// Starts listening on `bind_address`:`port`: stops the port's current listener first (its
+/// "stopped" comes before anything below), binds, sets the read time-out, emits "listening" and
+/// starts the receiver thread, then registers it. Bind failures throw "Failed to bind ..." and a
+/// time-out that cannot be set throws the system's text; either way no event and no thread.
+/// Throws "internal lock error" when the map is poisoned, after stopping the new thread again.
+void start_udp_listener(UdpReceiverState& state, const UdpEventSink& sink, const std::string& bind_address,
+                        std::uint16_t port);
+
+}  // namespace velmora

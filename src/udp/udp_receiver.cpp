@@ -1,0 +1,53 @@
+#include "udp/udp_receiver.hpp"
+
+#include <sys/socket.h>
+
+#include <array>
+#include <cerrno>
+#include <string_view>
+
+#include "framework/core/system_error_text.hpp"
+#include "udp/lossy_utf8.hpp"
+#include "udp/udp_payloads.hpp"
+
+namespace velmora {
+
+namespace {
+
+void emit_ignoring_failure(const UdpEventSink& sink, const char* event, const fw::Json& payload) noexcept {
+  try {
+    sink(event, payload);
+  } catch (...) {
+    // A window that cannot take the event must not end the link.
+  }
+}
+
+}  // namespace
+
+void receive_until_stopped(fw::UniqueFd socket, std::shared_ptr<std::atomic<bool>> stop, UdpEventSink sink,
+                           std::uint16_t port) noexcept {
+  std::array<char, kUdpReceiveBufferBytes> buffer;
+  while (!stop->load()) {
+    // Without MSG_TRUNC the system cuts an oversized datagram to the buffer and reports the cut
+    // length; one large packet from any sender must not end the listener.
+    const ssize_t received = ::recv(socket.get(), buffer.data(), buffer.size(), 0);
+    if (received < 0) {
+      const int code = errno;
+      if (code == EAGAIN || code == EWOULDBLOCK || code == EINTR) continue;
+      emit_ignoring_failure(sink, kUdpStatusEvent, udp_error_payload(port, fw::system_error_text(code)));
+      break;
+    }
+    try {
+      const double received_at_ms = received_at_ms_now();
+      emit_ignoring_failure(sink, kUdpMessageEvent,
+                            udp_message_payload(decode_lossy_utf8(std::string_view(buffer.data(),
+                                                                                   static_cast<std::size_t>(received))),
+                                                received_at_ms, port));
+    } catch (...) {
+      // Out of memory for one datagram's text: drop that datagram, keep listening.
+    }
+  }
+  emit_ignoring_failure(sink, kUdpStatusEvent, udp_stopped_payload(port));
+}
+
+}  // namespace velmora

@@ -1,0 +1,52 @@
+#include "video/commands/recording_files.hpp"
+
+#include <filesystem>
+
+#include "framework/core/error.hpp"
+#include "framework/core/system_error_text.hpp"
+#include "video/process/ffmpeg_encoder.hpp"
+#include "video/process/finishing_recordings.hpp"
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The encoder that is closing this file kills itself after its own bound; waiting a little
+// longer than that bound never waits forever.
+void wait_for_encoder(const std::string& path) {
+  std::error_code ignored;
+  std::uintmax_t bytes = fs::file_size(path, ignored);
+  if (ignored) bytes = 0;
+  FinishingRecordings::instance().wait_until_done(path, FfmpegEncoder::finish_bound(bytes) * 2);
+}
+
+}  // namespace
+
+void finalize_recording(const std::string& staging_path, const std::string& final_path) {
+  wait_for_encoder(staging_path);
+  std::error_code error;
+  auto parent = fs::path(final_path).parent_path();
+  if (!parent.empty()) fs::create_directories(parent, error);
+  if (error) throw fw::Error(fw::system_error_text(error.value()));
+  fs::rename(staging_path, final_path, error);
+  if (!error) return;
+  // Across file systems (a tmpfs temporary folder) rename fails with EXDEV; copy instead.
+  error.clear();
+  fs::copy_file(staging_path, final_path, fs::copy_options::overwrite_existing, error);
+  if (error)
+    throw fw::Error("Failed to move the recording to its final location: " + fw::system_error_text(error.value()));
+  fs::remove(staging_path, error);
+  if (error) throw fw::Error(fw::system_error_text(error.value()));
+}
+
+void discard_staged_recording(const std::string& staging_path) {
+  wait_for_encoder(staging_path);
+  std::error_code error;
+  // A link is not a regular file here: it is left alone instead of deleting what it names.
+  if (!fs::is_regular_file(fs::symlink_status(staging_path, error))) return;
+  fs::remove(staging_path, error);
+  if (error) throw fw::Error(fw::system_error_text(error.value()));
+}
+
+}  // namespace velmora

@@ -1,0 +1,100 @@
+#include "video/commands/video_commands.hpp"
+
+#include "framework/core/app.hpp"
+#include "lib/commands/command_bodies.hpp"
+#include "video/commands/recording_files.hpp"
+#include "video/commands/recording_paths.hpp"
+#include "video/commands/video_window.hpp"
+#include "video/mjpeg_server/mjpeg_server.hpp"
+#include "video/process/capture_session.hpp"
+#include "video/process/device_listing.hpp"
+
+namespace velmora {
+namespace {
+
+// The file commands carry no application handle: the folders come from the same environment
+// the path plug-in reads.
+fw::AppPaths current_paths() { return fw::AppPaths::from_environment("com.velmora3.app", fw::executable_dir()); }
+
+std::filesystem::path temp_dir(const fw::AppPaths& paths) {
+  auto temp = paths.temp();
+  if (!temp) throw fw::Error("Checking the recording path failed: the temporary folder is unknown");
+  return *temp;
+}
+
+fw::Json recording_started(const SessionResult& result) {
+  fw::Json reply = fw::Json::object();
+  reply["port"] = result.port;
+  reply["recordingStartedAtMs"] = *result.recording_started_at_ms;
+  return reply;
+}
+
+VideoSource rtsp(const std::string& url) { return VideoSource{VideoSource::Kind::Rtsp, url}; }
+
+// Looked up before anything stops, so a device that has gone leaves the running session as it is.
+VideoSource device(const std::string& name, const CaptureEnvironment& environment) {
+  return VideoSource{VideoSource::Kind::Device, resolve_capture_device(name, environment)};
+}
+
+}  // namespace
+
+void register_video_commands(CommandBodies& bodies) {
+  bodies.add([](const VideoListAvfoundationDevicesArgs&) -> Reply {
+    fw::Json list = fw::Json::array();
+    for (const auto& found : list_capture_devices(default_capture_environment())) {
+      fw::Json entry = fw::Json::object();
+      entry["index"] = found.index;
+      entry["name"] = found.name;
+      list.push_back(std::move(entry));
+    }
+    return list;
+  });
+  bodies.add([](const VideoStartRtspPreviewArgs& args) -> Reply {
+    return start_capture_session(args.state, rtsp(args.url), std::nullopt, default_capture_environment()).port;
+  });
+  bodies.add([](const VideoStartAvfoundationPreviewArgs& args) -> Reply {
+    auto environment = default_capture_environment();
+    auto source = device(args.device_name, environment);
+    return start_capture_session(args.state, source, std::nullopt, environment).port;
+  });
+  bodies.add([](const VideoStartRtspRecordingArgs& args) -> Reply {
+    check_staging_path(args.recording_path, temp_dir(args.app.paths()));
+    return recording_started(
+        start_recording(args.state, rtsp(args.url), args.recording_path, default_capture_environment()));
+  });
+  bodies.add([](const VideoStartAvfoundationRecordingArgs& args) -> Reply {
+    check_staging_path(args.recording_path, temp_dir(args.app.paths()));
+    auto environment = default_capture_environment();
+    auto source = device(args.device_name, environment);
+    return recording_started(start_recording(args.state, source, args.recording_path, environment));
+  });
+  bodies.add([](const VideoStopArgs& args) -> Reply {
+    args.state.stop_encoder();
+    return nullptr;
+  });
+  bodies.add([](const VideoGrabFrameArgs& args) -> Reply {
+    auto frame = args.state.latest_frame();
+    if (!frame) return nullptr;
+    return Reply::bytes(std::vector<std::uint8_t>((*frame)->begin(), (*frame)->end()));
+  });
+  bodies.add([](const VideoFinalizeRecordingArgs& args) -> Reply {
+    auto paths = current_paths();
+    check_staging_path(args.staging_path, temp_dir(paths));
+    auto app_data = paths.app_data();
+    if (!app_data) throw fw::Error("Checking the final recording path failed: the application data folder is unknown");
+    check_final_path(args.final_path, *app_data);
+    finalize_recording(args.staging_path, args.final_path);
+    return nullptr;
+  });
+  bodies.add([](const VideoDiscardStagedRecordingArgs& args) -> Reply {
+    check_staging_path(args.staging_path, temp_dir(current_paths()));
+    discard_staged_recording(args.staging_path);
+    return nullptr;
+  });
+  bodies.add([](const VideoOpenWindowArgs& args) -> Reply {
+    open_video_window(args.app);
+    return nullptr;
+  });
+}
+
+}  // namespace velmora

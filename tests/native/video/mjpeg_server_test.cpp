@@ -1,0 +1,138 @@
+#include "video/mjpeg_server/mjpeg_server.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+#include "video_test_support.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using velmora::MjpegServer;
+
+const std::string kHead = MjpegServer::kResponseHead;
+
+std::vector<std::uint8_t> numbered_frame(std::uint8_t n, std::size_t filler = 1) {
+  std::vector<std::uint8_t> frame{0xFF, 0xD8};
+  frame.insert(frame.end(), filler, n);
+  frame.insert(frame.end(), {0xFF, 0xD9});
+  return frame;
+}
+
+std::string part(const std::vector<std::uint8_t>& frame) {
+  return "--velmora3frame\r\nContent-Type: image/jpeg\r\nContent-Length: " + std::to_string(frame.size()) + "\r\n\r\n" +
+         std::string(frame.begin(), frame.end()) + "\r\n";
+}
+
+bool wait_for_clients(MjpegServer& server, std::size_t count) {
+  for (int i = 0; i < 200 && server.client_count() != count; ++i) std::this_thread::sleep_for(10ms);
+  return server.client_count() == count;
+}
+
+long resident_bytes() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * ::sysconf(_SC_PAGESIZE);
+}
+
+TEST(MjpegServer, AnsweredHeadAfterARequestOrTheReadTimeout) {
+  auto server = MjpegServer::start();
+  ASSERT_NE(server->port(), 0);
+  const struct {
+    const char* request;
+    std::chrono::milliseconds at_least, at_most;
+  } cases[] = {
+      {"", 150ms, 1500ms},  // a client that sends nothing waits out the 200 ms read time-out
+      {"GET / HTTP/1.1\r\nHost: x\r\n\r\n", 0ms, 150ms},
+      {"POST /anything HTTP/1.0\r\n\r\n", 0ms, 150ms},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.request);
+    auto client = video_test::connect_loopback(server->port());
+    ASSERT_TRUE(client);
+    auto started = std::chrono::steady_clock::now();
+    if (*c.request) {
+      ASSERT_GT(::send(client.get(), c.request, std::strlen(c.request), 0), 0);
+    }
+    auto head = video_test::read_bytes(client.get(), kHead.size(), 3s);
+    auto elapsed = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(head, kHead);
+    EXPECT_GE(elapsed, c.at_least);
+    EXPECT_LE(elapsed, c.at_most);
+  }
+}
+
+TEST(MjpegServer, ClientsGetTheFramesPublishedAfterTheyConnectInOrder) {
+  auto server = MjpegServer::start();
+  server->publish(numbered_frame(0));  // before anyone connects: nobody gets it
+  auto first = video_test::connect_loopback(server->port());
+  auto second = video_test::connect_loopback(server->port());
+  ASSERT_TRUE(wait_for_clients(*server, 2));
+  std::string expected = kHead;
+  for (std::uint8_t n = 1; n <= 20; ++n) {
+    auto frame = numbered_frame(n, n * 100);
+    expected += part(frame);
+    server->publish(frame);
+  }
+  for (int fd : {first.get(), second.get()}) EXPECT_EQ(video_test::read_bytes(fd, expected.size(), 5s), expected);
+  auto latest = server->latest_frame();
+  ASSERT_TRUE(latest);
+  EXPECT_EQ(**latest, numbered_frame(20, 2000));
+}
+
+TEST(MjpegServer, OneClientLeavingDoesNotDisturbTheOther) {
+  auto server = MjpegServer::start();
+  auto leaving = video_test::connect_loopback(server->port());
+  auto staying = video_test::connect_loopback(server->port());
+  ASSERT_TRUE(wait_for_clients(*server, 2));
+  ::shutdown(leaving.get(), SHUT_RDWR);
+  leaving.reset();
+  std::string expected = kHead;
+  // Large frames, so the writes to the closed peer fail (and would raise SIGPIPE without care).
+  for (std::uint8_t n = 1; n <= 40; ++n) {
+    auto frame = numbered_frame(n, 200'000);
+    expected += part(frame);
+    server->publish(frame);
+    auto got = video_test::read_bytes(staying.get(), part(frame).size() + (n == 1 ? kHead.size() : 0), 5s);
+    ASSERT_EQ(got, (n == 1 ? kHead : std::string()) + part(frame));
+  }
+  EXPECT_TRUE(wait_for_clients(*server, 1) || (server->publish(numbered_frame(0)), wait_for_clients(*server, 1)));
+}
+
+TEST(MjpegServer, AClientThatNeverReadsKeepsMemoryBounded) {
+  auto server = MjpegServer::start();
+  auto silent = video_test::connect_loopback(server->port());
+  ASSERT_TRUE(wait_for_clients(*server, 1));
+  long before = resident_bytes();
+  // 300 frames of 1 MiB: without a bound the silent client's queue would hold all of them.
+  for (int n = 0; n < 300; ++n) server->publish(numbered_frame(static_cast<std::uint8_t>(n), 1 << 20));
+  long grown = resident_bytes() - before;
+  EXPECT_LT(grown, 100L << 20) << "grew by " << grown << " bytes";
+  EXPECT_EQ(server->client_count(), 1u);
+}
+
+TEST(MjpegServer, CurlReadsTheMultipartStream) {
+  auto server = MjpegServer::start();
+  std::atomic<bool> done = false;
+  std::thread publisher([&] {
+    while (!done) {
+      server->publish(numbered_frame(7, 3));
+      std::this_thread::sleep_for(20ms);
+    }
+  });
+  auto run = fw::run_to_completion({"/usr/bin/curl", "-N", "-s", "-i", "--max-time", "1",
+                                    "http://127.0.0.1:" + std::to_string(server->port()) + "/stream.mjpg"});
+  done = true;
+  publisher.join();
+  EXPECT_EQ(run.stdout_bytes.substr(0, kHead.size()), kHead);
+  EXPECT_NE(run.stdout_bytes.find(part(numbered_frame(7, 3))), std::string::npos);
+}
+
+}  // namespace

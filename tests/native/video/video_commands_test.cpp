@@ -1,0 +1,166 @@
+#include "video/commands/video_commands.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <future>
+#include <thread>
+
+#include "framework/core/app.hpp"
+#include "lib/commands/command_bodies.hpp"
+#include "support/recording_backend.hpp"
+#include "support/temp_home.hpp"
+#include "video/commands/video_window.hpp"
+#include "video/mjpeg_server/mjpeg_server.hpp"
+#include "video/process/video_process_state.hpp"
+#include "video_test_support.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+class VideoCommands : public ::testing::Test {
+ protected:
+  VideoCommands() { velmora::register_video_commands(bodies_); }
+
+  template <class Args>
+  velmora::Reply call(const Args& args) {
+    const std::any* body = bodies_.find(typeid(Args));
+    if (!body) throw std::logic_error("no body");
+    return std::any_cast<const velmora::CommandBody<Args>&>(*body)(args);
+  }
+  template <class Args>
+  std::string error_of(const Args& args) {
+    try {
+      call(args);
+      return "";
+    } catch (const fw::Error& e) {
+      return e.what();
+    }
+  }
+
+  test::TempHome home_;
+  velmora::CommandBodies bodies_;
+  velmora::VideoProcessState state_;
+};
+
+TEST_F(VideoCommands, GrabFrameIsNullBeforeAnyFrameAndTheLastOneAfter) {
+  auto before = call(velmora::VideoGrabFrameArgs{state_});
+  EXPECT_EQ(before.kind(), velmora::Reply::Kind::Value);
+  EXPECT_TRUE(before.value().is_null());
+  auto server = state_.ensure_mjpeg_server();
+  EXPECT_TRUE(call(velmora::VideoGrabFrameArgs{state_}).value().is_null());
+  server->publish({0xFF, 0xD8, 0x01, 0xFF, 0xD9});
+  server->publish({0xFF, 0xD8, 0x02, 0xFF, 0xD9});
+  state_.stop_encoder();
+  auto after = call(velmora::VideoGrabFrameArgs{state_});
+  EXPECT_EQ(after.kind(), velmora::Reply::Kind::Bytes);
+  EXPECT_EQ(after.byte_data(), (std::vector<std::uint8_t>{0xFF, 0xD8, 0x02, 0xFF, 0xD9}));
+}
+
+TEST_F(VideoCommands, FileCommandsRefusePathsOutsideTheirPlaces) {
+  fs::path temp = "/tmp";
+  if (const char* dir = std::getenv("TMPDIR")) temp = dir;
+  fs::path staging = temp / video_test::staging_name();
+  fs::path data = home_.root() / "data" / "com.velmora3.app";
+  fs::path good_final = data / "projects" / "p" / "traces" / "t" / "video.mp4";
+  fs::path victim = home_.root() / "victim.txt";
+  std::ofstream(victim) << "keep me";
+  const struct {
+    const char* name;
+    std::string staging, final;
+    std::string error;
+  } cases[] = {
+      {"staging outside the temporary folder", victim.string(), good_final.string(),
+       "Checking the recording path failed: " + victim.string() +
+           " is not a velmora3-video-<uuid>.mp4 file directly in the temporary folder"},
+      {"final outside the project folders", staging.string(), (home_.root() / "elsewhere.mp4").string(),
+       "Checking the final recording path failed: " + (home_.root() / "elsewhere.mp4").string() +
+           " is not <application data>/projects/<id>/traces/<id>/video.mp4"},
+  };
+  std::ofstream(staging) << "recorded";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(error_of(velmora::VideoFinalizeRecordingArgs{c.staging, c.final}), c.error);
+  }
+  EXPECT_FALSE(fs::exists(data));  // refused before any folder is created
+  EXPECT_EQ(error_of(velmora::VideoDiscardStagedRecordingArgs{victim.string()}), cases[0].error);
+  EXPECT_TRUE(fs::exists(victim));
+
+  EXPECT_EQ(error_of(velmora::VideoFinalizeRecordingArgs{staging.string(), good_final.string()}), "");
+  EXPECT_TRUE(fs::exists(good_final));
+  EXPECT_EQ(error_of(velmora::VideoDiscardStagedRecordingArgs{staging.string()}), "");  // now missing: null
+}
+
+class NamedBackend : public test::RecordingBackend {
+ public:
+  explicit NamedBackend(std::string name) : name_(std::move(name)) {}
+  std::string name() const override { return name_; }
+
+ private:
+  std::string name_;
+};
+
+// Runs an application on a thread of its own until the test ends.
+struct RunningApp {
+  explicit RunningApp(const std::string& backend_name) {
+    auto backend = std::make_unique<NamedBackend>(backend_name);
+    this->backend = backend.get();
+    fw::AppContext context;
+    fw::WindowConfig main;
+    context.app_config.windows.push_back(main);
+    fw::WindowConfig video;
+    video.label = "video";
+    video.url = "video.html";
+    video.create = false;
+    context.app_config.runtime_windows.push_back(video);
+    std::promise<void> ready;
+    auto started = ready.get_future();
+    app = fw::AppBuilder().setup([&](fw::App&) { ready.set_value(); }).build(std::move(context), std::move(backend));
+    loop = std::thread([this] { app->run([](fw::App&, fw::RunEvent) {}); });
+    started.wait_for(10s);
+  }
+  ~RunningApp() {
+    app->exit(0);
+    loop.join();
+  }
+  std::unique_ptr<fw::App> app;
+  NamedBackend* backend;
+  std::thread loop;
+};
+
+TEST_F(VideoCommands, OpenWindowCreatesTheVideoWindowOnce) {
+  RunningApp running("gtk");
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(error_of(velmora::VideoOpenWindowArgs{*running.app}), "");
+  auto opened = std::count(running.backend->log.begin(), running.backend->log.end(), "open video");
+  EXPECT_EQ(opened, 1);
+  auto window = running.app->window("video");
+  ASSERT_TRUE(window);
+  const auto& config = window->config();
+  EXPECT_EQ(config.title, "Velmora 3 - Video");
+  EXPECT_EQ(config.url, "video.html");
+  EXPECT_EQ(std::tuple(config.width, config.height, *config.min_width, *config.min_height),
+            std::tuple(960, 540, 320, 180));
+  EXPECT_TRUE(config.decorations);
+}
+
+TEST_F(VideoCommands, OpenWindowInServeModeAsksTheMainPage) {
+  RunningApp running("serve");
+  EXPECT_EQ(error_of(velmora::VideoOpenWindowArgs{*running.app}), "");
+  EXPECT_FALSE(running.app->window("video"));
+  auto& items = running.backend->transport(0).items;
+  bool asked = false;
+  for (int i = 0; i < 100 && !asked; ++i) {
+    std::promise<void> flushed;
+    running.app->loop().post([&] { flushed.set_value(); });
+    flushed.get_future().wait_for(1s);
+    for (const auto& item : items)
+      asked = asked || (item.value("event", "") == velmora::kOpenWindowRequestEvent &&
+                        item["payload"] == fw::Json{{"label", "video"}, {"url", "video.html"}});
+    if (!asked) std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_TRUE(asked);
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+// Project data: the shared database connection, the repositories, the project
+// storage layout and the project service.
+export { getDatabase, PROJECT_DATABASE } from './db/connection';
+export type { SqlDatabase } from './db/sqlDatabase';
+export type { DatasetFormat, DatasetRow, ProjectRow } from './repositories/rows';
+export type { Row } from './repositories/sqlHelpers';
+export * from './repositories/projects';
+export * from './repositories/datasets';
+export * from './repositories/vehicles';
+export * from './repositories/models';
+export * from './repositories/traces';
+export * from './repositories/coverage';
+export * from './repositories/ctdCasts';
+export * from './repositories/pois';
+export * from './repositories/measurements';
+export * from './repositories/cameraPaths';
+export * from './repositories/siteFolders';
+export * from './repositories/poiTypes';
+export * from './repositories/layers';
+export * from './storage/projectPaths';
+export * from './service/projectService';
+export { descriptionForCopy, MONITORING_DEMO_DESCRIPTION } from './service/monitoringDemo';
+export type { FrameOrigin, TerrainCoordinateSystem, TerrainImportRequest, TerrainImportResult } from './service/terrainImport';
+export {
+  createProjectTerrains,
+  repositoryReframeStorage,
+  type EnuProjector,
+  type ReframeStorage,
+  type StoredMeasurement,
+  type TerrainEngine,
+} from './service/projectTerrains';

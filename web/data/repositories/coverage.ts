@@ -1,0 +1,36 @@
+import { getDatabase } from '../db/connection';
+import { insertStatement, nowIso, rowValues, type Row } from './sqlHelpers';
+
+export async function dbSelectCoverageFootprints<T = Row>(projectId: string, vehicleId: string): Promise<T[]> {
+  return (await getDatabase()).select<T>(
+    'SELECT * FROM coverage_footprints WHERE project_id = $1 AND vehicle_id = $2 ORDER BY seq ASC',
+    [projectId, vehicleId],
+  );
+}
+
+// 0 for a vehicle without footprints, else one past the highest seq.
+export async function dbSelectNextCoverageSeq(projectId: string, vehicleId: string): Promise<number> {
+  const rows = await (await getDatabase()).select<{ max_seq: number | null }>(
+    'SELECT MAX(seq) AS max_seq FROM coverage_footprints WHERE project_id = $1 AND vehicle_id = $2',
+    [projectId, vehicleId],
+  );
+  const max = rows[0]?.max_seq ?? null;
+  return max === null ? 0 : max + 1;
+}
+
+const FOOTPRINT_COLUMNS = ['id', 'project_id', 'vehicle_id', 'seq', 'timestamp_ms', 'corners', 'connected_to_prev', 'created_at'];
+
+export async function dbInsertCoverageFootprints(rows: readonly Row[]): Promise<void> {
+  if (rows.length === 0) return;
+  const db = await getDatabase();
+  const now = nowIso();
+  const statement = insertStatement('coverage_footprints', FOOTPRINT_COLUMNS);
+  for (const row of rows) await db.execute(statement, rowValues(FOOTPRINT_COLUMNS, { ...row, created_at: now }));
+}
+
+export async function dbDeleteCoverageFootprints(projectId: string, vehicleId: string): Promise<void> {
+  await (await getDatabase()).execute('DELETE FROM coverage_footprints WHERE project_id = $1 AND vehicle_id = $2', [
+    projectId,
+    vehicleId,
+  ]);
+}

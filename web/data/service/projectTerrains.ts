@@ -1,0 +1,134 @@
+import { dbSelectMeasurements, dbUpdateMeasurementGeometry } from '../repositories/measurements';
+import { dbSetProjectFrameOriginIfUnset, dbSelectProject } from '../repositories/projects';
+import type { DatasetRow } from '../repositories/rows';
+import { dbSelectDatasets } from '../repositories/datasets';
+import { datasetImportRequest, projectFrameOrigin } from './projectService';
+import type { FrameOrigin, TerrainImportRequest, TerrainImportResult } from './terrainImport';
+
+// Rebuilding a project's terrains in its frame. The worker and the projector
+// belong to the terrain and scene features; they come in as parameters so this
+// file depends on their contract only.
+
+export interface EnuProjector {
+  toGeodetic(east: number, north: number, up: number): { lon: number; lat: number; elevation: number };
+  toSceneLocal(lon: number, lat: number, elevation: number): [number, number, number];
+}
+
+export interface TerrainEngine<R extends TerrainImportResult> {
+  runImportWorker(request: TerrainImportRequest, onPhase?: (progress: unknown) => void): { result: Promise<R>; cancel(): void };
+  createEnuProjector(origin: FrameOrigin): EnuProjector;
+}
+
+interface ScenePoint {
+  localX: number;
+  elevation: number;
+  localZ: number;
+  [key: string]: unknown;
+}
+
+interface ProfileSample {
+  elevationMeters: number | null;
+  localX: number;
+  localZ: number;
+  [key: string]: unknown;
+}
+
+export interface StoredMeasurement {
+  id: string;
+  type: string;
+  layerId: string;
+  points: ScenePoint[];
+  result: Record<string, unknown>;
+}
+
+export interface ReframeStorage {
+  listMeasurements(projectId: string): Promise<StoredMeasurement[]>;
+  updateGeometry(id: string, points: ScenePoint[], result: Record<string, unknown>): Promise<void>;
+  setFrameOriginIfUnset(projectId: string, lon: number, lat: number): Promise<void>;
+}
+
+export const repositoryReframeStorage: ReframeStorage = {
+  async listMeasurements(projectId) {
+    const rows = await dbSelectMeasurements<{ id: string; type: string; layer_id: string; points: string; result: string }>(projectId);
+    return rows.map((row) => ({ id: row.id, type: row.type, layerId: row.layer_id, points: JSON.parse(row.points), result: JSON.parse(row.result) }));
+  },
+  updateGeometry: (id, points, result) => dbUpdateMeasurementGeometry(id, JSON.stringify(points), JSON.stringify(result)),
+  setFrameOriginIfUnset: dbSetProjectFrameOriginIfUnset,
+};
+
+const sameOrigin = (a: FrameOrigin, b: FrameOrigin) => a.lon === b.lon && a.lat === b.lat;
+
+export function createProjectTerrains<R extends TerrainImportResult>(engine: TerrainEngine<R>) {
+  async function reframeMeasurementsToProject(
+    projectId: string,
+    origin: FrameOrigin,
+    naturalOrigins: ReadonlyMap<string, FrameOrigin>,
+    storage: ReframeStorage = repositoryReframeStorage,
+  ): Promise<number> {
+    let converted = 0;
+    if ([...naturalOrigins.values()].some((natural) => !sameOrigin(natural, origin))) {
+      const project = engine.createEnuProjector(origin);
+      for (const measurement of await storage.listMeasurements(projectId)) {
+        const natural = naturalOrigins.get(measurement.layerId);
+        if (!natural || measurement.result.repere === 'projet' || sameOrigin(natural, origin)) continue;
+        const from = engine.createEnuProjector(natural);
+        const move = (x: number, elevation: number, z: number) => {
+          const geo = from.toGeodetic(x, -z, elevation);
+          return project.toSceneLocal(geo.lon, geo.lat, geo.elevation);
+        };
+        const points = measurement.points.map((p) => {
+          const [localX, elevation, localZ] = move(p.localX, p.elevation, p.localZ);
+          return { ...p, localX, elevation, localZ };
+        });
+        const result: Record<string, unknown> = { ...measurement.result, repere: 'projet' };
+        if (measurement.type === 'profile' && Array.isArray(measurement.result.samples)) {
+          // A sample without height is moved as if at 0 and keeps its null.
+          const samples = (measurement.result.samples as ProfileSample[]).map((s) => {
+            const [localX, elevation, localZ] = move(s.localX, s.elevationMeters ?? 0, s.localZ);
+            return { ...s, localX, localZ, elevationMeters: s.elevationMeters === null ? null : elevation };
+          });
+          result.samples = samples;
+          if (points.length > 0) {
+            result.startElevationMeters = points[0].elevation;
+            result.endElevationMeters = points[points.length - 1].elevation;
+          }
+          const heights = samples.map((s) => s.elevationMeters).filter((h): h is number => h !== null);
+          if (heights.length > 0) {
+            result.minElevationMeters = Math.min(...heights);
+            result.maxElevationMeters = Math.max(...heights);
+          }
+        }
+        await storage.updateGeometry(measurement.id, points, result);
+        converted += 1;
+      }
+    }
+    // Last, so an interrupted conversion runs again on the next open.
+    await storage.setFrameOriginIfUnset(projectId, origin.lon, origin.lat);
+    return converted;
+  }
+
+  // One terrain after another: every later terrain needs the first one's origin.
+  async function loadProjectTerrains(
+    projectId: string,
+    onProgress?: (terrainName: string, progress: unknown) => void,
+  ): Promise<{ row: DatasetRow; result: R }[]> {
+    const datasets = await dbSelectDatasets(projectId);
+    const project = await dbSelectProject(projectId);
+    const stored = project ? projectFrameOrigin(project) : null;
+    let origin = stored;
+    const naturalOrigins = new Map<string, FrameOrigin>();
+    const loaded: { row: DatasetRow; result: R }[] = [];
+    for (const row of datasets) {
+      const request = await datasetImportRequest(row);
+      if (origin) request.frameOrigin = origin;
+      const result = await engine.runImportWorker(request, (progress) => onProgress?.(row.name, progress)).result;
+      origin ??= result.origin;
+      naturalOrigins.set(row.id, result.naturalOrigin);
+      loaded.push({ row, result });
+    }
+    if (stored === null && origin) await reframeMeasurementsToProject(projectId, origin, naturalOrigins);
+    return loaded;
+  }
+
+  return { loadProjectTerrains, reframeMeasurementsToProject };
+}

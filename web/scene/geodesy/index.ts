@@ -1,0 +1,12 @@
+export {
+  WGS84_A,
+  WGS84_F,
+  WGS84_E2,
+  GEODETIC_PASSES,
+  geodeticToEcef,
+  ecefToGeodetic,
+  type Ecef,
+  type Geodetic,
+} from './wgs84';
+export { createEnuProjector, type EnuProjector, type FrameOrigin, type Enu, type SceneTriple } from './enuProjector';
+export { orientationQuaternion } from './orientation';

@@ -1,0 +1,81 @@
+import type { FrameOrigin } from '../scene/geodesy/enuProjector';
+
+export const CHUNK_GRID_SIZE = 65;
+export const TERRAIN_ERROR_LEVELS = [0, 1, 4, 12, 40] as const;
+export const MIN_VALID_FRACTION = 0.3;
+export const EDGE_FADE_SAMPLES = 4;
+export const PROGRESS_EVERY_TILES = 250;
+export const MAX_FILL_PASSES = 2 * CHUNK_GRID_SIZE;
+
+/** Node heights in the terrain's scene frame (y, curvature included) and the grid's affine basis in scene x/z. */
+export interface HeightGrid {
+  width: number;
+  height: number;
+  elevations: Float32Array;
+  originX: number;
+  originZ: number;
+  stepColX: number;
+  stepColZ: number;
+  stepRowX: number;
+  stepRowZ: number;
+}
+
+export interface TerrainLod {
+  positions: Float32Array;
+  indices: Uint32Array;
+  elevations: Float32Array;
+  edgeFade: Float32Array;
+  triangleCount: number;
+  baseVertexCount: number;
+  baseTriangleCount: number;
+}
+
+export interface TerrainChunk {
+  chunkX: number;
+  chunkY: number;
+  center: [number, number, number];
+  boundingRadius: number;
+  lods: TerrainLod[];
+}
+
+export interface TerrainMeta {
+  chunkGridSize: number;
+  errorLevels: number[];
+  gridWidth: number;
+  gridHeight: number;
+  pointCount: number;
+  elevationRange: { min: number; max: number };
+  resolutionMeters: number;
+  heightGrid: HeightGrid;
+}
+
+export interface TerrainMesh extends TerrainMeta {
+  chunks: TerrainChunk[];
+}
+
+export interface ImportMetadata {
+  sourceFileName: string;
+  pointCount: number;
+  skippedRows: number;
+  lonRange: { min: number; max: number };
+  latRange: { min: number; max: number };
+  elevationRange: { min: number; max: number };
+  center: { lon: number; lat: number };
+  gridWidth: number;
+  gridHeight: number;
+  resolutionLonDeg: number;
+  resolutionLatDeg: number;
+  approxWidthMeters: number;
+  approxHeightMeters: number;
+  missingCells: number;
+  sourceCrs?: string;
+  sourceSpacingMeters?: number;
+  outsideCells?: number;
+}
+
+export interface ImportResult {
+  metadata: ImportMetadata;
+  origin: FrameOrigin;
+  naturalOrigin: FrameOrigin;
+  mesh: TerrainMesh;
+}

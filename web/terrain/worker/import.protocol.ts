@@ -1,0 +1,34 @@
+import type { FrameOrigin } from '../../scene/geodesy/enuProjector';
+import type { ColumnMapping, XyzDelimiter } from '../readers/textPoints';
+import type { ImportMetadata, TerrainChunk, TerrainMeta } from '../terrainTypes';
+
+export type ImportFormat = 'xyz' | 'emo' | 'geotiff' | 'netcdf' | 'gebco';
+
+export type CoordinateSystem = { kind: 'wgs84' } | { kind: 'utm'; zone: number; hemisphere: 'N' | 'S' };
+
+/** Page to worker; posted as a plain copy (the buffer is not transferred). */
+export interface ImportRequest {
+  type: 'import';
+  format: ImportFormat;
+  sourceFileName: string;
+  frameOrigin?: FrameOrigin;
+  text?: string;
+  buffer?: ArrayBuffer;
+  delimiter?: XyzDelimiter;
+  hasHeader?: boolean;
+  mapping?: ColumnMapping;
+  coordinateSystem?: CoordinateSystem;
+  elevationSign?: 'elevation' | 'depth';
+}
+
+/** Worker to page: progress..., meta, chunk..., progress "Done", done; or one error instead. */
+export type TerrainImportMessage =
+  | { type: 'progress'; phase: string }
+  | { type: 'meta'; metadata: ImportMetadata; origin: FrameOrigin; naturalOrigin: FrameOrigin; terrainMeta: TerrainMeta }
+  | { type: 'chunk'; chunk: TerrainChunk }
+  | { type: 'done' }
+  | { type: 'error'; message: string };
+
+export type PostMessage = (message: TerrainImportMessage, transfer?: Transferable[]) => void;
+
+export const IMPORT_CANCELLED = 'Import cancelled.';

@@ -1,0 +1,12 @@
+/// <reference lib="webworker" />
+// rasterImportWorker: GeoTIFF, NetCDF-3 and GEBCO grid files. One request per worker; it ends itself after its last message.
+import type { ImportRequest } from './import.protocol';
+import { runRasterImport } from './rasterImportJob';
+
+const scope = self as unknown as DedicatedWorkerGlobalScope;
+
+scope.onmessage = (event: MessageEvent<ImportRequest>) => {
+  void runRasterImport(event.data, (message, transfer) => scope.postMessage(message, transfer ?? [])).finally(() =>
+    scope.close(),
+  );
+};

@@ -1,0 +1,108 @@
+import { describe, expect, it } from 'vitest';
+import type { ImportRequest, TerrainImportMessage } from './import.protocol';
+import { runImportWorker, type ImportWorkerKind, type ImportWorkerLike } from './runImportWorker';
+import { runXyzImport } from './xyzImportJob';
+
+/** A worker whose messages the test delivers one at a time. */
+class ScriptedWorker implements ImportWorkerLike {
+  onmessage: ((event: MessageEvent<TerrainImportMessage>) => void) | null = null;
+  onerror: ((event: ErrorEvent) => void) | null = null;
+  posted: ImportRequest[] = [];
+  terminated = 0;
+  postMessage(message: ImportRequest) {
+    this.posted.push(message);
+  }
+  terminate() {
+    this.terminated++;
+  }
+  send(message: TerrainImportMessage) {
+    this.onmessage?.({ data: message } as MessageEvent<TerrainImportMessage>);
+  }
+  fail(message: string) {
+    this.onerror?.({ message, preventDefault() {} } as ErrorEvent);
+  }
+}
+
+function start(request: ImportRequest = { type: 'import', format: 'gebco', sourceFileName: 'g' }) {
+  const workers: { kind: ImportWorkerKind; worker: ScriptedWorker }[] = [];
+  const phases: string[] = [];
+  const run = runImportWorker(request, (p) => phases.push(p), (kind) => {
+    const worker = new ScriptedWorker();
+    workers.push({ kind, worker });
+    return worker;
+  });
+  return { run, phases, worker: workers[0].worker, kind: workers[0].kind };
+}
+
+// a real message stream, from the text job on a small grid
+function realMessages(): TerrainImportMessage[] {
+  let text = '';
+  for (let r = 0; r < 70; r++) for (let c = 0; c < 70; c++) text += `${5 + c * 0.0001} ${43 + r * 0.0001} ${-5 - c}\n`;
+  const out: TerrainImportMessage[] = [];
+  runXyzImport({ type: 'import', format: 'xyz', sourceFileName: 's.xyz', text, delimiter: 'space', hasHeader: false, mapping: { lonColumn: 0, latColumn: 1, elevationColumn: 2 } }, (m) => out.push(m));
+  return out;
+}
+
+describe('runImportWorker', () => {
+  it.each([
+    { format: 'xyz', kind: 'xyz' }, { format: 'emo', kind: 'xyz' },
+    { format: 'geotiff', kind: 'raster' }, { format: 'netcdf', kind: 'raster' }, { format: 'gebco', kind: 'raster' },
+  ] as const)('starts the $kind worker for $format and posts the request', ({ format, kind }) => {
+    const request: ImportRequest = { type: 'import', format, sourceFileName: 'f' };
+    const s = start(request);
+    expect(s.kind).toBe(kind);
+    expect(s.worker.posted).toEqual([request]);
+  });
+
+  it('resolves with the mesh and ends the worker', async () => {
+    const s = start();
+    const messages = realMessages();
+    for (const m of messages) s.worker.send(m);
+    const result = await s.run.result;
+    const meta = messages.find((m) => m.type === 'meta')!;
+    if (meta.type !== 'meta') throw new Error('no meta');
+    expect(result.metadata).toBe(meta.metadata);
+    expect(result.origin).toBe(meta.origin);
+    expect(result.mesh.chunks).toHaveLength(messages.filter((m) => m.type === 'chunk').length);
+    expect(result.mesh).toMatchObject({ chunkGridSize: 65, gridWidth: 70, gridHeight: 70 });
+    expect(s.phases).toEqual(['Reading the file', 'Building the grid', 'Building the terrain', 'Done']);
+    expect(s.worker.terminated).toBe(1);
+  });
+
+  it('drops a tile before the meta', async () => {
+    const s = start();
+    const messages = realMessages();
+    const chunk = messages.find((m) => m.type === 'chunk')!;
+    s.worker.send(chunk);
+    for (const m of messages) s.worker.send(m);
+    expect((await s.run.result).mesh.chunks).toHaveLength(messages.filter((m) => m.type === 'chunk').length);
+  });
+
+  it.each([
+    { name: '"done" before any meta', act: (w: ScriptedWorker) => w.send({ type: 'done' }), error: 'Import worker sent "done" before any metadata.' },
+    { name: 'an error message', act: (w: ScriptedWorker) => w.send({ type: 'error', message: 'Grid has no valid (non-NoData) elevation samples.' }), error: 'Grid has no valid (non-NoData) elevation samples.' },
+    { name: 'a worker error with a message', act: (w: ScriptedWorker) => w.fail('SyntaxError: bad module'), error: 'SyntaxError: bad module' },
+    { name: 'a worker error without one', act: (w: ScriptedWorker) => w.fail(''), error: 'Worker error during import.' },
+  ])('rejects on $name and ends the worker', async ({ act, error }) => {
+    const s = start();
+    act(s.worker);
+    await expect(s.run.result).rejects.toThrow(new Error(error));
+    expect(s.worker.terminated).toBe(1);
+  });
+
+  const messages = realMessages();
+  const cuts = [0, 1, 3, 4, messages.length - 2, messages.length - 1];
+  it.each(cuts.map((cut) => ({ cut, after: cut === 0 ? 'nothing' : JSON.stringify(messages[cut - 1].type === 'progress' ? messages[cut - 1] : messages[cut - 1].type) })))(
+    'cancels after $after', async ({ cut }) => {
+      const s = start();
+      for (const m of messages.slice(0, cut)) s.worker.send(m);
+      s.run.cancel();
+      await expect(s.run.result).rejects.toThrow(new Error('Import cancelled.'));
+      expect(s.worker.terminated).toBe(1);
+      // what the worker sends after the cancel changes nothing
+      for (const m of messages.slice(cut)) s.worker.send(m);
+      await expect(s.run.result).rejects.toThrow('Import cancelled.');
+      expect(s.worker.terminated).toBe(1);
+    },
+  );
+});

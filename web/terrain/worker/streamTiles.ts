@@ -1,0 +1,85 @@
+// The part both workers share: tile a checked grid and stream the messages.
+import type { ElevationGrid } from '../elevationGrid';
+import { checkElevationGrid } from '../readers/checkElevationGrid';
+import { PROGRESS_EVERY_TILES, type ImportMetadata, type TerrainLod } from '../terrainTypes';
+import { tileElevationGrid, type Placement } from '../tiler/tileElevationGrid';
+import type { ImportRequest, PostMessage } from './import.protocol';
+
+export interface MetadataExtras {
+  pointCount: number;
+  skippedRows: number;
+  sourceCrs?: string;
+  sourceSpacingMeters?: number;
+  outsideCells?: number;
+}
+
+export function importMetadataOf(grid: ElevationGrid, placement: Placement, extras: MetadataExtras): ImportMetadata {
+  let min = Infinity;
+  let max = -Infinity;
+  let noData = 0;
+  const e = grid.elevations;
+  for (let i = 0; i < e.length; i++) {
+    const v = e[i];
+    if (v !== v) {
+      noData++;
+      continue;
+    }
+    if (v < min) min = v;
+    if (v > max) max = v;
+  }
+  const outside = extras.outsideCells ?? 0;
+  const metadata: ImportMetadata = {
+    sourceFileName: grid.sourceFileName,
+    pointCount: extras.pointCount,
+    skippedRows: extras.skippedRows,
+    lonRange: { min: grid.lonMin, max: grid.lonMax },
+    latRange: { min: grid.latMin, max: grid.latMax },
+    elevationRange: noData === e.length ? { min: 0, max: 0 } : { min, max },
+    center: placement.center,
+    gridWidth: grid.width,
+    gridHeight: grid.height,
+    resolutionLonDeg: grid.resolutionLonDeg,
+    resolutionLatDeg: grid.resolutionLatDeg,
+    approxWidthMeters: placement.approxWidthMeters,
+    approxHeightMeters: placement.approxHeightMeters,
+    missingCells: noData - outside,
+  };
+  if (extras.sourceCrs !== undefined) metadata.sourceCrs = extras.sourceCrs;
+  if (extras.sourceSpacingMeters !== undefined) metadata.sourceSpacingMeters = extras.sourceSpacingMeters;
+  if (extras.outsideCells !== undefined) metadata.outsideCells = extras.outsideCells;
+  return metadata;
+}
+
+function buffersOf(lods: TerrainLod[]): Transferable[] {
+  // edge-fade arrays stay behind as copies; the rest move
+  return lods.flatMap((l) => [l.positions.buffer, l.indices.buffer, l.elevations.buffer] as ArrayBuffer[]);
+}
+
+export function streamTiles(
+  grid: ElevationGrid,
+  request: ImportRequest,
+  extras: (grid: ElevationGrid) => MetadataExtras,
+  post: PostMessage,
+): void {
+  checkElevationGrid(grid);
+  post({ type: 'progress', phase: 'Building the terrain' });
+  tileElevationGrid(grid, request.frameOrigin, {
+    meta(terrainMeta, placement) {
+      const metadata = importMetadataOf(grid, placement, extras(grid));
+      post(
+        { type: 'meta', metadata, origin: placement.origin, naturalOrigin: placement.naturalOrigin, terrainMeta },
+        [terrainMeta.heightGrid.elevations.buffer as ArrayBuffer],
+      );
+    },
+    chunk(chunk, sent) {
+      post({ type: 'chunk', chunk }, buffersOf(chunk.lods));
+      if (sent % PROGRESS_EVERY_TILES === 0) post({ type: 'progress', phase: `Building the terrain (${sent} tiles)` });
+    },
+  });
+  post({ type: 'progress', phase: 'Done' });
+  post({ type: 'done' });
+}
+
+export function errorText(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}

@@ -1,0 +1,11 @@
+/// <reference lib="webworker" />
+// xyzImportWorker: XYZ and EMO text. One request per worker; it ends itself after its last message.
+import type { ImportRequest } from './import.protocol';
+import { runXyzImport } from './xyzImportJob';
+
+const scope = self as unknown as DedicatedWorkerGlobalScope;
+
+scope.onmessage = (event: MessageEvent<ImportRequest>) => {
+  runXyzImport(event.data, (message, transfer) => scope.postMessage(message, transfer ?? []));
+  scope.close();
+};
