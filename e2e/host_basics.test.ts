@@ -51,12 +51,14 @@ async function waitForBanner(page: Page) {
 }
 
 describe('the host in serve mode', () => {
-  // Browser contexts report a light system preference, so the main page settles
-  // on the light theme's --bg once its sheets load; the video page keeps #010007.
+  // Browser contexts report a light system preference, so both pages settle on
+  // the light theme's --bg once their sheets load.
   it.each([
-    { label: 'main', title: 'Velmora 3', body: 'rgb(246, 246, 248)', corner: [246, 246, 248, 255] },
-    { label: 'video', title: 'Velmora 3 – Video', body: 'rgb(1, 0, 7)', corner: [1, 0, 7, 255] },
-  ])('paints the $label page from the first frame on', async ({ label, title, body, corner }) => {
+    { label: 'main', title: 'Velmora 3' },
+    { label: 'video', title: 'Velmora 3 – Video' },
+  ])('paints the $label page from the first frame on', async ({ label, title }) => {
+    const body = 'rgb(246, 246, 248)';
+    const corner = [246, 246, 248, 255];
     const page = await openPage(label, host.urls[label], { initScript: recordStartColours });
     expect(await page.title()).toBe(title);
     // The sheets have loaded by the end of parsing (the main module waits for

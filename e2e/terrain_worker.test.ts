@@ -1,7 +1,7 @@
 // The import workers as Vite bundles them, run by runImportWorker in Chromium:
 // module workers, transfers and cancel in a real browser. The terrain module
 // is not on the program's pages yet, so the test builds a page of its own.
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer, type Server } from 'node:http';
 import type { AddressInfo } from 'node:net';
 import os from 'node:os';
@@ -130,6 +130,17 @@ describe('the import workers in Chromium', () => {
     expect(got.gebco).toEqual([70, 4, 'EPSG:4326']);
     expect(got.geotiff).toEqual([6, 4, 1]);
     expect(got.refused).toBe('This GeoTIFF is in WGS 84 / UTM zone 31N (EPSG:32631). Velmora reads GeoTIFF terrains in WGS84 (EPSG:4326).');
+  });
+
+  it('bundles the geodesy into both workers and keeps three.js out of them', () => {
+    const assets = path.join(dir, 'dist', 'assets');
+    const workers = readdirSync(assets).filter((f) => /Import\.worker.*\.js$/.test(f));
+    expect(workers.map((f) => f.replace(/-[\w-]+\.js$/, ''))).toEqual(expect.arrayContaining(['rasterImport.worker', 'xyzImport.worker']));
+    for (const file of workers) {
+      const code = readFileSync(path.join(assets, file), 'utf8');
+      // three.js registers itself under this name in every build
+      expect(code).not.toContain('__THREE__');
+    }
   });
 
   it('passes a reader failure on as the rejection', async () => {

@@ -1,10 +1,16 @@
+// The theme sheet comes first so the main sheet wins at equal specificity.
+import './shell/theme/theme.css';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { VersionBanner } from './shell/versionBanner';
-import './shell/pageStart.css';
+import { applyThemeAtStart, installGuards } from './shell';
+import { RootPlaceholder } from './shell/RootPlaceholder';
+import './shell/motion.css';
 
+// The video window follows the stored theme too, set before its first render.
+applyThemeAtStart();
+installGuards(document);
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
-    <VersionBanner />
+    <RootPlaceholder />
   </StrictMode>,
 );

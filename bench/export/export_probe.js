@@ -1,6 +1,7 @@
 // Runs in the page (serve or desktop): `runs` timed writes of `size` bytes to `path` after one
-// warm-up, each made as the page makes them: the bridge's byte-array loop, then the call.
-// Resolves to the medians in ms of the whole write and of the call alone.
+// warm-up, each made as the page makes them: the bytes handed to the bridge as a Uint8Array, which
+// writes them as the JSON array of numbers. Resolves to the median in ms of the whole write (the
+// second figure is kept for the report's shape and equals the first).
 async function exportThroughput(size, path, runs) {
   const bytes = new Uint8Array(size);
   let state = 42;  // close to random, like compressed meshes and PDFs
@@ -10,12 +11,9 @@ async function exportThroughput(size, path, runs) {
   }
   const once = async () => {
     const start = performance.now();
-    const array = new Array(size);
-    for (let i = 0; i < size; i++) array[i] = bytes[i];
-    const converted = performance.now();
-    await window.__VELMORA_IPC__.invoke('write_export_file', { path, bytes: array });
+    await window.__VELMORA_IPC__.invoke('write_export_file', { path, bytes });
     const end = performance.now();
-    return { total: end - start, call: end - converted };
+    return { total: end - start, call: end - start };
   };
   await once();
   const totals = [], calls = [];

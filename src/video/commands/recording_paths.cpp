@@ -12,15 +12,15 @@ namespace velmora {
 namespace {
 
 std::vector<std::string> segments(std::string_view path) {
-  std::vector<std::string> parts;
+  std::vector<std::string> names;
   std::size_t start = 0;
   while (start <= path.size()) {
     auto end = path.find('/', start);
     if (end == std::string_view::npos) end = path.size();
-    if (end > start) parts.emplace_back(path.substr(start, end - start));
+    if (end > start) names.emplace_back(path.substr(start, end - start));
     start = end + 1;
   }
-  return parts;
+  return names;
 }
 
 bool is_uuid(std::string_view text) {
@@ -51,34 +51,34 @@ void check_staging_path(const std::string& path, const std::filesystem::path& te
                     " is not a velmora3-video-<uuid>.mp4 file directly in the temporary folder");
   };
   if (path.empty() || path.front() != '/') fail();
-  auto parts = segments(path);
-  if (parts.empty()) fail();
-  const std::string& name = parts.back();
+  auto names = segments(path);
+  if (names.empty()) fail();
+  const std::string& name = names.back();
   constexpr std::string_view kPrefix = "velmora3-video-", kSuffix = ".mp4";
   if (!name.starts_with(kPrefix) || !name.ends_with(kSuffix) ||
       !is_uuid(std::string_view(name).substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size())))
     fail();
-  parts.pop_back();
-  if (!std::all_of(parts.begin(), parts.end(), plain_segment)) fail();
+  names.pop_back();
+  if (!std::all_of(names.begin(), names.end(), plain_segment)) fail();
   std::error_code ignored;
   std::filesystem::path parent = "/";
-  for (const auto& part : parts) parent /= part;
+  for (const auto& segment : names) parent /= segment;
   auto real_parent = std::filesystem::weakly_canonical(parent, ignored);
   auto real_temp = std::filesystem::weakly_canonical(temp_dir, ignored);
   if (real_parent.empty() || real_parent != real_temp) fail();
 }
 
 void check_final_path(const std::string& path, const std::filesystem::path& app_data) {
-  auto parts = segments(path);
+  auto names = segments(path);
   std::optional<std::vector<std::string>> rest;
   if (!path.empty() && path.front() == '/') {
-    rest = below(parts, app_data);
+    rest = below(names, app_data);
     std::error_code ignored;
-    if (!rest) rest = below(parts, std::filesystem::weakly_canonical(app_data, ignored));
+    if (!rest) rest = below(names, std::filesystem::weakly_canonical(app_data, ignored));
   }
   bool ok = rest && rest->size() == 5 && (*rest)[0] == "projects" && plain_segment((*rest)[1]) &&
             (*rest)[2] == "traces" && plain_segment((*rest)[3]) && (*rest)[4] == "video.mp4" &&
-            std::all_of(parts.begin(), parts.end(), plain_segment);
+            std::all_of(names.begin(), names.end(), plain_segment);
   if (!ok)
     throw fw::Error("Checking the final recording path failed: " + path +
                     " is not <application data>/projects/<id>/traces/<id>/video.mp4");

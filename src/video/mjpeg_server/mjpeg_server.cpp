@@ -17,12 +17,12 @@ namespace {
 
 constexpr const char* kStartFailed = "Failed to start the local MJPEG server: ";
 
-// Sends every byte of `parts`; false when the peer has gone. MSG_NOSIGNAL: a closed peer must
+// Sends every byte of `iov`; false when the peer has gone. MSG_NOSIGNAL: a closed peer must
 // not raise SIGPIPE in the host.
-bool send_all(int fd, iovec* parts, int count) {
+bool send_all(int fd, iovec* iov, int count) {
   while (count > 0) {
     msghdr message{};
-    message.msg_iov = parts;
+    message.msg_iov = iov;
     message.msg_iovlen = static_cast<std::size_t>(count);
     ssize_t sent = ::sendmsg(fd, &message, MSG_NOSIGNAL);
     if (sent < 0) {
@@ -30,14 +30,14 @@ bool send_all(int fd, iovec* parts, int count) {
       return false;
     }
     auto left = static_cast<std::size_t>(sent);
-    while (count > 0 && left >= parts->iov_len) {
-      left -= parts->iov_len;
-      ++parts;
+    while (count > 0 && left >= iov->iov_len) {
+      left -= iov->iov_len;
+      ++iov;
       --count;
     }
     if (count > 0) {
-      parts->iov_base = static_cast<char*>(parts->iov_base) + left;
-      parts->iov_len -= left;
+      iov->iov_base = static_cast<char*>(iov->iov_base) + left;
+      iov->iov_len -= left;
     }
   }
   return true;
@@ -57,10 +57,10 @@ void serve_client(fw::UniqueFd socket, std::shared_ptr<FrameQueue> queue) {
                              "\r\nContent-Type: image/jpeg\r\nContent-Length: " + std::to_string((*frame)->size()) +
                              "\r\n\r\n";
         char tail[] = "\r\n";
-        iovec parts[3] = {{header.data(), header.size()},
+        iovec iov[3] = {{header.data(), header.size()},
                           {const_cast<std::uint8_t*>((*frame)->data()), (*frame)->size()},
                           {tail, 2}};
-        if (!send_all(socket.get(), parts, 3)) break;
+        if (!send_all(socket.get(), iov, 3)) break;
       }
     }
   }

@@ -13,9 +13,9 @@ TEST(FfmpegArgs, SessionLinesAreExact) {
                           "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range",
                           "tv", "-i", "/dev/video2"};
   const Args preview{"-f", "mjpeg", "-q:v", "5", "-r", "30", "-an", "-"};
-  auto join = [](std::initializer_list<Args> parts) {
+  auto join = [](std::initializer_list<Args> groups) {
     Args all;
-    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    for (const auto& p : groups) all.insert(all.end(), p.begin(), p.end());
     return all;
   };
   const Args rtsp_input{"-fflags", "nobuffer", "-rtsp_transport", "tcp", "-i", "rtsp://cam/live?a=1 b"};

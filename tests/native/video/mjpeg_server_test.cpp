@@ -25,7 +25,7 @@ std::vector<std::uint8_t> numbered_frame(std::uint8_t n, std::size_t filler = 1)
   return frame;
 }
 
-std::string part(const std::vector<std::uint8_t>& frame) {
+std::string framed(const std::vector<std::uint8_t>& frame) {
   return "--velmora3frame\r\nContent-Type: image/jpeg\r\nContent-Length: " + std::to_string(frame.size()) + "\r\n\r\n" +
          std::string(frame.begin(), frame.end()) + "\r\n";
 }
@@ -78,7 +78,7 @@ TEST(MjpegServer, ClientsGetTheFramesPublishedAfterTheyConnectInOrder) {
   std::string expected = kHead;
   for (std::uint8_t n = 1; n <= 20; ++n) {
     auto frame = numbered_frame(n, n * 100);
-    expected += part(frame);
+    expected += framed(frame);
     server->publish(frame);
   }
   for (int fd : {first.get(), second.get()}) EXPECT_EQ(video_test::read_bytes(fd, expected.size(), 5s), expected);
@@ -98,10 +98,10 @@ TEST(MjpegServer, OneClientLeavingDoesNotDisturbTheOther) {
   // Large frames, so the writes to the closed peer fail (and would raise SIGPIPE without care).
   for (std::uint8_t n = 1; n <= 40; ++n) {
     auto frame = numbered_frame(n, 200'000);
-    expected += part(frame);
+    expected += framed(frame);
     server->publish(frame);
-    auto got = video_test::read_bytes(staying.get(), part(frame).size() + (n == 1 ? kHead.size() : 0), 5s);
-    ASSERT_EQ(got, (n == 1 ? kHead : std::string()) + part(frame));
+    auto got = video_test::read_bytes(staying.get(), framed(frame).size() + (n == 1 ? kHead.size() : 0), 5s);
+    ASSERT_EQ(got, (n == 1 ? kHead : std::string()) + framed(frame));
   }
   EXPECT_TRUE(wait_for_clients(*server, 1) || (server->publish(numbered_frame(0)), wait_for_clients(*server, 1)));
 }
@@ -132,7 +132,7 @@ TEST(MjpegServer, CurlReadsTheMultipartStream) {
   done = true;
   publisher.join();
   EXPECT_EQ(run.stdout_bytes.substr(0, kHead.size()), kHead);
-  EXPECT_NE(run.stdout_bytes.find(part(numbered_frame(7, 3))), std::string::npos);
+  EXPECT_NE(run.stdout_bytes.find(framed(numbered_frame(7, 3))), std::string::npos);
 }
 
 }  // namespace

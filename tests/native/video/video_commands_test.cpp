@@ -93,6 +93,33 @@ TEST_F(VideoCommands, FileCommandsRefusePathsOutsideTheirPlaces) {
   EXPECT_EQ(error_of(velmora::VideoDiscardStagedRecordingArgs{staging.string()}), "");  // now missing: null
 }
 
+class WatchedEncoder : public velmora::EncoderProcess {
+ public:
+  explicit WatchedEncoder(bool& stopped) : stopped_(stopped) {}
+  void stop(bool) noexcept override { stopped_ = true; }
+
+ private:
+  bool& stopped_;
+};
+
+TEST_F(VideoCommands, ADeviceStartWhoseLookupFailsLeavesTheSessionRunning) {
+  // The test binary has no ffmpeg beside it, so the listing itself fails; either way the lookup
+  // comes before anything is stopped.
+  auto app = fw::AppBuilder().build(fw::AppContext{}, std::make_unique<test::RecordingBackend>());
+  bool stopped = false;
+  state_.process.with([&](auto& slot) { slot = std::make_unique<WatchedEncoder>(stopped); });
+  state_.recording.with([](bool& flag) { flag = true; });
+  fs::path staging = fs::path(app->paths().temp().value()) / video_test::staging_name();
+  EXPECT_NE(error_of(velmora::VideoStartAvfoundationPreviewArgs{*app, state_, "Cam"}).find("ffmpeg sidecar not available: "),
+            std::string::npos);
+  EXPECT_NE(error_of(velmora::VideoStartAvfoundationRecordingArgs{*app, state_, "Cam", staging.string()})
+                .find("ffmpeg sidecar not available: "),
+            std::string::npos);
+  EXPECT_FALSE(stopped);
+  EXPECT_TRUE(state_.recording.with([](bool& flag) { return flag; }));
+  EXPECT_TRUE(state_.process.with([](auto& slot) { return slot != nullptr; }));
+}
+
 class NamedBackend : public test::RecordingBackend {
  public:
   explicit NamedBackend(std::string name) : name_(std::move(name)) {}

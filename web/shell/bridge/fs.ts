@@ -1,6 +1,13 @@
-import { fromByteArray, toByteArray } from './bytes';
+import { fromByteArray } from './bytes';
 import { invoke } from './invoke';
 import { BaseDirectory } from './path';
+
+// The bridge writes a Uint8Array argument as the JSON array of its numbers.
+function asBytes(data: ArrayBufferView | ArrayBuffer): Uint8Array {
+  if (data instanceof Uint8Array) return data;
+  if (data instanceof ArrayBuffer) return new Uint8Array(data);
+  return new Uint8Array(data.buffer, data.byteOffset, data.byteLength);
+}
 
 // Files through the host. A relative path is joined to `baseDir`; every path
 // must lie inside the host's file-system scope, or the call rejects with
@@ -90,7 +97,7 @@ export async function writeFile(
   data: Uint8Array | ArrayBuffer | ArrayBufferView,
   opts?: WriteFileOptions,
 ): Promise<void> {
-  await invoke('plugin:fs|write_file', { path, data: toByteArray(data), options: options(opts) });
+  await invoke('plugin:fs|write_file', { path, data: asBytes(data), options: options(opts) });
 }
 
 export async function writeTextFile(path: string, data: string, opts?: WriteFileOptions): Promise<void> {

@@ -1,6 +1,9 @@
 import { describe, expect, it } from 'vitest';
+// the native command's own windows for these rectangles (tests/fixtures/terrain/gebco/make_cell_index_cases.sh)
+import nativeWindows from '../../../tests/fixtures/terrain/gebco/cell_index_cases.json';
 import {
   estimateGebcoCells,
+  gebcoCellIndex,
   gebcoCellMeters,
   gebcoSelectionSizeKm,
   GEBCO_LIMITS_TEXT,
@@ -67,6 +70,18 @@ describe('the cell estimate', () => {
   ])('$name', ({ bounds, want }) => {
     const got = estimateGebcoCells(bounds);
     expect([got.lonSamples, got.latSamples]).toEqual(want);
+  });
+});
+
+describe('the cell indices against the native command', () => {
+  it.each(nativeWindows)('($latMin, $lonMin) to ($latMax, $lonMax)', (w) => {
+    expect([
+      gebcoCellIndex(w.latMin, 90, 43200), gebcoCellIndex(w.latMax, 90, 43200),
+      gebcoCellIndex(w.lonMin, 180, 86400), gebcoCellIndex(w.lonMax, 180, 86400),
+    ]).toEqual([w.r0, w.r1, w.c0, w.c1]);
+    expect(estimateGebcoCells(w)).toEqual({
+      lonSamples: w.c1 - w.c0 + 1, latSamples: w.r1 - w.r0 + 1, cellCount: (w.c1 - w.c0 + 1) * (w.r1 - w.r0 + 1),
+    });
   });
 });
 

@@ -38,6 +38,7 @@ describe('readGeoTiffGrid', () => {
     { file: 'utm31.tif', error: 'This GeoTIFF is in WGS 84 / UTM zone 31N (EPSG:32631). Velmora reads GeoTIFF terrains in WGS84 (EPSG:4326).' },
     { file: 'etrs89.tif', error: 'This GeoTIFF is in ETRS89 (EPSG:4258). Velmora reads GeoTIFF terrains in WGS84 (EPSG:4326).' },
     { file: 'plain.tif', error: '"f.tif" has no GeoTIFF georeferencing (GeoKeyDirectory) -- not a valid bathymetry source.' },
+    { file: 'no_bands.tif', error: '"f.tif" has no raster bands.' },
     { file: 'transform_only.tif', error: '"f.tif" has no affine transform (ModelPixelScale/ModelTiepoint) -- not a georeferenced GeoTIFF.' },
   ])('refuses $file', async ({ file, error }) => {
     await expect(readGeoTiffGrid(fixture(file), 'f.tif')).rejects.toThrow(new Error(error));

@@ -17,7 +17,7 @@ export async function readGeoTiffGrid(bytes: ArrayBuffer | Uint8Array, name: str
   if (!keys || !directory.hasTag('GeoKeyDirectory')) {
     throw new Error(`"${name}" has no GeoTIFF georeferencing (GeoKeyDirectory) -- not a valid bathymetry source.`);
   }
-  // the reader would derive a box from ModelTransformation alone; the Part asks for scale and tie point
+  // the library would derive a box from ModelTransformation alone; only scale plus tie point is read here
   if (!directory.hasTag('ModelPixelScale') || !directory.hasTag('ModelTiepoint')) {
     throw new Error(`"${name}" has no affine transform (ModelPixelScale/ModelTiepoint) -- not a georeferenced GeoTIFF.`);
   }

@@ -73,6 +73,25 @@ describe('the injected global', () => {
   });
 });
 
+describe('byte arrays in the arguments', () => {
+  it('go out as JSON arrays of numbers, wherever they sit', () => {
+    const { window, ipc, sent } = loadWebkitPage();
+    const Bytes = (window as unknown as { Uint8Array: Uint8ArrayConstructor }).Uint8Array;
+    const all = new Bytes(256).map((_, i) => i);
+    void ipc.invoke('write_export_file', { path: '/tmp/a', bytes: all });
+    void ipc.invoke('two', { a: new Bytes([]), nested: { b: new Bytes([7, 255]) }, list: [new Bytes([0])] });
+    expect(sent[0].args).toEqual({ path: '/tmp/a', bytes: Array.from({ length: 256 }, (_, i) => i) });
+    expect(sent[1].args).toEqual({ a: [], nested: { b: [7, 255] }, list: [[0]] });
+  });
+
+  it('leave page texts that look like the marker alone', () => {
+    const { ipc, sent } = loadWebkitPage();
+    const text = '\u0000bytes-abc:0';
+    void ipc.invoke('text', { text, quoted: '"' + text + '"' });
+    expect(sent[0].args).toEqual({ text, quoted: '"' + text + '"' });
+  });
+});
+
 describe('invoke', () => {
   it('sends numbered calls with args defaulting to an empty object', () => {
     const { ipc, sent } = loadWebkitPage();

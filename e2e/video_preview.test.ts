@@ -1,0 +1,84 @@
+import { spawn, type ChildProcess } from 'node:child_process';
+import { randomUUID } from 'node:crypto';
+import { existsSync, statSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { invokeOk } from './harness/invoke';
+import { decodePng } from './harness/png';
+import { withHost } from './harness/withHost';
+
+let peer: ChildProcess;
+let rtspUrl = '';
+
+beforeAll(async () => {
+  peer = spawn('/usr/bin/python3', ['tests/peers/rtsp/rtsp_server.py', '/usr/bin/ffmpeg'], { stdio: ['pipe', 'pipe', 'inherit'] });
+  const port = await new Promise<number>((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error('the RTSP peer did not start')), 15_000);
+    peer.stdout!.on('data', (chunk: Buffer) => {
+      const match = /port (\d+)/.exec(chunk.toString());
+      if (match) {
+        clearTimeout(timer);
+        resolve(Number(match[1]));
+      }
+    });
+  });
+  rtspUrl = `rtsp://127.0.0.1:${port}/stream`;
+});
+afterAll(() => {
+  peer.stdin!.end();
+});
+
+const { host, openPage } = withHost();
+
+describe('the live preview in a browser', () => {
+  it('shows the test pattern from the MJPEG stream in an img element', async () => {
+    const page = await openPage('main', host.urls.main);
+    const port = (await invokeOk(page, 'video_start_rtsp_preview', { url: rtspUrl })) as number;
+    expect(port).toBeGreaterThan(0);
+    await page.evaluate((p) => {
+      document.body.innerHTML = '';
+      const img = document.createElement('img');
+      img.id = 'preview';
+      img.style.cssText = 'position:fixed;left:0;top:0;width:640px;height:360px';
+      img.src = `http://127.0.0.1:${p}/stream.mjpg`;
+      document.body.appendChild(img);
+    }, port);
+    await page.waitForFunction(() => (document.getElementById('preview') as HTMLImageElement).naturalWidth > 0, undefined, {
+      timeout: 20_000,
+    });
+    await page.waitForTimeout(500);
+    const shot = decodePng(await page.locator('#preview').screenshot());
+    // testsrc2 is made of strongly coloured areas: count distinct saturated colours.
+    const colours = new Set<string>();
+    for (let y = 5; y < shot.height; y += 10) {
+      for (let x = 5; x < shot.width; x += 10) {
+        const [r, g, b] = shot.pixel(x, y);
+        if (Math.max(r, g, b) - Math.min(r, g, b) > 80) colours.add(`${r >> 6},${g >> 6},${b >> 6}`);
+      }
+    }
+    expect(colours.size).toBeGreaterThanOrEqual(5);
+    const frame = (await invokeOk(page, 'video_grab_frame')) as number[];
+    expect(frame.slice(0, 2)).toEqual([0xff, 0xd8]);
+    expect(await invokeOk(page, 'video_stop')).toBeNull();
+    const after = (await invokeOk(page, 'video_grab_frame')) as number[];
+    expect(after.slice(0, 2)).toEqual([0xff, 0xd8]);
+  });
+
+  it('records, stops and finalizes into the trace folder', async () => {
+    const page = await openPage('main', host.urls.main);
+    const staging = path.join(process.env.TMPDIR ?? os.tmpdir(), `velmora3-video-${randomUUID()}.mp4`);
+    const started = (await invokeOk(page, 'video_start_rtsp_recording', { url: rtspUrl, recordingPath: staging })) as {
+      port: number;
+      recordingStartedAtMs: number;
+    };
+    expect(Object.keys(started)).toEqual(['port', 'recordingStartedAtMs']);
+    expect(Math.abs(started.recordingStartedAtMs - Date.now())).toBeLessThan(10_000);
+    await page.waitForTimeout(1500);
+    expect(await invokeOk(page, 'video_stop')).toBeNull();
+    const finalPath = path.join(host.home, '.local/share/com.velmora3.app/projects/p1/traces/t1/video.mp4');
+    expect(await invokeOk(page, 'video_finalize_recording', { stagingPath: staging, finalPath })).toBeNull();
+    expect(existsSync(staging)).toBe(false);
+    expect(statSync(finalPath).size).toBeGreaterThan(10_000);
+  });
+});
