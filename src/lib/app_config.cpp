@@ -24,13 +24,13 @@ fw::WindowConfig main_window_config() {
 fw::WindowConfig video_window_config() {
   fw::WindowConfig window;
   window.label = "video";
-  window.title = "Velmora 3 – Video";
+  window.title = "Velmora 3 - Video";
   window.url = "video.html";
   window.width = 960;
-  window.height = 600;
-  window.min_width = 480;
-  window.min_height = 300;
-  window.create = false;
+  window.height = 540;
+  window.min_width = 320;
+  window.min_height = 180;
+  window.create = false;  // opened by the video feature; it keeps the system frame
   window.drag_drop_enabled = false;
   window.background_color = fw::Rgba{1, 0, 7, 255};
   return window;

@@ -44,6 +44,8 @@ class WindowControls {
   virtual void start_dragging() = 0;
   virtual void set_title(const std::string& title) = 0;
   virtual bool is_minimized() const { return false; }
+  /// Brings the window to the front and gives it the keyboard.
+  virtual void focus() {}
   /// Nothing: follow the system's theme again.
   virtual void set_theme(std::optional<WindowTheme> theme) {}
   /// The theme the window's native parts show: the one set, else the system's.

@@ -107,6 +107,8 @@ void NativeWindow::close() {
 
 void NativeWindow::minimize() { gtk_window_iconify(gtk_window_); }
 
+void NativeWindow::focus() { gtk_window_present(gtk_window_); }
+
 void NativeWindow::toggle_maximize() {
   if (is_maximized()) gtk_window_unmaximize(gtk_window_);
   else if (window_->config().maximizable) gtk_window_maximize(gtk_window_);

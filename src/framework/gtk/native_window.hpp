@@ -35,6 +35,7 @@ class NativeWindow : public WindowControls {
 
   void close() override;
   void minimize() override;
+  void focus() override;
   void toggle_maximize() override;
   bool is_maximized() const override;
   void start_dragging() override;

@@ -8,18 +8,9 @@
 namespace velmora {
 
 fw::WindowConfig video_window_config(const fw::App& app) {
-  fw::WindowConfig config;
-  config.label = "video";
-  config.url = "video.html";
-  for (const auto& runtime : app.context().app_config.runtime_windows) {
-    if (runtime.label == "video") config.url = runtime.url;
-  }
-  config.title = "Velmora 3 - Video";
-  config.width = 960;
-  config.height = 540;
-  config.min_width = 320;
-  config.min_height = 180;
-  return config;
+  for (const auto& runtime : app.context().app_config.runtime_windows)
+    if (runtime.label == "video") return runtime;
+  throw fw::Error("Failed to open the video window: the configuration has no video window");
 }
 
 void open_video_window(fw::App& app) {
@@ -34,7 +25,11 @@ void open_video_window(fw::App& app) {
   app.loop().post([&app, done] {
     try {
       // The check and the creation both run on the loop thread, so two calls never race.
-      if (!app.window("video")) app.create_window(video_window_config(app));
+      if (auto existing = app.window("video")) {
+        if (auto* controls = existing->controls()) controls->focus();
+      } else {
+        app.create_window(video_window_config(app));
+      }
       done->set_value();
     } catch (...) {
       done->set_exception(std::current_exception());

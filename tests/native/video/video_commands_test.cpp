@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "framework/core/app.hpp"
+#include "lib/app_config.hpp"
 #include "lib/commands/command_bodies.hpp"
 #include "support/recording_backend.hpp"
 #include "support/temp_home.hpp"
@@ -137,11 +138,7 @@ struct RunningApp {
     fw::AppContext context;
     fw::WindowConfig main;
     context.app_config.windows.push_back(main);
-    fw::WindowConfig video;
-    video.label = "video";
-    video.url = "video.html";
-    video.create = false;
-    context.app_config.runtime_windows.push_back(video);
+    context.app_config.runtime_windows.push_back(velmora::video_window_config());
     std::promise<void> ready;
     auto started = ready.get_future();
     app = fw::AppBuilder().setup([&](fw::App&) { ready.set_value(); }).build(std::move(context), std::move(backend));
