@@ -19,3 +19,15 @@ for script in bench/page/*.mjs; do
   echo "== $(basename "$script")"
   node "$script"
 done
+export VELMORA3_BIN="$PWD/$build_dir/velmora3-test-host"
+echo "== exports"
+node bench/export/write_export_throughput.mjs
+bench/export/write_export_throughput_desktop.sh "$build_dir"
+echo "== bathymetry parse against a plain reader"
+bench/gebco/compare_parse.sh "$build_dir"
+echo "== project data"
+node bench/data/poi_statements.mjs
+node bench/data/project_load.mjs
+echo "== terrain readers, tiler and memory ceiling"
+node --expose-gc bench/terrain/readers_and_tiler.mjs
+node bench/terrain/chromium_ceiling.mjs
