@@ -16,6 +16,10 @@ const REQUIRED_LABELS = ['main', 'video'];
 export interface HostOptions {
   args?: string[];
   env?: Record<string, string>;
+  /** The program to start; VELMORA3_BIN (or the build's test host) otherwise. */
+  binary?: string;
+  /** Every line the host prints on standard output. */
+  onLine?: (line: string) => void;
 }
 
 export interface RunningHost {
@@ -52,7 +56,7 @@ function waitForExit(child: ChildProcess, ms: number): Promise<boolean> {
 }
 
 export async function startHost(options: HostOptions = {}): Promise<RunningHost> {
-  const binary = process.env.VELMORA3_BIN ?? defaultBinary;
+  const binary = options.binary ?? process.env.VELMORA3_BIN ?? defaultBinary;
   const home = await mkdtemp(path.join(tmpdir(), 'velmora3-e2e-'));
   const env: Record<string, string | undefined> = {
     ...process.env,
@@ -104,6 +108,7 @@ export async function startHost(options: HostOptions = {}): Promise<RunningHost>
       );
       // Keep reading to the end: a full pipe would block the host.
       createInterface({ input: child.stdout! }).on('line', (line) => {
+        options.onLine?.(line);
         const match = WINDOW_LINE.exec(line.trim());
         if (match === null) {
           return;

@@ -80,9 +80,10 @@ EOF
     fail "openbox did not start (see openbox.log)"
 }
 
-# A home of its own for the whole test; later runs reuse it to prove local storage persists.
+# A home of its own (a folder name under the work folder); later runs reuse it to prove local
+# storage persists.
 make_home() {
-  export HOME="$work/home"
+  export HOME="$work/${1:-home}"
   export XDG_DATA_HOME="$HOME/data" XDG_CONFIG_HOME="$HOME/config"
   export XDG_CACHE_HOME="$HOME/cache" XDG_STATE_HOME="$HOME/state"
   mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME"
@@ -373,6 +374,119 @@ $titlebar_script" VELMORA3_TEST_LOG="$log" VELMORA3_TEST_OPENER_LOG="$opener_log
   [[ $code -eq 0 ]] || fail "titlebar: the host exited with code $code (see titlebar.log)"
 }
 
+# The web shell's start-up in the real web view: the theme settled before the first render,
+# the faces loaded from our own scheme, and what the page says it painted against the screen.
+read -r -d '' theme_script <<'EOF' || true
+(async () => {
+  const ipc = window.__VELMORA_IPC__;
+  const log = (text) => ipc.invoke("test_log", { text });
+  const hex = (rgb) => "#" + rgb.match(/\d+/g).slice(0, 3).map((n) => Number(n).toString(16).padStart(2, "0")).join("");
+  try {
+    const root = document.documentElement;
+    // The load event can come before the module has run; the theme must be set by the time the
+    // root shows anything.
+    for (const until = Date.now() + 10000; !document.getElementById("root")?.childElementCount && Date.now() < until; )
+      await new Promise((resolve) => setTimeout(resolve, 20));
+    await log("theme=" + root.getAttribute("data-theme"));
+    await log("prefers-light=" + matchMedia("(prefers-color-scheme: light)").matches);
+    await log("background=" + hex(getComputedStyle(document.body).backgroundColor));
+    await log("window-theme=" + (await ipc.invoke("plugin:window|theme")));
+    await log("sheets=" + [...document.querySelectorAll('link[rel="stylesheet"]')].map((l) => new URL(l.href).pathname).join(" "));
+    await Promise.all([document.fonts.load('600 28px "Geist"'), document.fonts.load('600 28px "Geist Mono"')]);
+    await document.fonts.ready;
+    const loaded = new Set([...document.fonts].filter((f) => f.status === "loaded").map((f) => f.family.replace(/"/g, "")));
+    await log("fonts=" + [...loaded].sort().join(","));
+    await log("fonts-check=" + (document.fonts.check('600 28px "Geist"') && document.fonts.check('600 28px "Geist Mono"')));
+    // The web view keeps no resource timing for our scheme, so the faces' sources are read from
+    // the sheet and fetched the same way.
+    for (const sheet of document.styleSheets) {
+      for (const rule of sheet.cssRules) {
+        if (!(rule instanceof CSSFontFaceRule)) continue;
+        for (const [, url] of rule.style.getPropertyValue("src").matchAll(/url\("?([^")]+)"?\)/g)) {
+          const address = new URL(url, sheet.href || location.href).href;
+          const bytes = new Uint8Array(await (await fetch(address)).arrayBuffer());
+          await log("font-source=" + address + " " + String.fromCharCode(...bytes.subarray(0, 4)));
+        }
+      }
+    }
+    localStorage.setItem("velmora.theme", window.__NEXT_THEME__);
+    await log("done");
+  } catch (error) {
+    await log("error=" + error);
+  }
+})();
+EOF
+
+# The body colour of each theme: the --bg token.
+declare -A theme_background=([dark]='#0b0d11' [light]='#f6f6f8' [gris]='#bab8b1')
+# The native window theme each page theme asks for.
+declare -A theme_window=([dark]=dark [light]=light [gris]=light)
+sheet_path=''
+
+# The colour that fills most of the window in a fresh screenshot.
+main_window_colour() {
+  import -window root "$1" 2>/dev/null || return 1
+  window_colours "$1" | head -n1 | grep -o '#[0-9A-F]\{6\}' | head -n1 | tr 'A-F' 'a-f'
+}
+
+painted_is() {
+  [[ $(main_window_colour "$2") == "$1" ]]
+}
+
+# check_theme_run <name> <expected theme, or "system"> <theme to store for the next run>
+check_theme_run() {
+  local name=$1 expected=$2 next=$3
+  local log="$work/$name-test.log"
+  : >"$log"
+  start_host "$name" VELMORA3_TEST_EVAL="window.__NEXT_THEME__ = \"$next\";
+$theme_script" VELMORA3_TEST_LOG="$log"
+  find_window
+  wait_until 30 bash -c "grep -qx -e done -e 'error=.*' '$log'" ||
+    fail "$name: the page script did not finish within 30 s; it logged: $(tr '\n' ' ' <"$log")"
+  cp "$log" "$artifacts/$name-test.log"
+  if grep -q '^error=' "$log"; then fail "$name: the page script failed: $(grep '^error=' "$log")"; fi
+  if [[ $expected == system ]]; then
+    expected=dark
+    log_has "$log" "prefers-light=true" && expected=light
+  fi
+  log_has "$log" "theme=$expected" ||
+    fail "$name: the page started in $(grep '^theme=' "$log"), expected theme=$expected"
+  local colour=${theme_background[$expected]}
+  log_has "$log" "background=$colour" ||
+    fail "$name: the page's body is $(grep '^background=' "$log"), expected $colour for the $expected theme"
+  log_has "$log" "window-theme=${theme_window[$expected]}" ||
+    fail "$name: the window was asked for $(grep '^window-theme=' "$log"), expected ${theme_window[$expected]}"
+  wait_until 10 painted_is "$colour" "$artifacts/$name.png" ||
+    fail "$name: the window shows mostly $(main_window_colour "$artifacts/$name.png"), expected the $expected background $colour"
+  log_has "$log" "fonts=Geist,Geist Mono" || fail "$name: the loaded faces are $(grep '^fonts=' "$log")"
+  log_has "$log" "fonts-check=true" || fail "$name: Geist and Geist Mono are not ready for drawing"
+  local file
+  for file in Geist-100-900-latin Geist-100-900-latin-ext GeistMono-100-900-latin GeistMono-100-900-latin-ext; do
+    log_has "$log" "font-source=velmora://localhost/fonts/$file.woff2 wOF2" ||
+      fail "$name: $file.woff2 is not served as WOFF2 from velmora://localhost/fonts/: $(grep '^font-source=' "$log" | tr '\n' ' ')"
+  done
+  local outside
+  outside=$(grep '^font-source=' "$log" | grep -v '^font-source=velmora://localhost/' || true)
+  [[ -z $outside ]] || fail "$name: a font face has a source elsewhere: $outside"
+  sheet_path=$(sed -n 's/^sheets=\([^ ]*\).*/\1/p' "$log")
+  [[ -n $sheet_path ]] || fail "$name: the page has no style sheet link"
+  close_and_expect_exit "$name"
+}
+
+# With a stored light theme and the first style sheet held back, nothing but #010007 may show.
+check_held_sheet_run() {
+  start_host theme-held VELMORA3_TEST_HOLD_BACK="$sheet_path"
+  find_window
+  sleep 1
+  for shot in 1 2 3 4 5; do
+    only_background_shows "$artifacts/theme-held-$shot.png" ||
+      fail "theme-held: with $sheet_path held back the window shows other colours than $background:
+$(window_colours "$artifacts/theme-held-$shot.png" | head -n5)"
+    sleep 0.5
+  done
+  close_and_expect_exit theme-held
+}
+
 start_display
 make_home
 echo "display $DISPLAY, home $HOME, artifacts $artifacts"
@@ -426,5 +540,14 @@ check_bridge_run second kept
 
 step "title bar: maximise and theme through the bridge, dialogs, close guard"
 check_titlebar_run
+
+step "web shell: theme from the system, stored themes across restarts, fonts, first paint"
+make_home theme-home
+check_theme_run theme-fresh system gris
+check_theme_run theme-stored gris light
+check_held_sheet_run
+check_theme_run theme-light light dark
+check_theme_run theme-dark dark Dark
+check_theme_run theme-invalid system dark
 
 echo "desktop smoke test passed"

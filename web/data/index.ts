@@ -20,7 +20,7 @@ export * from './repositories/layers';
 export * from './storage/projectPaths';
 export * from './service/projectService';
 export { descriptionForCopy, MONITORING_DEMO_DESCRIPTION } from './service/monitoringDemo';
-export type { FrameOrigin, TerrainCoordinateSystem, TerrainImportRequest, TerrainImportResult } from './service/terrainImport';
+export type { FrameOrigin, ImportFacts } from './service/terrainImport';
 export {
   createProjectTerrains,
   repositoryReframeStorage,
@@ -29,3 +29,4 @@ export {
   type StoredMeasurement,
   type TerrainEngine,
 } from './service/projectTerrains';
+export { default as projectTerrains, loadProjectTerrains, reframeMeasurementsToProject } from './service/projectTerrainService';

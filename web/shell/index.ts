@@ -24,3 +24,47 @@ export { InlineTitleEditor, type InlineTitleEditorProps } from './kit/InlineTitl
 export { EmptyState, type EmptyStateProps } from './kit/EmptyState';
 export { CollapsibleSection, type CollapsibleSectionProps } from './kit/CollapsibleSection';
 export { Logo, type LogoProps } from './kit/Logo';
+export {
+  leaveGuardReason,
+  emptyLeaveGuardState,
+  vehicleNames,
+  type LeaveGuard,
+  type LeaveGuardState,
+  type LeaveReason,
+  type LeaveReasonKind,
+} from './leaveGuard/leaveGuardReason';
+export {
+  OVERLAY_LAYER_SELECTOR,
+  DRAG_REGION_ATTRIBUTE,
+  isTopmostLayer,
+  modalIsOpen,
+  focusableWithin,
+  titleBarHeight,
+} from './overlay/overlayLayers';
+export { placeMenu, placePopover, POPOVER_WIDTH, type MenuPlacement, type PopoverPlacement } from './overlay/overlayPlacement';
+export { ModalDialog, EDITING_FIELD_ATTRIBUTE, type ModalDialogProps, type DialogSize } from './overlay/ModalDialog';
+export { ConfirmDialog, type ConfirmDialogProps } from './overlay/ConfirmDialog';
+export { WizardFrame, type WizardFrameProps } from './overlay/WizardFrame';
+export { AnchoredMenu, type AnchoredMenuProps, type MenuAnchor } from './overlay/AnchoredMenu';
+export {
+  MenuItem,
+  MenuTitle,
+  MenuSeparator,
+  MenuGrid,
+  SubMenu,
+  MenuButton,
+  type MenuItemProps,
+  type MenuButtonProps,
+} from './overlay/MenuRows';
+export { Popover, type PopoverProps, type PopoverFocus } from './overlay/Popover';
+export { parseLocaleNumber, formatFieldNumber, rangePercent } from './controls/numberText';
+export { NumberField, type NumberFieldProps } from './controls/NumberField';
+export { useListKeyboard, listKeyAction, TYPE_AHEAD_MS, type ListKeyboardOptions } from './controls/listKeyboard';
+export { FileDropZone, fileExtension, refusalText, REFUSAL_MS, type FileDropZoneProps } from './controls/FileDropZone';
+export { FilePicker, type FilePickerProps } from './controls/FilePicker';
+export { CommandPalette, type CommandPaletteProps } from './palette/CommandPalette';
+export { filterPaletteCommands, groupBySection, type PaletteCommand, type PaletteSection } from './palette/paletteFilter';
+export { ShortcutsDialog } from './palette/ShortcutsDialog';
+export { SHORTCUT_SHEET, type ShortcutGroup, type ShortcutLine } from './palette/shortcutSheet';
+export { ToggleRow, Toggle, type ToggleRowProps } from './controls/ToggleRow';
+export { SliderRow, type SliderRowProps } from './controls/SliderRow';

@@ -1,6 +1,7 @@
 #include "app.hpp"
 
 #include <signal.h>
+#include <linux/close_range.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -225,7 +226,11 @@ int App::run(RunEventHandler on_event) {
     std::vector<char*> argv;
     for (auto& arg : arguments_) argv.push_back(arg.data());
     argv.push_back(nullptr);
-    ::execv("/proc/self/exe", argv.data());
+    // The path the program was started by, not /proc/self/exe: an installed update switches the
+    // installation link, and the new start must come from it. Nothing of ours survives the exec.
+    ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+    const std::string& started_as = arguments_.front();
+    ::execv(started_as.find('/') != std::string::npos ? started_as.c_str() : "/proc/self/exe", argv.data());
     std::fprintf(stderr, "Restarting the program failed: %s\n", std::strerror(errno));
     return 101;
   }

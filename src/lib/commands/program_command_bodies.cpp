@@ -6,6 +6,7 @@
 #include "video_export/video_export_commands.hpp"
 #include "video/commands/video_commands.hpp"
 #include "udp/udp_commands.hpp"
+#include "updates/update_commands.hpp"
 
 namespace velmora {
 
@@ -17,6 +18,7 @@ std::shared_ptr<CommandBodies> make_program_command_bodies() {
   register_video_export_commands(*bodies);
   register_video_commands(*bodies);
   register_udp_commands(*bodies);
+  register_update_commands(*bodies);
   return bodies;
 }
 

@@ -51,6 +51,11 @@ bool handle_test_command(fw::App& app, const fw::InvocationPtr& call) {
     });
     return true;
   }
+  if (name == "test_restart") {
+    call->resolve(nullptr);
+    app.restart();
+    return true;
+  }
   if (name == "test_exit") {
     app.exit(0);
     call->resolve(nullptr);

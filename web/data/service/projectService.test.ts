@@ -17,21 +17,21 @@ import {
   readProjectThumbnail,
   saveProjectThumbnail,
 } from './projectService';
-import type { TerrainImportRequest, TerrainImportResult } from './terrainImport';
+import type { ImportRequest, ImportFacts } from './terrainImport';
 
 vi.mock('../../shell/bridge', async () => (await import('../testing/nodeHost')).bridgeOnNode());
 afterAll(() => nodeHost.reset());
 
 const XYZ = 'lon,lat,z\n5.0,43.0,-20\n5.1,43.1,-25\n';
 
-function xyzRequest(): TerrainImportRequest {
+function xyzRequest(): ImportRequest {
   return {
     type: 'import', format: 'xyz', sourceFileName: 'reef.xyz', text: XYZ, delimiter: 'comma', hasHeader: true,
     mapping: { lonColumn: 0, latColumn: 1, elevationColumn: 2 }, coordinateSystem: { kind: 'utm', zone: 31, hemisphere: 'N' }, elevationSign: 'depth',
   };
 }
 
-function resultAt(lon: number, lat: number, half = 0.05): TerrainImportResult {
+function resultAt(lon: number, lat: number, half = 0.05): ImportFacts {
   return {
     metadata: { pointCount: 2, center: { lat, lon }, latRange: { min: lat - half, max: lat + half }, lonRange: { min: lon - half, max: lon + half } },
     origin: { lon, lat, elevation: 0 },
@@ -54,7 +54,7 @@ describe('terrains of a project', () => {
     expect(readFileSync(nodeHost.appDataPath(first.source_path), 'utf8')).toBe(XYZ);
 
     const bytes = new Uint8Array([1, 2, 3, 4, 5]);
-    const raster: TerrainImportRequest = { type: 'import', format: 'geotiff', sourceFileName: 'grid.tif', buffer: bytes.buffer };
+    const raster: ImportRequest = { type: 'import', format: 'geotiff', sourceFileName: 'grid.tif', buffer: bytes.buffer };
     const second = await importDataset(project.id, raster, resultAt(6, 44));
     expect(second).toMatchObject({ delimiter: 'space', has_header: 0, coordinate_system_kind: 'wgs84', utm_zone: null, elevation_sign: 'elevation' });
     expect(await getProjectFrameOrigin(project.id)).toEqual({ lon: 5, lat: 43, elevation: 0 });

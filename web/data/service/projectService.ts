@@ -15,7 +15,7 @@ import { newId } from '../repositories/sqlHelpers';
 import { datasetDir, datasetSourcePath, projectDir, projectThumbnailPath } from '../storage/projectPaths';
 import { descriptionForCopy } from './monitoringDemo';
 import { makeDir, readBytes, readText, removeTreeIfPresent, fileExists, writeBytes, writeText } from './projectFiles';
-import type { FrameOrigin, TerrainImportRequest, TerrainImportResult } from './terrainImport';
+import type { FrameOrigin, ImportFacts, ImportRequest, XyzDelimiter } from './terrainImport';
 
 const isTextFormat = (format: string) => format === 'xyz' || format === 'emo';
 
@@ -45,7 +45,7 @@ export async function getProjectFrameOrigin(projectId: string): Promise<FrameOri
   return (project && projectFrameOrigin(project)) ?? undefined;
 }
 
-function datasetRowOf(projectId: string, id: string, request: TerrainImportRequest, result: TerrainImportResult) {
+function datasetRowOf(projectId: string, id: string, request: ImportRequest, result: ImportFacts) {
   const common = {
     id,
     project_id: projectId,
@@ -89,8 +89,8 @@ function datasetRowOf(projectId: string, id: string, request: TerrainImportReque
 // orphan folder, never a row without its file.
 export async function importDataset(
   projectId: string,
-  request: TerrainImportRequest,
-  result: TerrainImportResult,
+  request: ImportRequest,
+  result: ImportFacts,
 ): Promise<DatasetRow> {
   const id = newId();
   await makeDir(datasetDir(projectId, id));
@@ -112,14 +112,15 @@ export async function importDataset(
   return stored;
 }
 
-export async function datasetImportRequest(row: DatasetRow): Promise<TerrainImportRequest> {
+export async function datasetImportRequest(row: DatasetRow): Promise<ImportRequest> {
   if (row.format === 'xyz') {
     const utm = row.coordinate_system_kind === 'utm' && row.utm_zone !== null && row.utm_hemisphere !== null;
     return {
       type: 'import',
       format: 'xyz',
       text: await readText(row.source_path),
-      delimiter: row.delimiter,
+      // The reader treats a delimiter it does not know as blanks.
+      delimiter: row.delimiter as XyzDelimiter,
       hasHeader: row.has_header === 1,
       mapping: { lonColumn: row.lon_column, latColumn: row.lat_column, elevationColumn: row.elevation_column },
       coordinateSystem: utm

@@ -4,7 +4,7 @@ import { dbInsertMeasurement, dbSelectMeasurements } from '../repositories/measu
 import { dbSelectProject } from '../repositories/projects';
 import { createProject, importDataset } from './projectService';
 import { createProjectTerrains, type EnuProjector } from './projectTerrains';
-import type { FrameOrigin, TerrainImportRequest, TerrainImportResult } from './terrainImport';
+import type { FrameOrigin, ImportRequest, ImportFacts } from './terrainImport';
 
 vi.mock('../../shell/bridge', async () => (await import('../testing/nodeHost')).bridgeOnNode());
 afterAll(() => nodeHost.reset());
@@ -20,17 +20,17 @@ function flatProjector(o: FrameOrigin): EnuProjector {
 
 // A stand-in worker: the grid centre is the first data line of the text.
 function fakeEngine() {
-  const requests: TerrainImportRequest[] = [];
+  const requests: ImportRequest[] = [];
   return {
     requests,
     engine: {
       createEnuProjector: flatProjector,
-      runImportWorker(request: TerrainImportRequest, onPhase?: (p: unknown) => void) {
+      runImportWorker(request: ImportRequest, onPhase?: (phase: string) => void) {
         requests.push(request);
         const [lon, lat] = request.text!.split('\n')[1].split(',').map(Number);
         const natural = { lon, lat, elevation: 0 };
         onPhase?.('tiling');
-        const result: TerrainImportResult = {
+        const result: ImportFacts = {
           metadata: { pointCount: 1, center: { lat, lon }, latRange: { min: lat, max: lat }, lonRange: { min: lon, max: lon } },
           origin: request.frameOrigin ?? natural,
           naturalOrigin: natural,
@@ -41,7 +41,7 @@ function fakeEngine() {
   };
 }
 
-const xyz = (lon: number, lat: number): TerrainImportRequest => ({
+const xyz = (lon: number, lat: number): ImportRequest => ({
   type: 'import', format: 'xyz', sourceFileName: `t${lon}.xyz`, text: `lon,lat,z\n${lon},${lat},-20\n`, delimiter: 'comma',
   hasHeader: true, mapping: { lonColumn: 0, latColumn: 1, elevationColumn: 2 }, coordinateSystem: { kind: 'wgs84' },
 });
@@ -96,6 +96,22 @@ describe('loading a project in its frame', () => {
     const before = JSON.stringify(await dbSelectMeasurements(project.id));
     await createProjectTerrains(again.engine).loadProjectTerrains(project.id);
     expect(again.requests.map((r) => r.frameOrigin)).toEqual([{ lon: 5, lat: 43, elevation: 0 }, { lon: 5, lat: 43, elevation: 0 }]);
+    expect(JSON.stringify(await dbSelectMeasurements(project.id))).toBe(before);
+  });
+
+  it('rejects the whole load with the worker error and leaves a legacy project without origin or conversion', async () => {
+    const { project } = await legacyProject();
+    const before = JSON.stringify(await dbSelectMeasurements(project.id));
+    const { engine } = fakeEngine();
+    const failing = {
+      ...engine,
+      runImportWorker: (request: ImportRequest, onPhase?: (phase: string) => void) =>
+        request.sourceFileName === 't6.xyz'
+          ? { result: Promise.reject(new Error('Reading the file failed: line 2 has no number')), cancel: () => undefined }
+          : engine.runImportWorker(request, onPhase),
+    };
+    await expect(createProjectTerrains(failing).loadProjectTerrains(project.id)).rejects.toThrow('Reading the file failed: line 2 has no number');
+    expect(await dbSelectProject(project.id)).toMatchObject({ frame_origin_lon: null, frame_origin_lat: null });
     expect(JSON.stringify(await dbSelectMeasurements(project.id))).toBe(before);
   });
 

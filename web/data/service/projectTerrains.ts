@@ -2,20 +2,17 @@ import { dbSelectMeasurements, dbUpdateMeasurementGeometry } from '../repositori
 import { dbSetProjectFrameOriginIfUnset, dbSelectProject } from '../repositories/projects';
 import type { DatasetRow } from '../repositories/rows';
 import { dbSelectDatasets } from '../repositories/datasets';
+import type { EnuProjector as FrameProjector } from '../../scene/geodesy';
 import { datasetImportRequest, projectFrameOrigin } from './projectService';
-import type { FrameOrigin, TerrainImportRequest, TerrainImportResult } from './terrainImport';
+import type { FrameOrigin, ImportFacts, ImportRequest, ImportResult } from './terrainImport';
 
 // Rebuilding a project's terrains in its frame. The worker and the projector
-// belong to the terrain and scene features; they come in as parameters so this
-// file depends on their contract only.
+// come in as parameters: the wired service uses the real ones, tests their own.
 
-export interface EnuProjector {
-  toGeodetic(east: number, north: number, up: number): { lon: number; lat: number; elevation: number };
-  toSceneLocal(lon: number, lat: number, elevation: number): [number, number, number];
-}
+export type EnuProjector = Pick<FrameProjector, 'toGeodetic' | 'toSceneLocal'>;
 
-export interface TerrainEngine<R extends TerrainImportResult> {
-  runImportWorker(request: TerrainImportRequest, onPhase?: (progress: unknown) => void): { result: Promise<R>; cancel(): void };
+export interface TerrainEngine<R extends ImportFacts = ImportResult> {
+  runImportWorker(request: ImportRequest, onPhase?: (phase: string) => void): { result: Promise<R>; cancel(): void };
   createEnuProjector(origin: FrameOrigin): EnuProjector;
 }
 
@@ -58,7 +55,7 @@ export const repositoryReframeStorage: ReframeStorage = {
 
 const sameOrigin = (a: FrameOrigin, b: FrameOrigin) => a.lon === b.lon && a.lat === b.lat;
 
-export function createProjectTerrains<R extends TerrainImportResult>(engine: TerrainEngine<R>) {
+export function createProjectTerrains<R extends ImportFacts = ImportResult>(engine: TerrainEngine<R>) {
   async function reframeMeasurementsToProject(
     projectId: string,
     origin: FrameOrigin,
@@ -110,7 +107,7 @@ export function createProjectTerrains<R extends TerrainImportResult>(engine: Ter
   // One terrain after another: every later terrain needs the first one's origin.
   async function loadProjectTerrains(
     projectId: string,
-    onProgress?: (terrainName: string, progress: unknown) => void,
+    onProgress?: (terrainName: string, phase: string) => void,
   ): Promise<{ row: DatasetRow; result: R }[]> {
     const datasets = await dbSelectDatasets(projectId);
     const project = await dbSelectProject(projectId);
@@ -121,7 +118,7 @@ export function createProjectTerrains<R extends TerrainImportResult>(engine: Ter
     for (const row of datasets) {
       const request = await datasetImportRequest(row);
       if (origin) request.frameOrigin = origin;
-      const result = await engine.runImportWorker(request, (progress) => onProgress?.(row.name, progress)).result;
+      const result = await engine.runImportWorker(request, (phase) => onProgress?.(row.name, phase)).result;
       origin ??= result.origin;
       naturalOrigins.set(row.id, result.naturalOrigin);
       loaded.push({ row, result });

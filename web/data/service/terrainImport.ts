@@ -1,36 +1,13 @@
-// What the project service reads and writes of the import worker's contract.
-// Structural on purpose: the terrain feature owns the full records and passes
-// them here unchanged.
+// The import worker's contract as the project service sees it. The request and
+// origin are the terrain and geodesy features' own types; of a result the
+// service reads only these facts, so a caller may hand in a full ImportResult.
+import type { FrameOrigin } from '../../scene/geodesy';
+import type { CoordinateSystem, ImportMetadata, ImportRequest, ImportResult } from '../../terrain';
 
-export interface FrameOrigin {
-  lon: number;
-  lat: number;
-  elevation: number;
-}
+export type { CoordinateSystem, FrameOrigin, ImportRequest, ImportResult };
 
-export type TerrainCoordinateSystem = { kind: 'wgs84' } | { kind: 'utm'; zone: number; hemisphere: 'N' | 'S' };
+export type ImportFacts = Pick<ImportResult, 'origin' | 'naturalOrigin'> & {
+  metadata: Pick<ImportMetadata, 'pointCount' | 'center' | 'latRange' | 'lonRange'>;
+};
 
-export interface TerrainImportRequest {
-  type: 'import';
-  format: 'xyz' | 'emo' | 'geotiff' | 'netcdf' | 'gebco';
-  sourceFileName: string;
-  frameOrigin?: FrameOrigin;
-  text?: string;
-  buffer?: ArrayBuffer;
-  delimiter?: string;
-  hasHeader?: boolean;
-  mapping?: { lonColumn: number; latColumn: number; elevationColumn: number };
-  coordinateSystem?: TerrainCoordinateSystem;
-  elevationSign?: 'elevation' | 'depth';
-}
-
-export interface TerrainImportResult {
-  metadata: {
-    pointCount: number;
-    center: { lat: number; lon: number };
-    latRange: { min: number; max: number };
-    lonRange: { min: number; max: number };
-  };
-  origin: FrameOrigin;
-  naturalOrigin: FrameOrigin;
-}
+export type XyzDelimiter = NonNullable<ImportRequest['delimiter']>;

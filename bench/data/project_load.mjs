@@ -1,0 +1,164 @@
+// Opening a project on the real host (serve mode, Chromium): the project's
+// selects through the page's repositories plus loadProjectTerrains with one
+// 1000 × 1000 XYZ terrain through the real import worker. The statements the
+// page ran are then run by the sqlite3 command-line shell on the same file in
+// the same run, as the baseline for the statements.
+import { execFileSync, spawn } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { chromium } from 'playwright-core';
+import { build } from 'vite';
+
+const root = resolve(import.meta.dirname, '../..');
+const hostBinary = process.env.VELMORA3_BIN ?? join(root, 'build/velmora3-test-host');
+const executablePath = process.env.CHROMIUM_PATH ?? execFileSync('which', ['chromium']).toString().trim();
+const SIDE = Number(process.env.TERRAIN_SIDE ?? 1000);
+const RUNS = Number(process.env.LOAD_RUNS ?? 3);
+const PREFIX = '/__bench__/terrains/';
+
+// The data layer and the import worker, every output under one prefix.
+async function buildModule() {
+  const output = await build({
+    configFile: false,
+    logLevel: 'silent',
+    base: PREFIX,
+    worker: { format: 'es' },
+    build: {
+      write: false,
+      minify: true,
+      lib: { entry: join(root, 'e2e/fixtures/projectTerrainsEntry.ts'), formats: ['es'], fileName: () => 'project-terrains.js' },
+    },
+  });
+  const files = new Map();
+  for (const result of Array.isArray(output) ? output : [output]) {
+    for (const item of result.output) files.set(PREFIX + item.fileName, item.type === 'chunk' ? item.code : item.source);
+  }
+  return files;
+}
+
+function startHost(home) {
+  const env = { ...process.env, HOME: home, XDG_DATA_HOME: `${home}/data`, XDG_CONFIG_HOME: `${home}/config`,
+    XDG_CACHE_HOME: `${home}/cache`, XDG_STATE_HOME: `${home}/state` };
+  const child = spawn(hostBinary, ['--serve', '--port', '0'], { cwd: home, env, stdio: ['ignore', 'pipe', 'inherit'] });
+  const url = new Promise((done, fail) => {
+    let text = '';
+    child.stdout.on('data', (chunk) => {
+      text += chunk;
+      const line = text.split('\n').find((l) => l.startsWith('main '));
+      if (line) done(line.slice(5).trim());
+    });
+    child.on('exit', (code) => fail(new Error(`host exited with ${code}`)));
+  });
+  return { url, child };
+}
+
+const sqlText = (value) => (value === null ? 'NULL' : typeof value === 'number' ? String(value) : `'${String(value).replaceAll("'", "''")}'`);
+const inlined = ({ query, values }) => `${query.replace(/\$(\d+)/g, (_, n) => sqlText(values[Number(n) - 1]))};`;
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+const home = mkdtempSync(join(tmpdir(), 'velmora-bench-load-'));
+const { url, child } = startHost(home);
+const files = await buildModule();
+const browser = await chromium.launch({ executablePath, headless: true, args: ['--disable-gpu', '--no-first-run'] });
+try {
+  const context = await browser.newContext();
+  await context.route(`**${PREFIX}**`, (route) => {
+    const body = files.get(new URL(route.request().url()).pathname);
+    return body === undefined ? route.fulfill({ status: 404 }) : route.fulfill({ status: 200, contentType: 'text/javascript', body });
+  });
+  const page = await context.newPage();
+  await page.goto(await url);
+
+  const setup = await page.evaluate(async ([modulePath, side]) => {
+    const data = await import(modulePath);
+    window.__data = data;
+    const project = await data.createProject('Load bench', '');
+    const lines = ['lon lat depth'];
+    for (let r = 0; r < side; r++) for (let c = 0; c < side; c++) lines.push(`${(5 + c * 1e-4).toFixed(6)} ${(43 + r * 1e-4).toFixed(6)} ${(20 + ((r * 7 + c * 3) % 50) * 0.1).toFixed(1)}`);
+    const request = { type: 'import', format: 'xyz', sourceFileName: 'bench.xyz', text: lines.join('\n') + '\n', delimiter: 'space', hasHeader: true,
+      mapping: { lonColumn: 0, latColumn: 1, elevationColumn: 2 }, coordinateSystem: { kind: 'wgs84' }, elevationSign: 'depth' };
+    const result = await data.runImportWorker(request).result;
+    const row = await data.importDataset(project.id, request, result);
+    // A modest project around the terrain: points and measurements.
+    for (let i = 0; i < 200; i++) {
+      const at = new Date(1_700_000_000_000 + i).toISOString();
+      await data.dbInsertPoi({ id: crypto.randomUUID(), project_id: project.id, name: `POI ${i}`, comment: '', latitude: 43 + i * 1e-4, longitude: 5 + i * 1e-4,
+        elevation: -20, terrain_elevation: null, vertical_mode: 'terrain', vertical_offset: 0, source_dataset_id: row.id, tags: '[]', color: '#3b82f6', visible: 1,
+        created_at: at, updated_at: at });
+    }
+    for (let i = 0; i < 20; i++) {
+      await data.dbInsertMeasurement({ id: crypto.randomUUID(), project_id: project.id, type: 'distance', name: null, layer_id: row.id, visible: 1,
+        points: JSON.stringify([{ localX: i, elevation: -20, localZ: 0 }, { localX: i + 10, elevation: -21, localZ: 5 }]), result: JSON.stringify({ meters: 11, repere: 'projet' }) });
+    }
+    return { projectId: project.id, textBytes: request.text.length };
+  }, [`${PREFIX}project-terrains.js`, SIDE]);
+
+  const runs = [];
+  for (let run = 0; run < RUNS; run++) {
+    runs.push(await page.evaluate(async (projectId) => {
+      const data = window.__data;
+      const db = await data.getDatabase();
+      const statements = [];
+      const select = db.select.bind(db);
+      db.select = (query, values = []) => (statements.push({ query, values }), select(query, values));
+      const started = performance.now();
+      await data.dbSelectProject(projectId);
+      await data.dbSelectPois(projectId);
+      await data.dbSelectProjectPoiAttachments(projectId);
+      await data.dbSelectPoiTypes(projectId);
+      await data.dbSelectSiteFolders(projectId);
+      await data.dbSelectSiteFolderItems(projectId);
+      const vehicles = await data.dbSelectVehicles(projectId);
+      for (const v of vehicles) await data.dbSelectTelemetryWiring(v.id);
+      await data.dbSelectTraces(projectId);
+      await data.dbSelectTraceCheckpoints(projectId);
+      await data.dbSelectImageryLayers(projectId);
+      await data.dbSelectVectorLayers(projectId);
+      await data.dbSelectModelAssets(projectId);
+      await data.dbSelectModelInstances(projectId);
+      await data.dbSelectCtdCasts(projectId);
+      await data.dbSelectMeasurements(projectId);
+      await data.dbSelectCameraPaths(projectId);
+      const selectsMs = performance.now() - started;
+      delete db.select;
+      // The source read alone, as loadProjectTerrains does it before the worker starts.
+      const readStarted = performance.now();
+      await data.datasetImportRequest((await data.dbSelectDatasets(projectId))[0]);
+      const readMs = performance.now() - readStarted;
+      const phases = [];
+      const loadStarted = performance.now();
+      const loaded = await data.loadProjectTerrains(projectId, (name, phase) => phases.push([phase, performance.now() - loadStarted]));
+      const terrainsMs = performance.now() - loadStarted;
+      return { selectsMs, terrainsMs, readMs, phases, statements, chunks: loaded[0].result.mesh.chunks.length, points: loaded[0].result.metadata.pointCount };
+    }, setup.projectId));
+  }
+
+  // The same select statements, run by the shell on the same file.
+  const dbFile = join(home, 'config/com.velmora3.app/velmora3.db');
+  const script = join(home, 'load.sql');
+  const last = runs[runs.length - 1];
+  writeFileSync(script, `PRAGMA foreign_keys = ON;\n${last.statements.map(inlined).join('\n')}\n`);
+  // The shell times each statement itself (.timer on), so its own start-up is left out.
+  const shellRuns = [];
+  for (let run = 0; run < RUNS; run++) {
+    const out = execFileSync('sqlite3', [dbFile, '.timer on', `.read ${script}`], { maxBuffer: 1 << 28 }).toString();
+    shellRuns.push([...out.matchAll(/Run Time: real ([\d.]+)/g)].reduce((sum, m) => sum + Number(m[1]) * 1000, 0));
+  }
+
+  const selects = median(runs.map((r) => r.selectsMs));
+  const terrains = median(runs.map((r) => r.terrainsMs));
+  const shell = median(shellRuns);
+  console.log(`terrain: ${SIDE} x ${SIDE} XYZ (${last.points} points, ${(setup.textBytes / 1e6).toFixed(1)} MB of text, ${last.chunks} chunks); median of ${RUNS} loads`);
+  console.log(`statements: ${last.statements.length} project selects`);
+  console.log(`project selects, page:            ${selects.toFixed(1)} ms`);
+  console.log(`loadProjectTerrains, page:        ${terrains.toFixed(0)} ms (phases at ${last.phases.map(([p, t]) => `${p} ${t.toFixed(0)} ms`).join(', ')})`);
+  console.log(`  of which the source read (fs):  ${median(runs.map((r) => r.readMs)).toFixed(0)} ms, measured alone`);
+  console.log(`project load in all, page:        ${(selects + terrains).toFixed(0)} ms`);
+  console.log(`same statements, sqlite3 shell:   ${shell.toFixed(1)} ms (sum of its per-statement times)`);
+  console.log(`page selects / shell statements:  ${(selects / Math.max(shell, 0.01)).toFixed(1)}x (${(selects / last.statements.length).toFixed(2)} ms a statement on the page)`);
+} finally {
+  await browser.close();
+  child.kill('SIGTERM');
+  rmSync(home, { recursive: true, force: true });
+}

@@ -1,0 +1,48 @@
+import { chmod, mkdir, mkdtemp, rename, rm, symlink, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { launchBrowser } from './harness/browser';
+import { startHost, type RunningHost } from './harness/host';
+import type { Browser } from 'playwright-core';
+
+const realHost = process.env.VELMORA3_BIN ?? path.resolve(__dirname, '../build/velmora3-test-host');
+
+// An installation as an update leaves it: <root>/current links to the version folder in use.
+describe('restarting after an update is installed', () => {
+  let root: string;
+  let browser: Browser;
+  let host: RunningHost | undefined;
+
+  beforeAll(async () => {
+    root = await mkdtemp(path.join(tmpdir(), 'velmora3-install-'));
+    await mkdir(path.join(root, 'v1'));
+    await mkdir(path.join(root, 'v2'));
+    await symlink(realHost, path.join(root, 'v1', 'velmora3-test-host'));
+    const next = path.join(root, 'v2', 'velmora3-test-host');
+    await writeFile(next, '#!/bin/sh\necho "restarted from v2 with $*"\n');
+    await chmod(next, 0o755);
+    await symlink('v1', path.join(root, 'current'));
+    browser = await launchBrowser();
+  });
+
+  afterAll(async () => {
+    await browser?.close();
+    await host?.stop();
+    await rm(root, { recursive: true, force: true });
+  });
+
+  it('starts the program the installation link now points to, with the same arguments', async () => {
+    const lines: string[] = [];
+    host = await startHost({ binary: path.join(root, 'current', 'velmora3-test-host'), onLine: (l) => lines.push(l) });
+    // The switch an installed update makes: one rename of the link.
+    await symlink('v2', path.join(root, 'current.next'));
+    await rename(path.join(root, 'current.next'), path.join(root, 'current'));
+    const page = await browser.newPage();
+    await page.goto(host.urls.main);
+    await page.evaluate(() => window.__VELMORA_IPC__!.invoke('test_restart'));
+    const exited = new Promise<number | null>((resolve) => host!.process.once('exit', (code) => resolve(code)));
+    expect(await exited).toBe(0);
+    expect(lines).toContain('restarted from v2 with --serve --port 0');
+  });
+});

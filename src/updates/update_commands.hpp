@@ -1,0 +1,40 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "framework/core/json.hpp"
+#include "updates/update_settings.hpp"
+#include "updates/update_state.hpp"
+
+namespace velmora {
+
+class CommandBodies;
+
+/// What the update steps need from the running program.
+struct UpdateContext {
+  UpdateSettings settings;
+  std::string public_key;  // base64 of the minisign public-key file; never shown or logged
+  std::string current_version;
+};
+
+/// `updates_check`: the `UpdateInfo` of a newer release, or null. Empties the downloaded slot
+/// whenever the check succeeds, and the pending slot too when there is no update.
+fw::Json check_for_update(UpdateState& state, const UpdateContext& context, const std::string& channel);
+
+/// `updates_download`: fetches the pending update's package, sending each `DownloadEvent`
+/// through `send`, and keeps it only when its signature verifies against the key the check
+/// recorded.
+void download_update(UpdateState& state, const UpdateSettings& settings,
+                     const std::function<void(const fw::Json&)>& send);
+
+/// `updates_install_and_restart` up to the restart: takes the downloaded bytes out of their slot
+/// and installs them through the link `locate_link` names (asked only once the bytes are out).
+/// Returns the new program's path.
+std::filesystem::path install_update(UpdateState& state, const std::function<std::filesystem::path()>& locate_link);
+
+/// Registers the bodies of the three update commands.
+void register_update_commands(CommandBodies& bodies);
+
+}  // namespace velmora

@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+"""Local stand-in for the update server: HTTPS on 127.0.0.1, files served from a folder.
+
+Usage:
+    update_standin.py --cert-dir DIR --root ROOT [--verbose]
+
+DIR receives a throw-away CA "ca.pem" (trust it through VELMORA3_EXTRA_CA_BUNDLE) and the
+server's certificate, made the same way as the GEBCO stand-in's. ROOT holds what the test wrote
+(manifests, packages); it is read on every request, so a test may rewrite files while the server
+runs. Once the server listens, one JSON line goes to stdout:
+
+    {"port": P, "refusedPort": F, "caBundle": "DIR/ca.pem"}
+
+Routes (GET):
+    /files/<path>            ROOT/<path> with Content-Length, in 16 KiB writes; 404 when missing
+    /chunked/<path>          the same, chunked, without Content-Length
+    /status/<code>/<any>     an empty reply with that status (204, 404, 500 ...)
+    /stall/<any>             reads the request and never answers
+    /redirect-http/<path>    302 to http://127.0.0.1:P/files/<path>
+"refusedPort" was free when the stand-in started and nothing listens on it.
+"""
+
+import argparse
+import http.server
+import json
+import os
+import sys
+import threading
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "gebco"))
+from gebco_standin import make_certificates, refused_port  # noqa: E402
+
+PIECE = 16 * 1024
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, fmt, *args):
+        if self.server.verbose:
+            super().log_message(fmt, *args)
+
+    def do_GET(self):
+        parts = self.path.lstrip("/").split("/", 1)
+        mode, rest = parts[0], parts[1] if len(parts) > 1 else ""
+        if mode == "files":
+            self.send_file(rest, chunked=False)
+        elif mode == "chunked":
+            self.send_file(rest, chunked=True)
+        elif mode == "status":
+            code = int(rest.split("/", 1)[0])
+            self.send_response(code)
+            if code != 204:
+                self.send_header("Content-Length", "0")
+            self.end_headers()
+        elif mode == "stall":
+            time.sleep(3600)
+        elif mode == "redirect-http":
+            self.send_response(302)
+            self.send_header("Location", f"http://127.0.0.1:{self.server.server_address[1]}/files/{rest}")
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+        else:
+            self.send_error(404)
+
+    def send_file(self, relative, chunked):
+        path = os.path.realpath(os.path.join(self.server.root, relative))
+        if not path.startswith(self.server.root + os.sep) or not os.path.isfile(path):
+            self.send_error(404)
+            return
+        with open(path, "rb") as f:
+            data = f.read()
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json" if path.endswith(".json") else "application/octet-stream")
+        if chunked:
+            self.send_header("Transfer-Encoding", "chunked")
+        else:
+            self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        for start in range(0, len(data), PIECE):
+            piece = data[start:start + PIECE]
+            if chunked:
+                self.wfile.write(b"%x\r\n%s\r\n" % (len(piece), piece))
+            else:
+                self.wfile.write(piece)
+            self.wfile.flush()
+        if chunked:
+            self.wfile.write(b"0\r\n\r\n")
+
+
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def __init__(self, context, root, verbose):
+        super().__init__(("127.0.0.1", 0), Handler)
+        self.context = context
+        self.root = os.path.realpath(root)
+        self.verbose = verbose
+
+    def get_request(self):
+        sock, address = self.socket.accept()
+        return self.context.wrap_socket(sock, server_side=True, do_handshake_on_connect=False), address
+
+    def handle_error(self, request, client_address):
+        if self.verbose:
+            super().handle_error(request, client_address)
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Local stand-in for the update server.")
+    parser.add_argument("--cert-dir", required=True)
+    parser.add_argument("--root", required=True)
+    parser.add_argument("--verbose", action="store_true")
+    options = parser.parse_args()
+    os.makedirs(options.cert_dir, exist_ok=True)
+    trusted_ca, context = make_certificates(options.cert_dir, "trusted")
+    ca_bundle = os.path.join(options.cert_dir, "ca.pem")
+    os.replace(trusted_ca, ca_bundle)
+    server = Server(context, options.root, options.verbose)
+    print(json.dumps({"port": server.server_address[1], "refusedPort": refused_port(), "caBundle": ca_bundle}),
+          flush=True)
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+
+
+if __name__ == "__main__":
+    main()
