@@ -35,7 +35,7 @@ fw::Json check_for_update(UpdateState& state, const UpdateContext& context, cons
   const std::string url = update_endpoint(context.settings.base_url, channel);
   const std::string step = "Checking for updates failed";
   std::string body;
-  const long status = update_get(url, context.settings, step, nullptr, [&](std::string_view chunk) {
+  const long status = update_get(url, "application/json", context.settings, step, nullptr, [&](std::string_view chunk) {
     body.append(chunk);
   });
   std::optional<PendingUpdate> found;
@@ -69,7 +69,7 @@ void download_update(UpdateState& state, const UpdateSettings& settings,
     }
   };
   const long status = update_get(
-      update->url, settings, "Downloading the update failed",
+      update->url, "application/octet-stream", settings, "Downloading the update failed",
       [&](long, std::optional<std::uint64_t> length) {
         if (length) {
           total = *length;

@@ -74,12 +74,14 @@ class StallWatch {
 
 }  // namespace
 
-long update_get(const std::string& url, const UpdateSettings& settings, const std::string& step,
+long update_get(const std::string& url, const std::string& accept, const UpdateSettings& settings,
+                const std::string& step,
                 const std::function<void(long, std::optional<std::uint64_t>)>& on_headers,
                 const std::function<void(std::string_view)>& on_body) {
   if (url.rfind("https://", 0) != 0) throw fw::Error(step + ": the address is not https: " + url);
   StallWatch watch(settings.stall_timeout);
-  fw::HttpsRequest request{url, std::chrono::milliseconds(0), settings.connect_timeout, watch.token()};
+  fw::HttpsRequest request{url, std::chrono::milliseconds(0), settings.connect_timeout, watch.token(),
+                           {"Accept: " + accept}};
   long status = 0;
   std::uint64_t received = 0;
   constexpr std::uint64_t kMiB = 1024 * 1024;

@@ -168,6 +168,14 @@ std::optional<HttpsError> https_get(const HttpsRequest& request, const HttpsHand
   set(h, CURLOPT_XFERINFOFUNCTION, &on_progress);
   set(h, CURLOPT_XFERINFODATA, &transfer);
   set(h, CURLOPT_NOPROGRESS, 0L);
+  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> header_list(nullptr, &curl_slist_free_all);
+  for (const auto& header : request.headers) {
+    curl_slist* grown = curl_slist_append(header_list.get(), header.c_str());
+    if (!grown) throw HttpsSetupError("libcurl could not add a request header");
+    header_list.release();
+    header_list.reset(grown);
+  }
+  if (header_list) set(h, CURLOPT_HTTPHEADER, header_list.get());
 
   std::optional<std::string> bundle = trust_bundle(h);
   if (bundle) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "error.hpp"
@@ -22,6 +23,7 @@ struct HttpsRequest {
   std::chrono::milliseconds total_timeout{0};    // connection, request and whole body; 0: none
   std::chrono::milliseconds connect_timeout{0};  // 0: bounded by total_timeout only
   std::stop_token stop = {};                     // ends the transfer (Cancelled) within about 1 s
+  std::vector<std::string> headers = {};         // extra request headers, "Name: value"
 };
 
 /// Called on the calling thread while the transfer runs. Either may be empty.

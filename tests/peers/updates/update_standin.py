@@ -69,10 +69,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if not path.startswith(self.server.root + os.sep) or not os.path.isfile(path):
             self.send_error(404)
             return
+        media_type = "application/json" if path.endswith(".json") else "application/octet-stream"
+        # The client must ask for what it reads: the manifest as JSON, a package as bytes.
+        if self.headers.get("Accept") != media_type:
+            self.send_error(406)
+            return
         with open(path, "rb") as f:
             data = f.read()
         self.send_response(200)
-        self.send_header("Content-Type", "application/json" if path.endswith(".json") else "application/octet-stream")
+        self.send_header("Content-Type", media_type)
         if chunked:
             self.send_header("Transfer-Encoding", "chunked")
         else:
