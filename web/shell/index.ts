@@ -68,3 +68,15 @@ export { ShortcutsDialog } from './palette/ShortcutsDialog';
 export { SHORTCUT_SHEET, type ShortcutGroup, type ShortcutLine } from './palette/shortcutSheet';
 export { ToggleRow, Toggle, type ToggleRowProps } from './controls/ToggleRow';
 export { SliderRow, type SliderRowProps } from './controls/SliderRow';
+export { formatElapsed, recordingBadgeText } from './titleBar/recordingBadge';
+export { STAGES, STAGE_LABELS, SIMULATION_ENTRY, isWorkStage, type WorkStage, type StageEntry } from './titleBar/stages';
+export {
+  readLastStage,
+  writeLastStage,
+  LAST_STAGE_KEY_PREFIX,
+  type StorageReader,
+  type StorageWriter,
+} from './titleBar/lastStage';
+export { TitleBar, NEXT_THEME_NAME, DRAG_THRESHOLD_PX, type TitleBarProps } from './titleBar/TitleBar';
+export { StageBar, type StageBarProps } from './titleBar/StageBar';
+export { ElapsedTime, ELAPSED_TICK_MS } from './titleBar/ElapsedTime';
