@@ -40,8 +40,9 @@ describe('restarting after an update is installed', () => {
     await rename(path.join(root, 'current.next'), path.join(root, 'current'));
     const page = await browser.newPage();
     await page.goto(host.urls.main);
-    await page.evaluate(() => window.__VELMORA_IPC__!.invoke('test_restart'));
+    // Listen before asking: the restarted stand-in exits at once.
     const exited = new Promise<number | null>((resolve) => host!.process.once('exit', (code) => resolve(code)));
+    await page.evaluate(() => window.__VELMORA_IPC__!.invoke('test_restart'));
     expect(await exited).toBe(0);
     expect(lines).toContain('restarted from v2 with --serve --port 0');
   });
