@@ -4,14 +4,16 @@ import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { applyThemeAtStart, installGuards, loadFonts } from './shell';
 import { RootPlaceholder } from './shell/RootPlaceholder';
+import { installDragRegions } from './shell/titleBar/dragRegions';
 import './shell/motion.css';
 
 applyThemeAtStart();
 // Only warms the faces canvases use; the interface does not wait for it.
 void loadFonts();
 installGuards(document);
+installDragRegions(document);
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
-    <RootPlaceholder />
+    <RootPlaceholder titleBar />
   </StrictMode>,
 );

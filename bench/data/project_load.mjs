@@ -101,25 +101,27 @@ try {
       const db = await data.getDatabase();
       const statements = [];
       const select = db.select.bind(db);
-      db.select = (query, values = []) => (statements.push({ query, values }), select(query, values));
+      db.select = (query, values = []) => { const t0 = performance.now(); const entry = { query, values }; statements.push(entry); return select(query, values).then((r) => { entry.ms = performance.now() - t0; entry.rows = r.length; return r; }); };
       const started = performance.now();
+      // As the viewer opens a project: the project row first, then every record kind issued
+      // at once, each storing its result when it arrives (no load waits for another).
       await data.dbSelectProject(projectId);
-      await data.dbSelectPois(projectId);
-      await data.dbSelectProjectPoiAttachments(projectId);
-      await data.dbSelectPoiTypes(projectId);
-      await data.dbSelectSiteFolders(projectId);
-      await data.dbSelectSiteFolderItems(projectId);
-      const vehicles = await data.dbSelectVehicles(projectId);
-      for (const v of vehicles) await data.dbSelectTelemetryWiring(v.id);
-      await data.dbSelectTraces(projectId);
-      await data.dbSelectTraceCheckpoints(projectId);
-      await data.dbSelectImageryLayers(projectId);
-      await data.dbSelectVectorLayers(projectId);
-      await data.dbSelectModelAssets(projectId);
-      await data.dbSelectModelInstances(projectId);
-      await data.dbSelectCtdCasts(projectId);
-      await data.dbSelectMeasurements(projectId);
-      await data.dbSelectCameraPaths(projectId);
+      await Promise.all([
+        data.dbSelectTraces(projectId),
+        data.dbSelectTraceCheckpoints(projectId),
+        data.dbSelectVehicles(projectId).then((vehicles) => Promise.all(vehicles.map((v) => data.dbSelectTelemetryWiring(v.id)))),
+        data.dbSelectMeasurements(projectId),
+        data.dbSelectPois(projectId),
+        data.dbSelectProjectPoiAttachments(projectId),
+        data.dbSelectPoiTypes(projectId),
+        data.dbSelectModelAssets(projectId).then(() => data.dbSelectModelInstances(projectId)),
+        data.dbSelectImageryLayers(projectId),
+        data.dbSelectVectorLayers(projectId),
+        data.dbSelectCtdCasts(projectId),
+        data.dbSelectSiteFolders(projectId),
+        data.dbSelectSiteFolderItems(projectId),
+        data.dbSelectCameraPaths(projectId),
+      ]);
       const selectsMs = performance.now() - started;
       delete db.select;
       // The source read alone, as loadProjectTerrains does it before the worker starts.
@@ -151,6 +153,7 @@ try {
   const shell = median(shellRuns);
   console.log(`terrain: ${SIDE} x ${SIDE} XYZ (${last.points} points, ${(setup.textBytes / 1e6).toFixed(1)} MB of text, ${last.chunks} chunks); median of ${RUNS} loads`);
   console.log(`statements: ${last.statements.length} project selects`);
+  if (process.env.SHOW_STATEMENTS) for (const s of last.statements) console.log(`  ${s.ms.toFixed(2)} ms ${s.rows} rows  ${s.query.slice(0, 70)}`);
   console.log(`project selects, page:            ${selects.toFixed(1)} ms`);
   console.log(`loadProjectTerrains, page:        ${terrains.toFixed(0)} ms (phases at ${last.phases.map(([p, t]) => `${p} ${t.toFixed(0)} ms`).join(', ')})`);
   console.log(`  of which the source read (fs):  ${median(runs.map((r) => r.readMs)).toFixed(0)} ms, measured alone`);

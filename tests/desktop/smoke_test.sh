@@ -3,143 +3,11 @@
 # window manager. Usage: smoke_test.sh <velmora3-test-host> <artifacts dir>
 set -euo pipefail
 
-if [[ $# -ne 2 ]]; then
-  echo "usage: $0 <velmora3-test-host binary> <artifacts dir>" >&2
-  exit 2
-fi
-host=$(realpath "$1")
-artifacts=$(realpath -m "$2")
-[[ -x $host ]] || { echo "smoke test failed: $host is not an executable" >&2; exit 1; }
-for tool in Xvfb openbox xdotool xwininfo xprop import convert; do
-  command -v "$tool" >/dev/null || { echo "smoke test failed: $tool is not installed" >&2; exit 1; }
-done
-mkdir -p "$artifacts"
-
-readonly title='Velmora 3'
+readonly test_name='smoke test'
+# shellcheck source=desktop_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/desktop_lib.sh"
+desktop_init "$@"
 readonly background='#010007'
-work=$(mktemp -d /tmp/velmora-desktop-XXXXXX)
-xvfb_pid='' wm_pid='' host_pid=''
-
-stop_pid() {
-  local pid=$1
-  [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null || return 0
-  kill "$pid" 2>/dev/null || true
-  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.1; done
-  kill -9 "$pid" 2>/dev/null || true
-}
-
-cleanup() {
-  stop_pid "$host_pid"
-  stop_pid "$wm_pid"
-  stop_pid "$xvfb_pid"
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "smoke test failed: $*" >&2
-  if [[ -n $xvfb_pid ]]; then import -window root "$artifacts/failure.png" 2>/dev/null || true; fi
-  echo "artifacts (screenshots, host output): $artifacts" >&2
-  exit 1
-}
-
-step() { echo "== $*"; }
-
-# Polls `condition` (a command) every 0.2 s for up to `seconds`.
-wait_until() {
-  local seconds=$1
-  shift
-  local tries=$((seconds * 5))
-  for _ in $(seq "$tries"); do
-    "$@" && return 0
-    sleep 0.2
-  done
-  return 1
-}
-
-start_display() {
-  # -displayfd lets the server pick a free display itself, so parallel runs never collide.
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$artifacts/xvfb.log" &
-  xvfb_pid=$!
-  wait_until 10 test -s "$work/display" || fail "Xvfb did not start (see xvfb.log)"
-  DISPLAY=":$(head -n1 "$work/display")"
-  export DISPLAY
-  # The bindings the test drives the window manager with; openbox keeps its defaults otherwise.
-  cat >"$work/rc.xml" <<'EOF'
-<?xml version="1.0" encoding="UTF-8"?>
-<openbox_config xmlns="http://openbox.org/3.4/rc">
-  <keyboard>
-    <keybind key="W-Up"><action name="ToggleMaximize"/></keybind>
-    <keybind key="A-F4"><action name="Close"/></keybind>
-  </keyboard>
-</openbox_config>
-EOF
-  openbox --sm-disable --config-file "$work/rc.xml" >"$artifacts/openbox.log" 2>&1 &
-  wm_pid=$!
-  wait_until 10 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
-    fail "openbox did not start (see openbox.log)"
-}
-
-# A home of its own (a folder name under the work folder); later runs reuse it to prove local
-# storage persists.
-make_home() {
-  export HOME="$work/${1:-home}"
-  export XDG_DATA_HOME="$HOME/data" XDG_CONFIG_HOME="$HOME/config"
-  export XDG_CACHE_HOME="$HOME/cache" XDG_STATE_HOME="$HOME/state"
-  mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME"
-}
-
-# start_host <run name> [VAR=value...]: the host in the background, its output in the artifacts.
-run_name=''
-start_host() {
-  run_name=$1
-  shift
-  env "$@" "$host" >"$artifacts/$run_name.log" 2>&1 &
-  host_pid=$!
-}
-
-# Polls rather than `xdotool search --sync`, so a host that dies early fails at once.
-window_id=''
-find_window() {
-  for _ in $(seq 150); do
-    window_id=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1) || true
-    [[ -n $window_id ]] && return 0
-    if ! kill -0 "$host_pid" 2>/dev/null; then
-      local code=0
-      wait "$host_pid" || code=$?
-      host_pid=''
-      fail "$run_name: the host exited with code $code before showing its window (see $run_name.log)"
-    fi
-    sleep 0.2
-  done
-  fail "$run_name: no visible window named \"$title\" appeared within 30 s"
-}
-
-# Sets X Y WIDTH HEIGHT of the window, in screen coordinates.
-read_geometry() {
-  local info
-  info=$(xwininfo -id "$window_id") || fail "the window went away"
-  X=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info")
-  Y=$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")
-  WIDTH=$(awk '/^ *Width:/ {print $NF}' <<<"$info")
-  HEIGHT=$(awk '/^ *Height:/ {print $NF}' <<<"$info")
-}
-
-size_is() {
-  read_geometry
-  [[ $WIDTH -eq $1 && $HEIGHT -eq $2 ]]
-}
-
-expect_size() {
-  local what=$1 width=$2 height=$3
-  wait_until 5 size_is "$width" "$height" || fail "$what: the window is ${WIDTH}x${HEIGHT}, expected ${width}x${height}"
-}
-
-is_maximised() {
-  local state
-  state=$(xprop -id "$window_id" _NET_WM_STATE)
-  [[ $state == *_NET_WM_STATE_MAXIMIZED_VERT* && $state == *_NET_WM_STATE_MAXIMIZED_HORZ* ]]
-}
 
 # Colours inside the window's area of a screenshot, most frequent first ("count: ... #RRGGBB ...").
 window_colours() {
@@ -153,20 +21,6 @@ only_background_shows() {
   colours=$(window_colours "$1")
   [[ $(wc -l <<<"$colours") -eq 1 && $colours == *"$background"* ]]
 }
-
-# Closes the window the way a user does (the window manager's close) and expects a clean exit.
-close_and_expect_exit() {
-  xdotool windowactivate --sync "$window_id" >/dev/null 2>&1 || true
-  xdotool key alt+F4
-  wait_until 15 bash -c "! kill -0 $host_pid 2>/dev/null" ||
-    fail "$1: the host did not exit after its window was closed"
-  local code=0
-  wait "$host_pid" || code=$?
-  host_pid=''
-  [[ $code -eq 0 ]] || fail "$1: the host exited with code $code (see $1.log)"
-}
-
-log_has() { grep -qx -- "$2" "$1" 2>/dev/null; }
 
 # The page half of the bridge checks: the version through a plug-in command, the page's own
 # address, the stored value of the previous run, the Content-Type its module script came with,

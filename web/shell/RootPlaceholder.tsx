@@ -2,9 +2,11 @@ import './placeholder.css';
 import { useEffect, useState } from 'react';
 import { getVersion, isInsideHost } from './bridge';
 import { Logo } from './kit/Logo';
+import { TitleBar } from './titleBar/TitleBar';
 
-// Stands in for the root component until the home screen and viewer exist.
-export function RootPlaceholder() {
+// Stands in for the root component until the home screen and viewer exist. Only the main
+// window draws its own title bar; the video window keeps the system frame.
+export function RootPlaceholder({ titleBar = false }: { titleBar?: boolean }) {
   const [version, setVersion] = useState<string | null>(null);
   useEffect(() => {
     if (!isInsideHost()) return;
@@ -19,6 +21,7 @@ export function RootPlaceholder() {
   }, []);
   return (
     <div className="app-frame">
+      {titleBar && <TitleBar title="Velmora 3" />}
       <div className="app-frame-body">
         <div className="app-loading app-accueil-provisoire">
           <Logo hauteur={22} nom="Velmora 3" />

@@ -23,28 +23,18 @@ describe('TitleBar in the host', () => {
     expect(document.title).toBe(want);
   });
 
-  it('toggles maximise exactly once on a double click and never on a button', () => {
-    render(bar({ project: 'Site' }));
-    const titlebar = document.querySelector('.titlebar')!;
-    fireEvent.mouseDown(titlebar, { button: 0, detail: 1 });
-    fireEvent.mouseUp(titlebar);
-    fireEvent.mouseDown(titlebar, { button: 0, detail: 2 });
-    fireEvent.mouseUp(titlebar);
-    fireEvent.doubleClick(titlebar);
-    fireEvent.doubleClick(screen.getByRole('button', { name: 'Minimize' }));
-    expect(windowCalls().filter((c) => c === 'plugin:window|toggle_maximize')).toHaveLength(1);
-  });
-
-  it.each([
-    { name: 'a small wobble', moves: [[2, 1]], buttons: 1, want: 0 },
-    { name: 'a move past the threshold', moves: [[2, 1], [9, 0], [20, 0]], buttons: 1, want: 1 },
-    { name: 'movement with the button released', moves: [[20, 0]], buttons: 0, want: 0 },
-  ])('starts a window move after $name: $want', ({ moves, buttons, want }) => {
-    render(bar({ project: 'Site' }));
-    const doc = document.querySelector('.titlebar-doc')!;
-    fireEvent.mouseDown(doc, { button: 0, clientX: 0, clientY: 0 });
-    for (const [x, y] of moves) fireEvent.mouseMove(doc, { clientX: x, clientY: y, buttons });
-    expect(windowCalls().filter((c) => c === 'plugin:window|start_dragging')).toHaveLength(want);
+  it('marks the bar and every text of the left side as window-drag regions', () => {
+    render(bar({ project: 'Site', etiquette: 'DEMO', enregistrement: 'REC \u00b7 ROV 1' }));
+    const marked = [...document.querySelectorAll('[data-glisser-fenetre]')].map((el) => el.className);
+    expect(marked).toEqual([
+      'titlebar',
+      'titlebar-title',
+      'titlebar-sep',
+      'titlebar-doc',
+      'titlebar-etiquette',
+      'titlebar-etiquette titlebar-rec',
+    ]);
+    expect(document.querySelector('.titlebar-controls [data-glisser-fenetre]')).toBeNull();
   });
 
   it('sends minimise, maximise and close from its buttons', () => {

@@ -1,5 +1,5 @@
 import './titleBar.css';
-import { useEffect, useRef, useState, type MouseEvent as ReactMouseEvent } from 'react';
+import { useEffect, useState } from 'react';
 import { getCurrentWindow } from '../bridge/window';
 import { isInsideHost } from '../bridge/ipc';
 import { Logo } from '../kit/Logo';
@@ -21,18 +21,16 @@ export interface TitleBarProps {
 // The name of the theme a click switches to.
 export const NEXT_THEME_NAME: Readonly<Record<ThemeName, string>> = { dark: 'Light', light: 'Grey', gris: 'Dark' };
 
-// Movement before a press becomes a window move: starting the move at once
-// would let the window manager swallow clicks and double clicks.
-export const DRAG_THRESHOLD_PX = 4;
+export { DRAG_THRESHOLD_PX } from './dragRegions';
 
+// Moves and double clicks on marked elements are handled document-wide (installDragRegions),
+// the same way as the drag strips over dialogs and the palette.
 const drag = { [DRAG_REGION_ATTRIBUTE]: '' };
 
 // Window calls report nothing: a refused move or maximise leaves the bar as it is.
 const quietly = (call: () => Promise<unknown>) => {
   void call().catch(() => {});
 };
-
-const onButton = (target: EventTarget | null) => target instanceof Element && target.closest('button') !== null;
 
 function ThemeIcon({ theme }: { theme: ThemeName }) {
   return (
@@ -60,7 +58,6 @@ export function TitleBar(props: TitleBarProps) {
   const inHost = isInsideHost();
   const [theme, setThemeState] = useState<ThemeName>(currentTheme);
   const [maximised, setMaximised] = useState(false);
-  const press = useRef<{ x: number; y: number } | null>(null);
 
   useEffect(() => {
     document.title = project ? `${project} - ${title}` : title;
@@ -92,35 +89,9 @@ export function TitleBar(props: TitleBarProps) {
   if (!inHost) return null;
   const win = getCurrentWindow();
 
-  const onMouseDown = (e: ReactMouseEvent) => {
-    press.current = e.button === 0 && !onButton(e.target) ? { x: e.clientX, y: e.clientY } : null;
-  };
-  const onMouseMove = (e: ReactMouseEvent) => {
-    const start = press.current;
-    if (!start || (e.buttons & 1) === 0) {
-      press.current = null;
-      return;
-    }
-    if (Math.hypot(e.clientX - start.x, e.clientY - start.y) >= DRAG_THRESHOLD_PX) {
-      press.current = null;
-      quietly(() => win.startDragging());
-    }
-  };
-  const onDoubleClick = (e: ReactMouseEvent) => {
-    if (onButton(e.target)) return;
-    quietly(() => win.toggleMaximize());
-  };
-
   const nextName = NEXT_THEME_NAME[theme];
   return (
-    <div
-      className="titlebar"
-      {...drag}
-      onMouseDown={onMouseDown}
-      onMouseMove={onMouseMove}
-      onMouseUp={() => (press.current = null)}
-      onDoubleClick={onDoubleClick}
-    >
+    <div className="titlebar" {...drag}>
       {onBack && (
         <button type="button" className="titlebar-back" aria-label="Back to projects" title="Back to projects" onClick={onBack}>
           {glyph('M10 3L5 8l5 5')}

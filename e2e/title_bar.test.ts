@@ -1,0 +1,254 @@
+import { mkdirSync, readFileSync } from 'node:fs';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import type { Browser, Page } from 'playwright-core';
+import { build } from 'vite';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { artifactsDir, launchBrowser, pagesPerTest } from './harness/browser';
+import { startHost, type RunningHost } from './harness/host';
+
+const repo = fileURLToPath(new URL('..', import.meta.url));
+const FIXTURE_BASE = '/__title-bar/';
+const FIXTURE_PAGE = 'shell/fixture/titleBarFixture.html';
+
+let host: RunningHost;
+let browser: Browser;
+let fixtureDir: string;
+let bridgeElement: string;
+
+// The project page is built for the test only, so it never enters the program's asset table.
+beforeAll(async () => {
+  fixtureDir = await mkdtemp(path.join(tmpdir(), 'velmora3-title-bar-'));
+  await build({
+    configFile: false,
+    logLevel: 'error',
+    root: path.join(repo, 'web'),
+    base: FIXTURE_BASE,
+    oxc: { jsx: { runtime: 'automatic' } },
+    build: { outDir: fixtureDir, emptyOutDir: true, rolldownOptions: { input: path.join(repo, 'web', FIXTURE_PAGE) } },
+  } as Parameters<typeof build>[0]);
+  host = await startHost({ args: ['--test-control'] });
+  // The host puts its bridge into the pages it serves; the routed page gets the same element.
+  const main = await (await fetch(host.urls.main)).text();
+  bridgeElement = /<script>window\.__VELMORA_TRANSPORT__[\s\S]*?<\/script>/.exec(main)?.[0] ?? '';
+  expect(bridgeElement).not.toBe('');
+  browser = await launchBrowser();
+}, 120_000);
+
+afterAll(async () => {
+  await browser?.close();
+  await host?.stop();
+  if (fixtureDir) await rm(fixtureDir, { recursive: true, force: true });
+});
+
+const openPage = pagesPerTest(() => browser);
+const CONTENT_TYPES: Record<string, string> = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.woff2': 'font/woff2' };
+
+interface WindowState {
+  maximized: boolean;
+  dragStarts: number;
+}
+
+// What the page asked of the main window, recorded by the host.
+async function windowState(): Promise<WindowState> {
+  const main = new URL(host.urls.main);
+  const address = new URL('/__velmora/test-control/window', main.origin);
+  address.searchParams.set('token', main.searchParams.get('token')!);
+  address.searchParams.set('label', 'main');
+  const reply = await fetch(address);
+  expect(reply.status).toBe(200);
+  return reply.json();
+}
+
+async function until<T>(read: () => Promise<T>, done: (value: T) => boolean, what: string): Promise<T> {
+  for (const deadline = Date.now() + 10_000; ; ) {
+    const value = await read();
+    if (done(value)) return value;
+    if (Date.now() > deadline) throw new Error(`Waiting failed: ${what} did not happen within 10 s (last: ${JSON.stringify(value)})`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+// A second toggle or move would arrive within this time; the state must still be the first one's.
+const quiet = () => new Promise((resolve) => setTimeout(resolve, 400));
+
+// Leaves the window restored, whatever the test before did.
+async function restored() {
+  if ((await windowState()).maximized) {
+    const page = await openPage('reset', host.urls.main);
+    await page.getByRole('button', { name: 'Restore' }).click();
+    await until(windowState, (s) => !s.maximized, 'restoring the window');
+  }
+}
+
+async function openMain(): Promise<Page> {
+  await restored();
+  const page = await openPage('main', host.urls.main);
+  await page.locator('.titlebar').waitFor();
+  return page;
+}
+
+async function openFixture(viewport = { width: 1280, height: 720 }): Promise<Page> {
+  await restored();
+  const page = await openPage('title-bar', host.urls.main);
+  await page.setViewportSize(viewport);
+  // A routed page counts as coming from outside the machine; the bridge's loopback socket needs leave.
+  await page.context().grantPermissions(['local-network-access']);
+  const origin = new URL(host.urls.main).origin;
+  await page.route(`${origin}${FIXTURE_BASE}**`, (route) => {
+    const file = path.join(fixtureDir, new URL(route.request().url()).pathname.slice(FIXTURE_BASE.length));
+    const type = CONTENT_TYPES[path.extname(file)] ?? 'application/octet-stream';
+    const body = type === 'text/html' ? readFileSync(file, 'utf8').replace(/<head>/i, `<head>${bridgeElement}`) : readFileSync(file);
+    route.fulfill({ status: 200, contentType: type, body });
+  });
+  await page.goto(`${origin}${FIXTURE_BASE}${FIXTURE_PAGE}`, { waitUntil: 'load' });
+  await page.locator('.titlebar-doc').waitFor();
+  return page;
+}
+
+async function useTheme(page: Page, theme: string) {
+  for (let i = 0; i < 3 && (await page.getAttribute('html', 'data-theme')) !== theme; i += 1) {
+    await page.locator('.titlebar-theme').click();
+  }
+  expect(await page.getAttribute('html', 'data-theme')).toBe(theme);
+  await page.mouse.move(640, 400);
+}
+
+async function shot(page: Page, name: string, height = 120) {
+  mkdirSync(artifactsDir, { recursive: true });
+  await page.evaluate(() => Promise.all(document.getAnimations().map((a) => a.finished.catch(() => {}))));
+  const { width } = page.viewportSize()!;
+  await page.screenshot({ path: path.join(artifactsDir, `${name}.png`), clip: { x: 0, y: 0, width, height } });
+}
+
+async function dragBy(page: Page, x: number, y: number, dx: number) {
+  await page.mouse.move(x, y);
+  await page.mouse.down();
+  await page.mouse.move(x + dx, y, { steps: 5 });
+  await page.mouse.up();
+}
+
+describe('title bar on the main page', () => {
+  it('shows the home bar: window buttons only, 40 px high across the top', async () => {
+    const page = await openMain();
+    const box = (await page.locator('.titlebar').boundingBox())!;
+    const buttons = await page.locator('.titlebar button').evaluateAll((all) => all.map((b) => b.getAttribute('aria-label')));
+    expect({ box, buttons, logo: await page.locator('.titlebar .logo-velmora').count(), title: await page.title() }).toEqual({
+      box: { x: 0, y: 0, width: 1280, height: 40 },
+      buttons: [expect.stringMatching(/^Switch to \w+ theme$/), 'Minimize', 'Maximize', 'Close'],
+      logo: 0,
+      title: 'Velmora 3',
+    });
+  });
+
+  it('one double click toggles maximise exactly once and the button follows', async () => {
+    const page = await openMain();
+    expect((await windowState()).maximized).toBe(false);
+    await page.mouse.dblclick(400, 20);
+    await until(windowState, (s) => s.maximized, 'maximising');
+    await page.getByRole('button', { name: 'Restore' }).waitFor();
+    await quiet();
+    expect((await windowState()).maximized).toBe(true);
+
+    await page.mouse.dblclick(400, 20);
+    await until(windowState, (s) => !s.maximized, 'restoring');
+    await page.getByRole('button', { name: 'Maximize' }).waitFor();
+    await quiet();
+    expect((await windowState()).maximized).toBe(false);
+  });
+
+  it('the maximise button toggles once per click; a double click on it is not a bar double click', async () => {
+    const page = await openMain();
+    await page.getByRole('button', { name: 'Maximize' }).click();
+    await until(windowState, (s) => s.maximized, 'maximising by the button');
+    await page.getByRole('button', { name: 'Restore' }).click();
+    await until(windowState, (s) => !s.maximized, 'restoring by the button');
+    // Two clicks of the button, no third toggle from the bar.
+    await page.getByRole('button', { name: 'Maximize' }).dblclick();
+    await quiet();
+    expect((await windowState()).maximized).toBe(false);
+  });
+
+  it('a drag on the bar starts one window move; a click starts none', async () => {
+    const page = await openMain();
+    const before = (await windowState()).dragStarts;
+    await dragBy(page, 500, 20, 20);
+    await until(windowState, (s) => s.dragStarts === before + 1, 'the window move');
+    await page.mouse.click(520, 20);
+    await quiet();
+    expect((await windowState()).dragStarts).toBe(before + 1);
+  });
+
+  it.each(['dark', 'light'])('looks right at home in %s', async (theme) => {
+    const page = await openMain();
+    await useTheme(page, theme);
+    await shot(page, `title-bar-home-${theme}`, 720);
+  });
+});
+
+describe('title bar over a project', () => {
+  it('a drag on the strip over an open dialog moves the window and keeps the dialog', async () => {
+    const page = await openFixture();
+    await page.getByRole('button', { name: 'Open dialog' }).click();
+    await page.getByRole('dialog', { name: 'Survey settings' }).waitFor();
+    const before = (await windowState()).dragStarts;
+    const hit = await page.evaluate(() => document.elementFromPoint(640, 20)?.className);
+    expect(hit).toBe('modal-barre-titre');
+    await dragBy(page, 640, 20, 20);
+    await until(windowState, (s) => s.dragStarts === before + 1, 'the window move from the strip');
+    expect(await page.getByRole('dialog').count()).toBe(1);
+  });
+
+  it('a drag on the project name moves the window; the stage bar does not', async () => {
+    const page = await openFixture();
+    const before = (await windowState()).dragStarts;
+    const name = (await page.locator('.titlebar-doc').boundingBox())!;
+    await dragBy(page, name.x + 10, name.y + name.height / 2, 20);
+    await until(windowState, (s) => s.dragStarts === before + 1, 'the window move from the name');
+    const stage = (await page.locator('.etape[data-etape="rapport"]').boundingBox())!;
+    await dragBy(page, stage.x + 20, stage.y + 20, 20);
+    await quiet();
+    expect((await windowState()).dragStarts).toBe(before + 1);
+  });
+
+  it.each([
+    { width: 1180, button: 104, bar: 461 },
+    { width: 1181, button: 124, bar: 541 },
+  ])('the stage bar at $width px: buttons $button wide, bar $bar', async ({ width, button, bar }) => {
+    const page = await openFixture({ width, height: 720 });
+    const widths = await page.evaluate(() => ({
+      buttons: [...document.querySelectorAll<HTMLElement>('.etape')].map((b) => b.getBoundingClientRect().width),
+      bar: document.querySelector('.etapes')!.getBoundingClientRect().width,
+      top: document.querySelector('.etapes')!.getBoundingClientRect().top,
+    }));
+    expect(widths).toEqual({ buttons: [button, button, button, button], bar, top: 52 });
+  });
+
+  it('the indicator slides under the chosen stage and the simulation toggle', async () => {
+    const page = await openFixture();
+    const indicatorLeft = () =>
+      page.evaluate(async () => {
+        await Promise.all(document.getAnimations().map((a) => a.finished.catch(() => {})));
+        const bar = document.querySelector('.etapes')!.getBoundingClientRect().left;
+        return Math.round(document.querySelector('.etapes-indicateur')!.getBoundingClientRect().left - bar);
+      });
+    const lefts = [await indicatorLeft()];
+    await page.getByRole('button', { name: 'Monitor' }).click();
+    lefts.push(await indicatorLeft());
+    await page.getByRole('button', { name: 'Simulation' }).click();
+    lefts.push(await indicatorLeft());
+    const buttonLefts = await page.locator('.etape').evaluateAll((all) => {
+      const bar = document.querySelector('.etapes')!.getBoundingClientRect().left;
+      return all.map((b) => Math.round(b.getBoundingClientRect().left - bar));
+    });
+    expect(lefts).toEqual([buttonLefts[0], buttonLefts[1], buttonLefts[3]]);
+  });
+
+  it.each(['dark', 'light'])('looks right with a project, the recording badge and the stage bar in %s', async (theme) => {
+    const page = await openFixture();
+    await useTheme(page, theme);
+    await shot(page, `title-bar-project-${theme}`);
+  });
+});
