@@ -1,6 +1,6 @@
 // Runs in the page (serve or desktop): `runs` timed writes of `size` bytes to `path` after one
 // warm-up, each made as the page makes them: the bytes handed to the bridge as a Uint8Array, which
-// writes them as the JSON array of numbers. Resolves to the median in ms of the whole write (the
+// posts them to the host as one binary frame. Resolves to the median in ms of the whole write (the
 // second figure is kept for the report's shape and equals the first).
 async function exportThroughput(size, path, runs) {
   const bytes = new Uint8Array(size);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "error.hpp"
+#include "page_frame_reader.hpp"
 #include "page_message_reader.hpp"
 
 #include <glib-unix.h>
@@ -97,6 +98,17 @@ void App::handle_page_message(const std::shared_ptr<Window>& window, Transport* 
   } catch (const Error&) {
     return;  // not our bridge speaking; nothing to answer
   }
+  handle_message(window, transport, std::move(message));
+}
+
+void App::handle_page_frame(const std::shared_ptr<Window>& window, Transport* transport,
+                            std::span<const std::uint8_t> frame) {
+  Json message = read_page_frame(frame);  // a broken frame is the poster's to hear about
+  if (message.contains("hello")) throw Error("Reading the page frame failed: the handshake is never a frame");
+  handle_message(window, transport, std::move(message));
+}
+
+void App::handle_message(const std::shared_ptr<Window>& window, Transport* transport, Json message) {
   if (!message.is_object()) return;
   if (message.contains("hello")) {
     window->connect(transport);

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <span>
 #include <functional>
 #include <map>
 #include <memory>
@@ -63,6 +65,10 @@ class App {
 
   /// Loop thread. A text the page's bridge posted through `transport` of `window`.
   void handle_page_message(const std::shared_ptr<Window>& window, Transport* transport, const std::string& text);
+  /// Loop thread. A call the bridge posted as one binary frame (large byte arguments travel
+  /// raw). Throws Error "Reading the page frame failed: …" for a frame that is not one.
+  void handle_page_frame(const std::shared_ptr<Window>& window, Transport* transport,
+                         std::span<const std::uint8_t> frame);
   /// Loop thread. Routes a call to its plug-in or to the application's own handler.
   void dispatch(const InvocationPtr& call);
 
@@ -79,6 +85,7 @@ class App {
   App(AppContext context, std::unique_ptr<Backend> backend, std::vector<std::string> arguments);
   void on_ready();
   void finish_exit();
+  void handle_message(const std::shared_ptr<Window>& window, Transport* transport, Json message);
 
   EventLoop loop_;
   AppContext context_;

@@ -1,10 +1,15 @@
 #include "framework/gtk/asset_scheme.hpp"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 #include <exception>
 #include <string_view>
 
 #include "framework/core/asset_serving.hpp"
+#include "framework/core/error.hpp"
 #include "framework/gtk/own_origin.hpp"
 
 namespace fw {
@@ -22,6 +27,21 @@ GBytes* bytes_taking(std::string&& text) {
   auto* owned = new std::string(std::move(text));
   return g_bytes_new_with_free_func(owned->data(), owned->size(),
                                     [](gpointer data) { delete static_cast<std::string*>(data); }, owned);
+}
+
+// Where the bridge posts a call with large byte arguments.
+constexpr std::string_view kFramePath = "/__velmora/ipc-frame";
+
+void finish_with_status(WebKitURISchemeRequest* request, int status, const std::string& text) {
+  GBytes* bytes = g_bytes_new(text.data(), text.size());
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  g_bytes_unref(bytes);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(text.size()));
+  g_object_unref(stream);
+  webkit_uri_scheme_response_set_status(response, static_cast<guint>(status), nullptr);
+  webkit_uri_scheme_response_set_content_type(response, "text/plain; charset=utf-8");
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
 }
 
 bool is_html(std::string_view content_type) { return content_type.substr(0, 9) == "text/html"; }
@@ -61,6 +81,10 @@ void AssetScheme::answer(WebKitURISchemeRequest* request) {
   }
   const char* raw_path = webkit_uri_scheme_request_get_path(request);
   const std::string path = asset_request_path(raw_path ? raw_path : "/");
+  if (path == kFramePath) {
+    answer_frame(request);
+    return;
+  }
   if (!hold_back_path_.empty() && path == hold_back_path_) {
     held_.push_back(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)));
     return;
@@ -96,6 +120,65 @@ void AssetScheme::answer(WebKitURISchemeRequest* request) {
   webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
+}
+
+void AssetScheme::answer_frame(WebKitURISchemeRequest* request) {
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  if (!method || std::strcmp(method, "POST") != 0) {
+    finish_with_status(request, 405, "Method not allowed: calls are posted.\n");
+    return;
+  }
+  GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
+  if (!body) {
+    take_frame(request, nullptr);
+    return;
+  }
+  // The body arrives through the loop, so it is gathered without blocking it.
+  struct Pending {
+    AssetScheme* scheme;
+    WebKitURISchemeRequest* request;
+  };
+  GOutputStream* gathered = g_memory_output_stream_new_resizable();
+  g_output_stream_splice_async(
+      gathered, body,
+      static_cast<GOutputStreamSpliceFlags>(G_OUTPUT_STREAM_SPLICE_CLOSE_SOURCE | G_OUTPUT_STREAM_SPLICE_CLOSE_TARGET),
+      G_PRIORITY_DEFAULT, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        auto* pending = static_cast<Pending*>(data);
+        GError* error = nullptr;
+        auto* stream = G_OUTPUT_STREAM(source);
+        if (g_output_stream_splice_finish(stream, result, &error) < 0) {
+          finish_with_status(pending->request, 400,
+                             std::string("Reading the page frame failed: ") + (error ? error->message : "unknown error"));
+          if (error) g_error_free(error);
+        } else {
+          GBytes* bytes = g_memory_output_stream_steal_as_bytes(G_MEMORY_OUTPUT_STREAM(stream));
+          pending->scheme->take_frame(pending->request, bytes);
+          g_bytes_unref(bytes);
+        }
+        g_object_unref(pending->request);
+        g_object_unref(stream);
+        delete pending;
+      },
+      new Pending{this, WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request))});
+  g_object_unref(body);
+}
+
+void AssetScheme::take_frame(WebKitURISchemeRequest* request, GBytes* frame) {
+  if (!frame_handler_) {
+    finish_with_status(request, 409, "The page's connection is not open.\n");
+    return;
+  }
+  gsize size = 0;
+  const auto* data = frame ? static_cast<const std::uint8_t*>(g_bytes_get_data(frame, &size)) : nullptr;
+  try {
+    frame_handler_(webkit_uri_scheme_request_get_web_view(request), std::span(data, data ? size : 0));
+    finish_with_status(request, 204, "");
+  } catch (const Error& e) {
+    finish_with_status(request, 400, e.what());
+  } catch (const std::exception& e) {
+    finish_with_status(request, 500, std::string("Answering the request failed: ") + e.what());
+  }
 }
 
 }  // namespace fw

@@ -1,7 +1,10 @@
 #pragma once
 #include <webkit2/webkit2.h>
 
+#include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,14 +26,22 @@ class AssetScheme {
   /// Registers the scheme on `context`; call before any view loads.
   void register_on(WebKitWebContext* context);
 
+  /// Receives a call the bridge of `view` posted as one binary frame; throws Error for a frame
+  /// it cannot take, whose text the post's answer carries.
+  using FrameHandler = std::function<void(WebKitWebView* view, std::span<const std::uint8_t> frame)>;
+  void set_frame_handler(FrameHandler handler) { frame_handler_ = std::move(handler); }
+
  private:
   static void on_request(WebKitURISchemeRequest* request, gpointer self);
   void answer(WebKitURISchemeRequest* request);
+  void answer_frame(WebKitURISchemeRequest* request);
+  void take_frame(WebKitURISchemeRequest* request, GBytes* frame);
 
   const AssetTable& table_;
   std::optional<std::string> content_security_policy_;
   std::string hold_back_path_;
   std::vector<WebKitURISchemeRequest*> held_;  // one reference each
+  FrameHandler frame_handler_;
 };
 
 }  // namespace fw

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "framework/core/app.hpp"
+#include "framework/core/error.hpp"
 #include "framework/core/ipc_script.hpp"
 #include "framework/core/link_clicks_script.hpp"
 #include "framework/gtk/own_origin.hpp"
@@ -116,6 +117,12 @@ void PageView::on_script_message(WebKitUserContentManager*, WebKitJavascriptResu
     std::fprintf(stderr, "Handling a page message failed: %s\n", e.what());
   }
   g_free(text);
+}
+
+void PageView::receive_frame(std::span<const std::uint8_t> frame) {
+  const char* uri = webkit_web_view_get_uri(view_);
+  if (!attached_ || !uri || !is_own_page(uri)) throw Error("Reading the page frame failed: the page is not the program's own");
+  app_.handle_page_frame(window_, this, frame);
 }
 
 gboolean PageView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,

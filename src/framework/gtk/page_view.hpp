@@ -1,7 +1,9 @@
 #pragma once
 #include <webkit2/webkit2.h>
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <optional>
 #include <string>
 
@@ -36,6 +38,10 @@ class PageView : public Transport {
   void run_after_first_load(std::string script) { first_load_script_ = std::move(script); }
 
   void deliver(const std::string& batch) override;
+
+  /// A call this view's bridge posted as one binary frame. Throws Error when the view does not
+  /// show one of the program's own pages, or when the frame is not one.
+  void receive_frame(std::span<const std::uint8_t> frame);
 
   /// The primary press still held on the view, for a window move the page asks for.
   const std::optional<PointerPress>& held_press() const { return held_press_; }

@@ -97,6 +97,8 @@ void ServeBackend::initialize(App& app) {
   soup_server_add_handler(server_, ipc_path.c_str(), &ServeBackend::on_ipc_request, this, nullptr);
   soup_server_add_websocket_handler(server_, ipc_path.c_str(), nullptr, nullptr, &ServeBackend::on_ipc_open, this,
                                     nullptr);
+  soup_server_add_handler(server_, std::string(kIpcFramePath).c_str(), &ServeBackend::on_frame_request, this,
+                          nullptr);
   if (options_.test_control) {
     test_control_ = std::make_unique<TestControl>(app, [this](std::string_view label) -> RecordedWindowControls* {
       auto found = controls_.find(label);
@@ -288,6 +290,46 @@ void ServeBackend::check_ipc(SoupServerMessage* message, GHashTable* query) {
   }
   // No status set: libsoup goes on with the handshake, or answers 400 to a request that is none.
   g_object_set_data_full(G_OBJECT(message), kLabelKey, g_strdup(access.cookie_labels.front()->label.c_str()), g_free);
+}
+
+void ServeBackend::on_frame_request(SoupServer*, SoupServerMessage* message, const char*, GHashTable* query,
+                                    void* self) {
+  try {
+    static_cast<ServeBackend*>(self)->answer_frame(message, query);
+  } catch (const std::exception& e) {
+    answer_text(message, SOUP_STATUS_INTERNAL_SERVER_ERROR, std::string("Answering the request failed: ") + e.what());
+  }
+}
+
+// A call with large byte arguments: admitted like the page's connection, answered over it.
+void ServeBackend::answer_frame(SoupServerMessage* message, GHashTable* query) {
+  if (std::strcmp(soup_server_message_get_method(message), "POST") != 0) {
+    soup_message_headers_replace(soup_server_message_get_response_headers(message), "Allow", "POST");
+    answer_text(message, SOUP_STATUS_METHOD_NOT_ALLOWED, "Method not allowed: calls are posted.\n");
+    return;
+  }
+  const AccessDecision access =
+      decide_ipc_access(pages_, port_, credentials_of(message, query), query_value(query, "label"));
+  if (!access.admitted()) {
+    answer_text(message, SOUP_STATUS_FORBIDDEN, access.refusal);
+    return;
+  }
+  auto found = connections_.find(access.cookie_labels.front()->label);
+  if (found == connections_.end() || !found->second->open()) {
+    answer_text(message, SOUP_STATUS_CONFLICT, "The page's connection is not open.\n");
+    return;
+  }
+  auto connection = found->second;
+  GBytes* body = soup_message_body_flatten(soup_server_message_get_request_body(message));
+  gsize size = 0;
+  const auto* data = static_cast<const std::uint8_t*>(g_bytes_get_data(body, &size));
+  try {
+    app_->handle_page_frame(connection->window(), connection.get(), std::span(data, data ? size : 0));
+    soup_server_message_set_status(message, SOUP_STATUS_NO_CONTENT, nullptr);
+  } catch (const Error& e) {
+    answer_text(message, SOUP_STATUS_BAD_REQUEST, e.what());
+  }
+  g_bytes_unref(body);
 }
 
 void ServeBackend::on_ipc_open(SoupServer*, SoupServerMessage* message, const char*,

@@ -58,11 +58,14 @@ class ServeBackend : public Backend {
                          void* self);
   static void on_ipc_request(SoupServer* server, SoupServerMessage* message, const char* path, GHashTable* query,
                              void* self);
+  static void on_frame_request(SoupServer* server, SoupServerMessage* message, const char* path, GHashTable* query,
+                               void* self);
   static void on_ipc_open(SoupServer* server, SoupServerMessage* message, const char* path,
                           SoupWebsocketConnection* connection, void* self);
   void answer(SoupServerMessage* message, const char* path, GHashTable* query);
   void answer_test_control(SoupServerMessage* message, std::string_view name, GHashTable* query);
   void check_ipc(SoupServerMessage* message, GHashTable* query);
+  void answer_frame(SoupServerMessage* message, GHashTable* query);
   void open_ipc(SoupServerMessage* message, SoupWebsocketConnection* connection);
   void on_page_closed(PageConnection& connection);
   /// Drops the backend's hold on `connection` on the loop's next turn, outside any of its signals.

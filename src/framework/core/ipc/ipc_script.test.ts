@@ -92,6 +92,90 @@ describe('byte arrays in the arguments', () => {
   });
 });
 
+// The host's reading of a posted frame, with each byte argument as a plain array.
+async function readFrame(window: Window, body: Blob | Uint8Array) {
+  // A jsdom Blob reads through its FileReader only.
+  const buffer =
+    'byteLength' in body
+      ? body.slice().buffer
+      : await new Promise<ArrayBuffer>((resolve) => {
+          const reader = new window.FileReader();
+          reader.onload = () => resolve(reader.result as ArrayBuffer);
+          reader.readAsArrayBuffer(body);
+        });
+  const view = new DataView(buffer);
+  const headerLength = view.getUint32(0, true);
+  const { bytesMark: mark, bytesLengths: lengths, ...call } = JSON.parse(
+    new TextDecoder().decode(new Uint8Array(buffer, 4, headerLength)),
+  );
+  const parts: number[][] = [];
+  let at = 4 + headerLength;
+  for (const length of lengths as number[]) {
+    parts.push(Array.from(new Uint8Array(buffer, at, length)));
+    at += length;
+  }
+  expect(at).toBe(buffer.byteLength);
+  const replace = (value: unknown): unknown => {
+    if (typeof value === 'string' && value.startsWith(mark)) return parts[Number(value.slice(mark.length))];
+    if (Array.isArray(value)) return value.map(replace);
+    if (value !== null && typeof value === 'object')
+      return Object.fromEntries(Object.entries(value).map(([k, v]) => [k, replace(v)]));
+    return value;
+  };
+  return { ...call, args: replace(call.args) };
+}
+
+describe('large byte arrays', () => {
+  function withFetch(answer: () => Promise<{ ok: boolean; status: number; text(): Promise<string> }>) {
+    const page = loadWebkitPage();
+    const posts: { url: string; init: { method: string; body: Blob | Uint8Array } }[] = [];
+    Object.assign(page.window, {
+      fetch: (url: string, init: { method: string; body: Blob | Uint8Array }) => {
+        posts.push({ url, init });
+        return answer();
+      },
+    });
+    return { ...page, posts };
+  }
+
+  const accepted = () => Promise.resolve({ ok: true, status: 204, text: () => Promise.resolve('') });
+
+  it('are posted whole as one buffer from the desktop; smaller ones stay in the text', async () => {
+    const { window, ipc, sent, posts, receive } = withFetch(accepted);
+    const Bytes = (window as unknown as { Uint8Array: Uint8ArrayConstructor }).Uint8Array;
+    const big = new Bytes(70_000).map((_, i) => i % 251);
+    const small = new Bytes([4, 5]);
+    const result = settle(ipc.invoke('write_export_file', { path: '/tmp/a', bytes: big, more: { small } }));
+    void ipc.invoke('small', { bytes: small });
+    expect(posts).toHaveLength(1);
+    expect(posts[0].url).toBe('/__velmora/ipc-frame');
+    expect(posts[0].init.method).toBe('POST');
+    expect('byteLength' in posts[0].init.body).toBe(true);
+    const call = await readFrame(window, posts[0].init.body);
+    expect(call).toEqual({ id: 1, cmd: 'write_export_file', args: { path: '/tmp/a', bytes: Array.from(big), more: { small: [4, 5] } } });
+    expect(sent).toEqual([{ id: 2, cmd: 'small', args: { bytes: [4, 5] } }]);
+    receive({ seq: 0, id: 1, ok: true, value: null });
+    expect(await result).toEqual({ ok: true, value: null });
+  });
+
+  it.each([
+    {
+      name: 'a refused frame rejects with the host\'s text',
+      answer: () => Promise.resolve({ ok: false, status: 400, text: () => Promise.resolve('Reading the page frame failed: x') }),
+      error: 'Sending the call to the host failed: Reading the page frame failed: x',
+    },
+    {
+      name: 'a failed post rejects with its cause',
+      answer: () => Promise.reject(new TypeError('Failed to fetch')),
+      error: 'Sending the call to the host failed: Failed to fetch',
+    },
+  ])('$name', async ({ answer, error }) => {
+    const { window, ipc } = withFetch(answer);
+    const Bytes = (window as unknown as { Uint8Array: Uint8ArrayConstructor }).Uint8Array;
+    expect(await settle(ipc.invoke('write_export_file', { bytes: new Bytes(100_000) }))).toEqual({ ok: false, error });
+  });
+});
+
 describe('invoke', () => {
   it('sends numbered calls with args defaulting to an empty object', () => {
     const { ipc, sent } = loadWebkitPage();
@@ -397,6 +481,32 @@ describe('websocket transport', () => {
     { page: 'https://localhost:8443/video.html', socket: 'wss://localhost:8443/__velmora/ipc' },
   ])('connects to $socket from $page', ({ page, socket }) => {
     expect(loadServedPage(page).socket.url).toBe(socket);
+  });
+
+  it('posts a call with large byte arrays as a Blob to the frame address of its window', async () => {
+    const dom = new JSDOM('<!doctype html><html><head></head><body></body></html>', {
+      url: 'http://127.0.0.1:4100/video.html',
+      runScripts: 'outside-only',
+    });
+    const posts: { url: string; body: Blob }[] = [];
+    Object.assign(dom.window, {
+      WebSocket: FakeSocket,
+      fetch: (url: string, init: { body: Blob }) => {
+        posts.push({ url, body: init.body });
+        return new Promise(() => {});
+      },
+    });
+    dom.window.eval(
+      `window.__VELMORA_TRANSPORT__ = "websocket"; window.__VELMORA_IPC_PATH__ = "/__velmora/ipc?label=video";\n${scriptText}`,
+    );
+    const window = dom.window as unknown as HostWindow;
+    const bytes = new (window as unknown as { Uint8Array: Uint8ArrayConstructor }).Uint8Array(65_536).fill(3);
+    void window.__VELMORA_IPC__.invoke('write_export_file', { path: '/tmp/v', bytes });
+    expect(posts.map((post) => post.url)).toEqual(['/__velmora/ipc-frame?label=video']);
+    expect(posts[0].body).toBeInstanceOf(dom.window.Blob);
+    const call = await readFrame(window, posts[0].body);
+    expect(call.args).toEqual({ path: '/tmp/v', bytes: Array.from(bytes) });
+    expect(FakeSocket.last!.frames).toEqual([]);
   });
 
   it('opens with a hello and uses the socket path the host gave', () => {

@@ -25,7 +25,9 @@ sqlite3* open_database(const std::filesystem::path& file, std::string& error) {
     return nullptr;
   }
   sqlite3* db = nullptr;
-  int opened = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  // Only this connection's worker thread ever touches it, so SQLite's own locks are not needed.
+  int opened = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                               nullptr);
   if (opened == SQLITE_OK) {
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     if (sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr) == SQLITE_OK) return db;

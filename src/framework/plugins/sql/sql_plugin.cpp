@@ -110,9 +110,7 @@ void SqlPlugin::run(const InvocationPtr& call, bool select) {
     SqlCallArgs args(call->args(), command);
     try {
       if (select) {
-        Json rows = sql_select(handle, args.text("query"), args.values());
-        // Text columns may hold bytes that are not UTF-8; the reply must still be valid JSON.
-        call->resolve_raw(rows.dump(-1, ' ', false, Json::error_handler_t::replace));
+        call->resolve_raw(sql_select(handle, args.text("query"), args.values()));
       } else {
         SqlExecuteResult result = sql_execute(handle, args.text("query"), args.values());
         call->resolve(Json::array({result.rows_affected, result.last_insert_id}));

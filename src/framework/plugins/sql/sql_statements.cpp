@@ -2,8 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "framework/core/error.hpp"
 #include "framework/plugins/sql/sql_binding.hpp"
@@ -17,32 +22,120 @@ struct Finalize {
 };
 using Statement = std::unique_ptr<sqlite3_stmt, Finalize>;
 
-Json column_value(sqlite3_stmt* statement, int column) {
+// The length of the well-formed UTF-8 sequence at `p` (no overlongs, no surrogates, nothing
+// above U+10FFFF), or 0.
+std::size_t utf8_length(const unsigned char* p, const unsigned char* end) {
+  const unsigned char lead = p[0];
+  std::size_t length;
+  unsigned char low = 0x80, high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+  else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (static_cast<std::size_t>(end - p) < length || p[1] < low || p[1] > high) return 0;
+  for (std::size_t i = 2; i < length; ++i)
+    if ((p[i] & 0xC0) != 0x80) return 0;
+  return length;
+}
+
+void append_json_string(std::string& out, const char* text, std::size_t size) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  const auto* end = p + size;
+  out += '"';
+  while (p < end) {
+    // Copy the longest run that needs no escaping in one go.
+    const auto* run = p;
+    while (p < end && *p >= 0x20 && *p < 0x80 && *p != '"' && *p != '\\') ++p;
+    out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
+    if (p == end) break;
+    const unsigned char c = *p;
+    if (c >= 0x80) {
+      const std::size_t length = utf8_length(p, end);
+      if (length == 0) {
+        out += "\xEF\xBF\xBD";  // U+FFFD for the bad byte
+        ++p;
+      } else {
+        out.append(reinterpret_cast<const char*>(p), length);
+        p += length;
+      }
+      continue;
+    }
+    ++p;
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        out += "\\u00";
+        out += kHex[c >> 4];
+        out += kHex[c & 0xF];
+    }
+  }
+  out += '"';
+}
+
+template <typename Number>
+void append_number(std::string& out, Number value) {
+  char buffer[32];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, result.ptr);
+}
+
+void append_column_value(std::string& out, sqlite3_stmt* statement, int column) {
   switch (sqlite3_column_type(statement, column)) {
     case SQLITE_INTEGER:
-      return sqlite3_column_int64(statement, column);
-    case SQLITE_FLOAT:
-      return sqlite3_column_double(statement, column);
+      append_number(out, static_cast<long long>(sqlite3_column_int64(statement, column)));
+      return;
+    case SQLITE_FLOAT: {
+      const double value = sqlite3_column_double(statement, column);
+      if (!std::isfinite(value)) {
+        out += "null";
+        return;
+      }
+      const std::size_t at = out.size();
+      append_number(out, value);
+      // A real stays a real for a strict reader: 3.0, not 3.
+      if (out.find_first_of(".e", at) == std::string::npos) out += ".0";
+      return;
+    }
     case SQLITE_TEXT: {
       auto text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-      return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+      append_json_string(out, text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+      return;
     }
     case SQLITE_BLOB: {
       auto bytes = static_cast<const unsigned char*>(sqlite3_column_blob(statement, column));
-      int size = sqlite3_column_bytes(statement, column);
-      Json array = Json::array();
-      array.get_ref<Json::array_t&>().reserve(static_cast<std::size_t>(size));
-      for (int i = 0; i < size; ++i) array.push_back(bytes[i]);
-      return array;
+      const int size = sqlite3_column_bytes(statement, column);
+      out += '[';
+      for (int i = 0; i < size; ++i) {
+        if (i) out += ',';
+        append_number(out, static_cast<unsigned>(bytes[i]));
+      }
+      out += ']';
+      return;
     }
     default:
-      return nullptr;
+      out += "null";
   }
 }
 
 // Prepares, binds and steps each statement of `query`; `on_row` sees every row.
 std::int64_t run_statements(sqlite3* db, const std::string& query, const Json& values,
-                            const std::function<void(sqlite3_stmt*)>& on_row) {
+                            const std::function<void(sqlite3_stmt*)>& on_row,
+                            const std::function<void(sqlite3_stmt*)>& on_prepared = nullptr) {
   std::int64_t rows_affected = 0;
   const char* next = query.c_str();
   const char* end = next + query.size();
@@ -57,6 +150,7 @@ std::int64_t run_statements(sqlite3* db, const std::string& query, const Json& v
     next = tail;
     if (!statement) continue;  // only blanks or a comment were left
     bind_sql_values(statement.get(), values);
+    if (on_prepared) on_prepared(statement.get());
     std::int64_t total_before = sqlite3_total_changes64(db);
     int step;
     while ((step = sqlite3_step(statement.get())) == SQLITE_ROW)
@@ -78,16 +172,32 @@ SqlExecuteResult sql_execute(sqlite3* db, const std::string& query, const Json& 
   return result;
 }
 
-Json sql_select(sqlite3* db, const std::string& query, const Json& values) {
-  Json rows = Json::array();
-  run_statements(db, query, values, [&rows](sqlite3_stmt* statement) {
-    Json row = Json::object();
-    int columns = sqlite3_column_count(statement);
-    for (int column = 0; column < columns; ++column)
-      row[sqlite3_column_name(statement, column)] = column_value(statement, column);
-    rows.push_back(std::move(row));
-  });
-  return rows;
+std::string sql_select(sqlite3* db, const std::string& query, const Json& values) {
+  std::string out = "[";
+  std::vector<std::string> keys;  // each column's name as JSON text, with its colon
+  const auto name_columns = [&keys](sqlite3_stmt* statement) {
+    keys.clear();
+    for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+      const char* name = sqlite3_column_name(statement, column);
+      std::string key;
+      append_json_string(key, name ? name : "", name ? std::strlen(name) : 0);
+      keys.push_back(std::move(key) + ':');
+    }
+  };
+  const auto write_row = [&](sqlite3_stmt* statement) {
+    const int columns = sqlite3_column_count(statement);
+    if (out.size() > 1) out += ',';
+    out += '{';
+    for (int column = 0; column < columns; ++column) {
+      if (column) out += ',';
+      out += keys[static_cast<std::size_t>(column)];
+      append_column_value(out, statement, column);
+    }
+    out += '}';
+  };
+  run_statements(db, query, values, write_row, name_columns);
+  out += ']';
+  return out;
 }
 
 }  // namespace fw

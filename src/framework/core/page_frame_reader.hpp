@@ -1,0 +1,18 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "json.hpp"
+
+namespace fw {
+
+/// Parses a call the bridge sent as one binary frame, so large byte arguments skip the JSON
+/// number form. Layout: a 32-bit little-endian length H, H bytes of the call's JSON text, then
+/// the byte arguments one after another. The text carries "bytesMark" (a random text chosen
+/// per call) and "bytesLengths" (the lengths of the byte arguments in order); each string in
+/// "args" equal to the mark followed by an index becomes a byte node holding that argument.
+/// Throws Error "Reading the page frame failed: <cause>" for a frame that breaks this layout.
+Json read_page_frame(std::span<const std::uint8_t> frame);
+
+}  // namespace fw
