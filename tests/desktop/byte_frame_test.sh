@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# A call with large byte arguments from the desktop page: the engine posts it as one frame on the
+# page's own scheme, and the bytes reach the disk whole, while a broken frame is answered 400.
+# Usage: byte_frame_test.sh <velmora3-test-host> <artifacts dir>
+set -euo pipefail
+
+readonly test_name='byte frame test'
+# shellcheck source=desktop_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/desktop_lib.sh"
+desktop_init "$@"
+
+start_display
+make_home
+target="$HOME/export.bin"
+read -r -d '' script <<SCRIPT || true
+(async () => {
+  const ipc = window.__VELMORA_IPC__;
+  const log = (text) => ipc.invoke("test_log", { text });
+  try {
+    const bytes = new Uint8Array(3000000);
+    for (let i = 0; i < bytes.length; i++) bytes[i] = (i * 7 + (i >> 11)) & 255;
+    const [written, version] = await Promise.all([
+      ipc.invoke("write_export_file", { path: "$target", bytes }),
+      ipc.invoke("plugin:app|version"),
+    ]);
+    await log("written=" + written + " version=" + typeof version);
+    const broken = await fetch("/__velmora/ipc-frame", { method: "POST", body: new Uint8Array([2, 0, 0, 0, 123, 125]) });
+    await log("broken=" + broken.status + " " + (await broken.text()).trim());
+  } catch (error) {
+    await log("error=" + error);
+  }
+  await ipc.invoke("test_exit");
+})();
+SCRIPT
+
+step "a 3 MB export from the page"
+start_host frames VELMORA3_TEST_LOG="$work/page.log" VELMORA3_TEST_EVAL="$script"
+wait_until 60 bash -c "! kill -0 $host_pid 2>/dev/null" || fail "the host did not exit (see frames.log)"
+cp "$work/page.log" "$artifacts/page.log" 2>/dev/null || fail "the page logged nothing (see frames.log)"
+log_has "$work/page.log" "written=null version=string" || fail "the export call failed: $(cat "$work/page.log")"
+log_has "$work/page.log" "broken=400 Reading the page frame failed: the header names no byte mark" ||
+  fail "a broken frame was not refused: $(cat "$work/page.log")"
+[[ $(stat -c %s "$target") -eq 3000000 ]] || fail "the file has $(stat -c %s "$target") bytes, not 3000000"
+python3 - "$target" <<'PY' || fail "the file's bytes differ from the page's"
+import sys
+data = open(sys.argv[1], 'rb').read()
+sys.exit(any(b != ((i * 7 + (i >> 11)) & 255) for i, b in enumerate(data)))
+PY
+echo "byte frame test passed"
