@@ -97,7 +97,16 @@ void PageView::detach() {
 void PageView::load(const std::string& url) { webkit_web_view_load_uri(view_, page_address(url).c_str()); }
 
 void PageView::deliver(const std::string& batch) {
-  const std::string script = "window.__VELMORA_IPC__&&window.__VELMORA_IPC__.__receive(" + batch + ")";
+  // As a string for JSON.parse: the engine reads JSON text several times faster than it compiles
+  // the same data as a script's object literal. JSON text holds no raw control characters, so
+  // only backslashes and quotes need escaping.
+  std::string script = "window.__VELMORA_IPC__&&window.__VELMORA_IPC__.__receive(\"";
+  script.reserve(script.size() + batch.size() + batch.size() / 8 + 3);
+  for (char c : batch) {
+    if (c == '\\' || c == '"') script += '\\';
+    script += c;
+  }
+  script += "\")";
   webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr,
                                       nullptr, nullptr, nullptr);
 }
