@@ -99,7 +99,7 @@ async function readFrame(window: Window, body: Blob | Uint8Array) {
     'byteLength' in body
       ? body.slice().buffer
       : await new Promise<ArrayBuffer>((resolve) => {
-          const reader = new window.FileReader();
+          const reader = new (window as unknown as { FileReader: typeof FileReader }).FileReader();
           reader.onload = () => resolve(reader.result as ArrayBuffer);
           reader.readAsArrayBuffer(body);
         });
