@@ -102,11 +102,13 @@ try {
       const statements = [];
       const select = db.select.bind(db);
       db.select = (query, values = []) => { const t0 = performance.now(); const entry = { query, values }; statements.push(entry); return select(query, values).then((r) => { entry.ms = performance.now() - t0; entry.rows = r.length; return r; }); };
+      // A crew opens a project from a page at rest, not while the last terrain is still being freed.
+      await new Promise((resolve) => setTimeout(resolve, 1000));
       const started = performance.now();
-      // As the viewer opens a project: the project row first, then every record kind issued
-      // at once, each storing its result when it arrives (no load waits for another).
-      await data.dbSelectProject(projectId);
+      // As the viewer opens a project: every record kind issued at once, each storing its result
+      // when it arrives (no load waits for another); the project row is read beside them.
       await Promise.all([
+        data.dbSelectProject(projectId),
         data.dbSelectTraces(projectId),
         data.dbSelectTraceCheckpoints(projectId),
         data.dbSelectVehicles(projectId).then((vehicles) => Promise.all(vehicles.map((v) => data.dbSelectTelemetryWiring(v.id)))),
@@ -141,11 +143,27 @@ try {
   const script = join(home, 'load.sql');
   const last = runs[runs.length - 1];
   writeFileSync(script, `PRAGMA foreign_keys = ON;\n${last.statements.map(inlined).join('\n')}\n`);
-  // The shell times each statement itself (.timer on), so its own start-up is left out.
-  const shellRuns = [];
+  // The shell's own timer counts whole milliseconds per statement, too coarse for selects of a
+  // fraction of one; so the shell runs the script whole, and its start-up (the same run with only
+  // the pragma) is taken off. Medians of many runs of each.
+  const emptyScript = join(home, 'empty.sql');
+  writeFileSync(emptyScript, 'PRAGMA foreign_keys = ON;\n');
+  const wall = (file) => {
+    const start = performance.now();
+    execFileSync('sqlite3', [dbFile, `.read ${file}`], { maxBuffer: 1 << 28 });
+    return performance.now() - start;
+  };
+  const SHELL_RUNS = 31;
+  const withStatements = [], startUp = [];
+  for (let run = 0; run < SHELL_RUNS; run++) {
+    withStatements.push(wall(script));
+    startUp.push(wall(emptyScript));
+  }
+  const shellRuns = [Math.max(0, median(withStatements) - median(startUp))];
+  const timerRuns = [];
   for (let run = 0; run < RUNS; run++) {
     const out = execFileSync('sqlite3', [dbFile, '.timer on', `.read ${script}`], { maxBuffer: 1 << 28 }).toString();
-    shellRuns.push([...out.matchAll(/Run Time: real ([\d.]+)/g)].reduce((sum, m) => sum + Number(m[1]) * 1000, 0));
+    timerRuns.push([...out.matchAll(/Run Time: real ([\d.]+)/g)].reduce((sum, m) => sum + Number(m[1]) * 1000, 0));
   }
 
   const selects = median(runs.map((r) => r.selectsMs));
@@ -158,7 +176,8 @@ try {
   console.log(`loadProjectTerrains, page:        ${terrains.toFixed(0)} ms (phases at ${last.phases.map(([p, t]) => `${p} ${t.toFixed(0)} ms`).join(', ')})`);
   console.log(`  of which the source read (fs):  ${median(runs.map((r) => r.readMs)).toFixed(0)} ms, measured alone`);
   console.log(`project load in all, page:        ${(selects + terrains).toFixed(0)} ms`);
-  console.log(`same statements, sqlite3 shell:   ${shell.toFixed(1)} ms (sum of its per-statement times)`);
+  console.log(`same statements, sqlite3 shell:   ${shell.toFixed(1)} ms (whole script less the shell's start-up, medians of ${SHELL_RUNS}; ` +
+    `its own per-statement timer sums to ${median(timerRuns).toFixed(0)} ms in whole milliseconds)`);
   console.log(`page selects / shell statements:  ${(selects / Math.max(shell, 0.01)).toFixed(1)}x (${(selects / last.statements.length).toFixed(2)} ms a statement on the page)`);
 } finally {
   await browser.close();

@@ -2,6 +2,7 @@ import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { createElement, useState } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
+import { ChoiceGroup } from './ChoiceGroup';
 import { SliderRow } from './SliderRow';
 import { ToggleRow } from './ToggleRow';
 
@@ -60,5 +61,37 @@ describe('SliderRow', () => {
     const { slider, onChange } = setup();
     fireEvent.change(slider, { target: { value: '2' } });
     expect(onChange.mock.calls).toEqual([[2]]);
+  });
+});
+
+describe('ChoiceGroup', () => {
+  const CHOICES = [
+    { valeur: 'plan', libelle: 'Plan', titre: 'Seen from above' },
+    { valeur: 'profil', libelle: 'Profile' },
+    { valeur: 'trois', libelle: '3D' },
+  ];
+
+  it('makes every plate a tab stop, chooses on click and has no arrow keys', async () => {
+    const user = userEvent.setup();
+    const onChoisir = vi.fn();
+    render(el(ChoiceGroup<string>, { nom: 'View', choix: CHOICES, courant: 'profil', onChoisir }));
+    expect(screen.getByRole('radiogroup', { name: 'View' })).toBeTruthy();
+    expect(screen.getAllByRole('radio').map((r) => `${r.textContent}:${r.getAttribute('aria-checked')}`))
+      .toEqual(['Plan:false', 'Profile:true', '3D:false']);
+    const seen: (string | null)[] = [];
+    for (let i = 0; i < 3; i += 1) {
+      await user.tab();
+      seen.push(document.activeElement!.textContent);
+    }
+    await user.keyboard('{ArrowLeft}');
+    seen.push(document.activeElement!.textContent);
+    await user.click(screen.getByTitle('Seen from above'));
+    expect([seen, onChoisir.mock.calls]).toEqual([['Plan', 'Profile', '3D', '3D'], [['plan']]]);
+  });
+
+  it('turns every plate off while inactive', () => {
+    render(el(ChoiceGroup<string>, { nom: 'View', choix: CHOICES, courant: 'plan', onChoisir: () => {}, inactif: true }));
+    expect([document.querySelector('.reglage')!.getAttribute('data-inactif'),
+      screen.getAllByRole('radio').every((r) => (r as HTMLButtonElement).disabled)]).toEqual(['oui', true]);
   });
 });

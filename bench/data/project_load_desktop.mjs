@@ -1,0 +1,138 @@
+// The project's selects on the desktop host (WebKitGTK under Xvfb): the same project as
+// project_load.mjs (200 points, 20 measurements, one terrain row), the same loads issued at once
+// as the viewer issues them, against the same statements run by the sqlite3 shell on the same
+// file in the same run. The terrain itself is left to project_load.mjs (serve mode).
+// Run: VELMORA3_BIN=build/velmora3-test-host node bench/data/project_load_desktop.mjs
+import { execFileSync, spawn } from 'node:child_process';
+import { mkdtempSync, openSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { build } from 'vite';
+
+const root = resolve(import.meta.dirname, '../..');
+const hostBinary = process.env.VELMORA3_BIN ?? join(root, 'build/velmora3-test-host');
+const RUNS = Number(process.env.LOAD_RUNS ?? 7);
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+// The data layer as one module the page imports from a Blob (the program's own pages do not hold it).
+const output = await build({
+  configFile: false,
+  logLevel: 'silent',
+  root,
+  worker: { format: 'es' },
+  build: {
+    write: false,
+    minify: true,
+    lib: { entry: join(root, 'web/data/index.ts'), formats: ['es'], fileName: () => 'data.js' },
+    rolldownOptions: { output: { codeSplitting: false } },
+  },
+});
+const moduleCode = (Array.isArray(output) ? output : [output])
+  .flatMap((result) => result.output)
+  .find((item) => item.fileName === 'data.js').code;
+
+const script = `(async () => {
+  const ipc = window.__VELMORA_IPC__;
+  try {
+    const url = URL.createObjectURL(new Blob([${JSON.stringify(moduleCode)}], { type: 'text/javascript' }));
+    const data = await import(url);
+    const project = await data.createProject('Load bench', '');
+    const datasetId = crypto.randomUUID();
+    await data.dbInsertDataset({ id: datasetId, project_id: project.id, name: 'bench', source_path: 'bench.xyz', format: 'xyz',
+      delimiter: 'space', has_header: 1, lon_column: 0, lat_column: 1, elevation_column: 2, point_count: 1000000,
+      coordinate_system_kind: 'wgs84', utm_zone: null, utm_hemisphere: null, style: null, elevation_sign: 'depth', visible: 1 });
+    for (let i = 0; i < 200; i++) {
+      const at = new Date(1_700_000_000_000 + i).toISOString();
+      await data.dbInsertPoi({ id: crypto.randomUUID(), project_id: project.id, name: 'POI ' + i, comment: '', latitude: 43 + i * 1e-4,
+        longitude: 5 + i * 1e-4, elevation: -20, terrain_elevation: null, vertical_mode: 'terrain', vertical_offset: 0,
+        source_dataset_id: datasetId, tags: '[]', color: '#3b82f6', visible: 1, created_at: at, updated_at: at });
+    }
+    for (let i = 0; i < 20; i++) {
+      await data.dbInsertMeasurement({ id: crypto.randomUUID(), project_id: project.id, type: 'distance', name: null, layer_id: datasetId,
+        visible: 1, points: JSON.stringify([{ localX: i, elevation: -20, localZ: 0 }, { localX: i + 10, elevation: -21, localZ: 5 }]),
+        result: JSON.stringify({ meters: 11, repere: 'projet' }) });
+    }
+    const db = await data.getDatabase();
+    const select = db.select.bind(db);
+    const runs = [];
+    let statements = [];
+    for (let run = 0; run < ${RUNS} + 1; run++) {
+      statements = [];
+      db.select = (query, values = []) => (statements.push({ query, values }), select(query, values));
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      const started = performance.now();
+      const projectId = project.id;
+      await Promise.all([
+        data.dbSelectProject(projectId),
+        data.dbSelectTraces(projectId),
+        data.dbSelectTraceCheckpoints(projectId),
+        data.dbSelectVehicles(projectId).then((vehicles) => Promise.all(vehicles.map((v) => data.dbSelectTelemetryWiring(v.id)))),
+        data.dbSelectMeasurements(projectId),
+        data.dbSelectPois(projectId),
+        data.dbSelectProjectPoiAttachments(projectId),
+        data.dbSelectPoiTypes(projectId),
+        data.dbSelectModelAssets(projectId).then(() => data.dbSelectModelInstances(projectId)),
+        data.dbSelectImageryLayers(projectId),
+        data.dbSelectVectorLayers(projectId),
+        data.dbSelectCtdCasts(projectId),
+        data.dbSelectSiteFolders(projectId),
+        data.dbSelectSiteFolderItems(projectId),
+        data.dbSelectCameraPaths(projectId),
+      ]);
+      if (run > 0) runs.push(performance.now() - started); // the first run warms up
+      delete db.select;
+    }
+    await ipc.invoke('test_log', { text: JSON.stringify({ runs, statements }) });
+  } catch (error) {
+    await ipc.invoke('test_log', { text: JSON.stringify({ error: String(error) }) });
+  }
+  await ipc.invoke('test_exit');
+})()`;
+
+const home = mkdtempSync(join(tmpdir(), 'velmora-bench-load-desktop-'));
+const env = { ...process.env, HOME: home, XDG_DATA_HOME: `${home}/data`, XDG_CONFIG_HOME: `${home}/config`,
+  XDG_CACHE_HOME: `${home}/cache`, XDG_STATE_HOME: `${home}/state` };
+const displayFile = join(home, 'display');
+const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'],
+  { stdio: ['ignore', 'ignore', 'ignore', openSync(displayFile, 'w')] });
+try {
+  let display = '';
+  for (let i = 0; i < 100 && !display; i++) {
+    await new Promise((r) => setTimeout(r, 100));
+    display = readFileSync(displayFile, 'utf8').trim();
+  }
+  if (!display) throw new Error('Xvfb did not start');
+  const log = join(home, 'page.log');
+  execFileSync(hostBinary, [], { env: { ...env, DISPLAY: `:${display}`, VELMORA3_TEST_LOG: log, VELMORA3_TEST_EVAL: script },
+    stdio: process.env.DBG ? ["ignore", "ignore", "inherit"] : "ignore", timeout: 120_000 });
+  const result = JSON.parse(readFileSync(log, 'utf8').trim().split('\n').pop());
+  if (result.error) throw new Error(`the page failed: ${result.error}`);
+
+  // The shell baseline, as in project_load.mjs: the whole script less the shell's start-up.
+  const sqlText = (value) => (value === null ? 'NULL' : typeof value === 'number' ? String(value) : `'${String(value).replaceAll("'", "''")}'`);
+  const inlined = ({ query, values }) => `${query.replace(/\$(\d+)/g, (_, n) => sqlText(values[Number(n) - 1]))};`;
+  const dbFile = join(home, 'config/com.velmora3.app/velmora3.db');
+  const sqlScript = join(home, 'load.sql');
+  const emptyScript = join(home, 'empty.sql');
+  writeFileSync(sqlScript, `PRAGMA foreign_keys = ON;\n${result.statements.map(inlined).join('\n')}\n`);
+  writeFileSync(emptyScript, 'PRAGMA foreign_keys = ON;\n');
+  const wall = (file) => {
+    const start = performance.now();
+    execFileSync('sqlite3', [dbFile, `.read ${file}`], { maxBuffer: 1 << 28 });
+    return performance.now() - start;
+  };
+  const withStatements = [], startUp = [];
+  for (let run = 0; run < 31; run++) {
+    withStatements.push(wall(sqlScript));
+    startUp.push(wall(emptyScript));
+  }
+  const shell = Math.max(0.01, median(withStatements) - median(startUp));
+  const page = median(result.runs);
+  console.log(`statements: ${result.statements.length} project selects (200 points, 20 measurements)`);
+  console.log(`project selects, desktop page:    ${page.toFixed(1)} ms (median of ${RUNS}; runs ${result.runs.map((r) => r.toFixed(1)).join(', ')})`);
+  console.log(`same statements, sqlite3 shell:   ${shell.toFixed(1)} ms (whole script less the shell's start-up, medians of 31)`);
+  console.log(`desktop page / shell:             ${(page / shell).toFixed(1)}x`);
+} finally {
+  xvfb.kill();
+  rmSync(home, { recursive: true, force: true });
+}
