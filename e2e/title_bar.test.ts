@@ -189,15 +189,19 @@ describe('title bar on the main page', () => {
 });
 
 describe('title bar over a project', () => {
-  it('a drag on the strip over an open dialog moves the window and keeps the dialog', async () => {
+  it('keeps the bar in reach over an open dialog: it moves the window, its buttons work, the dialog stays', async () => {
     const page = await openFixture();
     await page.getByRole('button', { name: 'Open dialog' }).click();
     await page.getByRole('dialog', { name: 'Survey settings' }).waitFor();
     const before = (await windowState()).dragStarts;
-    const hit = await page.evaluate(() => document.elementFromPoint(640, 20)?.className);
-    expect(hit).toBe('modal-barre-titre');
+    const hit = await page.evaluate(() => Boolean(document.elementFromPoint(640, 20)?.closest('.titlebar')));
+    expect(hit).toBe(true);
     await dragBy(page, 640, 20, 20);
-    await until(windowState, (s) => s.dragStarts === before + 1, 'the window move from the strip');
+    await until(windowState, (s) => s.dragStarts === before + 1, 'the window move from the bar');
+    await page.getByRole('button', { name: 'Maximize' }).click();
+    await until(windowState, (s) => s.maximized, 'maximising with a dialog open');
+    await page.getByRole('button', { name: 'Restore' }).click();
+    await until(windowState, (s) => !s.maximized, 'restoring with a dialog open');
     expect(await page.getByRole('dialog').count()).toBe(1);
   });
 
