@@ -193,6 +193,7 @@ describe('title bar over a project', () => {
     const page = await openFixture();
     await page.getByRole('button', { name: 'Open dialog' }).click();
     await page.getByRole('dialog', { name: 'Survey settings' }).waitFor();
+    await shot(page, 'title-bar-over-dialog', 720);
     const before = (await windowState()).dragStarts;
     const hit = await page.evaluate(() => Boolean(document.elementFromPoint(640, 20)?.closest('.titlebar')));
     expect(hit).toBe(true);
