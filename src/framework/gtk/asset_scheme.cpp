@@ -129,50 +129,73 @@ void AssetScheme::answer_frame(WebKitURISchemeRequest* request) {
     return;
   }
   GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
-  if (!body) {
-    take_frame(request, nullptr);
-    return;
-  }
-  // The body arrives through the loop, so it is gathered without blocking it.
-  struct Pending {
-    AssetScheme* scheme;
-    WebKitURISchemeRequest* request;
-  };
-  GOutputStream* gathered = g_memory_output_stream_new_resizable();
-  g_output_stream_splice_async(
-      gathered, body,
-      static_cast<GOutputStreamSpliceFlags>(G_OUTPUT_STREAM_SPLICE_CLOSE_SOURCE | G_OUTPUT_STREAM_SPLICE_CLOSE_TARGET),
-      G_PRIORITY_DEFAULT, nullptr,
-      [](GObject* source, GAsyncResult* result, gpointer data) {
-        auto* pending = static_cast<Pending*>(data);
-        GError* error = nullptr;
-        auto* stream = G_OUTPUT_STREAM(source);
-        if (g_output_stream_splice_finish(stream, result, &error) < 0) {
-          finish_with_status(pending->request, 400,
-                             std::string("Reading the page frame failed: ") + (error ? error->message : "unknown error"));
-          if (error) g_error_free(error);
-        } else {
-          GBytes* bytes = g_memory_output_stream_steal_as_bytes(G_MEMORY_OUTPUT_STREAM(stream));
-          pending->scheme->take_frame(pending->request, bytes);
-          g_bytes_unref(bytes);
-        }
-        g_object_unref(pending->request);
-        g_object_unref(stream);
-        delete pending;
-      },
-      new Pending{this, WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request))});
-  g_object_unref(body);
+  auto* reader = new BodyReader{body, {}, 0, WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)), this};
+  if (body) read_next_chunk(reader);
+  else finish_body(reader);
 }
 
-void AssetScheme::take_frame(WebKitURISchemeRequest* request, GBytes* frame) {
+// The body arrives through the loop, so it is read without blocking it, in large chunks: each
+// asynchronous read of such a stream is a hop to a worker thread and back.
+void AssetScheme::read_next_chunk(BodyReader* reader) {
+  constexpr gsize kChunk = gsize{4} << 20;
+  g_input_stream_read_bytes_async(
+      reader->stream, kChunk, G_PRIORITY_DEFAULT, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        auto* reader = static_cast<BodyReader*>(data);
+        GError* error = nullptr;
+        GBytes* chunk = g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &error);
+        if (!chunk) {
+          finish_with_status(reader->request, 400,
+                             std::string("Reading the page frame failed: ") + (error ? error->message : "unknown error"));
+          if (error) g_error_free(error);
+          forget_body(reader);
+          return;
+        }
+        if (g_bytes_get_size(chunk) == 0) {
+          g_bytes_unref(chunk);
+          reader->scheme->finish_body(reader);
+          return;
+        }
+        reader->total += g_bytes_get_size(chunk);
+        reader->chunks.push_back(chunk);
+        read_next_chunk(reader);
+      },
+      reader);
+}
+
+void AssetScheme::finish_body(BodyReader* reader) {
+  if (reader->chunks.size() == 1) {
+    gsize size = 0;
+    const auto* data = static_cast<const std::uint8_t*>(g_bytes_get_data(reader->chunks.front(), &size));
+    take_frame(reader->request, std::span(data, size));
+  } else {
+    std::vector<std::uint8_t> frame(reader->total);
+    std::size_t at = 0;
+    for (GBytes* chunk : reader->chunks) {
+      gsize size = 0;
+      const void* data = g_bytes_get_data(chunk, &size);
+      if (size) std::memcpy(frame.data() + at, data, size);
+      at += size;
+    }
+    take_frame(reader->request, frame);
+  }
+  forget_body(reader);
+}
+
+void AssetScheme::forget_body(BodyReader* reader) {
+  for (GBytes* chunk : reader->chunks) g_bytes_unref(chunk);
+  if (reader->stream) g_object_unref(reader->stream);
+  g_object_unref(reader->request);
+  delete reader;
+}
+
+void AssetScheme::take_frame(WebKitURISchemeRequest* request, std::span<const std::uint8_t> frame) {
   if (!frame_handler_) {
     finish_with_status(request, 409, "The page's connection is not open.\n");
     return;
   }
-  gsize size = 0;
-  const auto* data = frame ? static_cast<const std::uint8_t*>(g_bytes_get_data(frame, &size)) : nullptr;
   try {
-    frame_handler_(webkit_uri_scheme_request_get_web_view(request), std::span(data, data ? size : 0));
+    frame_handler_(webkit_uri_scheme_request_get_web_view(request), frame);
     finish_with_status(request, 204, "");
   } catch (const Error& e) {
     finish_with_status(request, 400, e.what());

@@ -34,8 +34,18 @@ class AssetScheme {
  private:
   static void on_request(WebKitURISchemeRequest* request, gpointer self);
   void answer(WebKitURISchemeRequest* request);
+  struct BodyReader {
+    GInputStream* stream;  // one reference, or null for a post without a body
+    std::vector<GBytes*> chunks;
+    std::size_t total;
+    WebKitURISchemeRequest* request;  // one reference
+    AssetScheme* scheme;
+  };
   void answer_frame(WebKitURISchemeRequest* request);
-  void take_frame(WebKitURISchemeRequest* request, GBytes* frame);
+  static void read_next_chunk(BodyReader* reader);
+  void finish_body(BodyReader* reader);
+  static void forget_body(BodyReader* reader);
+  void take_frame(WebKitURISchemeRequest* request, std::span<const std::uint8_t> frame);
 
   const AssetTable& table_;
   std::optional<std::string> content_security_policy_;
