@@ -14,7 +14,7 @@ const root = resolve(import.meta.dirname, '../..');
 const hostBinary = process.env.VELMORA3_BIN ?? join(root, 'build/velmora3-test-host');
 const executablePath = process.env.CHROMIUM_PATH ?? execFileSync('which', ['chromium']).toString().trim();
 const SIDE = Number(process.env.TERRAIN_SIDE ?? 1000);
-const RUNS = Number(process.env.LOAD_RUNS ?? 3);
+const RUNS = Number(process.env.LOAD_RUNS ?? 7);
 const PREFIX = '/__bench__/terrains/';
 
 // The data layer and the import worker, every output under one prefix.
@@ -144,22 +144,25 @@ try {
   const last = runs[runs.length - 1];
   writeFileSync(script, `PRAGMA foreign_keys = ON;\n${last.statements.map(inlined).join('\n')}\n`);
   // The shell's own timer counts whole milliseconds per statement, too coarse for selects of a
-  // fraction of one; so the shell runs the script whole, and its start-up (the same run with only
-  // the pragma) is taken off. Medians of many runs of each.
+  // fraction of one; so one shell process runs the statements REPEAT times over, the same run with
+  // only the pragma is taken off for its start-up, and the rest is divided by REPEAT. Medians.
+  const REPEAT = 20;
   const emptyScript = join(home, 'empty.sql');
+  const repeatedScript = join(home, 'repeated.sql');
   writeFileSync(emptyScript, 'PRAGMA foreign_keys = ON;\n');
+  writeFileSync(repeatedScript, `PRAGMA foreign_keys = ON;\n${Array(REPEAT).fill(last.statements.map(inlined).join('\n')).join('\n')}\n`);
   const wall = (file) => {
     const start = performance.now();
     execFileSync('sqlite3', [dbFile, `.read ${file}`], { maxBuffer: 1 << 28 });
     return performance.now() - start;
   };
-  const SHELL_RUNS = 31;
+  const SHELL_RUNS = 11;
   const withStatements = [], startUp = [];
   for (let run = 0; run < SHELL_RUNS; run++) {
-    withStatements.push(wall(script));
+    withStatements.push(wall(repeatedScript));
     startUp.push(wall(emptyScript));
   }
-  const shellRuns = [Math.max(0, median(withStatements) - median(startUp))];
+  const shellRuns = [Math.max(0, median(withStatements) - median(startUp)) / REPEAT];
   const timerRuns = [];
   for (let run = 0; run < RUNS; run++) {
     const out = execFileSync('sqlite3', [dbFile, '.timer on', `.read ${script}`], { maxBuffer: 1 << 28 }).toString();
@@ -176,7 +179,7 @@ try {
   console.log(`loadProjectTerrains, page:        ${terrains.toFixed(0)} ms (phases at ${last.phases.map(([p, t]) => `${p} ${t.toFixed(0)} ms`).join(', ')})`);
   console.log(`  of which the source read (fs):  ${median(runs.map((r) => r.readMs)).toFixed(0)} ms, measured alone`);
   console.log(`project load in all, page:        ${(selects + terrains).toFixed(0)} ms`);
-  console.log(`same statements, sqlite3 shell:   ${shell.toFixed(1)} ms (whole script less the shell's start-up, medians of ${SHELL_RUNS}; ` +
+  console.log(`same statements, sqlite3 shell:   ${shell.toFixed(1)} ms (one shell running them ${REPEAT} times over, less its start-up, medians of ${SHELL_RUNS}; ` +
     `its own per-statement timer sums to ${median(timerRuns).toFixed(0)} ms in whole milliseconds)`);
   console.log(`page selects / shell statements:  ${(selects / Math.max(shell, 0.01)).toFixed(1)}x (${(selects / last.statements.length).toFixed(2)} ms a statement on the page)`);
 } finally {

@@ -11,7 +11,7 @@ import { build } from 'vite';
 
 const root = resolve(import.meta.dirname, '../..');
 const hostBinary = process.env.VELMORA3_BIN ?? join(root, 'build/velmora3-test-host');
-const RUNS = Number(process.env.LOAD_RUNS ?? 7);
+const RUNS = Number(process.env.LOAD_RUNS ?? 15);
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 // The data layer as one module the page imports from a Blob (the program's own pages do not hold it).
@@ -114,7 +114,8 @@ try {
   const dbFile = join(home, 'config/com.velmora3.app/velmora3.db');
   const sqlScript = join(home, 'load.sql');
   const emptyScript = join(home, 'empty.sql');
-  writeFileSync(sqlScript, `PRAGMA foreign_keys = ON;\n${result.statements.map(inlined).join('\n')}\n`);
+  const REPEAT = 20;
+  writeFileSync(sqlScript, `PRAGMA foreign_keys = ON;\n${Array(REPEAT).fill(result.statements.map(inlined).join('\n')).join('\n')}\n`);
   writeFileSync(emptyScript, 'PRAGMA foreign_keys = ON;\n');
   const wall = (file) => {
     const start = performance.now();
@@ -122,15 +123,15 @@ try {
     return performance.now() - start;
   };
   const withStatements = [], startUp = [];
-  for (let run = 0; run < 31; run++) {
+  for (let run = 0; run < 11; run++) {
     withStatements.push(wall(sqlScript));
     startUp.push(wall(emptyScript));
   }
-  const shell = Math.max(0.01, median(withStatements) - median(startUp));
+  const shell = Math.max(0.01, median(withStatements) - median(startUp)) / REPEAT;
   const page = median(result.runs);
   console.log(`statements: ${result.statements.length} project selects (200 points, 20 measurements)`);
   console.log(`project selects, desktop page:    ${page.toFixed(1)} ms (median of ${RUNS}; runs ${result.runs.map((r) => r.toFixed(1)).join(', ')})`);
-  console.log(`same statements, sqlite3 shell:   ${shell.toFixed(1)} ms (whole script less the shell's start-up, medians of 31)`);
+  console.log(`same statements, sqlite3 shell:   ${shell.toFixed(1)} ms (one shell running them ${REPEAT} times over, less its start-up, medians of 11)`);
   console.log(`desktop page / shell:             ${(page / shell).toFixed(1)}x`);
 } finally {
   xvfb.kill();
