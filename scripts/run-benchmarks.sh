@@ -28,6 +28,7 @@ bench/gebco/compare_parse.sh "$build_dir"
 echo "== project data"
 node bench/data/poi_statements.mjs
 node bench/data/project_load.mjs
+node bench/data/project_load_desktop.mjs
 echo "== terrain readers, tiler and memory ceiling"
 node --expose-gc bench/terrain/readers_and_tiler.mjs
 node bench/terrain/chromium_ceiling.mjs

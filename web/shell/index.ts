@@ -69,6 +69,7 @@ export { SHORTCUT_SHEET, type ShortcutGroup, type ShortcutLine } from './palette
 export { ToggleRow, Toggle, type ToggleRowProps } from './controls/ToggleRow';
 export { SliderRow, type SliderRowProps } from './controls/SliderRow';
 export { ChoiceRow, type ChoiceRowProps } from './controls/ChoiceRow';
+export { handleRadioGroupKeyDown, radioTabStop } from './controls/radioGroupKeys';
 export { ChoiceGroup, type ChoiceGroupProps, type ChoiceGroupChoice } from './controls/ChoiceGroup';
 export { RangePairRow, type RangePairRowProps } from './controls/RangePairRow';
 export { rangePairPositions, type RangePairPositions } from './controls/rangePair';

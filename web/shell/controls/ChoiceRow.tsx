@@ -1,4 +1,5 @@
-import { type KeyboardEvent, type ReactNode } from 'react';
+import { type ReactNode } from 'react';
+import { handleRadioGroupKeyDown, radioTabStop } from './radioGroupKeys';
 import './settingRows.css';
 
 export interface ChoiceRowProps<T> {
@@ -12,26 +13,6 @@ export interface ChoiceRowProps<T> {
   guide?: string;
   titre?: string;
   flouApresPointeur?: boolean;
-}
-
-const RADIO = '[role="radio"]';
-
-/** The radio reached by a key from `at`, among enabled ones; wraps round. */
-function reached(radios: HTMLButtonElement[], at: number, key: string): HTMLButtonElement | null {
-  const enabled = (i: number) => !radios[i].disabled;
-  const n = radios.length;
-  const step = (from: number, dir: 1 | -1) => {
-    for (let k = 1; k <= n; k += 1) {
-      const i = (((from + dir * k) % n) + n) % n;
-      if (enabled(i)) return radios[i];
-    }
-    return null;
-  };
-  if (key === 'ArrowLeft' || key === 'ArrowUp') return step(at, -1);
-  if (key === 'ArrowRight' || key === 'ArrowDown') return step(at, 1);
-  if (key === 'Home') return step(-1, 1);
-  if (key === 'End') return step(n, -1);
-  return null;
 }
 
 /** A segmented radio group with one tab stop; moving with the keys selects. */
@@ -48,19 +29,7 @@ export function ChoiceRow<T>({
   flouApresPointeur = false,
 }: ChoiceRowProps<T>) {
   const checked = valeurs.findIndex((v) => valeur !== null && Object.is(v, valeur));
-  const tabStop = checked < 0 ? 0 : checked;
-
-  const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
-    const radios = [...event.currentTarget.querySelectorAll<HTMLButtonElement>(RADIO)];
-    if (radios.length === 0) return;
-    const from = radios.indexOf(event.target as HTMLButtonElement);
-    const target = reached(radios, from < 0 ? tabStop : from, event.key);
-    if (!target) return;
-    event.preventDefault();
-    event.stopPropagation();
-    target.focus();
-    target.click();
-  };
+  const tabStop = radioTabStop(valeurs.map((_, i) => i === checked));
 
   return (
     <div className="reglage-rangee" data-guide={guide} title={titre}>
@@ -69,7 +38,7 @@ export function ChoiceRow<T>({
         className={`reglage-rangee-choix${enroule ? ' reglage-rangee-choix-enroule' : ''}`}
         role="radiogroup"
         aria-label={libelle}
-        onKeyDown={onKeyDown}
+        onKeyDown={handleRadioGroupKeyDown}
       >
         {valeurs.map((v, i) => (
           <button
