@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/core/error.hpp"
+#include "framework/core/utf8.hpp"
 #include "framework/plugins/sql/sql_binding.hpp"
 
 namespace fw {
@@ -21,30 +22,6 @@ struct Finalize {
   void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
 using Statement = std::unique_ptr<sqlite3_stmt, Finalize>;
-
-// The length of the well-formed UTF-8 sequence at `p` (no overlongs, no surrogates, nothing
-// above U+10FFFF), or 0.
-std::size_t utf8_length(const unsigned char* p, const unsigned char* end) {
-  const unsigned char lead = p[0];
-  std::size_t length;
-  unsigned char low = 0x80, high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-  else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (static_cast<std::size_t>(end - p) < length || p[1] < low || p[1] > high) return 0;
-  for (std::size_t i = 2; i < length; ++i)
-    if ((p[i] & 0xC0) != 0x80) return 0;
-  return length;
-}
 
 void append_json_string(std::string& out, const char* text, std::size_t size) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -59,7 +36,8 @@ void append_json_string(std::string& out, const char* text, std::size_t size) {
     if (p == end) break;
     const unsigned char c = *p;
     if (c >= 0x80) {
-      const std::size_t length = utf8_length(p, end);
+      const std::size_t length =
+          utf8_sequence_length(reinterpret_cast<const char*>(p), reinterpret_cast<const char*>(end));
       if (length == 0) {
         out += "\xEF\xBF\xBD";  // U+FFFD for the bad byte
         ++p;

@@ -87,6 +87,16 @@ TEST_F(SqlStatements, TextThatIsNotUtf8StillAnswersValidJson) {
   EXPECT_EQ(reply.value, fw::Json::parse(R"([{"t":"A\ufffdB"}])"));
 }
 
+TEST_F(SqlStatements, RowTextEscapesWhatJsonNeedsAndKeepsEachStatementsColumnNames) {
+  test::CallReply reply = call("plugin:sql|select",
+                               "SELECT $1 AS \"we\"\"ird\", 1e999 AS inf, 2.0 AS two, 0.1 AS tenth; SELECT 3 AS other",
+                               {std::string("q\"b\\s\n\t\x01\u00e9\U0001F30A")});
+  ASSERT_TRUE(reply.ok) << reply.error;
+  EXPECT_EQ(reply.value.dump(),
+            R"([{"we\"ird":"q\"b\\s\n\t\u0001é🌊","inf":null,"two":2.0,"tenth":0.1},{"other":3}])");
+  EXPECT_TRUE(reply.value.at(0).at("two").is_number_float());
+}
+
 TEST_F(SqlStatements, BlobsComeBackAsByteArraysAndLargeIntegersStayExact) {
   test::CallReply reply = call("plugin:sql|select", "SELECT x'' AS empty, zeroblob(3) AS zeros, $1 AS big, $2 AS low",
                                {9223372036854775807LL, -9223372036854775807LL - 1});
