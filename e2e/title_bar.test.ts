@@ -1,36 +1,19 @@
-import { mkdirSync, readFileSync } from 'node:fs';
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { mkdirSync } from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import type { Browser, Page } from 'playwright-core';
-import { build } from 'vite';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { artifactsDir, launchBrowser, pagesPerTest } from './harness/browser';
+import { buildFixturePage, openFixturePage, removeFixturePage, type FixturePage } from './harness/fixturePages';
 import { startHost, type RunningHost } from './harness/host';
-
-const repo = fileURLToPath(new URL('..', import.meta.url));
-const FIXTURE_BASE = '/__title-bar/';
-const FIXTURE_PAGE = 'shell/fixture/titleBarFixture.html';
 
 let host: RunningHost;
 let browser: Browser;
-let fixtureDir: string;
+let fixture: FixturePage;
 let bridgeElement: string;
 
-// The project page is built for the test only, so it never enters the program's asset table.
 beforeAll(async () => {
-  fixtureDir = await mkdtemp(path.join(tmpdir(), 'velmora3-title-bar-'));
-  await build({
-    configFile: false,
-    logLevel: 'error',
-    root: path.join(repo, 'web'),
-    base: FIXTURE_BASE,
-    oxc: { jsx: { runtime: 'automatic' } },
-    build: { outDir: fixtureDir, emptyOutDir: true, rolldownOptions: { input: path.join(repo, 'web', FIXTURE_PAGE) } },
-  } as Parameters<typeof build>[0]);
+  fixture = await buildFixturePage('/__title-bar/', 'shell/fixture/titleBarFixture.html');
   host = await startHost({ args: ['--test-control'] });
-  // The host puts its bridge into the pages it serves; the routed page gets the same element.
   const main = await (await fetch(host.urls.main)).text();
   bridgeElement = /<script>window\.__VELMORA_TRANSPORT__[\s\S]*?<\/script>/.exec(main)?.[0] ?? '';
   expect(bridgeElement).not.toBe('');
@@ -40,11 +23,10 @@ beforeAll(async () => {
 afterAll(async () => {
   await browser?.close();
   await host?.stop();
-  if (fixtureDir) await rm(fixtureDir, { recursive: true, force: true });
+  await removeFixturePage(fixture);
 });
 
 const openPage = pagesPerTest(() => browser);
-const CONTENT_TYPES: Record<string, string> = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.woff2': 'font/woff2' };
 
 interface WindowState {
   maximized: boolean;
@@ -96,14 +78,8 @@ async function openFixture(viewport = { width: 1280, height: 720 }): Promise<Pag
   await page.setViewportSize(viewport);
   // A routed page counts as coming from outside the machine; the bridge's loopback socket needs leave.
   await page.context().grantPermissions(['local-network-access']);
-  const origin = new URL(host.urls.main).origin;
-  await page.route(`${origin}${FIXTURE_BASE}**`, (route) => {
-    const file = path.join(fixtureDir, new URL(route.request().url()).pathname.slice(FIXTURE_BASE.length));
-    const type = CONTENT_TYPES[path.extname(file)] ?? 'application/octet-stream';
-    const body = type === 'text/html' ? readFileSync(file, 'utf8').replace(/<head>/i, `<head>${bridgeElement}`) : readFileSync(file);
-    route.fulfill({ status: 200, contentType: type, body });
-  });
-  await page.goto(`${origin}${FIXTURE_BASE}${FIXTURE_PAGE}`, { waitUntil: 'load' });
+  // The host puts its bridge into the pages it serves; the routed page gets the same element.
+  await openFixturePage(page, new URL(host.urls.main).origin, fixture, (html) => html.replace(/<head>/i, `<head>${bridgeElement}`));
   await page.locator('.titlebar-doc').waitFor();
   return page;
 }

@@ -1,46 +1,20 @@
 import { mkdirSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import type { Browser, Page } from 'playwright-core';
-import { build } from 'vite';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { artifactsDir, launchBrowser, pagesPerTest } from './harness/browser';
+import { buildFixturePage, openFixturePage, removeFixturePage, type FixturePage } from './harness/fixturePages';
 import { startHost, type RunningHost } from './harness/host';
-
-const repo = fileURLToPath(new URL('..', import.meta.url));
-
-interface Fixture {
-  base: string;
-  page: string;
-  ready: string;
-  dir?: string;
-}
-
-const OVERLAYS: Fixture = { base: '/__controls-overlays/', page: 'shell/fixture/overlayFixture.html', ready: '.overlay-fixture' };
-const KIT: Fixture = { base: '/__controls-kit/', page: 'shell/fixture/kitFixture.html', ready: '.kit-fixture' };
 
 let host: RunningHost;
 let browser: Browser;
-
-// The fixture pages are built for the test only, so they never enter the program's asset table.
-async function buildFixture(fixture: Fixture) {
-  fixture.dir = await mkdtemp(path.join(tmpdir(), 'velmora3-controls-'));
-  await build({
-    configFile: false,
-    logLevel: 'error',
-    root: path.join(repo, 'web'),
-    base: fixture.base,
-    oxc: { jsx: { runtime: 'automatic' } },
-    build: { outDir: fixture.dir, emptyOutDir: true, rolldownOptions: { input: path.join(repo, 'web', fixture.page) } },
-  } as Parameters<typeof build>[0]);
-}
+let overlays: FixturePage;
+let kit: FixturePage;
 
 beforeAll(async () => {
-  await buildFixture(OVERLAYS);
-  await buildFixture(KIT);
+  overlays = await buildFixturePage('/__controls-overlays/', 'shell/fixture/overlayFixture.html');
+  kit = await buildFixturePage('/__controls-kit/', 'shell/fixture/kitFixture.html');
   host = await startHost();
   browser = await launchBrowser();
 }, 120_000);
@@ -48,21 +22,16 @@ beforeAll(async () => {
 afterAll(async () => {
   await browser?.close();
   await host?.stop();
-  for (const { dir } of [OVERLAYS, KIT]) if (dir) await rm(dir, { recursive: true, force: true });
+  await removeFixturePage(overlays);
+  await removeFixturePage(kit);
 });
 
 const openPage = pagesPerTest(() => browser);
-const CONTENT_TYPES: Record<string, string> = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.woff2': 'font/woff2' };
 
-async function openFixture(fixture: Fixture): Promise<Page> {
+async function openFixture(fixture: FixturePage): Promise<Page> {
   const page = await openPage('controls', host.urls.main);
-  const origin = new URL(host.urls.main).origin;
-  await page.route(`${origin}${fixture.base}**`, (route) => {
-    const file = path.join(fixture.dir!, new URL(route.request().url()).pathname.slice(fixture.base.length));
-    route.fulfill({ status: 200, contentType: CONTENT_TYPES[path.extname(file)] ?? 'application/octet-stream', body: readFileSync(file) });
-  });
-  await page.goto(`${origin}${fixture.base}${fixture.page}`, { waitUntil: 'load' });
-  await page.locator(fixture.ready).waitFor();
+  await openFixturePage(page, new URL(host.urls.main).origin, fixture);
+  await page.locator(fixture === kit ? '.kit-fixture' : '.overlay-fixture').waitFor();
   return page;
 }
 
@@ -103,7 +72,7 @@ const journal = (page: Page) => page.locator('.overlay-journal').textContent();
 
 describe('a dropdown in a dialog', () => {
   it('chooses with the keys while the dialog stays open', async () => {
-    const page = await openFixture(OVERLAYS);
+    const page = await openFixture(overlays);
     await page.getByRole('button', { name: 'Columns' }).click();
     expect(await focusedName(page)).toBe('Column 3: Depth');
     await page.keyboard.press('ArrowDown');
@@ -117,7 +86,7 @@ describe('a dropdown in a dialog', () => {
   });
 
   it('takes the first Escape for its list; the second closes the dialog', async () => {
-    const page = await openFixture(OVERLAYS);
+    const page = await openFixture(overlays);
     await page.getByRole('button', { name: 'Columns' }).click();
     await page.keyboard.press('ArrowDown');
     await listbox(page).waitFor();
@@ -129,7 +98,7 @@ describe('a dropdown in a dialog', () => {
   });
 
   it('shows its list above the dialog, below the button', async () => {
-    const page = await openFixture(OVERLAYS);
+    const page = await openFixture(overlays);
     await page.getByRole('button', { name: 'Columns' }).click();
     const button = page.getByRole('button', { name: 'Column 3: Depth' });
     await button.click();
@@ -154,7 +123,7 @@ describe('a dropdown near the bottom of the window', () => {
   };
 
   it('opens above its button', async () => {
-    const page = await openFixture(OVERLAYS);
+    const page = await openFixture(overlays);
     const button = await open(page);
     const list = (await page.locator('.coq-menu').boundingBox())!;
     const anchor = (await button.boundingBox())!;
@@ -163,7 +132,7 @@ describe('a dropdown near the bottom of the window', () => {
   });
 
   it('closes when the page behind it scrolls, leaving the focus alone', async () => {
-    const page = await openFixture(OVERLAYS);
+    const page = await openFixture(overlays);
     await open(page);
     const log = page.getByRole('list', { name: 'Dive log' });
     await log.hover();
@@ -173,21 +142,21 @@ describe('a dropdown near the bottom of the window', () => {
   });
 
   it('closes on Tab and leaves the focus on its button', async () => {
-    const page = await openFixture(OVERLAYS);
+    const page = await openFixture(overlays);
     await open(page);
     await page.keyboard.press('Tab');
     expect([await listbox(page).count(), await focusedName(page)]).toEqual([0, 'Shade by: Depth']);
   });
 
   it('closes on a press elsewhere, which keeps the focus it gave', async () => {
-    const page = await openFixture(OVERLAYS);
+    const page = await openFixture(overlays);
     await open(page);
     await page.getByRole('list', { name: 'Dive log' }).click();
     expect([await listbox(page).count(), await focusedName(page)]).toEqual([0, 'Dive log']);
   });
 
   it('chooses by Space, type-ahead and click alike', async () => {
-    const page = await openFixture(OVERLAYS);
+    const page = await openFixture(overlays);
     await open(page);
     await page.keyboard.press('ArrowDown');
     await page.keyboard.press(' ');
@@ -208,7 +177,7 @@ describe('the setting and wizard rows', () => {
     box.x + 7 + ((box.width - 14) * (value - min)) / (max - min);
 
   it('lets the low thumb be pulled down again once both meet in the upper half', async () => {
-    const page = await openFixture(KIT);
+    const page = await openFixture(kit);
     const track = page.locator('.reglage-plage-piste');
     await track.scrollIntoViewIfNeeded();
     const box = (await track.boundingBox())!;
@@ -227,7 +196,7 @@ describe('the setting and wizard rows', () => {
   });
 
   it('moves a choice row with the arrow keys from its one tab stop', async () => {
-    const page = await openFixture(KIT);
+    const page = await openFixture(kit);
     await page.getByRole('radio', { name: 'm', exact: true }).focus();
     await page.keyboard.press('ArrowLeft');
     expect([await focusedName(page), await page.getByRole('radio', { name: 'fathom' }).getAttribute('aria-checked')])
@@ -235,7 +204,7 @@ describe('the setting and wizard rows', () => {
   });
 
   it.each(['dark', 'light', 'gris'])('look right in %s', async (theme) => {
-    const page = await openFixture(KIT);
+    const page = await openFixture(kit);
     await themeTo(page, theme);
     await page.getByRole('switch', { name: 'Processing' }).click();
     const spinner = page.locator('.coq-traitement .wizard-spinner');
@@ -271,7 +240,7 @@ describe('accessibility', () => {
   };
 
   it('finds no axe violations in an open list inside a dialog', async () => {
-    const page = await openFixture(OVERLAYS);
+    const page = await openFixture(overlays);
     await page.getByRole('button', { name: 'Columns' }).click();
     await page.keyboard.press('ArrowDown');
     await listbox(page).waitFor();
@@ -279,7 +248,7 @@ describe('accessibility', () => {
   });
 
   it('finds no axe violations in the rows while processing', async () => {
-    const page = await openFixture(KIT);
+    const page = await openFixture(kit);
     await page.getByRole('switch', { name: 'Processing' }).click();
     expect(await axe(page, [['.kit-rangees']])).toEqual([]);
   });

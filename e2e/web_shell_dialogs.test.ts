@@ -1,34 +1,18 @@
 import { mkdirSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import type { Browser, Page } from 'playwright-core';
-import { build } from 'vite';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { artifactsDir, launchBrowser, pagesPerTest } from './harness/browser';
+import { buildFixturePage, openFixturePage, removeFixturePage, type FixturePage } from './harness/fixturePages';
 import { startHost, type RunningHost } from './harness/host';
-
-const repo = fileURLToPath(new URL('..', import.meta.url));
-const FIXTURE_BASE = '/__overlays/';
-const FIXTURE_PAGE = 'shell/fixture/overlayFixture.html';
 
 let host: RunningHost;
 let browser: Browser;
-let fixtureDir: string;
+let fixture: FixturePage;
 
-// The overlay page is built for the test only, so it never enters the program's asset table.
 beforeAll(async () => {
-  fixtureDir = await mkdtemp(path.join(tmpdir(), 'velmora3-overlays-'));
-  await build({
-    configFile: false,
-    logLevel: 'error',
-    root: path.join(repo, 'web'),
-    base: FIXTURE_BASE,
-    oxc: { jsx: { runtime: 'automatic' } },
-    build: { outDir: fixtureDir, emptyOutDir: true, rolldownOptions: { input: path.join(repo, 'web', FIXTURE_PAGE) } },
-  } as Parameters<typeof build>[0]);
+  fixture = await buildFixturePage('/__overlays/', 'shell/fixture/overlayFixture.html');
   host = await startHost();
   browser = await launchBrowser();
 }, 120_000);
@@ -36,21 +20,15 @@ beforeAll(async () => {
 afterAll(async () => {
   await browser?.close();
   await host?.stop();
-  if (fixtureDir) await rm(fixtureDir, { recursive: true, force: true });
+  await removeFixturePage(fixture);
 });
 
 const openPage = pagesPerTest(() => browser);
-const CONTENT_TYPES: Record<string, string> = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.woff2': 'font/woff2' };
 
 async function openFixture(viewport = { width: 1280, height: 720 }): Promise<Page> {
   const page = await openPage('overlays', host.urls.main);
   await page.setViewportSize(viewport);
-  const origin = new URL(host.urls.main).origin;
-  await page.route(`${origin}${FIXTURE_BASE}**`, (route) => {
-    const file = path.join(fixtureDir, new URL(route.request().url()).pathname.slice(FIXTURE_BASE.length));
-    route.fulfill({ status: 200, contentType: CONTENT_TYPES[path.extname(file)] ?? 'application/octet-stream', body: readFileSync(file) });
-  });
-  await page.goto(`${origin}${FIXTURE_BASE}${FIXTURE_PAGE}`, { waitUntil: 'load' });
+  await openFixturePage(page, new URL(host.urls.main).origin, fixture);
   await page.locator('.overlay-fixture').waitFor();
   return page;
 }
