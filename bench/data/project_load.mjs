@@ -4,7 +4,7 @@
 // page ran are then run by the sqlite3 command-line shell on the same file in
 // the same run, as the baseline for the statements.
 import { execFileSync, spawn } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
@@ -69,6 +69,7 @@ try {
   });
   const page = await context.newPage();
   await page.goto(await url);
+  await page.addScriptTag({ content: readFileSync(join(import.meta.dirname, 'project_records_probe.js'), 'utf8') });
 
   const setup = await page.evaluate(async ([modulePath, side]) => {
     const data = await import(modulePath);
@@ -105,25 +106,7 @@ try {
       // A crew opens a project from a page at rest, not while the last terrain is still being freed.
       await new Promise((resolve) => setTimeout(resolve, 1000));
       const started = performance.now();
-      // As the viewer opens a project: every record kind issued at once, each storing its result
-      // when it arrives (no load waits for another); the project row is read beside them.
-      await Promise.all([
-        data.dbSelectProject(projectId),
-        data.dbSelectTraces(projectId),
-        data.dbSelectTraceCheckpoints(projectId),
-        data.dbSelectVehicles(projectId).then((vehicles) => Promise.all(vehicles.map((v) => data.dbSelectTelemetryWiring(v.id)))),
-        data.dbSelectMeasurements(projectId),
-        data.dbSelectPois(projectId),
-        data.dbSelectProjectPoiAttachments(projectId),
-        data.dbSelectPoiTypes(projectId),
-        data.dbSelectModelAssets(projectId).then(() => data.dbSelectModelInstances(projectId)),
-        data.dbSelectImageryLayers(projectId),
-        data.dbSelectVectorLayers(projectId),
-        data.dbSelectCtdCasts(projectId),
-        data.dbSelectSiteFolders(projectId),
-        data.dbSelectSiteFolderItems(projectId),
-        data.dbSelectCameraPaths(projectId),
-      ]);
+      await window.loadProjectRecords(data, projectId);
       const selectsMs = performance.now() - started;
       delete db.select;
       // The source read alone, as loadProjectTerrains does it before the worker starts.

@@ -31,7 +31,8 @@ const moduleCode = (Array.isArray(output) ? output : [output])
   .flatMap((result) => result.output)
   .find((item) => item.fileName === 'data.js').code;
 
-const script = `(async () => {
+const script = `${readFileSync(join(import.meta.dirname, 'project_records_probe.js'), 'utf8')}
+(async () => {
   const ipc = window.__VELMORA_IPC__;
   try {
     const url = URL.createObjectURL(new Blob([${JSON.stringify(moduleCode)}], { type: 'text/javascript' }));
@@ -62,23 +63,7 @@ const script = `(async () => {
       await new Promise((resolve) => setTimeout(resolve, 500));
       const started = performance.now();
       const projectId = project.id;
-      await Promise.all([
-        data.dbSelectProject(projectId),
-        data.dbSelectTraces(projectId),
-        data.dbSelectTraceCheckpoints(projectId),
-        data.dbSelectVehicles(projectId).then((vehicles) => Promise.all(vehicles.map((v) => data.dbSelectTelemetryWiring(v.id)))),
-        data.dbSelectMeasurements(projectId),
-        data.dbSelectPois(projectId),
-        data.dbSelectProjectPoiAttachments(projectId),
-        data.dbSelectPoiTypes(projectId),
-        data.dbSelectModelAssets(projectId).then(() => data.dbSelectModelInstances(projectId)),
-        data.dbSelectImageryLayers(projectId),
-        data.dbSelectVectorLayers(projectId),
-        data.dbSelectCtdCasts(projectId),
-        data.dbSelectSiteFolders(projectId),
-        data.dbSelectSiteFolderItems(projectId),
-        data.dbSelectCameraPaths(projectId),
-      ]);
+      await loadProjectRecords(data, projectId);
       if (run > 0) runs.push(performance.now() - started); // the first run warms up
       delete db.select;
     }
