@@ -75,7 +75,9 @@ try {
   // The same statements, each insert followed by its read-back, run by the shell on the same file.
   const dbFile = join(home, 'config/com.velmora3.app/velmora3.db');
   const columns = Object.keys(pageRun.rows[0]);
-  const script = ['DELETE FROM pois;'];
+  // New ids beside the page's rows, so the file grows as it did for the page; the list runs first,
+  // over the same 10,000 rows the page listed.
+  const script = [];
   for (const row of pageRun.rows) {
     const copy = { ...row, id: `${row.id.slice(0, -4)}beef` };
     script.push(`INSERT INTO pois (${columns.join(', ')}) VALUES (${columns.map((c) => sqlText(copy[c])).join(', ')});`);
@@ -87,11 +89,11 @@ try {
   writeFileSync(listScript, `SELECT * FROM pois WHERE project_id = ${sqlText(pageRun.projectId)} ORDER BY created_at ASC, rowid ASC;\n`);
 
   let started = performance.now();
-  execFileSync('sqlite3', [dbFile, `.read ${insertScript}`], { maxBuffer: 1 << 28 });
-  const shellInsertMs = performance.now() - started;
-  started = performance.now();
   const listedText = execFileSync('sqlite3', ['-json', dbFile, `.read ${listScript}`], { maxBuffer: 1 << 28 }).toString();
   const shellListMs = performance.now() - started;
+  started = performance.now();
+  execFileSync('sqlite3', [dbFile, `.read ${insertScript}`], { maxBuffer: 1 << 28 });
+  const shellInsertMs = performance.now() - started;
   const shellListed = JSON.parse(listedText).length;
 
   const ratio = (a, b) => (a / b).toFixed(2);
