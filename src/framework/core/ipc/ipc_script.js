@@ -258,16 +258,8 @@
     return new TextDecoder('latin1').decode(out.subarray(0, o));
   }
 
-  function stringifyCall(message) {
-    const byteArrays = [];
-    const text = JSON.stringify(message, function (key, value) {
-      if (value instanceof Uint8Array) {
-        byteArrays.push(value);
-        return BYTES_MARK + (byteArrays.length - 1);
-      }
-      return value;
-    });
-    if (byteArrays.length === 0) return text;
+  // The call's text with each marker replaced by the number array of its bytes.
+  function withByteArrayTexts(text, byteArrays) {
     const marker = JSON.stringify(BYTES_MARK).slice(0, -1);
     let result = '';
     let from = 0;
@@ -296,18 +288,7 @@
     return '/__velmora/ipc-frame' + (query < 0 ? '' : path.slice(query));
   }
 
-  function frameOf(message) {
-    const byteArrays = [];
-    let total = 0;
-    const text = JSON.stringify(message, function (key, value) {
-      if (value instanceof Uint8Array) {
-        byteArrays.push(value);
-        total += value.length;
-        return BYTES_MARK + (byteArrays.length - 1);
-      }
-      return value;
-    });
-    if (total < FRAME_MIN) return null;
+  function frameOf(message, text, byteArrays, total) {
     const header = new TextEncoder().encode(
       JSON.stringify({
         id: message.id,
@@ -331,6 +312,23 @@
       at += part.length;
     }
     return frame;
+  }
+
+  // One pass over the arguments: the call's text, or the frame to post when its bytes are many.
+  function encodeCall(message) {
+    const byteArrays = [];
+    let total = 0;
+    const text = JSON.stringify(message, function (key, value) {
+      if (value instanceof Uint8Array) {
+        byteArrays.push(value);
+        total += value.length;
+        return BYTES_MARK + (byteArrays.length - 1);
+      }
+      return value;
+    });
+    if (byteArrays.length === 0) return { text: text };
+    if (total >= FRAME_MIN) return { frame: frameOf(message, text, byteArrays, total) };
+    return { text: withByteArrayTexts(text, byteArrays) };
   }
 
   function postFrame(id, body) {
@@ -359,20 +357,19 @@
       const id = nextCallId;
       nextCallId = nextCallId >= MAX_ID ? 1 : nextCallId + 1;
       const message = { id: id, cmd: cmd, args: args === undefined || args === null ? {} : args };
-      let frame = null;
-      let text;
+      let encoded;
       try {
-        frame = frameOf(message);
-        if (frame === null) text = stringifyCall(message);
+        encoded = encodeCall(message);
       } catch (error) {
         reject(error);
         return;
       }
       pendingCalls.set(id, { resolve: resolve, reject: reject });
-      if (frame !== null) {
-        postFrame(id, frame);
+      if (encoded.frame !== undefined) {
+        postFrame(id, encoded.frame);
         return;
       }
+      const text = encoded.text;
       let sent = false;
       let failure = CLOSED_TEXT;
       try {
