@@ -2,10 +2,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "json.hpp"
 
 namespace fw {
+
+/// Where the bridge posts such a frame, on the page's own origin, under either backend.
+inline constexpr std::string_view kPageFramePath = "/__velmora/ipc-frame";
 
 /// Parses a call the bridge sent as one binary frame, so large byte arguments skip the JSON
 /// number form. Layout: a 32-bit little-endian length H, H bytes of the call's JSON text, then

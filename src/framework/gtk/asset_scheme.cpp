@@ -3,13 +3,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <string>
-#include <vector>
 #include <exception>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/core/asset_serving.hpp"
 #include "framework/core/error.hpp"
+#include "framework/core/page_frame_reader.hpp"
 #include "framework/gtk/own_origin.hpp"
 
 namespace fw {
@@ -28,9 +29,6 @@ GBytes* bytes_taking(std::string&& text) {
   return g_bytes_new_with_free_func(owned->data(), owned->size(),
                                     [](gpointer data) { delete static_cast<std::string*>(data); }, owned);
 }
-
-// Where the bridge posts a call with large byte arguments.
-constexpr std::string_view kFramePath = "/__velmora/ipc-frame";
 
 void finish_with_status(WebKitURISchemeRequest* request, int status, const std::string& text) {
   GBytes* bytes = g_bytes_new(text.data(), text.size());
@@ -81,7 +79,7 @@ void AssetScheme::answer(WebKitURISchemeRequest* request) {
   }
   const char* raw_path = webkit_uri_scheme_request_get_path(request);
   const std::string path = asset_request_path(raw_path ? raw_path : "/");
-  if (path == kFramePath) {
+  if (path == kPageFramePath) {
     answer_frame(request);
     return;
   }

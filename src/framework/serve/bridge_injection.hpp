@@ -6,8 +6,6 @@ namespace fw {
 
 /// The bridge's path on the loopback server; `?label=<label>` names the window.
 inline constexpr std::string_view kIpcPath = "/__velmora/ipc";
-/// Where the bridge posts a call with large byte arguments as one binary frame.
-inline constexpr std::string_view kIpcFramePath = "/__velmora/ipc-frame";
 
 /// The script element that selects the WebSocket transport for `label` and carries the bridge,
 /// followed by the link-click script.

@@ -10,6 +10,7 @@
 #include "framework/core/app.hpp"
 #include "framework/core/asset_serving.hpp"
 #include "framework/core/error.hpp"
+#include "framework/core/page_frame_reader.hpp"
 #include "page_connection.hpp"
 #include "request_access.hpp"
 
@@ -97,7 +98,7 @@ void ServeBackend::initialize(App& app) {
   soup_server_add_handler(server_, ipc_path.c_str(), &ServeBackend::on_ipc_request, this, nullptr);
   soup_server_add_websocket_handler(server_, ipc_path.c_str(), nullptr, nullptr, &ServeBackend::on_ipc_open, this,
                                     nullptr);
-  soup_server_add_handler(server_, std::string(kIpcFramePath).c_str(), &ServeBackend::on_frame_request, this,
+  soup_server_add_handler(server_, std::string(kPageFramePath).c_str(), &ServeBackend::on_frame_request, this,
                           nullptr);
   if (options_.test_control) {
     test_control_ = std::make_unique<TestControl>(app, [this](std::string_view label) -> RecordedWindowControls* {
