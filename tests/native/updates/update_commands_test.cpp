@@ -30,13 +30,21 @@ std::vector<std::uint8_t> package_of(std::size_t size, std::uint8_t seed) {
 
 class UpdateCommands : public ::testing::Test {
  protected:
+  static constexpr std::chrono::milliseconds kOrdinaryStall{10'000};
+  static constexpr std::chrono::milliseconds kShortStall{800};
+  void use_stall_timeout_for(const std::string& expected) {
+    context_.settings.stall_timeout = expected == "timed out" ? kShortStall : kOrdinaryStall;
+  }
+
   void SetUp() override {
     ::setenv(fw::kExtraCaBundleVariable, server().ca_bundle().c_str(), 1);
     // The unreachable-host cases must meet no proxy on their way.
     ::setenv("no_proxy", "*", 1);
     ::setenv("NO_PROXY", "*", 1);
     context_.settings.base_url = server().url("files/velmora3");
-    context_.settings.stall_timeout = std::chrono::milliseconds(800);
+    // Long enough that a loaded machine never stalls an ordinary request; the stall cases
+    // shorten it for themselves.
+    context_.settings.stall_timeout = kOrdinaryStall;
     context_.public_key = signer_.public_key_setting();
     context_.current_version = "3.4.0";
   }
@@ -154,6 +162,7 @@ TEST_F(UpdateCommands, FailedChecksLeaveBothSlotsAsTheyWere) {
   server().write("broken/stable/latest.json", "{\"version\":");
   for (const auto& c : cases) {
     context_.settings.base_url = c.base;
+    use_stall_timeout_for(c.expected_part);
     const std::string text = check_error(c.channel);
     EXPECT_NE(text.find(c.expected_part), std::string::npos) << c.base << " gave " << text;
     EXPECT_TRUE(has_pending()) << c.base;
@@ -240,6 +249,7 @@ TEST_F(UpdateCommands, DownloadFailuresNameTheirCause) {
     changed.url = c.url;
     state_.pending.with([&](auto& s) { s = changed; });
     context_.settings.max_package_bytes = c.cap;
+    use_stall_timeout_for(c.expected_part);
     const std::string text = download();
     EXPECT_NE(text.find(c.expected_part), std::string::npos) << c.url << " gave " << text;
     EXPECT_FALSE(downloaded()) << c.url;
