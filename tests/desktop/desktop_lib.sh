@@ -67,6 +67,8 @@ start_display() {
   wait_until 10 test -s "$work/display" || fail "Xvfb did not start (see xvfb.log)"
   DISPLAY=":$(head -n1 "$work/display")"
   export DISPLAY
+  # On a loaded machine the first client can still be turned away; the window manager waits for one.
+  wait_until 10 bash -c 'xprop -root >/dev/null 2>&1' || fail "Xvfb does not answer on $DISPLAY (see xvfb.log)"
   # The bindings the test drives the window manager with; openbox keeps its defaults otherwise.
   cat >"$work/rc.xml" <<'EOF'
 <?xml version="1.0" encoding="UTF-8"?>
