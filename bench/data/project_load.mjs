@@ -121,6 +121,21 @@ try {
     }, setup.projectId));
   }
 
+  // Measured the way the shell baseline is: the loads REPEAT times over back to back, the total
+  // divided by REPEAT; medians of LOOPS such loops, after one to warm up.
+  const REPEAT = 20;
+  const LOOPS = 11;
+  const repeated = await page.evaluate(async ([projectId, repeat, loops]) => {
+    const data = window.__data;
+    const times = [];
+    for (let loop = 0; loop <= loops; loop++) {
+      const started = performance.now();
+      for (let i = 0; i < repeat; i++) await window.loadProjectRecords(data, projectId);
+      if (loop > 0) times.push((performance.now() - started) / repeat);
+    }
+    return times;
+  }, [setup.projectId, REPEAT, LOOPS]);
+
   // The same select statements, run by the shell on the same file.
   const dbFile = join(home, 'config/com.velmora3.app/velmora3.db');
   const script = join(home, 'load.sql');
@@ -129,7 +144,6 @@ try {
   // The shell's own timer counts whole milliseconds per statement, too coarse for selects of a
   // fraction of one; so one shell process runs the statements REPEAT times over, the same run with
   // only the pragma is taken off for its start-up, and the rest is divided by REPEAT. Medians.
-  const REPEAT = 20;
   const emptyScript = join(home, 'empty.sql');
   const repeatedScript = join(home, 'repeated.sql');
   writeFileSync(emptyScript, 'PRAGMA foreign_keys = ON;\n');
@@ -145,7 +159,7 @@ try {
     withStatements.push(wall(repeatedScript));
     startUp.push(wall(emptyScript));
   }
-  const shellRuns = [Math.max(0, median(withStatements) - median(startUp)) / REPEAT];
+  const shell = Math.max(0, median(withStatements) - median(startUp)) / REPEAT;
   const timerRuns = [];
   for (let run = 0; run < RUNS; run++) {
     const out = execFileSync('sqlite3', [dbFile, '.timer on', `.read ${script}`], { maxBuffer: 1 << 28 }).toString();
@@ -154,17 +168,19 @@ try {
 
   const selects = median(runs.map((r) => r.selectsMs));
   const terrains = median(runs.map((r) => r.terrainsMs));
-  const shell = median(shellRuns);
+  const back = median(repeated);
   console.log(`terrain: ${SIDE} x ${SIDE} XYZ (${last.points} points, ${(setup.textBytes / 1e6).toFixed(1)} MB of text, ${last.chunks} chunks); median of ${RUNS} loads`);
   console.log(`statements: ${last.statements.length} project selects`);
   if (process.env.SHOW_STATEMENTS) for (const s of last.statements) console.log(`  ${s.ms.toFixed(2)} ms ${s.rows} rows  ${s.query.slice(0, 70)}`);
-  console.log(`project selects, page:            ${selects.toFixed(1)} ms`);
+  console.log(`project selects, page, one load at rest:   ${selects.toFixed(1)} ms (median of ${RUNS}, each after 1 s idle)`);
+  console.log(`project selects, page, loads back to back: ${back.toFixed(1)} ms a load (${REPEAT} loads over, medians of ${LOOPS})`);
   console.log(`loadProjectTerrains, page:        ${terrains.toFixed(0)} ms (phases at ${last.phases.map(([p, t]) => `${p} ${t.toFixed(0)} ms`).join(', ')})`);
   console.log(`  of which the source read (fs):  ${median(runs.map((r) => r.readMs)).toFixed(0)} ms, measured alone`);
   console.log(`project load in all, page:        ${(selects + terrains).toFixed(0)} ms`);
-  console.log(`same statements, sqlite3 shell:   ${shell.toFixed(1)} ms (one shell running them ${REPEAT} times over, less its start-up, medians of ${SHELL_RUNS}; ` +
+  console.log(`same statements, sqlite3 shell:   ${shell.toFixed(1)} ms a pass (one shell running them ${REPEAT} times over, less its start-up, medians of ${SHELL_RUNS}; ` +
     `its own per-statement timer sums to ${median(timerRuns).toFixed(0)} ms in whole milliseconds)`);
-  console.log(`page selects / shell statements:  ${(selects / Math.max(shell, 0.01)).toFixed(1)}x (${(selects / last.statements.length).toFixed(2)} ms a statement on the page)`);
+  console.log(`page / shell, both ${REPEAT} times over: ${(back / Math.max(shell, 0.01)).toFixed(1)}x`);
+  console.log(`page at rest / shell:             ${(selects / Math.max(shell, 0.01)).toFixed(1)}x (${(selects / last.statements.length).toFixed(2)} ms a statement on the page)`);
 } finally {
   await browser.close();
   child.kill('SIGTERM');

@@ -13,6 +13,8 @@ const root = resolve(import.meta.dirname, '../..');
 const hostBinary = process.env.VELMORA3_BIN ?? join(root, 'build/velmora3-test-host');
 const RUNS = Number(process.env.LOAD_RUNS ?? 15);
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const REPEAT = 20;
+const LOOPS = 11;
 
 // The data layer as one module the page imports from a Blob (the program's own pages do not hold it).
 const output = await build({
@@ -67,7 +69,15 @@ const script = `${readFileSync(join(import.meta.dirname, 'project_records_probe.
       if (run > 0) runs.push(performance.now() - started); // the first run warms up
       delete db.select;
     }
-    await ipc.invoke('test_log', { text: JSON.stringify({ runs, statements }) });
+    // Measured the way the shell baseline is: the loads ${REPEAT} times over back to back, the
+    // total divided by ${REPEAT}; medians of ${LOOPS} such loops, after one to warm up.
+    const repeated = [];
+    for (let loop = 0; loop <= ${LOOPS}; loop++) {
+      const started = performance.now();
+      for (let i = 0; i < ${REPEAT}; i++) await loadProjectRecords(data, project.id);
+      if (loop > 0) repeated.push((performance.now() - started) / ${REPEAT});
+    }
+    await ipc.invoke('test_log', { text: JSON.stringify({ runs, repeated, statements }) });
   } catch (error) {
     await ipc.invoke('test_log', { text: JSON.stringify({ error: String(error) }) });
   }
@@ -99,7 +109,6 @@ try {
   const dbFile = join(home, 'config/com.velmora3.app/velmora3.db');
   const sqlScript = join(home, 'load.sql');
   const emptyScript = join(home, 'empty.sql');
-  const REPEAT = 20;
   writeFileSync(sqlScript, `PRAGMA foreign_keys = ON;\n${Array(REPEAT).fill(result.statements.map(inlined).join('\n')).join('\n')}\n`);
   writeFileSync(emptyScript, 'PRAGMA foreign_keys = ON;\n');
   const wall = (file) => {
@@ -114,10 +123,13 @@ try {
   }
   const shell = Math.max(0.01, median(withStatements) - median(startUp)) / REPEAT;
   const page = median(result.runs);
+  const back = median(result.repeated);
   console.log(`statements: ${result.statements.length} project selects (200 points, 20 measurements)`);
-  console.log(`project selects, desktop page:    ${page.toFixed(1)} ms (median of ${RUNS}; runs ${result.runs.map((r) => r.toFixed(1)).join(', ')})`);
-  console.log(`same statements, sqlite3 shell:   ${shell.toFixed(1)} ms (one shell running them ${REPEAT} times over, less its start-up, medians of 11)`);
-  console.log(`desktop page / shell:             ${(page / shell).toFixed(1)}x`);
+  console.log(`project selects, desktop page, one load at rest:   ${page.toFixed(1)} ms (median of ${RUNS}, each after 0.5 s idle; runs ${result.runs.map((r) => r.toFixed(0)).join(', ')})`);
+  console.log(`project selects, desktop page, loads back to back: ${back.toFixed(1)} ms a load (${REPEAT} loads over, medians of ${LOOPS})`);
+  console.log(`same statements, sqlite3 shell:   ${shell.toFixed(1)} ms a pass (one shell running them ${REPEAT} times over, less its start-up, medians of 11)`);
+  console.log(`page / shell, both ${REPEAT} times over: ${(back / shell).toFixed(1)}x`);
+  console.log(`page at rest / shell:             ${(page / shell).toFixed(1)}x`);
 } finally {
   xvfb.kill();
   rmSync(home, { recursive: true, force: true });

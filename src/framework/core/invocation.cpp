@@ -30,6 +30,11 @@ void Invocation::resolve_raw(std::string json_text) {
   window_->send_raw_reply(id_, std::move(json_text));
 }
 
+void Invocation::resolve_table(std::string table_json) {
+  if (!claim()) return;
+  window_->send_raw_reply(id_, std::move(table_json), "table");
+}
+
 void Invocation::reject(const std::string& error) {
   if (!claim()) return;
   Json item;

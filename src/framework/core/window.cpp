@@ -24,11 +24,12 @@ void Window::send(const Json& item) {
   enqueue(ticket->generation, std::move(text));
 }
 
-void Window::send_raw_reply(std::uint64_t id, std::string value_json) {
+void Window::send_raw_reply(std::uint64_t id, std::string value_json, std::string_view field) {
   auto ticket = take_ticket();
   if (!ticket) return;
-  std::string text = "{\"seq\":" + std::to_string(ticket->seq) + ",\"id\":" + std::to_string(id) +
-                     ",\"ok\":true,\"value\":";
+  std::string text = "{\"seq\":" + std::to_string(ticket->seq) + ",\"id\":" + std::to_string(id) + ",\"ok\":true,\"";
+  text += field;
+  text += "\":";
   text += value_json;
   text += '}';
   enqueue(ticket->generation, std::move(text));

@@ -65,8 +65,9 @@ class Window : public std::enable_shared_from_this<Window> {
   /// Stamps `item` with the next `seq` and schedules delivery. Any thread; never waits for the loop.
   /// Items sent while no page is connected are dropped: nobody could be waiting for them.
   void send(const Json& item);
-  /// A reply whose value is JSON text made elsewhere (large byte arrays skip the JSON tree).
-  void send_raw_reply(std::uint64_t id, std::string value_json);
+  /// A reply whose value is JSON text made elsewhere (large byte arrays skip the JSON tree), under
+  /// `field`: "value", or "table" for rows the page rebuilds (see Invocation::resolve_table).
+  void send_raw_reply(std::uint64_t id, std::string value_json, std::string_view field = "value");
 
   /// Loop thread. A page (re)started its bridge: sequence numbers restart at 0 and whatever was
   /// still queued for the previous page is dropped.

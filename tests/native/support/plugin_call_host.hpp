@@ -19,6 +19,21 @@
 
 namespace test {
 
+/// The rows a table reply stands for, rebuilt as the page's bridge does: one object per row,
+/// keyed by its pair's column names.
+inline fw::Json rows_of_table(const fw::Json& table) {
+  fw::Json rows = fw::Json::array();
+  for (std::size_t pair = 0; pair + 1 < table.size(); pair += 2) {
+    const fw::Json& columns = table[pair];
+    for (const auto& values : table[pair + 1]) {
+      fw::Json row = fw::Json::object();
+      for (std::size_t i = 0; i < columns.size(); ++i) row[columns[i].get<std::string>()] = values[i];
+      rows.push_back(std::move(row));
+    }
+  }
+  return rows;
+}
+
 /// What a page's call came back with.
 struct CallReply {
   bool ok = false;
@@ -111,7 +126,7 @@ class PluginCallHost {
     CallReply reply;
     reply.ok = item.value("ok", false);
     if (reply.ok)
-      reply.value = item["value"];
+      reply.value = item.contains("table") ? rows_of_table(item["table"]) : item["value"];
     else
       reply.error = item.value("error", "");
     return reply;

@@ -193,6 +193,17 @@ describe('invoke', () => {
     { name: 'a string value', reply: { ok: true, value: '3.20.0' }, expected: { ok: true, value: '3.20.0' } },
     { name: 'a null value', reply: { ok: true, value: null }, expected: { ok: true, value: null } },
     { name: 'an object value', reply: { ok: true, value: { a: [1, 2] } }, expected: { ok: true, value: { a: [1, 2] } } },
+    { name: 'an empty table', reply: { ok: true, table: [] }, expected: { ok: true, value: [] } },
+    {
+      name: 'a table of two pairs, rebuilt as rows in order',
+      reply: { ok: true, table: [['id', 'depth'], [[1, 12.5], [2, null]], ['name'], [['Arch']]] },
+      expected: { ok: true, value: [{ id: 1, depth: 12.5 }, { id: 2, depth: null }, { name: 'Arch' }] },
+    },
+    {
+      name: 'a table whose columns repeat a name, keeping the last value as JSON.parse would',
+      reply: { ok: true, table: [['a', 'a'], [[1, 2]]] },
+      expected: { ok: true, value: [{ a: 2 }] },
+    },
     {
       name: 'an error, as the host wrote it',
       reply: { ok: false, error: 'Command no_such_command not found' },
@@ -203,6 +214,16 @@ describe('invoke', () => {
     const result = settle(ipc.invoke('x'));
     receive(JSON.stringify({ seq: 0, id: sent[0].id, ...reply }));
     expect(await result).toEqual(expected);
+  });
+
+  it('rebuilds a table column named __proto__ as an own property, not a prototype', async () => {
+    const { ipc, sent, receive } = loadWebkitPage();
+    const result = ipc.invoke('x') as Promise<Record<string, unknown>[]>;
+    receive({ seq: 0, id: sent[0].id, ok: true, table: [['__proto__', 'b'], [[{ polluted: true }, 2]]] });
+    const [row] = await result;
+    expect(Object.keys(row)).toEqual(['__proto__', 'b']);
+    expect(Object.getPrototypeOf(row)).not.toHaveProperty('polluted');
+    expect(row).toEqual(JSON.parse('{"__proto__":{"polluted":true},"b":2}'));
   });
 
   it('matches replies to calls by id, whatever order they come back in', async () => {

@@ -110,7 +110,7 @@ void SqlPlugin::run(const InvocationPtr& call, bool select) {
     SqlCallArgs args(call->args(), command);
     try {
       if (select) {
-        call->resolve_raw(sql_select(handle, args.text("query"), args.values()));
+        call->resolve_table(sql_select(handle, args.text("query"), args.values()));
       } else {
         SqlExecuteResult result = sql_execute(handle, args.text("query"), args.values());
         call->resolve(Json::array({result.rows_affected, result.last_insert_id}));

@@ -152,28 +152,39 @@ SqlExecuteResult sql_execute(sqlite3* db, const std::string& query, const Json& 
 
 std::string sql_select(sqlite3* db, const std::string& query, const Json& values) {
   std::string out = "[";
-  std::vector<std::string> keys;  // each column's name as JSON text, with its colon
-  const auto name_columns = [&keys](sqlite3_stmt* statement) {
-    keys.clear();
+  std::string columns;       // the current statement's names, as a JSON array
+  std::string open_columns;  // those of the pair whose rows are being written, if any
+  bool first_row = true;
+  const auto name_columns = [&columns](sqlite3_stmt* statement) {
+    columns = "[";
     for (int column = 0; column < sqlite3_column_count(statement); ++column) {
       const char* name = sqlite3_column_name(statement, column);
-      std::string key;
-      append_json_string(key, name ? name : "", name ? std::strlen(name) : 0);
-      keys.push_back(std::move(key) + ':');
+      if (column) columns += ',';
+      append_json_string(columns, name ? name : "", name ? std::strlen(name) : 0);
     }
+    columns += ']';
   };
   const auto write_row = [&](sqlite3_stmt* statement) {
-    const int columns = sqlite3_column_count(statement);
-    if (out.size() > 1) out += ',';
-    out += '{';
-    for (int column = 0; column < columns; ++column) {
+    // Rows under the same names as the open pair's go on in it; other names open a new pair.
+    if (open_columns.empty() || columns != open_columns) {
+      if (!open_columns.empty()) out += "],";
+      out += columns;
+      out += ",[";
+      open_columns = columns;
+      first_row = true;
+    }
+    if (!first_row) out += ',';
+    first_row = false;
+    out += '[';
+    const int count = sqlite3_column_count(statement);
+    for (int column = 0; column < count; ++column) {
       if (column) out += ',';
-      out += keys[static_cast<std::size_t>(column)];
       append_column_value(out, statement, column);
     }
-    out += '}';
+    out += ']';
   };
   run_statements(db, query, values, write_row, name_columns);
+  if (!open_columns.empty()) out += ']';
   out += ']';
   return out;
 }

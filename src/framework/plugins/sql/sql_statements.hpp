@@ -17,8 +17,9 @@ struct SqlExecuteResult {
 /// number. Rows a statement yields are dropped. Throws Error with the database's own text.
 SqlExecuteResult sql_execute(sqlite3* db, const std::string& query, const Json& values);
 
-/// As sql_execute, keeping the rows, written straight into the JSON text of the reply: an array
-/// of objects keyed by column name in column order, each value in its SQLite type (integer,
+/// As sql_execute, keeping the rows, written straight into the table text of the reply
+/// (Invocation::resolve_table): `[columns, rows, …]`, a pair for each run of statements with the
+/// same column names that yielded rows, each row an array of values in its SQLite type (integer,
 /// real, text, null; a blob as an array of byte numbers; a real that is not finite as null).
 /// Text that is not UTF-8 has each bad sequence replaced by U+FFFD, so the reply stays JSON.
 std::string sql_select(sqlite3* db, const std::string& query, const Json& values);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "framework/plugins/sql/sql_plugin.hpp"
+#include "framework/plugins/sql/sql_statements.hpp"
 #include "support/plugin_call_host.hpp"
 #include "support/temp_home.hpp"
 
@@ -102,6 +104,27 @@ TEST_F(SqlStatements, BlobsComeBackAsByteArraysAndLargeIntegersStayExact) {
                                {9223372036854775807LL, -9223372036854775807LL - 1});
   ASSERT_TRUE(reply.ok) << reply.error;
   EXPECT_EQ(reply.value.dump(), R"([{"empty":[],"zeros":[0,0,0],"big":9223372036854775807,"low":-9223372036854775808}])");
+}
+
+TEST(SqlSelectTable, NamesEachRunOfColumnsOnceAndSkipsStatementsWithoutRows) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+  const struct {
+    const char* query;
+    const char* table;
+  } cases[] = {
+      {"SELECT 1 AS a WHERE 0", "[]"},
+      {"SELECT 1 AS a, 'x' AS b UNION ALL SELECT 2, NULL", R"([["a","b"],[[1,"x"],[2,null]]])"},
+      // Same names go on in one pair; a statement without rows or columns leaves no trace.
+      {"SELECT 1 AS a; SELECT 2 AS a; SELECT 3 AS c WHERE 0; SELECT 4 AS a", R"([["a"],[[1],[2],[4]]])"},
+      {"SELECT 1 AS a; CREATE TABLE t(x); SELECT 2 AS b; SELECT 3 AS a",
+       R"([["a"],[[1]],["b"],[[2]],["a"],[[3]]])"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    EXPECT_EQ(fw::sql_select(db, c.query, fw::Json::array()), c.table);
+  }
+  sqlite3_close(db);
 }
 
 }  // namespace
