@@ -4,11 +4,12 @@
 // page ran are then run by the sqlite3 command-line shell on the same file in
 // the same run, as the baseline for the statements.
 import { execFileSync, spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
 import { build } from 'vite';
+import { median, shellAtRest, shellBackToBack } from './shell_baseline.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
 const hostBinary = process.env.VELMORA3_BIN ?? join(root, 'build/velmora3-test-host');
@@ -53,9 +54,6 @@ function startHost(home) {
   return { url, child };
 }
 
-const sqlText = (value) => (value === null ? 'NULL' : typeof value === 'number' ? String(value) : `'${String(value).replaceAll("'", "''")}'`);
-const inlined = ({ query, values }) => `${query.replace(/\$(\d+)/g, (_, n) => sqlText(values[Number(n) - 1]))};`;
-const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 const home = mkdtempSync(join(tmpdir(), 'velmora-bench-load-'));
 const { url, child } = startHost(home);
@@ -136,35 +134,11 @@ try {
     return times;
   }, [setup.projectId, REPEAT, LOOPS]);
 
-  // The same select statements, run by the shell on the same file.
+  // The same select statements, run by the shell on the same file, measured both ways.
   const dbFile = join(home, 'config/com.velmora3.app/velmora3.db');
-  const script = join(home, 'load.sql');
   const last = runs[runs.length - 1];
-  writeFileSync(script, `PRAGMA foreign_keys = ON;\n${last.statements.map(inlined).join('\n')}\n`);
-  // The shell's own timer counts whole milliseconds per statement, too coarse for selects of a
-  // fraction of one; so one shell process runs the statements REPEAT times over, the same run with
-  // only the pragma is taken off for its start-up, and the rest is divided by REPEAT. Medians.
-  const emptyScript = join(home, 'empty.sql');
-  const repeatedScript = join(home, 'repeated.sql');
-  writeFileSync(emptyScript, 'PRAGMA foreign_keys = ON;\n');
-  writeFileSync(repeatedScript, `PRAGMA foreign_keys = ON;\n${Array(REPEAT).fill(last.statements.map(inlined).join('\n')).join('\n')}\n`);
-  const wall = (file) => {
-    const start = performance.now();
-    execFileSync('sqlite3', [dbFile, `.read ${file}`], { maxBuffer: 1 << 28 });
-    return performance.now() - start;
-  };
-  const SHELL_RUNS = 11;
-  const withStatements = [], startUp = [];
-  for (let run = 0; run < SHELL_RUNS; run++) {
-    withStatements.push(wall(repeatedScript));
-    startUp.push(wall(emptyScript));
-  }
-  const shell = Math.max(0, median(withStatements) - median(startUp)) / REPEAT;
-  const timerRuns = [];
-  for (let run = 0; run < RUNS; run++) {
-    const out = execFileSync('sqlite3', [dbFile, '.timer on', `.read ${script}`], { maxBuffer: 1 << 28 }).toString();
-    timerRuns.push([...out.matchAll(/Run Time: real ([\d.]+)/g)].reduce((sum, m) => sum + Number(m[1]) * 1000, 0));
-  }
+  const shell = shellBackToBack(dbFile, last.statements, home, { repeat: REPEAT, runs: LOOPS });
+  const shellRest = await shellAtRest(dbFile, last.statements, { restMs: 1000, runs: RUNS });
 
   const selects = median(runs.map((r) => r.selectsMs));
   const terrains = median(runs.map((r) => r.terrainsMs));
@@ -177,10 +151,10 @@ try {
   console.log(`loadProjectTerrains, page:        ${terrains.toFixed(0)} ms (phases at ${last.phases.map(([p, t]) => `${p} ${t.toFixed(0)} ms`).join(', ')})`);
   console.log(`  of which the source read (fs):  ${median(runs.map((r) => r.readMs)).toFixed(0)} ms, measured alone`);
   console.log(`project load in all, page:        ${(selects + terrains).toFixed(0)} ms`);
-  console.log(`same statements, sqlite3 shell:   ${shell.toFixed(1)} ms a pass (one shell running them ${REPEAT} times over, less its start-up, medians of ${SHELL_RUNS}; ` +
-    `its own per-statement timer sums to ${median(timerRuns).toFixed(0)} ms in whole milliseconds)`);
-  console.log(`page / shell, both ${REPEAT} times over: ${(back / Math.max(shell, 0.01)).toFixed(1)}x`);
-  console.log(`page at rest / shell:             ${(selects / Math.max(shell, 0.01)).toFixed(1)}x (${(selects / last.statements.length).toFixed(2)} ms a statement on the page)`);
+  console.log(`same statements, sqlite3 shell, at rest:      ${shellRest.toFixed(1)} ms (median of ${RUNS}, one running shell handed them after 1 s idle)`);
+  console.log(`same statements, sqlite3 shell, back to back: ${shell.toFixed(1)} ms a pass (${REPEAT} passes in one shell less its start-up, medians of ${LOOPS})`);
+  console.log(`page / shell, both at rest:       ${(selects / Math.max(shellRest, 0.01)).toFixed(1)}x`);
+  console.log(`page / shell, both back to back:  ${(back / Math.max(shell, 0.01)).toFixed(1)}x`);
 } finally {
   await browser.close();
   child.kill('SIGTERM');

@@ -4,15 +4,15 @@
 // file in the same run. The terrain itself is left to project_load.mjs (serve mode).
 // Run: VELMORA3_BIN=build/velmora3-test-host node bench/data/project_load_desktop.mjs
 import { execFileSync, spawn } from 'node:child_process';
-import { mkdtempSync, openSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, openSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { build } from 'vite';
+import { median, shellAtRest, shellBackToBack } from './shell_baseline.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
 const hostBinary = process.env.VELMORA3_BIN ?? join(root, 'build/velmora3-test-host');
 const RUNS = Number(process.env.LOAD_RUNS ?? 15);
-const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const REPEAT = 20;
 const LOOPS = 11;
 
@@ -103,33 +103,19 @@ try {
   const result = JSON.parse(readFileSync(log, 'utf8').trim().split('\n').pop());
   if (result.error) throw new Error(`the page failed: ${result.error}`);
 
-  // The shell baseline, as in project_load.mjs: the whole script less the shell's start-up.
-  const sqlText = (value) => (value === null ? 'NULL' : typeof value === 'number' ? String(value) : `'${String(value).replaceAll("'", "''")}'`);
-  const inlined = ({ query, values }) => `${query.replace(/\$(\d+)/g, (_, n) => sqlText(values[Number(n) - 1]))};`;
+  // The shell baselines, as in project_load.mjs.
   const dbFile = join(home, 'config/com.velmora3.app/velmora3.db');
-  const sqlScript = join(home, 'load.sql');
-  const emptyScript = join(home, 'empty.sql');
-  writeFileSync(sqlScript, `PRAGMA foreign_keys = ON;\n${Array(REPEAT).fill(result.statements.map(inlined).join('\n')).join('\n')}\n`);
-  writeFileSync(emptyScript, 'PRAGMA foreign_keys = ON;\n');
-  const wall = (file) => {
-    const start = performance.now();
-    execFileSync('sqlite3', [dbFile, `.read ${file}`], { maxBuffer: 1 << 28 });
-    return performance.now() - start;
-  };
-  const withStatements = [], startUp = [];
-  for (let run = 0; run < 11; run++) {
-    withStatements.push(wall(sqlScript));
-    startUp.push(wall(emptyScript));
-  }
-  const shell = Math.max(0.01, median(withStatements) - median(startUp)) / REPEAT;
+  const shell = shellBackToBack(dbFile, result.statements, home, { repeat: REPEAT, runs: LOOPS });
+  const shellRest = await shellAtRest(dbFile, result.statements, { restMs: 500, runs: RUNS });
   const page = median(result.runs);
   const back = median(result.repeated);
   console.log(`statements: ${result.statements.length} project selects (200 points, 20 measurements)`);
   console.log(`project selects, desktop page, one load at rest:   ${page.toFixed(1)} ms (median of ${RUNS}, each after 0.5 s idle; runs ${result.runs.map((r) => r.toFixed(0)).join(', ')})`);
   console.log(`project selects, desktop page, loads back to back: ${back.toFixed(1)} ms a load (${REPEAT} loads over, medians of ${LOOPS})`);
-  console.log(`same statements, sqlite3 shell:   ${shell.toFixed(1)} ms a pass (one shell running them ${REPEAT} times over, less its start-up, medians of 11)`);
-  console.log(`page / shell, both ${REPEAT} times over: ${(back / shell).toFixed(1)}x`);
-  console.log(`page at rest / shell:             ${(page / shell).toFixed(1)}x`);
+  console.log(`same statements, sqlite3 shell, at rest:      ${shellRest.toFixed(1)} ms (median of ${RUNS}, one running shell handed them after 0.5 s idle)`);
+  console.log(`same statements, sqlite3 shell, back to back: ${shell.toFixed(1)} ms a pass (${REPEAT} passes in one shell less its start-up, medians of ${LOOPS})`);
+  console.log(`page / shell, both at rest:       ${(page / shellRest).toFixed(1)}x`);
+  console.log(`page / shell, both back to back:  ${(back / shell).toFixed(1)}x`);
 } finally {
   xvfb.kill();
   rmSync(home, { recursive: true, force: true });

@@ -55,8 +55,15 @@ export async function insertAndReadBack<T>(
   row: Row,
   failure: string,
 ): Promise<T> {
-  await db.execute(insertStatement(table, columns), rowValues(columns, row));
-  const stored = await selectOne<T>(db, `SELECT * FROM ${table} WHERE id = $1`, [row.id ?? null]);
-  if (stored === null) throw new Error(failure);
-  return stored;
+  // Sent together: the connection runs its statements in the order they were sent, so the
+  // read-back sees the insert without waiting a round trip for it. The insert's failure is the
+  // one reported.
+  const [inserted, readBack] = await Promise.allSettled([
+    db.execute(insertStatement(table, columns), rowValues(columns, row)),
+    selectOne<T>(db, `SELECT * FROM ${table} WHERE id = $1`, [row.id ?? null]),
+  ]);
+  if (inserted.status === 'rejected') throw inserted.reason;
+  if (readBack.status === 'rejected') throw readBack.reason;
+  if (readBack.value === null) throw new Error(failure);
+  return readBack.value;
 }
