@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A call with large byte arguments from the desktop page: the engine posts it as one frame on the
 # page's own scheme, and the bytes reach the disk whole, while a broken frame is answered 400.
+# A large reply (a select of many rows, handed over as an argument) arrives whole the other way.
 # Usage: byte_frame_test.sh <velmora3-test-host> <artifacts dir>
 set -euo pipefail
 
@@ -24,6 +25,11 @@ read -r -d '' script <<SCRIPT || true
       ipc.invoke("plugin:app|version"),
     ]);
     await log("written=" + written + " version=" + typeof version);
+    const db = await ipc.invoke("plugin:sql|load", { db: "sqlite:frames.db" });
+    const rows = await ipc.invoke("plugin:sql|select", { db, values: ['q"\\\\é🌊 '], query:
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) SELECT i, \$1 || i AS name FROM n" });
+    const whole = rows.length === 5000 && rows.every((row, at) => row.i === at + 1 && row.name === 'q"\\\\é🌊 ' + (at + 1));
+    await log("rows=" + rows.length + " whole=" + whole);
     const broken = await fetch("/__velmora/ipc-frame", { method: "POST", body: new Uint8Array([2, 0, 0, 0, 123, 125]) });
     await log("broken=" + broken.status + " " + (await broken.text()).trim());
   } catch (error) {
@@ -38,6 +44,7 @@ start_host frames VELMORA3_TEST_LOG="$work/page.log" VELMORA3_TEST_EVAL="$script
 wait_until 60 bash -c "! kill -0 $host_pid 2>/dev/null" || fail "the host did not exit (see frames.log)"
 cp "$work/page.log" "$artifacts/page.log" 2>/dev/null || fail "the page logged nothing (see frames.log)"
 log_has "$work/page.log" "written=null version=string" || fail "the export call failed: $(cat "$work/page.log")"
+log_has "$work/page.log" "rows=5000 whole=true" || fail "the large reply came back wrong: $(cat "$work/page.log")"
 log_has "$work/page.log" "broken=400 Reading the page frame failed: the header names no byte mark" ||
   fail "a broken frame was not refused: $(cat "$work/page.log")"
 [[ $(stat -c %s "$target") -eq 3000000 ]] || fail "the file has $(stat -c %s "$target") bytes, not 3000000"

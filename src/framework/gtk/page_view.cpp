@@ -15,6 +15,9 @@ namespace fw {
 
 namespace {
 
+constexpr std::size_t kArgumentBatchMin = 32 * 1024;
+constexpr char kReceiveBatch[] = "window.__VELMORA_IPC__ && window.__VELMORA_IPC__.__receive(batch);";
+
 constexpr const char* kHandlerName = "velmora";
 constexpr int kMaxReloadsAfterCrash = 3;
 
@@ -97,6 +100,17 @@ void PageView::detach() {
 void PageView::load(const std::string& url) { webkit_web_view_load_uri(view_, page_address(url).c_str()); }
 
 void PageView::deliver(const std::string& batch) {
+  // Large batches go as a string argument: the engine would otherwise lex the whole text as a
+  // script literal before JSON.parse reads it again. Small ones stay a plain script, which costs
+  // less per call than a function call with arguments. A GVariant string must be UTF-8.
+  if (batch.size() >= kArgumentBatchMin && g_utf8_validate(batch.data(), static_cast<gssize>(batch.size()), nullptr)) {
+    GVariantBuilder arguments;
+    g_variant_builder_init(&arguments, G_VARIANT_TYPE_VARDICT);
+    g_variant_builder_add(&arguments, "{sv}", "batch", g_variant_new_take_string(g_strndup(batch.data(), batch.size())));
+    webkit_web_view_call_async_javascript_function(view_, kReceiveBatch, -1, g_variant_builder_end(&arguments), nullptr,
+                                                   nullptr, nullptr, nullptr, nullptr);
+    return;
+  }
   // As a string for JSON.parse: the engine reads JSON text several times faster than it compiles
   // the same data as a script's object literal. JSON text holds no raw control characters, so
   // only backslashes and quotes need escaping.
