@@ -2,14 +2,14 @@
 // selects through the page's repositories plus loadProjectTerrains with one
 // 1000 × 1000 XYZ terrain through the real import worker. The statements the
 // page ran are then run by the sqlite3 command-line shell on the same file in
-// the same run, as the baseline for the statements.
+// the same run, as the baseline for the statements, page and shell in turn.
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
 import { build } from 'vite';
-import { median, shellAtRest, shellBackToBack } from './shell_baseline.mjs';
+import { median, openShell, shellPasses } from './shell_baseline.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
 const hostBinary = process.env.VELMORA3_BIN ?? join(root, 'build/velmora3-test-host');
@@ -93,20 +93,22 @@ try {
     return { projectId: project.id, textBytes: request.text.length };
   }, [`${PREFIX}project-terrains.js`, SIDE]);
 
+  // The statements one load runs, for the shell.
+  const statements = await page.evaluate(async (projectId) => {
+    const data = window.__data;
+    const db = await data.getDatabase();
+    const seen = [];
+    const select = db.select.bind(db);
+    db.select = (query, values = []) => (seen.push({ query, values }), select(query, values));
+    await window.loadProjectRecords(data, projectId);
+    delete db.select;
+    return seen;
+  }, setup.projectId);
+
   const runs = [];
   for (let run = 0; run < RUNS; run++) {
     runs.push(await page.evaluate(async (projectId) => {
       const data = window.__data;
-      const db = await data.getDatabase();
-      const statements = [];
-      const select = db.select.bind(db);
-      db.select = (query, values = []) => { const t0 = performance.now(); const entry = { query, values }; statements.push(entry); return select(query, values).then((r) => { entry.ms = performance.now() - t0; entry.rows = r.length; return r; }); };
-      // A crew opens a project from a page at rest, not while the last terrain is still being freed.
-      await new Promise((resolve) => setTimeout(resolve, 1000));
-      const started = performance.now();
-      await window.loadProjectRecords(data, projectId);
-      const selectsMs = performance.now() - started;
-      delete db.select;
       // The source read alone, as loadProjectTerrains does it before the worker starts.
       const readStarted = performance.now();
       await data.datasetImportRequest((await data.dbSelectDatasets(projectId))[0]);
@@ -115,46 +117,66 @@ try {
       const loadStarted = performance.now();
       const loaded = await data.loadProjectTerrains(projectId, (name, phase) => phases.push([phase, performance.now() - loadStarted]));
       const terrainsMs = performance.now() - loadStarted;
-      return { selectsMs, terrainsMs, readMs, phases, statements, chunks: loaded[0].result.mesh.chunks.length, points: loaded[0].result.metadata.pointCount };
+      return { terrainsMs, readMs, phases, chunks: loaded[0].result.mesh.chunks.length, points: loaded[0].result.metadata.pointCount };
     }, setup.projectId));
   }
 
-  // Measured the way the shell baseline is: the loads REPEAT times over back to back, the total
-  // divided by REPEAT; medians of LOOPS such loops, after one to warm up.
+  // Page and shell measured in turn, so a slow spell of the machine falls on both; each ratio is
+  // taken within its pair. At rest: one load after 1 s idle, as a crew opens a project, against
+  // one pass handed to a running shell after 1 s idle.
+  const dbFile = join(home, 'config/com.velmora3.app/velmora3.db');
+  const shellAtRest = await openShell(dbFile, statements);
+  const rest = { page: [], shell: [], ratio: [] };
+  try {
+    for (let run = 0; run < RUNS; run++) {
+      const pageMs = await page.evaluate(async (projectId) => {
+        await new Promise((resolve) => setTimeout(resolve, 1000));
+        const started = performance.now();
+        await window.loadProjectRecords(window.__data, projectId);
+        return performance.now() - started;
+      }, setup.projectId);
+      await new Promise((resolve) => setTimeout(resolve, 1000));
+      const shellMs = await shellAtRest.pass();
+      rest.page.push(pageMs);
+      rest.shell.push(shellMs);
+      rest.ratio.push(pageMs / shellMs);
+    }
+  } finally {
+    shellAtRest.close();
+  }
+  // Back to back, the way the shell's own figure has to be taken: the loads REPEAT times over, the
+  // total divided by REPEAT, against REPEAT passes in one shell less its start-up. After one
+  // loop to warm up.
   const REPEAT = 20;
   const LOOPS = 11;
-  const repeated = await page.evaluate(async ([projectId, repeat, loops]) => {
-    const data = window.__data;
-    const times = [];
-    for (let loop = 0; loop <= loops; loop++) {
+  const shellBackToBack = shellPasses(dbFile, statements, home, REPEAT);
+  const back = { page: [], shell: [], ratio: [] };
+  for (let loop = 0; loop <= LOOPS; loop++) {
+    const pageMs = await page.evaluate(async ([projectId, repeat]) => {
       const started = performance.now();
-      for (let i = 0; i < repeat; i++) await window.loadProjectRecords(data, projectId);
-      if (loop > 0) times.push((performance.now() - started) / repeat);
-    }
-    return times;
-  }, [setup.projectId, REPEAT, LOOPS]);
+      for (let i = 0; i < repeat; i++) await window.loadProjectRecords(window.__data, projectId);
+      return (performance.now() - started) / repeat;
+    }, [setup.projectId, REPEAT]);
+    const shellMs = shellBackToBack();
+    if (loop === 0) continue;
+    back.page.push(pageMs);
+    back.shell.push(shellMs);
+    back.ratio.push(pageMs / Math.max(shellMs, 0.01));
+  }
 
-  // The same select statements, run by the shell on the same file, measured both ways.
-  const dbFile = join(home, 'config/com.velmora3.app/velmora3.db');
-  const last = runs[runs.length - 1];
-  const shell = shellBackToBack(dbFile, last.statements, home, { repeat: REPEAT, runs: LOOPS });
-  const shellRest = await shellAtRest(dbFile, last.statements, { restMs: 1000, runs: RUNS });
-
-  const selects = median(runs.map((r) => r.selectsMs));
   const terrains = median(runs.map((r) => r.terrainsMs));
-  const back = median(repeated);
+  const last = runs[runs.length - 1];
+  const pageRest = median(rest.page);
+  const ms = (xs) => xs.map((x) => x.toFixed(1)).join(', ');
   console.log(`terrain: ${SIDE} x ${SIDE} XYZ (${last.points} points, ${(setup.textBytes / 1e6).toFixed(1)} MB of text, ${last.chunks} chunks); median of ${RUNS} loads`);
-  console.log(`statements: ${last.statements.length} project selects`);
-  if (process.env.SHOW_STATEMENTS) for (const s of last.statements) console.log(`  ${s.ms.toFixed(2)} ms ${s.rows} rows  ${s.query.slice(0, 70)}`);
-  console.log(`project selects, page, one load at rest:   ${selects.toFixed(1)} ms (median of ${RUNS}, each after 1 s idle)`);
-  console.log(`project selects, page, loads back to back: ${back.toFixed(1)} ms a load (${REPEAT} loads over, medians of ${LOOPS})`);
+  console.log(`statements: ${statements.length} project selects`);
   console.log(`loadProjectTerrains, page:        ${terrains.toFixed(0)} ms (phases at ${last.phases.map(([p, t]) => `${p} ${t.toFixed(0)} ms`).join(', ')})`);
   console.log(`  of which the source read (fs):  ${median(runs.map((r) => r.readMs)).toFixed(0)} ms, measured alone`);
-  console.log(`project load in all, page:        ${(selects + terrains).toFixed(0)} ms`);
-  console.log(`same statements, sqlite3 shell, at rest:      ${shellRest.toFixed(1)} ms (median of ${RUNS}, one running shell handed them after 1 s idle)`);
-  console.log(`same statements, sqlite3 shell, back to back: ${shell.toFixed(1)} ms a pass (${REPEAT} passes in one shell less its start-up, medians of ${LOOPS})`);
-  console.log(`page / shell, both at rest:       ${(selects / Math.max(shellRest, 0.01)).toFixed(1)}x`);
-  console.log(`page / shell, both back to back:  ${(back / Math.max(shell, 0.01)).toFixed(1)}x`);
+  console.log(`project load in all, page:        ${(pageRest + terrains).toFixed(0)} ms (selects at rest plus terrains)`);
+  console.log(`project selects at rest:  page ${pageRest.toFixed(1)} ms, sqlite3 shell ${median(rest.shell).toFixed(1)} ms; ratio ${median(rest.ratio).toFixed(1)}x ` +
+    `(medians of ${RUNS} pairs, each after 1 s idle; ratios ${ms(rest.ratio)})`);
+  console.log(`project selects back to back: page ${median(back.page).toFixed(1)} ms, sqlite3 shell ${median(back.shell).toFixed(1)} ms a pass; ratio ${median(back.ratio).toFixed(1)}x ` +
+    `(${REPEAT} times over, medians of ${LOOPS} pairs; ratios ${ms(back.ratio)})`);
 } finally {
   await browser.close();
   child.kill('SIGTERM');

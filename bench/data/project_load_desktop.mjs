@@ -8,7 +8,7 @@ import { mkdtempSync, openSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { build } from 'vite';
-import { median, shellAtRest, shellBackToBack } from './shell_baseline.mjs';
+import { median, openShell, shellPasses } from './shell_baseline.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
 const hostBinary = process.env.VELMORA3_BIN ?? join(root, 'build/velmora3-test-host');
@@ -103,10 +103,23 @@ try {
   const result = JSON.parse(readFileSync(log, 'utf8').trim().split('\n').pop());
   if (result.error) throw new Error(`the page failed: ${result.error}`);
 
-  // The shell baselines, as in project_load.mjs.
+  // The shell baselines, as in project_load.mjs (here after the page's runs, not in turn with them).
   const dbFile = join(home, 'config/com.velmora3.app/velmora3.db');
-  const shell = shellBackToBack(dbFile, result.statements, home, { repeat: REPEAT, runs: LOOPS });
-  const shellRest = await shellAtRest(dbFile, result.statements, { restMs: 500, runs: RUNS });
+  const shellPass = shellPasses(dbFile, result.statements, home, REPEAT);
+  const shellBack = [];
+  for (let loop = 0; loop < LOOPS; loop++) shellBack.push(shellPass());
+  const shell = median(shellBack);
+  const running = await openShell(dbFile, result.statements);
+  const shellRests = [];
+  try {
+    for (let run = 0; run < RUNS; run++) {
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      shellRests.push(await running.pass());
+    }
+  } finally {
+    running.close();
+  }
+  const shellRest = median(shellRests);
   const page = median(result.runs);
   const back = median(result.repeated);
   console.log(`statements: ${result.statements.length} project selects (200 points, 20 measurements)`);

@@ -10,10 +10,11 @@ const sqlText = (value) => (value === null ? 'NULL' : typeof value === 'number' 
 // A statement with its "$N" values written in, as the shell reads it.
 export const inlined = ({ query, values }) => `${query.replace(/\$(\d+)/g, (_, n) => sqlText(values[Number(n) - 1]))};`;
 
-// One shell process runs the statements `repeat` times over; the same run with only the pragma
-// is taken off for its start-up, and the rest divided by `repeat` (the shell's own timer counts
-// whole milliseconds per statement, too coarse for selects of a fraction of one). Medians of `runs`.
-export function shellBackToBack(dbFile, statements, folder, { repeat = 20, runs = 11 } = {}) {
+// Back to back: one shell process runs the statements `repeat` times over; the same run with only
+// the pragma is taken off for its start-up, and the rest divided by `repeat` (the shell's own
+// timer counts whole milliseconds per statement, too coarse for selects of a fraction of one).
+// Each call of the returned function is one such measurement, in ms a pass.
+export function shellPasses(dbFile, statements, folder, repeat) {
   const emptyScript = join(folder, 'empty.sql');
   const repeatedScript = join(folder, 'repeated.sql');
   writeFileSync(emptyScript, 'PRAGMA foreign_keys = ON;\n');
@@ -23,42 +24,32 @@ export function shellBackToBack(dbFile, statements, folder, { repeat = 20, runs 
     execFileSync('sqlite3', [dbFile, `.read ${file}`], { maxBuffer: 1 << 28 });
     return performance.now() - start;
   };
-  const withStatements = [], startUp = [];
-  for (let run = 0; run < runs; run++) {
-    withStatements.push(wall(repeatedScript));
-    startUp.push(wall(emptyScript));
-  }
-  return Math.max(0, median(withStatements) - median(startUp)) / repeat;
+  return () => {
+    const withStatements = wall(repeatedScript);
+    return Math.max(0, withStatements - wall(emptyScript)) / repeat;
+  };
 }
 
-// As the page's loads at rest: one running shell is handed the statements after `restMs` of
-// idle, and the time runs until the line it prints after the last one arrives. Median of `runs`.
-export async function shellAtRest(dbFile, statements, { restMs = 1000, runs = 7 } = {}) {
+// At rest: one running shell is handed the statements, and the time runs until the line it prints
+// after the last one arrives. `pass()` measures one such pass, after the caller's idle time.
+export async function openShell(dbFile, statements) {
   const shell = spawn('sqlite3', ['-batch', dbFile], { stdio: ['pipe', 'pipe', 'inherit'] });
   let output = '';
   let waiting = null;
+  let count = 0;
   shell.stdout.on('data', (chunk) => {
     output += chunk;
     if (waiting && output.includes(waiting.mark)) waiting.done();
   });
-  const pass = (mark) => new Promise((done) => {
+  const text = statements.map(inlined).join('\n');
+  const pass = () => new Promise((done) => {
+    const mark = `pass-${count++}-done`;
     output = '';
-    waiting = { mark, done };
-    shell.stdin.write(`${statements.map(inlined).join('\n')}\nSELECT '${mark}';\n`);
+    const start = performance.now();
+    waiting = { mark, done: () => done(performance.now() - start) };
+    shell.stdin.write(`${text}\nSELECT '${mark}';\n`);
   });
-  try {
-    shell.stdin.write('PRAGMA foreign_keys = ON;\n');
-    await pass('warm-up');
-    const times = [];
-    for (let run = 0; run < runs; run++) {
-      await new Promise((resolve) => setTimeout(resolve, restMs));
-      const start = performance.now();
-      await pass(`done-${run}`);
-      times.push(performance.now() - start);
-    }
-    return median(times);
-  } finally {
-    shell.stdin.end();
-    shell.kill();
-  }
+  shell.stdin.write('PRAGMA foreign_keys = ON;\n');
+  await pass(); // warms it up
+  return { pass, close: () => { shell.stdin.end(); shell.kill(); } };
 }
