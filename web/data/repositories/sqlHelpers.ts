@@ -55,9 +55,9 @@ export async function insertAndReadBack<T>(
   row: Row,
   failure: string,
 ): Promise<T> {
-  // Sent together: the connection runs its statements in the order they were sent, so the
-  // read-back sees the insert without waiting a round trip for it. The insert's failure is the
-  // one reported.
+  // Sent together: the connection runs its statements in the order they were sent (row values
+  // are JSON, never byte arrays posted apart), so the read-back sees the insert without waiting a
+  // round trip for it. The insert's failure is the one reported.
   const [inserted, readBack] = await Promise.allSettled([
     db.execute(insertStatement(table, columns), rowValues(columns, row)),
     selectOne<T>(db, `SELECT * FROM ${table} WHERE id = $1`, [row.id ?? null]),
