@@ -7,6 +7,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
 import { build } from 'vite';
+import { sqlText } from './shell_baseline.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
 const hostBinary = process.env.VELMORA3_BIN ?? join(root, 'build/velmora3-test-host');
@@ -40,7 +41,6 @@ function startHost(home) {
   return { url, child };
 }
 
-const sqlText = (value) => (value === null ? 'NULL' : typeof value === 'number' ? String(value) : `'${String(value).replaceAll("'", "''")}'`);
 
 const home = mkdtempSync(join(tmpdir(), 'velmora-bench-data-'));
 const { url, child } = startHost(home);

@@ -6,9 +6,10 @@ import { join } from 'node:path';
 
 export const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
-const sqlText = (value) => (value === null ? 'NULL' : typeof value === 'number' ? String(value) : `'${String(value).replaceAll("'", "''")}'`);
+// A value as SQL text, for scripts the shell reads.
+export const sqlText = (value) => (value === null ? 'NULL' : typeof value === 'number' ? String(value) : `'${String(value).replaceAll("'", "''")}'`);
 // A statement with its "$N" values written in, as the shell reads it.
-export const inlined = ({ query, values }) => `${query.replace(/\$(\d+)/g, (_, n) => sqlText(values[Number(n) - 1]))};`;
+const inlined = ({ query, values }) => `${query.replace(/\$(\d+)/g, (_, n) => sqlText(values[Number(n) - 1]))};`;
 
 // Back to back: one shell process runs the statements `repeat` times over; the same run with only
 // the pragma is taken off for its start-up, and the rest divided by `repeat` (the shell's own
@@ -39,7 +40,10 @@ export async function openShell(dbFile, statements) {
   let count = 0;
   shell.stdout.on('data', (chunk) => {
     output += chunk;
-    if (waiting && output.includes(waiting.mark)) waiting.done();
+    if (waiting && output.includes(waiting.mark)) {
+      waiting.done();
+      waiting = null;
+    }
   });
   const text = statements.map(inlined).join('\n');
   const pass = () => new Promise((done) => {

@@ -29,8 +29,8 @@ class Invocation {
   /// Answers with a value already serialised as JSON text (fast paths for large byte arrays).
   void resolve_raw(std::string json_text);
   /// Answers with rows as table text, which the page's bridge turns back into an array of
-  /// objects before the caller sees it: `[columns, rows, columns, rows, …]`, one pair per
-  /// statement that yielded rows, each row an array in its columns' order. Column names are
+  /// objects before the caller sees it: `[columns, rows, columns, rows, …]`, one pair per run of
+  /// rows under the same column names, each row an array in its columns' order. Column names are
   /// then sent once instead of once a row, which halves a typical reply.
   void resolve_table(std::string table_json);
   void reject(const std::string& error);

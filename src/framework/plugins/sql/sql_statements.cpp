@@ -154,7 +154,6 @@ std::string sql_select(sqlite3* db, const std::string& query, const Json& values
   std::string out = "[";
   std::string columns;       // the current statement's names, as a JSON array
   std::string open_columns;  // those of the pair whose rows are being written, if any
-  bool first_row = true;
   const auto name_columns = [&columns](sqlite3_stmt* statement) {
     columns = "[";
     for (int column = 0; column < sqlite3_column_count(statement); ++column) {
@@ -171,10 +170,8 @@ std::string sql_select(sqlite3* db, const std::string& query, const Json& values
       out += columns;
       out += ",[";
       open_columns = columns;
-      first_row = true;
     }
-    if (!first_row) out += ',';
-    first_row = false;
+    if (out.back() != '[') out += ',';  // not the pair's first row
     out += '[';
     const int count = sqlite3_column_count(statement);
     for (int column = 0; column < count; ++column) {
