@@ -1,0 +1,1 @@
+export type { VehicleState } from "./vehicleState";
