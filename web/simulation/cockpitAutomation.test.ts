@@ -4,7 +4,7 @@ import { CockpitSimulator } from './cockpitSimulator';
 import { idleCommands } from './cockpitTypes';
 import { lawnmowerLines } from './lawnmowerLines';
 import { defaultSimulationSettings } from './simulationSettings';
-import { flatSeabed, frameClock, slopedSeabed } from './testing/seabeds';
+import { frameClock, slopedSeabed } from './testing/seabeds';
 import { vehicleClassPresets, type VehicleClassKey } from './vehicleClasses';
 
 const DEG = Math.PI / 180;

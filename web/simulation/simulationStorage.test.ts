@@ -37,7 +37,7 @@ describe('loadSimulationSettings', () => {
     environnement: { ...defaultSimulationSettings.environnement, visibilite },
   });
 
-  it.each([
+  it.each<{ name: string; entries: Record<string, string>; want: object }>([
     { name: 'nothing stored', entries: {}, want: defaultSimulationSettings },
     { name: 'the current key', entries: { [CURRENT]: '{"environnement":{"visibilite":12}}' }, want: withVisibility(12) },
     { name: 'only the older key', entries: { [LEGACY]: '{"visibilite":20}' }, want: withVisibility(20) },
