@@ -48,7 +48,12 @@ function stationKeeping(s: AutomationState, station: { x: number; z: number }, a
 
 function autopilot(s: AutomationState, altitude: number | null): CockpitCommand {
   let target = s.route[s.indexRoute];
-  while (target && Math.hypot(target.x - s.x, target.z - s.z) < ARRIVAL_RADIUS_M) {
+  let dx = 0, dz = 0, distance = 0;
+  while (target) {
+    dx = target.x - s.x;
+    dz = target.z - s.z;
+    distance = Math.sqrt(dx * dx + dz * dz);
+    if (distance >= ARRIVAL_RADIUS_M) break;
     if (s.indexRoute + 1 < s.route.length) {
       s.indexRoute += 1;
       target = s.route[s.indexRoute];
@@ -64,16 +69,14 @@ function autopilot(s: AutomationState, altitude: number | null): CockpitCommand 
     return { ...idleCommands };
   }
   const last = s.indexRoute === s.route.length - 1;
-  const dx = target.x - s.x;
-  const dz = target.z - s.z;
-  const distance = Math.hypot(dx, dz);
-  const beta = bearingDeg(dx, dz) * DEG;
+  // Bearing β of the waypoint: sin β = dx / D, cos β = −dz / D (D ≥ the arrival radius).
+  const sinB = dx / distance, cosB = -dz / distance;
   const P = s.reglages.engin;
   // Positive when the current pushes to the right of the track: crab to the left of it.
-  const cross = s.courantIci.est * Math.cos(beta) - s.courantIci.nord * Math.sin(beta);
+  const cross = s.courantIci.est * cosB - s.courantIci.nord * sinB;
   const reference = Math.max(s.u, 0.5 * P.avant, 0.05);
   const crab = Math.asin(clamp(cross / reference, -1, 1)) / DEG;
-  const error = wrapDifference(beta / DEG - clamp(crab, -MAX_CRAB_DEG, MAX_CRAB_DEG) - s.cap);
+  const error = wrapDifference(bearingDeg(dx, dz) - clamp(crab, -MAX_CRAB_DEG, MAX_CRAB_DEG) - s.cap);
   const far = last ? distance > 40 : distance > 25;
   return {
     avant: Math.abs(error) > 60 ? 0.15 : far ? 1 : last ? 0.4 : 0.6,

@@ -13,9 +13,9 @@ import {
   type CurrentVector,
   type Sondeur,
 } from './cockpitTypes';
-import { currentAtDepth } from './currentAtDepth';
+import { currentProfile, type CurrentProfile } from './currentAtDepth';
 import { clamp } from './numbers';
-import { vehicleClassPresets } from './vehicleClasses';
+import { vehicleClassPresets, type VehicleClassParameters } from './vehicleClasses';
 
 export const MAX_ADVANCE_S = 0.25;
 export const MAX_STEP_S = 0.05;
@@ -45,9 +45,29 @@ function initialSettings(): CockpitSettings {
   };
 }
 
-// One first-order lag over dt.
-function follow(value: number, target: number, dt: number, tau: number): number {
-  return value + (target - value) * (1 - Math.exp(-dt / tau));
+/** The share of the way to its target that each first-order response moves in dt: 1 − e^(−dt/τ). */
+interface ResponseGains {
+  dt: number;
+  engin: VehicleClassParameters;
+  avant: number;
+  travers: number;
+  vertical: number;
+  lacet: number;
+  assiette: number;
+}
+
+function responseGains(dt: number, engin: VehicleClassParameters): ResponseGains {
+  const gain = (tau: number) => 1 - Math.exp(-dt / tau);
+  const { tau } = engin;
+  return {
+    dt,
+    engin,
+    avant: gain(tau.avant),
+    travers: gain(tau.travers),
+    vertical: gain(tau.vertical),
+    lacet: gain(tau.lacet),
+    assiette: gain(tau.assiette),
+  };
 }
 
 /** One simulated vehicle for the cockpit. It has no timer: it advances only when asked with a time. */
@@ -81,6 +101,9 @@ export class CockpitSimulator {
   reglages: CockpitSettings;
   courantIci: CurrentVector = { est: 0, nord: 0 };
   ombilicalTendu = false;
+  // Almost every step is 0.05 s of one class: the exponentials are worked out once.
+  #gains: ResponseGains | null = null;
+  #profile: { courants: CockpitSettings['courants']; at: CurrentProfile } | null = null;
 
   constructor(pose: CockpitPose, sondeur: Sondeur, reglages?: Partial<CockpitSettings>) {
     this.sondeur = sondeur;
@@ -93,7 +116,7 @@ export class CockpitSimulator {
     this.applyWaterLimits();
   }
 
-  /** Takes effect at the next step. */
+  /** Takes effect at the next step. Settings are replaced through here, never changed in place. */
   regler(partial: Partial<CockpitSettings>): void {
     this.reglages = { ...this.reglages, ...partial };
   }
@@ -173,10 +196,12 @@ export class CockpitSimulator {
     const targetV = c.travers * P.travers * (c.turbo ? P.turbo.travers : 1);
     const targetW = c.vertical * P.verticale * (c.turbo ? P.turbo.vertical : 1);
     const targetR = c.lacet * P.lacet;
-    this.u = follow(this.u, targetU, dt, P.tau.avant);
-    this.v = follow(this.v, targetV, dt, P.tau.travers);
-    this.w = follow(this.w, targetW, dt, P.tau.vertical);
-    this.r = follow(this.r, targetR, dt, P.tau.lacet);
+    let g = this.#gains;
+    if (!g || g.dt !== dt || g.engin !== P) g = this.#gains = responseGains(dt, P);
+    this.u += (targetU - this.u) * g.avant;
+    this.v += (targetV - this.v) * g.travers;
+    this.w += (targetW - this.w) * g.vertical;
+    this.r += (targetR - this.r) * g.lacet;
     this.cap = wrapHeading(this.cap + this.r * dt);
 
     // The height fraction uses the seabed of the previous step.
@@ -189,8 +214,8 @@ export class CockpitSimulator {
 
     const pitchTarget = clamp((6 * this.w) / P.verticale - (2 * Math.max(this.u, 0)) / P.avant, -12, 12);
     const rollTarget = clamp((4 * this.r) / P.lacet, -8, 8);
-    this.tangage = follow(this.tangage, pitchTarget, dt, P.tau.assiette);
-    this.roulis = follow(this.roulis, rollTarget, dt, P.tau.assiette);
+    this.tangage += (pitchTarget - this.tangage) * g.assiette;
+    this.roulis += (rollTarget - this.roulis) * g.assiette;
 
     this.fond = this.seabed();
     this.applyWaterLimits();
@@ -309,7 +334,8 @@ export class CockpitSimulator {
     if (!currents || currents.actif !== true) return { est: 0, nord: 0 };
     // Over an unknown seabed, or one at or above sea level, the whole column is surface water.
     const fraction = this.fond === null || this.fond >= 0 ? 1 : (this.y - this.fond) / -this.fond;
-    return currentAtDepth(currents, fraction, this.horloge);
+    if (this.#profile?.courants !== currents) this.#profile = { courants: currents, at: currentProfile(currents) };
+    return this.#profile.at(fraction, this.horloge);
   }
 
   private applyWaterLimits(): void {
@@ -331,7 +357,7 @@ export class CockpitSimulator {
       return;
     }
     const dx = this.x - anchor.x, dy = this.y - anchor.y, dz = this.z - anchor.z;
-    const length = Math.hypot(dx, dy, dz);
+    const length = Math.sqrt(dx * dx + dy * dy + dz * dz);
     this.ombilicalTendu = length >= TAUT_FRACTION * anchor.longueur;
     if (!(length > anchor.longueur && length >= 1e-6)) return;
     const k = anchor.longueur / length;
