@@ -101,7 +101,8 @@ export class CockpitSimulator {
   reglages: CockpitSettings;
   courantIci: CurrentVector = { est: 0, nord: 0 };
   ombilicalTendu = false;
-  // Almost every step is 0.05 s of one class: the exponentials are worked out once.
+  // Almost every step is 0.05 s of one class in the same currents: work the exponentials and the
+  // current layers out once.
   #gains: ResponseGains | null = null;
   #profile: { courants: CockpitSettings['courants']; at: CurrentProfile } | null = null;
 
