@@ -2,6 +2,7 @@ export const DEG = Math.PI / 180;
 
 /** A heading in [0, 360). */
 export function wrapHeading(deg: number): number {
+  if (deg >= 0 && deg < 360) return deg;
   const h = deg % 360;
   const wrapped = h < 0 ? h + 360 : h;
   // -1e-15 % 360 + 360 rounds to 360

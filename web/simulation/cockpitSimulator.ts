@@ -220,7 +220,7 @@ export class CockpitSimulator {
 
     this.fond = this.seabed();
     this.applyWaterLimits();
-    this.applyTether();
+    this.applyTether(sin, cos);
   }
 
   lire(): CockpitReading {
@@ -351,7 +351,8 @@ export class CockpitSimulator {
     }
   }
 
-  private applyTether(): void {
+  /** sin and cos of the heading, which the step has already worked out. */
+  private applyTether(sin: number, cos: number): void {
     const anchor = this.reglages.ombilical;
     if (!anchor) {
       this.ombilicalTendu = false;
@@ -367,8 +368,6 @@ export class CockpitSimulator {
     this.z = anchor.z + dz * k;
     // Only the water-relative velocity is checked: the current is not part of it.
     const nx = dx / length, ny = dy / length, nz = dz / length;
-    const h = this.cap * DEG;
-    const sin = Math.sin(h), cos = Math.cos(h);
     let east = this.u * sin + this.v * cos;
     let up = this.w;
     let south = -this.u * cos + this.v * sin;
