@@ -172,7 +172,8 @@ describe('water limits', () => {
     expect(sim.lire().altitude).toBeNull();
   });
 
-  it('applies the limits at construction', () => {
+  it('applies the limits and wraps the heading at construction', () => {
+    expect([-90, 360, 725].map((cap) => new CockpitSimulator(at(-20, 0, 0, cap), flatSeabed(-50)).cap)).toEqual([270, 0, 5]);
     expect(new CockpitSimulator(at(-80), flatSeabed(-50)).y).toBeCloseTo(-48.8, 9);
     expect(new CockpitSimulator(at(3), flatSeabed(-50)).y).toBe(-0.5);
     expect(new CockpitSimulator(at(-80), boundedSeabed(-50, 10), {}).y).toBeCloseTo(-48.8, 9);
