@@ -93,7 +93,16 @@ describe('a simulator under random commands and seabeds', () => {
         altitudeCroisiere: rnd.range(0, 20),
       });
       if (rnd.chance(0.5)) {
-        sim.viserRoute(lawnmowerLines({ centreX: 0, centreZ: 0, largeur: rnd.range(0, 200), longueur: rnd.range(0, 400), espacement: rnd.range(0, 80), orientation: rnd.range(0, 360) }));
+        sim.viserRoute(
+          lawnmowerLines({
+            centreX: 0,
+            centreZ: 0,
+            largeur: rnd.range(0, 200),
+            longueur: rnd.range(0, 400),
+            espacement: rnd.range(0, 80),
+            orientation: rnd.range(0, 360),
+          }),
+        );
         sim.piloterAuto(true);
       }
       let now = rnd.range(0, 1e6);
