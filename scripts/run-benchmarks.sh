@@ -32,3 +32,5 @@ node bench/data/project_load_desktop.mjs
 echo "== terrain readers, tiler and memory ceiling"
 node --expose-gc bench/terrain/readers_and_tiler.mjs
 node bench/terrain/chromium_ceiling.mjs
+echo "== cockpit simulator worst frame"
+node bench/simulation/cockpit_frame.mjs
