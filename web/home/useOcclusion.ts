@@ -1,0 +1,43 @@
+import { useLayoutEffect, useState, type RefObject } from 'react';
+import type { Occlusion } from './homeGlobe';
+import { occlusionOf } from './occlusion';
+
+type Ref = RefObject<HTMLElement | null>;
+
+export interface OcclusionRefs {
+  screen: Ref;
+  gauche: readonly Ref[];
+  droite: readonly Ref[];
+  haut: readonly Ref[];
+  bas: readonly Ref[];
+}
+
+const ZERO: Occlusion = { gauche: 0, droite: 0, haut: 0, bas: 0 };
+const same = (a: Occlusion, b: Occlusion) => a.gauche === b.gauche && a.droite === b.droite && a.haut === b.haut && a.bas === b.bas;
+
+/** Re-measured whenever the screen or one of its covering elements changes size. */
+export function useOcclusion(refs: OcclusionRefs, watchKey: unknown): Occlusion {
+  const [occlusion, setOcclusion] = useState<Occlusion>(ZERO);
+  useLayoutEffect(() => {
+    const screen = refs.screen.current;
+    if (!screen) return undefined;
+    const box = (ref: Ref) => ref.current?.getBoundingClientRect() ?? null;
+    const measure = () => {
+      const next = occlusionOf(screen.getBoundingClientRect(), {
+        gauche: refs.gauche.map(box),
+        droite: refs.droite.map(box),
+        haut: refs.haut.map(box),
+        bas: refs.bas.map(box),
+      });
+      setOcclusion((previous) => (same(previous, next) ? previous : next));
+    };
+    measure();
+    if (typeof ResizeObserver === 'undefined') return undefined;
+    const observer = new ResizeObserver(measure);
+    observer.observe(screen);
+    for (const ref of [...refs.gauche, ...refs.droite, ...refs.haut, ...refs.bas]) if (ref.current) observer.observe(ref.current);
+    return () => observer.disconnect();
+    // The refs are stable; watchKey changes when a covering element appears or goes.
+  }, [watchKey]);
+  return occlusion;
+}
