@@ -44,7 +44,7 @@ export const CoverageBanner = forwardRef<HTMLElement, { totals: CoverageTotals |
     <section ref={ref} className="home-bandeau" aria-label="Coverage across all projects">
       <span className="home-bandeau-titre">Coverage across all projects</span>
       <span className="home-bandeau-items">
-        {items.flatMap((item, i) => (i === 0 ? [item] : [<span key={`sep${i}`} className="home-bandeau-sep" aria-hidden="true">·</span>, item]))}
+        {items.flatMap((item, i) => (i === 0 ? [item] : [<span key={`sep${i}`} className="home-bandeau-sep">{' · '}</span>, item]))}
       </span>
     </section>
   );
