@@ -72,6 +72,115 @@ describe('home screen over 500 projects', () => {
     await card(page, lastWithThumbnail.name).locator('img[src^="blob:"]').waitFor();
     expect(await card(page, seed.projects[10].name).locator('.home-carte-initiales').textContent()).toBe('RL');
   });
+
+  it('totals the seeded terrains in the banner, leaving out the demo', async () => {
+    const page = await openHome();
+    const [norway, azores, , fiji] = seed.projects;
+    const km2 = (...projects: typeof seed.projects) => `${formatAreaKm2(projects.reduce((sum, p) => sum + projectAreaKm2(p)!, 0))} km²`;
+    await expect.poll(() => page.locator('.home-bandeau-items').textContent()).toBe(
+      `${km2(norway, fiji)} surveyed · ${km2(azores)} from GEBCO · 4 terrains · 1.1M soundings · 496 empty projects not counted`,
+    );
+  });
+
+  it('searches on every word, trailing spaces included', async () => {
+    const page = await openHome();
+    const search = page.getByRole('searchbox');
+    for (const text of ['norway 59', 'norway 59   ']) {
+      await search.fill(text);
+      expect([await heading(page), await cardNames(page)]).toEqual(['Matching 1 / 500', ['Norway survey']]);
+    }
+    await search.fill('wreck baltic');
+    expect(await heading(page)).toBe(`Matching ${seed.projects.filter((p) => /Wreck Baltic/.test(p.name)).length} / 500`);
+    await search.fill('kelp forest');
+    await page.getByText('No project matches “kelp forest”.').waitFor();
+    await search.press('Escape');
+    expect(await heading(page)).toBe('Projects 500');
+  });
+
+  it('sorts by name and by area, projects without area last', async () => {
+    const page = await openHome();
+    await page.getByRole('radio', { name: 'Name' }).click();
+    const byName = seed.projects.map((p) => p.name).sort(new Intl.Collator('en-US').compare);
+    expect((await cardNames(page)).slice(0, 5)).toEqual(byName.slice(0, 5));
+    await page.getByRole('radio', { name: 'Area' }).click();
+    const names = await cardNames(page);
+    const largest = [...seed.projects].sort((a, b) => (projectAreaKm2(b) ?? -1) - (projectAreaKm2(a) ?? -1))[0];
+    expect(names[0]).toBe(largest.name);
+    const withoutArea = new Set(seed.projects.filter((p) => projectAreaKm2(p) === null).map((p) => p.name));
+    expect(names.slice(-withoutArea.size).every((n) => withoutArea.has(n))).toBe(true);
+    expect(await page.locator('.home-carte').last().locator('.home-carte-faits').textContent()).toBe('No data yet');
+  });
+
+  it('drives the card menu with the keys', async () => {
+    const page = await openHome();
+    const chevron = page.getByRole('button', { name: `Actions for ${seed.projects[1].name}` });
+    await chevron.focus();
+    await page.keyboard.press('Enter');
+    const seen = [await focused(page)];
+    for (const key of ['ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'End', 'Home', 'ArrowUp']) {
+      await page.keyboard.press(key);
+      seen.push(await focused(page));
+    }
+    expect(seen).toEqual(['Open', 'Rename…', 'Duplicate…', 'Delete…', 'Open', 'Delete…', 'Open', 'Delete…']);
+    await page.keyboard.press('Escape');
+    expect([await page.getByRole('menu').count(), await focused(page)]).toEqual([0, `Actions for ${seed.projects[1].name}`]);
+  });
+
+  it('renames through the menu; a name holding markup is stored and shown as text', async () => {
+    const page = await openHome();
+    const target = seed.projects[5];
+    const name = '<b>Bold</b> & <img src=x onerror="window.__hit=1">';
+    await page.getByRole('button', { name: `Actions for ${target.name}` }).click();
+    await page.getByRole('menuitem', { name: 'Rename…' }).click();
+    const field = page.getByRole('dialog', { name: 'Rename project' }).getByPlaceholder('Project name');
+    await field.fill(`  ${name}  `);
+    await field.press('Enter');
+    await page.getByRole('dialog').waitFor({ state: 'detached' });
+    await expect.poll(() => cardNames(page).then((names) => names[0])).toBe(name);
+    expect(rows<{ name: string }>('SELECT name FROM projects WHERE id = ?', target.id)).toEqual([{ name }]);
+    expect(await page.locator('.home-carte b, .home-carte img:not(.home-carte-vignette)').count()).toBe(0);
+    expect(await page.evaluate(() => (window as { __hit?: number }).__hit)).toBeUndefined();
+  });
+
+  it('duplicates a project with its thumbnail folder, and deletes one with its folder', async () => {
+    const page = await openHome();
+    const source = seed.projects[6];
+    const doomed = seed.projects[7];
+    expect([source, doomed].every((p) => p.thumbnail_path !== null && existsSync(projectFolder(p.id)))).toBe(true);
+
+    await page.getByRole('button', { name: `Actions for ${source.name}` }).click();
+    await page.getByRole('menuitem', { name: 'Duplicate…' }).click();
+    await page.getByRole('dialog', { name: 'Duplicate project' }).getByRole('button', { name: 'Duplicate' }).click();
+    await card(page, `${source.name} copy`).waitFor();
+    const [copy] = rows<{ id: string; thumbnail_path: string }>('SELECT id, thumbnail_path FROM projects WHERE name = ?', `${source.name} copy`);
+    expect(copy.thumbnail_path).toBe(`projects/${copy.id}/thumbnail.png`);
+    expect(existsSync(path.join(projectFolder(copy.id), 'thumbnail.png'))).toBe(true);
+
+    await card(page, doomed.name).locator('.home-carte-corps').click();
+    await page.getByRole('button', { name: `Actions for ${doomed.name}` }).click();
+    await page.getByRole('menuitem', { name: 'Delete…' }).click();
+    await page.getByRole('dialog', { name: `Delete “${doomed.name}”?` }).getByRole('button', { name: 'Delete' }).click();
+    await card(page, doomed.name).waitFor({ state: 'detached' });
+    expect(existsSync(projectFolder(doomed.id))).toBe(false);
+    expect(rows('SELECT id FROM projects WHERE id = ?', doomed.id)).toEqual([]);
+    expect(await page.locator('.home-carte[data-choisi]').count()).toBe(0);
+  });
+
+  it('creates a project and opens it; back home it is listed first', async () => {
+    const page = await openHome();
+    await page.getByRole('button', { name: 'New project' }).click();
+    const dialog = page.getByRole('dialog', { name: 'New project' });
+    await dialog.getByPlaceholder('Project name').fill('Harbour entrance');
+    await dialog.getByPlaceholder('Optional').fill('Breakwater toe');
+    await dialog.getByRole('button', { name: 'Create' }).click();
+    await page.locator('.app-projet-ouvert', { hasText: 'Harbour entrance' }).waitFor();
+    expect(await page.title()).toBe('Harbour entrance - Velmora 3');
+    await page.locator('.titlebar').getByRole('button', { name: 'Back to projects' }).click();
+    await expect.poll(() => cardNames(page).then((names) => names[0])).toBe('Harbour entrance');
+    expect(await card(page, 'Harbour entrance').locator('.home-carte-faits').textContent()).toBe('No data yet');
+    expect(await card(page, 'Harbour entrance').locator('.home-carte-date').textContent()).toBe('Today');
+    expect(rows('SELECT description FROM projects WHERE name = ?', 'Harbour entrance')).toEqual([{ description: 'Breakwater toe' }]);
+  });
 });
 
 describe('home screen in each theme', () => {
@@ -86,5 +195,18 @@ describe('home screen in each theme', () => {
     await page.getByRole('menuitem', { name: 'Rename…' }).click();
     await page.getByRole('dialog', { name: 'Rename project' }).waitFor();
     await shot(page, `home-${theme}-dialog`);
+  });
+});
+
+describe('home screen without projects', () => {
+  it('shows the empty state and no banner', async () => {
+    const db = new BetterSqlite3(home.databaseFile);
+    db.pragma('foreign_keys = ON');
+    db.exec('DELETE FROM datasets; DELETE FROM projects;');
+    db.close();
+    const page = await openPage('main', host.urls.main);
+    await page.getByText('No projects yet').waitFor();
+    expect(await page.locator('.home-bandeau').count()).toBe(0);
+    await shot(page, 'home-dark-empty');
   });
 });
