@@ -207,6 +207,7 @@ describe('home screen without projects', () => {
     const page = await openPage('main', host.urls.main);
     await page.getByText('No projects yet').waitFor();
     expect(await page.locator('.home-bandeau').count()).toBe(0);
+    await useTheme(page, 'dark');
     await shot(page, 'home-dark-empty');
   });
 });

@@ -23,7 +23,7 @@ export interface ProjectCardProps {
 
 export const ProjectCard = memo(function ProjectCard({ project, selected, state, stage, menuOpen, onSelect, onOpen, onMenu }: ProjectCardProps) {
   const cardRef = useRef<HTMLLIElement>(null);
-  const thumbnail = useThumbnail(cardRef, project);
+  const { url: thumbnail, pending } = useThumbnail(cardRef, project);
   const busy = state?.occupation !== undefined;
 
   const onKeyDown = (event: KeyboardEvent) => {
@@ -55,6 +55,8 @@ export const ProjectCard = memo(function ProjectCard({ project, selected, state,
       >
         {thumbnail !== null ? (
           <img className="home-carte-vignette" src={thumbnail} alt="" width={44} height={44} />
+        ) : pending ? (
+          <span className="home-carte-vignette" aria-hidden="true" />
         ) : (
           <span className="home-carte-vignette home-carte-initiales" aria-hidden="true">
             {projectInitials(project.name)}

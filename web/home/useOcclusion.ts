@@ -1,4 +1,4 @@
-import { useLayoutEffect, useState, type RefObject } from 'react';
+import { useEffect, useState, type RefObject } from 'react';
 import type { Occlusion } from './homeGlobe';
 import { occlusionOf } from './occlusion';
 
@@ -18,7 +18,7 @@ const same = (a: Occlusion, b: Occlusion) => a.gauche === b.gauche && a.droite =
 /** Re-measured whenever the screen or one of its covering elements changes size. */
 export function useOcclusion(refs: OcclusionRefs, watchKey: unknown): Occlusion {
   const [occlusion, setOcclusion] = useState<Occlusion>(ZERO);
-  useLayoutEffect(() => {
+  useEffect(() => {
     const screen = refs.screen.current;
     if (!screen) return undefined;
     const box = (ref: Ref) => ref.current?.getBoundingClientRect() ?? null;
@@ -31,8 +31,11 @@ export function useOcclusion(refs: OcclusionRefs, watchKey: unknown): Occlusion 
       });
       setOcclusion((previous) => (same(previous, next) ? previous : next));
     };
-    measure();
-    if (typeof ResizeObserver === 'undefined') return undefined;
+    if (typeof ResizeObserver === 'undefined') {
+      measure();
+      return undefined;
+    }
+    // The observer reports every element once after the next layout, so nothing forces one here.
     const observer = new ResizeObserver(measure);
     observer.observe(screen);
     for (const ref of [...refs.gauche, ...refs.droite, ...refs.haut, ...refs.bas]) if (ref.current) observer.observe(ref.current);

@@ -6,10 +6,11 @@ import { VisibilityContext } from './visibilityWatcher';
  * The card's thumbnail as an object URL, read the first time the card comes into view and
  * revoked when the project's thumbnail changes or the card goes.
  */
-export function useThumbnail(card: RefObject<HTMLElement | null>, project: ProjectRow): string | null {
+export function useThumbnail(card: RefObject<HTMLElement | null>, project: ProjectRow): { url: string | null; pending: boolean } {
   const watcher = useContext(VisibilityContext);
   const [seen, setSeen] = useState(false);
   const [url, setUrl] = useState<string | null>(null);
+  const [readFor, setReadFor] = useState<string | null>(null);
   const path = project.thumbnail_path;
 
   useEffect(() => {
@@ -29,6 +30,7 @@ export function useThumbnail(card: RefObject<HTMLElement | null>, project: Proje
     let live = true;
     let made: string | null = null;
     void projectThumbnailUrl(project).then((value) => {
+      if (live) setReadFor(version);
       if (value === null) return;
       if (!live) {
         URL.revokeObjectURL(value);
@@ -44,5 +46,5 @@ export function useThumbnail(card: RefObject<HTMLElement | null>, project: Proje
     };
     // project is read through version: a new row object with the same facts reads nothing again.
   }, [seen, version]);
-  return url;
+  return { url, pending: path !== null && readFor !== version };
 }
