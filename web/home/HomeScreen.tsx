@@ -151,7 +151,7 @@ export function HomeScreen({
   const selected = useMemo(() => projects.find((p) => p.id === selectedId) ?? null, [projects, selectedId]);
 
   return (
-    <div className="home" ref={screenRef} style={occlusionStyle(occlusion) as CSSProperties}>
+    <div className="home" ref={screenRef} style={occlusion ? (occlusionStyle(occlusion) as CSSProperties) : undefined}>
       <div className="home-globe" />
       <aside className="home-panneau" ref={panelRef}>
         <HomeHeader

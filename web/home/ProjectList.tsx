@@ -104,7 +104,7 @@ export function ProjectList(props: ProjectListProps) {
       </div>
       <div className="home-liste-tete">
         <span className="home-liste-titre">
-          {heading.label} <span className="home-liste-compte">{heading.count}</span>
+          {heading.label} {!loading && error === null && <span className="home-liste-compte">{heading.count}</span>}
         </span>
         <ChoiceRow libelle="Sort" valeurs={SORT_KEYS} valeur={sortKey} nom={(key) => SORT_LABELS[key]} onChoisir={setSortKey} />
       </div>

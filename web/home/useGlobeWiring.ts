@@ -8,7 +8,8 @@ export interface GlobeWiring {
   globe: HomeGlobe | null;
   projects: readonly ProjectRow[];
   selectedId: string | null;
-  occlusion: Occlusion;
+  /** Null until the screen has measured its panels. */
+  occlusion: Occlusion | null;
   frame: () => { width: number; height: number } | null;
   isBusy: (projectId: string) => boolean;
   onSelect: (projectId: string | null) => void;
@@ -40,7 +41,7 @@ export function useGlobeWiring(w: GlobeWiring): InfoCardPlacement | null {
   }, [globe, selectedId]);
 
   useEffect(() => {
-    globe?.setOcclusion(occlusion);
+    if (occlusion) globe?.setOcclusion(occlusion);
   }, [globe, occlusion]);
 
   const [placement, setPlacement] = useState<InfoCardPlacement | null>(null);
@@ -54,7 +55,8 @@ export function useGlobeWiring(w: GlobeWiring): InfoCardPlacement | null {
     }
     return globe.surRendu(() => {
       const frame = latest.current.frame();
-      setPlacement(frame ? placeInfoCard(globe.projeter(lon, lat), frame, latest.current.occlusion) : null);
+      const covered = latest.current.occlusion;
+      setPlacement(frame && covered ? placeInfoCard(globe.projeter(lon, lat), frame, covered) : null);
     });
   }, [globe, lon, lat]);
   return placement;

@@ -12,12 +12,12 @@ export interface OcclusionRefs {
   bas: readonly Ref[];
 }
 
-const ZERO: Occlusion = { gauche: 0, droite: 0, haut: 0, bas: 0 };
-const same = (a: Occlusion, b: Occlusion) => a.gauche === b.gauche && a.droite === b.droite && a.haut === b.haut && a.bas === b.bas;
+const same = (a: Occlusion | null, b: Occlusion) =>
+  a !== null && a.gauche === b.gauche && a.droite === b.droite && a.haut === b.haut && a.bas === b.bas;
 
-/** Re-measured whenever the screen or one of its covering elements changes size. */
-export function useOcclusion(refs: OcclusionRefs, watchKey: unknown): Occlusion {
-  const [occlusion, setOcclusion] = useState<Occlusion>(ZERO);
+/** Re-measured whenever the screen or one of its covering elements changes size; null until first measured. */
+export function useOcclusion(refs: OcclusionRefs, watchKey: unknown): Occlusion | null {
+  const [occlusion, setOcclusion] = useState<Occlusion | null>(null);
   useEffect(() => {
     const screen = refs.screen.current;
     if (!screen) return undefined;
