@@ -156,8 +156,8 @@ describe('name dialogs', () => {
 });
 
 describe('card operations', () => {
-  it('ignores a second duplicate or delete while one runs, then reloads', async () => {
-    const { user } = await renderHome();
+  it('ignores a second duplicate or delete while one runs, and an open, then reloads', async () => {
+    const { user, onOpenProject } = await renderHome();
     const copying = deferred<ProjectRow>();
     mocked.duplicateProject.mockReturnValue(copying.promise);
     await chooseFromMenu(user, 'Wreck', 'Duplicate…');
@@ -168,6 +168,8 @@ describe('card operations', () => {
       expect(screen.queryByRole('dialog')).toBeNull();
     }
     await user.dblClick(bodyOf('Wreck'));
+    await chooseFromMenu(user, 'Wreck', 'Open');
+    expect(onOpenProject).not.toHaveBeenCalled();
     mocked.listProjects.mockResolvedValue([projectRow({ id: 'copy', name: 'Wreck copy' }), reef, wreck, bare]);
     await act(async () => copying.resolve(projectRow({ id: 'copy' })));
     await screen.findByText('Wreck copy');
@@ -193,7 +195,7 @@ describe('card operations', () => {
     expect(mocked.listProjects).toHaveBeenCalledTimes(2);
   });
 
-  it('opens on double click and Enter, selects on Space, not while busy', async () => {
+  it('opens on double click and Enter, selects on Space', async () => {
     const { user, onOpenProject } = await renderHome();
     await user.dblClick(bodyOf('Bare'));
     bodyOf('Reef survey').focus();
