@@ -1,4 +1,4 @@
-import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { act, cleanup, configure, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { createElement } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
@@ -19,6 +19,11 @@ vi.mock('../data', async (original) => ({
 }));
 
 const mocked = vi.mocked(data);
+
+// Whole flows of clicks and keys: on a loaded machine they take seconds, not a fault.
+vi.setConfig({ testTimeout: 20_000 });
+configure({ asyncUtilTimeout: 5_000 });
+const newUser = () => userEvent.setup({ delay: null });
 
 function deferred<T = void>() {
   let resolve!: (value: T) => void;
@@ -77,14 +82,14 @@ async function renderHome(props: Partial<Parameters<typeof HomeScreen>[0]> = {})
   const onOpenProject = vi.fn();
   const view = render(createElement(HomeScreen, { onOpenProject, ...props }));
   await screen.findByText('Reef survey');
-  return { ...view, onOpenProject, user: userEvent.setup() };
+  return { ...view, onOpenProject, user: newUser() };
 }
 
 const cardOf = (name: string) => screen.getByText(name, { selector: '.home-carte-nom' }).closest('li')!;
 const bodyOf = (name: string) => within(cardOf(name)).getAllByRole('button')[0];
 const chevronOf = (name: string) => screen.getByRole('button', { name: `Actions for ${name}` });
 
-async function chooseFromMenu(user: ReturnType<typeof userEvent.setup>, project: string, item: string) {
+async function chooseFromMenu(user: ReturnType<typeof newUser>, project: string, item: string) {
   await user.click(chevronOf(project));
   await user.click(within(screen.getByRole('menu')).getByRole('menuitem', { name: item }));
 }
@@ -284,7 +289,7 @@ describe('list states', () => {
     render(createElement(HomeScreen, { onOpenProject: vi.fn() }));
     const alert = await screen.findByRole('alert');
     expect(alert.textContent).toContain("Couldn't load the projects: database is locked");
-    await userEvent.setup().click(within(alert).getByRole('button', { name: 'Try again' }));
+    await newUser().click(within(alert).getByRole('button', { name: 'Try again' }));
     expect(within(alert).getByRole('button', { name: 'Trying again…' })).toHaveProperty('disabled', true);
     await act(async () => retried.resolve([bare]));
     expect(screen.queryByRole('alert')).toBeNull();
