@@ -90,7 +90,9 @@ describe('home screen over 500 projects', () => {
       expect([await heading(page), await cardNames(page)]).toEqual(['Matching 1 / 500', ['Norway survey']]);
     }
     await search.fill('wreck baltic');
-    expect(await heading(page)).toBe(`Matching ${seed.projects.filter((p) => /Wreck Baltic/.test(p.name)).length} / 500`);
+    const both = seed.projects.filter((p) => ['wreck', 'baltic'].every((w) => `${p.name} ${p.description}`.toLowerCase().includes(w)));
+    expect(both.length).toBeGreaterThan(1);
+    expect(await heading(page)).toBe(`Matching ${both.length} / 500`);
     await search.fill('kelp forest');
     await page.getByText('No project matches “kelp forest”.').waitFor();
     await search.press('Escape');
