@@ -46,8 +46,9 @@ function invokeSettled(page: Page, cmd: string, args?: unknown) {
   );
 }
 
+// The video page's placeholder reads "Velmora 3 3.20.0"; the home screen shows "v3.20.0" beside its logo.
 async function waitForBanner(page: Page) {
-  await page.getByText('Velmora 3 3.20.0', { exact: true }).waitFor({ timeout: 15_000 });
+  await page.getByText(/^(Velmora 3 |v)3\.20\.0$/).waitFor({ timeout: 15_000 });
 }
 
 describe('the host in serve mode', () => {
@@ -67,12 +68,14 @@ describe('the host in serve mode', () => {
 
     await waitForBanner(page);
     const shot = decodePng(await page.screenshot());
-    // Corners hold no text: they show the page background.
+    // Corners hold no text: they show the page background. On the main page the home screen's
+    // left panel (and its shadow) fills the bottom-left corner, so that point moves past it.
     const inset = 8;
+    const bottomLeftX = label === 'main' ? 480 : inset;
     for (const [x, y] of [
       [inset, inset],
       [shot.width - inset, inset],
-      [inset, shot.height - inset],
+      [bottomLeftX, shot.height - inset],
       [shot.width - inset, shot.height - inset],
     ]) {
       expect(shot.pixel(x, y), `pixel at ${x},${y}`).toEqual(corner);

@@ -27,6 +27,8 @@ const openPage = pagesPerTest(() => browser);
 
 async function openDataPage(): Promise<Page> {
   const page = await openPage('main', host.urls.main);
+  // The home screen runs the database's schema as the page loads; a second run beside it would race.
+  await page.locator('.home-carte, .etat-vide').first().waitFor();
   await page.route(`**${PROJECT_DATA_MODULE_PATH}`, (route) =>
     route.fulfill({ status: 200, contentType: 'text/javascript', body: moduleCode }),
   );

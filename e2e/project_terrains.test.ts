@@ -29,6 +29,8 @@ const openPage = pagesPerTest(() => browser);
 
 async function openTerrainsPage(): Promise<Page> {
   const page = await openPage('main', host.urls.main);
+  // The home screen runs the database's schema as the page loads; a second run beside it would race.
+  await page.locator('.home-carte, .etat-vide').first().waitFor();
   // On the context, so the worker scripts the module starts are served too.
   await page.context().route(`**${PROJECT_TERRAINS_PREFIX}**`, (route) => {
     const body = files.get(new URL(route.request().url()).pathname);

@@ -350,12 +350,12 @@ describe('accessibility', () => {
 });
 
 describe('screens', () => {
-  it('shows the placeholder home in the dark theme', async () => {
+  it('shows the home screen in the dark theme', async () => {
     const page = await openPage('main', host.urls.main);
     await page.emulateMedia({ colorScheme: 'dark' });
     await page.evaluate(() => localStorage.removeItem('velmora.theme'));
     await page.reload({ waitUntil: 'load' });
-    await page.getByText('Velmora 3 3.20.0', { exact: true }).waitFor();
+    await page.getByText('v3.20.0', { exact: true }).waitFor();
     await page.evaluate(() => document.fonts.ready);
     mkdirSync(artifactsDir, { recursive: true });
     const shot = decodePng(await page.screenshot({ path: path.join(artifactsDir, 'web-shell-main-dark.png') }));

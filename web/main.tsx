@@ -1,11 +1,26 @@
 // The theme sheet comes first so the main sheet wins at equal specificity.
 import './shell/theme/theme.css';
-import { StrictMode } from 'react';
+import { lazy, StrictMode, Suspense, useState } from 'react';
 import { createRoot } from 'react-dom/client';
+import type { ProjectRow } from './data';
 import { applyThemeAtStart, installGuards, loadFonts } from './shell';
 import { RootPlaceholder } from './shell/RootPlaceholder';
 import { installDragRegions } from './shell/titleBar/dragRegions';
 import './shell/motion.css';
+
+// Its own chunk: the project data and the list load after the first paint.
+const HomeScreen = lazy(() => import('./home').then((home) => ({ default: home.HomeScreen })));
+
+function MainWindow() {
+  const [project, setProject] = useState<ProjectRow | null>(null);
+  return (
+    <RootPlaceholder titleBar project={project?.name} onBack={() => setProject(null)}>
+      <Suspense fallback={null}>
+        <HomeScreen onOpenProject={setProject} />
+      </Suspense>
+    </RootPlaceholder>
+  );
+}
 
 applyThemeAtStart();
 // Only warms the faces canvases use; the interface does not wait for it.
@@ -14,6 +29,6 @@ installGuards(document);
 installDragRegions(document);
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
-    <RootPlaceholder titleBar />
+    <MainWindow />
   </StrictMode>,
 );

@@ -50,6 +50,8 @@ try {
   const page = await browser.newPage();
   await page.route(`**${MODULE_PATH}`, (route) => route.fulfill({ status: 200, contentType: 'text/javascript', body: code }));
   await page.goto(await url);
+  // The home screen runs the database's schema as the page loads; a second run beside it would race.
+  await page.locator('.home-carte, .etat-vide').first().waitFor();
 
   const pageRun = await page.evaluate(
     async ([modulePath, count]) => {

@@ -67,6 +67,8 @@ try {
   });
   const page = await context.newPage();
   await page.goto(await url);
+  // The home screen runs the database's schema as the page loads; a second run beside it would race.
+  await page.locator('.home-carte, .etat-vide').first().waitFor();
   await page.addScriptTag({ content: readFileSync(join(import.meta.dirname, 'project_records_probe.js'), 'utf8') });
 
   const setup = await page.evaluate(async ([modulePath, side]) => {

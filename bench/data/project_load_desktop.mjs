@@ -37,6 +37,8 @@ const script = `${readFileSync(join(import.meta.dirname, 'project_records_probe.
 (async () => {
   const ipc = window.__VELMORA_IPC__;
   try {
+    // The home screen runs the database's schema as the page loads; a second run beside it would race.
+    while (!document.querySelector('.home-carte, .etat-vide')) await new Promise((r) => setTimeout(r, 20));
     const url = URL.createObjectURL(new Blob([${JSON.stringify(moduleCode)}], { type: 'text/javascript' }));
     const data = await import(url);
     const project = await data.createProject('Load bench', '');

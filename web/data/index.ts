@@ -19,7 +19,7 @@ export * from './repositories/poiTypes';
 export * from './repositories/layers';
 export * from './storage/projectPaths';
 export * from './service/projectService';
-export { descriptionForCopy, MONITORING_DEMO_DESCRIPTION } from './service/monitoringDemo';
+export { descriptionForCopy, isMonitoringDemo, MONITORING_DEMO_DESCRIPTION, MONITORING_DEMO_NAME } from './service/monitoringDemo';
 export type { FrameOrigin, ImportFacts } from './service/terrainImport';
 export {
   createProjectTerrains,

@@ -94,3 +94,4 @@ export {
 export { TitleBar, NEXT_THEME_NAME, DRAG_THRESHOLD_PX, type TitleBarProps } from './titleBar/TitleBar';
 export { StageBar, type StageBarProps } from './titleBar/StageBar';
 export { ElapsedTime, ELAPSED_TICK_MS } from './titleBar/ElapsedTime';
+export { getVersion } from './bridge/appVersion';
