@@ -57,4 +57,49 @@ export class GridPlacer {
     out[offset + 1] = dx * b[6] + dy * b[7] + dz * b[8];
     out[offset + 2] = -(dx * b[3] + dy * b[4] + dz * b[5]);
   }
+
+  /**
+   * Places every node in one pass: scene x, y, z into xyz (a no-data node at
+   * elevation 0 with y NaN) and y into heights; returns the valid count and range.
+   */
+  placeAll(elevations: Float32Array, xyz: Float32Array, heights: Float32Array): { count: number; min: number; max: number } {
+    const width = this.#cosLon.length;
+    const height = this.#n.length;
+    const [e0, e1, , n0, n1, n2, u0, u1, u2] = this.#basis;
+    const { x: ox, y: oy, z: oz } = this.#o;
+    const cosLon = this.#cosLon;
+    const sinLon = this.#sinLon;
+    let count = 0;
+    let min = Infinity;
+    let max = -Infinity;
+    for (let r = 0; r < height; r++) {
+      const n = this.#n[r];
+      const cosLat = this.#cosLat[r];
+      const sinLat = this.#sinLat[r];
+      const polar = n * (1 - WGS84_E2);
+      for (let c = 0, i = r * width; c < width; c++, i++) {
+        const e = elevations[i];
+        const ok = e === e;
+        const h = ok ? e : 0;
+        const rr = (n + h) * cosLat;
+        const dx = rr * cosLon[c] - ox;
+        const dy = rr * sinLon[c] - oy;
+        const dz = (polar + h) * sinLat - oz;
+        xyz[3 * i] = dx * e0 + dy * e1;
+        xyz[3 * i + 2] = -(dx * n0 + dy * n1 + dz * n2);
+        if (!ok) {
+          xyz[3 * i + 1] = NaN;
+          heights[i] = NaN;
+          continue;
+        }
+        const y = dx * u0 + dy * u1 + dz * u2;
+        xyz[3 * i + 1] = y;
+        heights[i] = y;
+        count++;
+        if (y < min) min = y;
+        if (y > max) max = y;
+      }
+    }
+    return { count, min, max };
+  }
 }
