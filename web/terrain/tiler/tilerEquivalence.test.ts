@@ -31,7 +31,7 @@ const rand2 = noise(11);
 // whole blobs missing and a scatter of single holes, some tiles under 30 % valid
 const holes = (c: number, r: number) => (Math.hypot(c - 40, r - 50) < 18 || rand2() > 0.93 || (c > 140 && r < 70) ? NaN : smooth(c, r));
 // a flat floor and quantised steps: samples whose error is exactly zero
-const flat = (c: number, r: number) => (c < 60 ? -50 : -50 - Math.round((c - 60) / 8));
+const flat = (c: number) => (c < 60 ? -50 : -50 - Math.round((c - 60) / 8));
 
 const cases = [
   { name: 'smooth', g: () => grid(129, 129, smooth) },
