@@ -37,8 +37,30 @@ function triangleCoords(): Uint16Array {
   return coords;
 }
 
+/**
+ * Per triangle, children first: its long edge's ends, the middle of that edge
+ * and, for parents, the middles of its two children's long edges (sample indices).
+ */
+function errorTable(coords: Uint16Array): Int32Array {
+  const table = new Int32Array(TRIANGLES * 5);
+  for (let i = TRIANGLES - 1, o = 0; i >= 0; i--, o += 5) {
+    const k = i * 4;
+    const ax = coords[k], ay = coords[k + 1], bx = coords[k + 2], by = coords[k + 3];
+    const mx = (ax + bx) >> 1;
+    const my = (ay + by) >> 1;
+    const cx = mx + my - ay;
+    const cy = my + ax - mx;
+    table[o] = ay * S + ax;
+    table[o + 1] = by * S + bx;
+    table[o + 2] = my * S + mx;
+    table[o + 3] = ((ay + cy) >> 1) * S + ((ax + cx) >> 1);
+    table[o + 4] = ((by + cy) >> 1) * S + ((bx + cx) >> 1);
+  }
+  return table;
+}
+
 export class RtinMesher {
-  readonly #coords = triangleCoords();
+  readonly #table = errorTable(triangleCoords());
   readonly #errors = new Float32Array(S * S);
   /** sample index -> vertex number + 1 of the last mesh; 0 where the sample is not a vertex */
   readonly vertexOf = new Int32Array(S * S);
@@ -52,25 +74,23 @@ export class RtinMesher {
 
   /** Errors of every triangle of a tile's heights, children before parents. */
   prepare(heights: Float32Array): void {
-    const coords = this.#coords;
+    const table = this.#table;
     const errors = this.#errors.fill(0);
-    for (let i = TRIANGLES - 1; i >= 0; i--) {
-      const k = i * 4;
-      const ax = coords[k], ay = coords[k + 1], bx = coords[k + 2], by = coords[k + 3];
-      const mx = (ax + bx) >> 1;
-      const my = (ay + by) >> 1;
-      const cx = mx + my - ay;
-      const cy = my + ax - mx;
-      const middle = my * S + mx;
-      let e = Math.abs((heights[ay * S + ax] + heights[by * S + bx]) / 2 - heights[middle]);
-      if (errors[middle] > e) e = errors[middle];
-      if (i < PARENTS) {
-        const left = errors[((ay + cy) >> 1) * S + ((ax + cx) >> 1)];
-        const right = errors[((by + cy) >> 1) * S + ((bx + cx) >> 1)];
-        if (left > e) e = left;
-        if (right > e) e = right;
-      }
-      errors[middle] = e;
+    const leaves = (TRIANGLES - PARENTS) * 5;
+    for (let o = 0; o < leaves; o += 5) {
+      const m = table[o + 2];
+      const e = Math.abs((heights[table[o]] + heights[table[o + 1]]) / 2 - heights[m]);
+      if (e > errors[m]) errors[m] = e;
+    }
+    for (let o = leaves; o < TRIANGLES * 5; o += 5) {
+      const m = table[o + 2];
+      let e = Math.abs((heights[table[o]] + heights[table[o + 1]]) / 2 - heights[m]);
+      const left = errors[table[o + 3]];
+      const right = errors[table[o + 4]];
+      if (errors[m] > e) e = errors[m];
+      if (left > e) e = left;
+      if (right > e) e = right;
+      errors[m] = e;
     }
   }
 

@@ -3,10 +3,10 @@ import { resampleUtmGrid } from '../readers/resampleUtmGrid';
 import { measureSourceSpacing } from '../readers/sourceSpacing';
 import { readEmoPoints, readXyzPoints } from '../readers/textPoints';
 import type { ImportRequest, PostMessage } from './import.protocol';
-import { errorText, streamTiles } from './streamTiles';
+import { errorText, streamTiles, type TilingOptions } from './streamTiles';
 
 /** The text worker's whole job for one request; every failure becomes one error message. */
-export function runXyzImport(request: ImportRequest, post: PostMessage): void {
+export async function runXyzImport(request: ImportRequest, post: PostMessage, tiling?: TilingOptions): Promise<void> {
   try {
     if (request.format !== 'xyz' && request.format !== 'emo') {
       throw new Error(`xyzImportWorker received an unsupported request (format="${request.format}").`);
@@ -17,7 +17,7 @@ export function runXyzImport(request: ImportRequest, post: PostMessage): void {
       const points = readEmoPoints(text);
       post({ type: 'progress', phase: 'Building the grid' });
       const grid = gridWgs84Points(points, request.sourceFileName);
-      streamTiles(grid, request, () => ({ pointCount: points.xs.length, skippedRows: points.skippedRows }), post);
+      await streamTiles(grid, request, () => ({ pointCount: points.xs.length, skippedRows: points.skippedRows }), post, tiling);
       return;
     }
     const mapping = request.mapping ?? { lonColumn: 0, latColumn: 1, elevationColumn: 2 };
@@ -27,21 +27,21 @@ export function runXyzImport(request: ImportRequest, post: PostMessage): void {
     post({ type: 'progress', phase: 'Building the grid' });
     if (system.kind === 'utm') {
       const grid = resampleUtmGrid(points, { zone: system.zone, hemisphere: system.hemisphere }, request.sourceFileName);
-      streamTiles(grid, request, () => ({
+      await streamTiles(grid, request, () => ({
         pointCount: points.xs.length,
         skippedRows: points.skippedRows,
         sourceCrs: grid.sourceCrs,
         sourceSpacingMeters: spacing,
         outsideCells: grid.outsideCells,
-      }), post);
+      }), post, tiling);
       return;
     }
     const grid = gridWgs84Points(points, request.sourceFileName);
-    streamTiles(grid, request, () => ({
+    await streamTiles(grid, request, () => ({
       pointCount: points.xs.length,
       skippedRows: points.skippedRows,
       sourceSpacingMeters: spacing,
-    }), post);
+    }), post, tiling);
   } catch (error) {
     post({ type: 'error', message: errorText(error) });
   }

@@ -1,0 +1,1 @@
+export { GridPlacer } from '../web/terrain/tiler/gridPlacer'; export { seamountGrid } from '../bench/terrain/benchGrid';
