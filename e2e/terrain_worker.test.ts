@@ -215,7 +215,7 @@ describe('tiling in parallel tile workers', () => {
     const got = await page.evaluate(async () => {
       const { runImportWorker, runRasterImport } = (window as any).terrain;
       const digest = async (a: ArrayBufferView) =>
-        Array.from(new Uint8Array(await crypto.subtle.digest('SHA-1', new Uint8Array(a.buffer, a.byteOffset, a.byteLength))).slice(0, 8)).join('.');
+        Array.from(new Uint8Array(await crypto.subtle.digest('SHA-1', new Uint8Array(a.buffer as ArrayBuffer, a.byteOffset, a.byteLength))).slice(0, 8)).join('.');
       const lodDigest = async (lod: any) =>
         [await digest(lod.positions), await digest(lod.indices), await digest(lod.elevations), await digest(lod.edgeFade), lod.triangleCount, lod.baseVertexCount].join('/');
       const chunkDigest = async (c: any) => `${c.chunkX},${c.chunkY}:${(await Promise.all(c.lods.map(lodDigest))).join(' ')}`;
