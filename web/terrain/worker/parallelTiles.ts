@@ -1,8 +1,9 @@
 // Tiles of one grid cut by several tile workers, one tile row at a time, and
-// handed on in the order one thread would produce them.
+// handed on row by row in the order one thread would produce them.
 import type { PlacedGrid } from '../tiler/placeGrid';
 import { tileCounts, type TileSink } from '../tiler/tileElevationGrid';
 import type { TerrainChunk } from '../terrainTypes';
+import { unpackRow } from './packedTiles';
 import type { TileBandMessage, TileWorkerLike } from './tileBand.protocol';
 
 const MAX_TILE_WORKERS = 4;
@@ -63,18 +64,12 @@ export function tileInParallel(
         end(new Error(message.message));
         return;
       }
-      if (message.type === 'tile') {
-        if (message.cy === current) sink.chunk(message.chunk, ++sent);
-        else waiting[message.cy].push(message.chunk);
-        return;
-      }
+      waiting[message.cy] = unpackRow(message.row);
       finished[message.cy] = 1;
       while (current < rows && finished[current]) {
+        for (const chunk of waiting[current]) sink.chunk(chunk, ++sent);
+        waiting[current] = [];
         current++;
-        if (current < rows) {
-          for (const chunk of waiting[current]) sink.chunk(chunk, ++sent);
-          waiting[current] = [];
-        }
       }
       if (current === rows) end();
       else give(worker);

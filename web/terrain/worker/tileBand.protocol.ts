@@ -1,15 +1,14 @@
 import type { PlacedRows, TileSettings } from '../tiler/placeGrid';
-import type { TerrainChunk } from '../terrainTypes';
+import type { PackedRow } from './packedTiles';
 
 /** Import worker to a tile worker: the settings once, then one tile row at a time. */
 export type TileBandRequest =
   | { type: 'setup'; settings: TileSettings; columns: number }
   | { type: 'band'; cy: number; rows: PlacedRows };
 
-/** Tile worker to the import worker: the kept tiles of a row in column order, then the row's end. */
+/** Tile worker to the import worker: the kept tiles of a row in column order. */
 export type TileBandMessage =
-  | { type: 'tile'; cy: number; chunk: TerrainChunk }
-  | { type: 'band-done'; cy: number }
+  | { type: 'row'; cy: number; row: PackedRow }
   | { type: 'error'; message: string };
 
 /** What the pool needs of a Worker; tests hand in their own. */

@@ -1,14 +1,8 @@
-// A tile worker's job: cut each tile row it is given and send the kept tiles.
+// A tile worker's job: cut each tile row it is given and send its kept tiles in one message.
 import { TileCutter } from '../tiler/tileCutter';
-import type { TerrainLod } from '../terrainTypes';
+import type { TerrainChunk } from '../terrainTypes';
+import { packRow } from './packedTiles';
 import type { TileBandMessage, TileBandRequest } from './tileBand.protocol';
-
-export function lodBuffers(lods: TerrainLod[], withFade: boolean): ArrayBuffer[] {
-  return lods.flatMap((l) => {
-    const own = [l.positions.buffer, l.indices.buffer, l.elevations.buffer] as ArrayBuffer[];
-    return withFade ? [...own, l.edgeFade.buffer as ArrayBuffer] : own;
-  });
-}
 
 export function tileBandJob(post: (message: TileBandMessage, transfer?: Transferable[]) => void): (request: TileBandRequest) => void {
   let cutter: TileCutter | null = null;
@@ -21,12 +15,13 @@ export function tileBandJob(post: (message: TileBandMessage, transfer?: Transfer
         return;
       }
       if (!cutter) throw new Error('Tile worker received a tile row before its settings.');
+      const chunks: TerrainChunk[] = [];
       for (let cx = 0; cx < columns; cx++) {
         const chunk = cutter.cut(request.rows, cx, request.cy);
-        // between workers the edge fade moves too; only the page gets copies
-        if (chunk) post({ type: 'tile', cy: request.cy, chunk }, lodBuffers(chunk.lods, true));
+        if (chunk) chunks.push(chunk);
       }
-      post({ type: 'band-done', cy: request.cy });
+      const row = packRow(chunks);
+      post({ type: 'row', cy: request.cy, row }, [row.words]);
     } catch (error) {
       post({ type: 'error', message: error instanceof Error ? error.message : String(error) });
     }

@@ -1,0 +1,17 @@
+import { chromium } from 'playwright-core';
+import { readFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+const html = readFileSync(new URL('./index.html', import.meta.url));
+const server = createServer((q, r) => r.writeHead(200, { 'content-type': 'text/html' }).end(html));
+await new Promise((r) => server.listen(0, '127.0.0.1', r));
+const b = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true });
+const p = await b.newPage();
+await p.goto(`http://127.0.0.1:${server.address().port}/`);
+await p.waitForFunction(() => window.ready);
+const lvl0 = [4481 * 12, 9216 * 12, 4481 * 4, 4481 * 4];
+const lvl1 = [1500 * 12, 2800 * 12, 1500 * 4, 1500 * 4];
+const small = [100 * 12, 150 * 12, 400, 400];
+const sizes = [...lvl0, ...lvl1, ...small, ...small, ...small];
+for (const transfer of [true, false, true]) console.log(transfer, await p.evaluate(([s, t]) => window.go(1024, s, t), [sizes, transfer]));
+console.log('one buffer per chunk', await p.evaluate(([s]) => window.go(1024, [s.reduce((a, b) => a + b)], true), [sizes]));
+await b.close(); server.close();
