@@ -1,5 +1,6 @@
 // XYZ and EMO text read in one pass over the string: line and field bounds are
-// found by index, so no array of lines or fields is built, whatever the size.
+// found by index and fields parsed where they stand, so no array of lines or
+// fields and no closure per line, whatever the size.
 import { NumberList } from './numberList';
 import { parseField } from './parseField';
 
@@ -23,23 +24,24 @@ const CR = 13;
 const LF = 10;
 
 function isSpace(c: number): boolean {
-  return c === 32 || (c >= 9 && c <= 13) || c === 0xa0 || c === 0xfeff || (c >= 0x2000 && c <= 0x200a) || c === 0x3000;
+  return c === 32 || (c <= 13 && c >= 9) || (c > 127 && (c === 0xa0 || c === 0xfeff || (c >= 0x2000 && c <= 0x200a) || c === 0x3000));
 }
 
-/** Calls line(start, end) for every line, split at CRLF, LF or CR. */
-function forEachLine(text: string, line: (start: number, end: number, index: number) => void): void {
+/** Index of the end of the line starting at start: the next CR or LF, or the text's end. */
+function lineEnd(text: string, start: number): number {
+  let i = start;
   const n = text.length;
-  let start = 0;
-  let index = 0;
-  for (let i = 0; i < n; i++) {
+  while (i < n) {
     const c = text.charCodeAt(i);
-    if (c === LF || c === CR) {
-      line(start, i, index++);
-      if (c === CR && i + 1 < n && text.charCodeAt(i + 1) === LF) i++;
-      start = i + 1;
-    }
+    if (c === LF || c === CR) break;
+    i++;
   }
-  if (start < n) line(start, n, index);
+  return i;
+}
+
+/** Index of the next line's start after a line ending at end (CRLF is one break). */
+function nextLine(text: string, end: number): number {
+  return text.charCodeAt(end) === CR && text.charCodeAt(end + 1) === LF ? end + 2 : end + 1;
 }
 
 const DELIMITER_CODE: Record<XyzDelimiter, number> = { comma: 44, tab: 9, space: -1, semicolon: 59 };
@@ -55,21 +57,26 @@ export function readXyzPoints(
   const bySpace = code === -1;
   const decimalComma = delimiter !== 'comma';
   const sign = elevationSign === 'depth' ? -1 : 1;
-  const want = [mapping.lonColumn, mapping.latColumn, mapping.elevationColumn];
-  const lastColumn = Math.max(...want);
-  const starts = new Int32Array(lastColumn + 1);
-  const ends = new Int32Array(lastColumn + 1);
+  const xColumn = mapping.lonColumn;
+  const yColumn = mapping.latColumn;
+  const zColumn = mapping.elevationColumn;
+  const lastColumn = Math.max(xColumn, yColumn, zColumn);
   const guess = Math.max(1024, Math.floor(text.length / 24));
   const xs = new NumberList(guess), ys = new NumberList(guess), zs = new NumberList(guess);
   let skippedRows = 0;
+  const n = text.length;
 
-  forEachLine(text, (lineStart, lineEnd, index) => {
-    if (hasHeader && index === 0) return;
+  // one pass: each line's fields are found by index and the three wanted ones parsed where they stand
+  for (let lineStart = 0, index = 0; lineStart < n; index++) {
+    const end = lineEnd(text, lineStart);
     let s = lineStart;
-    let e = lineEnd;
+    let e = end;
+    lineStart = nextLine(text, end);
+    if (hasHeader && index === 0) continue;
     while (s < e && isSpace(text.charCodeAt(s))) s++;
     while (e > s && isSpace(text.charCodeAt(e - 1))) e--;
-    if (s === e) return;
+    if (s === e) continue;
+    let x = NaN, y = NaN, z = NaN;
     let field = 0;
     let i = s;
     while (i < e && field <= lastColumn) {
@@ -78,29 +85,28 @@ export function readXyzPoints(
       if (i >= e) break;
       let j = i;
       while (j < e && !(bySpace ? isSpace(text.charCodeAt(j)) : text.charCodeAt(j) === code)) j++;
-      let fs = i, fe = j;
-      while (fs < fe && isSpace(text.charCodeAt(fs))) fs++;
-      while (fe > fs && isSpace(text.charCodeAt(fe - 1))) fe--;
-      starts[field] = fs;
-      ends[field] = fe;
+      if (field === xColumn || field === yColumn || field === zColumn) {
+        let fs = i, fe = j;
+        if (!bySpace) {
+          while (fs < fe && isSpace(text.charCodeAt(fs))) fs++;
+          while (fe > fs && isSpace(text.charCodeAt(fe - 1))) fe--;
+        }
+        const v = parseField(text, fs, fe, decimalComma);
+        if (field === xColumn) x = v;
+        if (field === yColumn) y = v;
+        if (field === zColumn) z = v;
+      }
       field++;
       i = j;
     }
-    if (field <= lastColumn) {
+    if (field <= lastColumn || !Number.isFinite(x) || !Number.isFinite(y) || !Number.isFinite(z)) {
       skippedRows++;
-      return;
-    }
-    const x = parseField(text, starts[want[0]], ends[want[0]], decimalComma);
-    const y = parseField(text, starts[want[1]], ends[want[1]], decimalComma);
-    const z = parseField(text, starts[want[2]], ends[want[2]], decimalComma);
-    if (!Number.isFinite(x) || !Number.isFinite(y) || !Number.isFinite(z)) {
-      skippedRows++;
-      return;
+      continue;
     }
     xs.push(x);
     ys.push(y);
     zs.push(sign * z);
-  });
+  }
   return { xs: xs.values(), ys: ys.values(), zs: zs.values(), skippedRows };
 }
 
@@ -118,12 +124,13 @@ export function readEmoPoints(text: string): TextPoints {
   const ends = new Int32Array(5);
   let skippedRows = 0;
 
-  forEachLine(text, (lineStart, lineEnd) => {
+  for (let lineStart = 0; lineStart < text.length; ) {
     let s = lineStart;
-    let e = lineEnd;
+    let e = lineEnd(text, lineStart);
+    lineStart = nextLine(text, e);
     while (s < e && isSpace(text.charCodeAt(s))) s++;
     while (e > s && isSpace(text.charCodeAt(e - 1))) e--;
-    if (s === e) return;
+    if (s === e) continue;
     let field = 0;
     let i = s;
     starts.fill(0);
@@ -144,12 +151,12 @@ export function readEmoPoints(text: string): TextPoints {
     const y = field > 1 ? parseField(text, starts[1], ends[1], false) : NaN;
     if (!Number.isFinite(x) || !Number.isFinite(y)) {
       skippedRows++;
-      return;
+      continue;
     }
     const depth = field > 4 ? parseField(text, starts[4], ends[4], false) : NaN;
     xs.push(x);
     ys.push(y);
     zs.push(Number.isFinite(depth) ? -depth : NaN);
-  });
+  }
   return { xs: xs.values(), ys: ys.values(), zs: zs.values(), skippedRows };
 }

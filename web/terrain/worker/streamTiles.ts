@@ -13,6 +13,7 @@ export interface MetadataExtras {
   sourceCrs?: string;
   sourceSpacingMeters?: number;
   outsideCells?: number;
+  replacedPoints?: number;
 }
 
 export function importMetadataOf(grid: ElevationGrid, placement: Placement, extras: MetadataExtras): ImportMetadata {
@@ -49,6 +50,7 @@ export function importMetadataOf(grid: ElevationGrid, placement: Placement, extr
   if (extras.sourceCrs !== undefined) metadata.sourceCrs = extras.sourceCrs;
   if (extras.sourceSpacingMeters !== undefined) metadata.sourceSpacingMeters = extras.sourceSpacingMeters;
   if (extras.outsideCells !== undefined) metadata.outsideCells = extras.outsideCells;
+  if (extras.replacedPoints !== undefined) metadata.replacedPoints = extras.replacedPoints;
   return metadata;
 }
 
