@@ -39,4 +39,27 @@ describe('the one-pass text readers against the readers before', () => {
     const commas = 'a,b,c\n1, ,2,3\n1,,2,3\n,4,5,6\n7,8,9';
     expectSamePoints(readXyzPoints(commas, 'comma', false, xyz), referenceXyz(commas, 'comma', false, xyz));
   });
+
+  it.each(['space', 'comma', 'tab', 'semicolon'] as const)('reads scrambled %s lines as before', (delimiter) => {
+    // tokens real exports hold, joined by every separator the readers meet
+    const own = { space: ' ', comma: ',', tab: '\t', semicolon: ';' }[delimiter];
+    const tokens = ['5.25', '-43,5', '+7', '.5', '5.', '-', '1e3', '12345678901234567', '0', 'NaN', 'x', '', ' ', '\u00a0', '-0.000001', '1.2.3', '42.125', '-3.5', '17'];
+    const separators = [own, own, own, own + own, ` ${own}`, `${own} `, ' ', '\t', ',', ';', '\u2003'];
+    const breaks = ['\n', '\r\n', '\r', '\n\n'];
+    let seed = 3;
+    const pick = <T,>(list: T[]) => list[(seed = (seed * 48271) % 2147483647) % list.length];
+    let text = '';
+    for (let line = 0; line < 3000; line++) {
+      const fields = 1 + (line % 5);
+      for (let f = 0; f < fields; f++) text += (f ? pick(separators) : pick(['', ' ', '\t'])) + pick(tokens);
+      text += pick([' ', '', ',', '']) + pick(breaks);
+    }
+    for (const mapping of [xyz, { lonColumn: 2, latColumn: 0, elevationColumn: 1 }, { lonColumn: 1, latColumn: 3, elevationColumn: 0 }]) {
+      for (const header of [false, true]) {
+        const got = readXyzPoints(text, delimiter, header, mapping);
+        expectSamePoints(got, referenceXyz(text, delimiter, header, mapping));
+        expect(got.xs.length).toBeGreaterThan(20);
+      }
+    }
+  });
 });
