@@ -47,6 +47,14 @@ describe('readGeoTiffGrid', () => {
   });
 });
 
+describe('a stored colour GeoTIFF', () => {
+  it('still rebuilds from its first band', async () => {
+    const g = await readGeoTiffGrid(fixture('rgb.tif'), 'rgb.tif', false);
+    expect([g.width, g.height]).toEqual([6, 4]);
+    expect(g.elevations.some((v) => v > 0)).toBe(true);
+  });
+});
+
 describe('readGeoTiffGrid against GDAL', () => {
   it('places samples marked as points at their tie points', async () => {
     const g = await readGeoTiffGrid(fixture('wgs84_point.tif'), 'p.tif');

@@ -13,8 +13,12 @@ function arrayBufferOf(bytes: ArrayBuffer | Uint8Array): ArrayBuffer {
 const PHOTOMETRIC_COLOUR: Record<number, string> = { 2: 'RGB', 3: 'palette', 6: 'YCbCr' };
 const PIXEL_IS_POINT = 2;
 
-/** The first image of a geographic WGS84 GeoTIFF, south row first, bounds at pixel centres. */
-export async function readGeoTiffGrid(bytes: ArrayBuffer | Uint8Array, name: string): Promise<ElevationGrid> {
+/**
+ * The first image of a geographic WGS84 GeoTIFF, south row first, bounds at
+ * pixel centres. Refusals new to a stored terrain (a colour image) apply only
+ * to a new import (atImport).
+ */
+export async function readGeoTiffGrid(bytes: ArrayBuffer | Uint8Array, name: string, atImport = true): Promise<ElevationGrid> {
   const buffer = arrayBufferOf(bytes);
   const tiff = await fromArrayBuffer(buffer);
   const image = await tiff.getImage(0);
@@ -32,7 +36,7 @@ export async function readGeoTiffGrid(bytes: ArrayBuffer | Uint8Array, name: str
   }
   if (!(image.getSamplesPerPixel() >= 1)) throw new Error(`"${name}" has no raster bands.`);
   const colour = PHOTOMETRIC_COLOUR[Number(directory.getValue('PhotometricInterpretation'))];
-  if (colour) {
+  if (colour && atImport) {
     throw new Error(`"${name}" is a colour image (${colour}), not a grid of heights. Velmora reads GeoTIFF terrains with the heights in the first band.`);
   }
   const width = image.getWidth();

@@ -28,8 +28,13 @@ function range(values: Float64Array): [number, number] {
   return [min, max];
 }
 
-/** The distinct exact values of a list, in no order: gridded text repeats each coordinate many times. */
+/**
+ * The distinct exact values of a list, in no order: gridded text repeats each
+ * coordinate many times. Scattered points hardly repeat; for them it gives up
+ * and returns a copy of every value, which sorts to the same distinct values.
+ */
 function uniqueValues(values: Float64Array): Float64Array {
+  const giveUp = Math.max(1 << 16, values.length >> 3);
   let capacity = 1024;
   let keys = new Float64Array(capacity);
   let used = new Uint8Array(capacity);
@@ -52,7 +57,8 @@ function uniqueValues(values: Float64Array): Float64Array {
   };
   for (let n = 0; n < values.length; n++) {
     if (!insert(values[n], keys, used, capacity - 1)) continue;
-    if (++count * 2 > capacity) {
+    if (++count > giveUp) return Float64Array.from(values);
+    if (count * 2 > capacity) {
       const oldKeys = keys;
       const oldUsed = used;
       capacity *= 2;

@@ -123,6 +123,13 @@ describe('readNetcdfGrid against GDAL', () => {
     expect(got).toEqual(nodes.map(([, , v]) => (v === noData ? NaN : Math.fround(metres(v)))));
   });
 
+  it.each([
+    { file: 'cf_not_length.nc', want: [14.5, 14.6, 14.7, 14.8] },
+    { file: 'gmt_metres.nc', want: [-23, -24, -21, -22] },
+  ])('still rebuilds $file stored before it was refused', ({ file, want }) => {
+    expect(Array.from(readNetcdfGrid(fixture(file), file, false).elevations)).toEqual(want.map(Math.fround));
+  });
+
   it('reads a GMT grid with its heights in kilometres', () => {
     const g = readNetcdfGrid(fixture('gmt_km.nc'), 'g.nc');
     expect(Array.from(g.elevations)).toEqual([-2000, -2500, -1000, -1500]);

@@ -45,8 +45,11 @@ class NetcdfFile {
   readonly view: DataView;
 
   readonly name: string;
+  /** a new import, not a stored terrain rebuilt: the refusals added since it was stored apply */
+  readonly atImport: boolean;
 
-  constructor(bytes: Uint8Array, name: string) {
+  constructor(bytes: Uint8Array, name: string, atImport: boolean) {
+    this.atImport = atImport;
     this.reader = new NetCDFReader(bytes);
     this.view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
     this.name = name;
@@ -146,7 +149,7 @@ function conversionOf(file: NetcdfFile, v: Variable, unitsFrom: Variable = v): C
   const numberOr = (a: Attr, fallback: number) => (typeof a === 'number' ? a : fallback);
   const units = attribute(v, 'units') ?? attribute(unitsFrom, 'units');
   const metres = metresPerUnit(typeof units === 'string' ? units : undefined);
-  if (metres === null) {
+  if (metres === null && file.atImport) {
     throw new Error(`"${file.name}": "${v.name}" has units "${String(units)}", which is not a length. Velmora reads heights in metres, kilometres or feet.`);
   }
   const positive = attribute(v, 'positive');
@@ -161,7 +164,7 @@ function conversionOf(file: NetcdfFile, v: Variable, unitsFrom: Variable = v): C
     fill: typeof fill === 'number' ? fill : undefined,
     missing: typeof missing === 'number' ? missing : undefined,
     unsignedBits: bits,
-    factor: down ? -metres : metres,
+    factor: (down ? -1 : 1) * (metres ?? 1),
   };
 }
 
@@ -290,7 +293,7 @@ function readGmtGrid(file: NetcdfFile, name: string): ElevationGrid {
   checkGridSize(nx, ny);
   const count = file.count(zVar);
   if (count !== nx * ny) throw new Error(`"${name}": z length ${count} does not match dimension ${nx}x${ny}.`);
-  const reason = projectedReason(file, [xVar, yVar], [x0, x1], [y0, y1]);
+  const reason = file.atImport ? projectedReason(file, [xVar, yVar], [x0, x1], [y0, y1]) : null;
   if (reason) throw new Error(projectedText(name, reason, file));
   // stored from the north: the first stored row is the last grid row
   const elevations = new Float32Array(nx * ny);
@@ -324,14 +327,15 @@ function notClassicReason(bytes: Uint8Array): string | null {
   return null;
 }
 
-export function readNetcdfGrid(source: ArrayBuffer | Uint8Array, name: string): ElevationGrid {
+/** atImport: a new import, where the refusals added since a stored terrain was imported apply. */
+export function readNetcdfGrid(source: ArrayBuffer | Uint8Array, name: string, atImport = true): ElevationGrid {
   const bytes = source instanceof Uint8Array ? source : new Uint8Array(source);
   const lead = `"${name}" is not a valid classic NetCDF-3 file: `;
   const other = notClassicReason(bytes);
   if (other) throw new Error(lead + other);
   let file: NetcdfFile;
   try {
-    file = new NetcdfFile(bytes, name);
+    file = new NetcdfFile(bytes, name, atImport);
   } catch (error) {
     throw new Error(lead + (error instanceof Error ? error.message : String(error)), { cause: error });
   }

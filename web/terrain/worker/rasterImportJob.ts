@@ -10,11 +10,11 @@ export async function readGridByFormat(request: ImportRequest): Promise<Elevatio
       return readGebcoGridFile(buffer, request.sourceFileName);
     case 'geotiff': {
       const { readGeoTiffGrid } = await import('../readers/geoTiffGrid');
-      return readGeoTiffGrid(buffer, request.sourceFileName);
+      return readGeoTiffGrid(buffer, request.sourceFileName, !request.rebuild);
     }
     case 'netcdf': {
       const { readNetcdfGrid } = await import('../readers/netcdfGrid');
-      return readNetcdfGrid(buffer, request.sourceFileName);
+      return readNetcdfGrid(buffer, request.sourceFileName, !request.rebuild);
     }
     default:
       throw new Error(`rasterImportWorker received an unsupported request (format="${request.format}").`);
