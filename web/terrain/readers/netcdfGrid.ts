@@ -7,6 +7,18 @@ import { metresPerUnit } from './heightUnits';
 
 const TYPE_SIZE: Record<string, number> = { byte: 1, short: 2, int: 4, float: 4, double: 8 };
 const TYPE_KIND: Record<string, number> = { byte: 0, short: 1, int: 2, float: 3, double: 4 };
+// values decoded per stretch of a stored row
+const CHUNK = 4096;
+const scratchBuffer = new ArrayBuffer(CHUNK * 4);
+const scratch = {
+  bytes: new Uint8Array(scratchBuffer),
+  u32: new Uint32Array(scratchBuffer),
+  u16: new Uint16Array(scratchBuffer),
+  f32: new Float32Array(scratchBuffer),
+  i32: new Int32Array(scratchBuffer),
+  i16: new Int16Array(scratchBuffer),
+};
+const HOST_LITTLE = new Uint8Array(new Uint16Array([1]).buffer)[0] === 1;
 const HDF5_SIGNATURE = [0x89, 0x48, 0x44, 0x46, 0x0d, 0x0a, 0x1a, 0x0a];
 
 /** Where each stored value goes: index base + outer * outerStride + inner * innerStride, inner running fastest. */
@@ -92,6 +104,47 @@ class NetcdfFile {
     for (let r = 0; r < records; r++) {
       const first = v.offset + r * step;
       const end = first + perRecord * size;
+      if (kind >= 1 && kind <= 3) {
+        // 2- and 4-byte values: a stored row at a time, byte-swapped into a small typed scratch, then placed
+        const values = kind === 3 ? scratch.f32 : kind === 2 ? scratch.i32 : scratch.i16;
+        for (let p = first; p < end; ) {
+          const count = Math.min(at.inner - inner, (end - p) / size, CHUNK);
+          scratch.bytes.set(new Uint8Array(view.buffer, view.byteOffset + p, count * size));
+          if (!HOST_LITTLE) {
+            // already in the file's byte order
+          } else if (size === 4) {
+            const u = scratch.u32;
+            for (let i = 0; i < count; i++) {
+              const x = u[i];
+              u[i] = (x >>> 24) | ((x >>> 8) & 0xff00) | ((x & 0xff00) << 8) | (x << 24);
+            }
+          } else {
+            const u = scratch.u16;
+            for (let i = 0; i < count; i++) {
+              const x = u[i];
+              u[i] = (x >>> 8) | ((x & 0xff) << 8);
+            }
+          }
+          const stride = at.innerStride;
+          let d = row + inner * stride;
+          for (let i = 0; i < count; i++, d += stride) {
+            const raw = values[i];
+            let value = NaN;
+            if (raw === raw && raw !== fill && raw !== missing) {
+              value = (raw < 0 && wrap ? raw + wrap : raw) * scale + offset;
+              if (factor !== 1) value *= factor;
+            }
+            out[d] = value;
+          }
+          p += count * size;
+          inner += count;
+          if (inner === at.inner) {
+            inner = 0;
+            row += at.outerStride;
+          }
+        }
+        continue;
+      }
       for (let p = first; p < end; p += size) {
         const raw =
           kind === 3 ? view.getFloat32(p, false)
