@@ -1,1 +1,0 @@
-export { GridPlacer } from '../web/terrain/tiler/gridPlacer'; export { seamountGrid } from '../bench/terrain/benchGrid';
