@@ -1,3 +1,5 @@
+// A tile's levels as the scene draws them, written straight into their typed
+// arrays: base vertices and triangles, then skirts found from the index grid.
 import { CHUNK_GRID_SIZE, type TerrainLod } from '../terrainTypes';
 import type { ChunkSamples } from './chunkSamples';
 import type { RtinMesher } from './rtinMesher';
@@ -25,7 +27,7 @@ for (let i = 0; i < S; i++) {
   borderSample[3 * S + i] = i * S + LAST;
 }
 
-/** Scratch for the skirts of one level, reused from level to level. */
+// scratch for the skirts of one level, reused from level to level
 const border = new Int32Array(4 * S); // border samples with a vertex, in border order
 const counts = new Int32Array(4);
 const skirtOf = new Int32Array(S * S);
