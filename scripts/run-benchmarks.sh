@@ -30,5 +30,7 @@ node bench/data/poi_statements.mjs
 node bench/data/project_load.mjs
 node bench/data/project_load_desktop.mjs
 echo "== terrain readers, tiler and memory ceiling"
-node --expose-gc bench/terrain/readers_and_tiler.mjs
+node --expose-gc bench/terrain/readers_vs_gdal.mjs
+node --expose-gc bench/terrain/tiler_one_worker.mjs
+node bench/terrain/tiler_parallel.mjs
 node bench/terrain/chromium_ceiling.mjs
