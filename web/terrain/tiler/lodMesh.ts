@@ -2,7 +2,7 @@
 // arrays: base vertices and triangles, then skirts found from the index grid.
 import { CHUNK_GRID_SIZE, type TerrainLod } from '../terrainTypes';
 import type { ChunkSamples } from './chunkSamples';
-import type { RtinMesher } from './rtinMesher';
+import { RtinMesher } from './rtinMesher';
 
 const S = CHUNK_GRID_SIZE;
 const LAST = S - 1;
@@ -154,7 +154,14 @@ export function buildLodMesh(mesher: RtinMesher, maxError: number, samples: Chun
 const everySample = Int32Array.from({ length: S * S }, (_, k) => k + 1);
 let fullIndices: Uint32Array | null = null;
 
-/** The finest triangulation with every sample kept, skirts included: the same for every tile. */
+/**
+ * The exact level's indices, skirts included: the same for every tile, so
+ * callers copy it (slice) rather than keep it.
+ */
+export function exactLevelIndices(): Uint32Array {
+  return fullTemplate(new RtinMesher());
+}
+
 function fullTemplate(mesher: RtinMesher): Uint32Array {
   if (fullIndices) return fullIndices;
   mesher.mesh(-1);
