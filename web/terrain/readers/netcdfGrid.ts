@@ -22,7 +22,7 @@ const HOST_LITTLE = new Uint8Array(new Uint16Array([1]).buffer)[0] === 1;
 const HDF5_SIGNATURE = [0x89, 0x48, 0x44, 0x46, 0x0d, 0x0a, 0x1a, 0x0a];
 
 /** Where each stored value goes: index base + outer * outerStride + inner * innerStride, inner running fastest. */
-export interface Placement {
+interface ValuePlacement {
   inner: number;
   base: number;
   outerStride: number;
@@ -91,7 +91,7 @@ class NetcdfFile {
    * Reads, unpacks, converts and places every value of a variable in one pass
    * into out; the no-data values are compared on the stored value.
    */
-  decodeInto(v: Variable, out: Float32Array, at: Placement, c: Conversion): void {
+  decodeInto(v: Variable, out: Float32Array, at: ValuePlacement, c: Conversion): void {
     const { size, records, step, perRecord } = this.#extent(v);
     const kind = TYPE_KIND[v.type];
     const view = this.view;
