@@ -33,7 +33,9 @@ node bench/data/coverage_query.mjs
 echo "== home list and search"
 node bench/home/home_list.mjs
 echo "== terrain readers, tiler and memory ceiling"
-node --expose-gc bench/terrain/readers_and_tiler.mjs
+node --expose-gc bench/terrain/readers_vs_gdal.mjs
+node --expose-gc bench/terrain/tiler_one_worker.mjs
+node bench/terrain/tiler_parallel.mjs
 node bench/terrain/chromium_ceiling.mjs
 echo "== cockpit simulator worst frame"
 node bench/simulation/cockpit_frame.mjs

@@ -117,6 +117,8 @@ export function createProjectTerrains<R extends ImportFacts = ImportResult>(engi
     const loaded: { row: DatasetRow; result: R }[] = [];
     for (const row of datasets) {
       const request = await datasetImportRequest(row);
+      // stored terrains keep opening even where a new import would now be refused
+      request.rebuild = true;
       if (origin) request.frameOrigin = origin;
       const result = await engine.runImportWorker(request, (phase) => onProgress?.(row.name, phase)).result;
       origin ??= result.origin;
