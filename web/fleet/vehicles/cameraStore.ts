@@ -1,5 +1,5 @@
 import { dbInsertSensor, dbSelectCameraSensor, dbUpdateSensor, type Row } from '../../data';
-import { isPlainObject, namingVehicle, parseStoredJson } from './storedJson';
+import { insertOrFail, isPlainObject, namingVehicle, parseStoredJson } from './storedJson';
 import { vehicleName } from './vehicleStore';
 import type { CameraConfig, MountTransform } from './vehicleTypes';
 
@@ -49,14 +49,18 @@ export async function loadCameraConfig(vehicleId: string): Promise<CameraConfig>
       const row = await dbSelectCameraSensor(vehicleId);
       if (row) return cameraConfigFromRow(row);
       const camera = defaultCameraConfig(vehicleId);
-      const inserted = await dbInsertSensor({
+      const inserted = await insertOrFail(
+        () =>
+          dbInsertSensor({
         id: camera.id,
         vehicle_id: vehicleId,
         sensor_type: 'camera',
         name: camera.name,
         mount_transform: JSON.stringify(camera.mountTransform),
         config: JSON.stringify(configMembers(camera)),
-      });
+          }),
+        'Failed to create sensor.',
+      );
       return cameraConfigFromRow(inserted);
     },
     () => vehicleName(vehicleId),

@@ -1,4 +1,5 @@
 import { dbCountVehicles, dbDeleteVehicleRows, dbInsertVehicle, dbSelectVehicle, dbSelectVehicles, dbUpdateVehicle, type Row } from '../../data';
+import { insertOrFail } from './storedJson';
 import { BOOTSTRAP_VEHICLE_NAME, DEFAULT_VEHICLE_ID, VEHICLE_COLORS, type Vehicle, type VehicleType } from './vehicleTypes';
 
 export function vehicleFromRow(row: Row): Vehicle {
@@ -35,14 +36,18 @@ export interface NewVehicle {
 
 export async function createVehicle(input: NewVehicle): Promise<Vehicle> {
   const n = await dbCountVehicles(input.projectId);
-  const row = await dbInsertVehicle({
+  const row = await insertOrFail(
+    () =>
+      dbInsertVehicle({
     id: input.id ?? crypto.randomUUID(),
     project_id: input.projectId,
     name: input.name ?? `Vehicle ${n + 1}`,
     type: input.type,
     model_asset_id: input.modelAssetId,
     color: input.color ?? VEHICLE_COLORS[n % VEHICLE_COLORS.length],
-  });
+      }),
+    'Failed to create vehicle.',
+  );
   return vehicleFromRow(row);
 }
 
