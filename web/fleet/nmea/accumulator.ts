@@ -18,32 +18,44 @@ export interface TelemetryAccumulator {
 }
 
 export function emptyAccumulator(): TelemetryAccumulator {
-  return { depth: 0, pitchDeg: null, rollDeg: null, speedKn: null, everSeenHdt: false, everSeenDepth: false };
+  return {
+    lat: undefined,
+    lon: undefined,
+    headingDeg: undefined,
+    utcTime: undefined,
+    depth: 0,
+    pitchDeg: null,
+    rollDeg: null,
+    speedKn: null,
+    positionAtMs: undefined,
+    depthAtMs: undefined,
+    everSeenHdt: false,
+    everSeenDepth: false,
+  };
 }
 
 /** A new accumulator with the fields folded in; absent values never erase stored ones. */
 export function mergeTelemetryFields(acc: TelemetryAccumulator, fields: ParsedFields, receivedAtMs: number): TelemetryAccumulator {
-  const next = { ...acc };
-  if (fields.lat !== undefined) next.lat = fields.lat;
-  if (fields.lon !== undefined) next.lon = fields.lon;
-  if (fields.lat !== undefined || fields.lon !== undefined) next.positionAtMs = receivedAtMs;
-  if (fields.depth !== undefined) {
-    next.depth = fields.depth;
-    next.everSeenDepth = true;
-    next.depthAtMs = receivedAtMs;
-  }
-  if (fields.headingDeg !== undefined) {
-    next.headingDeg = fields.headingDeg;
-    next.everSeenHdt = true;
-  } else if (fields.courseOverGroundDeg !== undefined && !next.everSeenHdt) {
-    // Course over ground stands in for the heading only until a true heading arrives.
-    next.headingDeg = fields.courseOverGroundDeg;
-  }
-  if (fields.pitchDeg !== undefined) next.pitchDeg = fields.pitchDeg;
-  if (fields.rollDeg !== undefined) next.rollDeg = fields.rollDeg;
-  if (fields.speedKn !== undefined) next.speedKn = fields.speedKn;
-  if (fields.utcTime !== undefined) next.utcTime = fields.utcTime;
-  return next;
+  const hasPosition = fields.lat !== undefined || fields.lon !== undefined;
+  const hasDepth = fields.depth !== undefined;
+  const hasHeading = fields.headingDeg !== undefined;
+  // Course over ground stands in for the heading only until a true heading arrives.
+  const heading = hasHeading ? fields.headingDeg : !acc.everSeenHdt && fields.courseOverGroundDeg !== undefined ? fields.courseOverGroundDeg : acc.headingDeg;
+  // Spelt out member by member: one fixed shape, as this runs for every datagram.
+  return {
+    lat: fields.lat ?? acc.lat,
+    lon: fields.lon ?? acc.lon,
+    headingDeg: heading,
+    utcTime: fields.utcTime ?? acc.utcTime,
+    depth: hasDepth ? fields.depth! : acc.depth,
+    pitchDeg: fields.pitchDeg ?? acc.pitchDeg,
+    rollDeg: fields.rollDeg ?? acc.rollDeg,
+    speedKn: fields.speedKn ?? acc.speedKn,
+    positionAtMs: hasPosition ? receivedAtMs : acc.positionAtMs,
+    depthAtMs: hasDepth ? receivedAtMs : acc.depthAtMs,
+    everSeenHdt: acc.everSeenHdt || hasHeading,
+    everSeenDepth: acc.everSeenDepth || hasDepth,
+  };
 }
 
 /** The state the accumulator describes, or null until a position and a heading are known. */
@@ -54,9 +66,13 @@ export function buildVehicleState(
   vehicleId: string,
 ): VehicleState | null {
   if (acc.lat === undefined || acc.lon === undefined || acc.headingDeg === undefined) return null;
+  // One fixed shape for every state; a time or UTC field not yet known is undefined.
   const state: VehicleState = {
     vehicleId,
     timestamp,
+    positionTimestamp: acc.positionAtMs,
+    depthTimestamp: acc.depthAtMs,
+    utcTime: acc.utcTime,
     lat: acc.lat,
     lon: acc.lon,
     depth: acc.depth,
@@ -67,8 +83,5 @@ export function buildVehicleState(
     speedKn: acc.speedKn,
     source,
   };
-  if (acc.positionAtMs !== undefined) state.positionTimestamp = acc.positionAtMs;
-  if (acc.depthAtMs !== undefined) state.depthTimestamp = acc.depthAtMs;
-  if (acc.utcTime !== undefined) state.utcTime = acc.utcTime;
   return state;
 }

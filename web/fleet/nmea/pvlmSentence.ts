@@ -1,6 +1,17 @@
-import { angleField, compactDegreesMinutes, numberField, withoutAbsent } from './fields';
+import { angleField, compactDegreesMinutes, numberField, textField } from './fields';
 import type { NmeaParser, ParsedFields } from './parsedFields';
 
+function withAttitude(out: ParsedFields, fields: readonly string[], pitchAt: number): ParsedFields {
+  const utcTime = textField(fields, pitchAt === 7 ? 2 : 1);
+  if (utcTime !== undefined) out.utcTime = utcTime;
+  const pitchDeg = numberField(fields, pitchAt);
+  if (pitchDeg !== undefined) out.pitchDeg = pitchDeg;
+  const rollDeg = numberField(fields, pitchAt + 1);
+  if (rollDeg !== undefined) out.rollDeg = rollDeg;
+  const speedKn = numberField(fields, pitchAt + 2);
+  if (speedKn !== undefined) out.speedKn = speedKn;
+  return out;
+}
 
 // Long: PVLM,seq,utc,lat,lon,depth,heading[,pitch,roll,speed] in signed decimal degrees.
 function longForm(fields: readonly string[]): ParsedFields | null {
@@ -11,16 +22,7 @@ function longForm(fields: readonly string[]): ParsedFields | null {
   if (lat === undefined || lat < -90 || lat > 90) return null;
   if (lon === undefined || lon < -180 || lon > 180) return null;
   if (depth === undefined || headingDeg === undefined) return null;
-  return withoutAbsent({
-    utcTime: fields[2],
-    lat,
-    lon,
-    depth,
-    headingDeg,
-    pitchDeg: numberField(fields, 7),
-    rollDeg: numberField(fields, 8),
-    speedKn: numberField(fields, 9),
-  });
+  return withAttitude({ lat, lon, depth, headingDeg }, fields, 7);
 }
 
 // Short: PVLM,utc,ddmm,dddmm,heading,pitch,roll,speed; it can only say north and west.
@@ -29,15 +31,7 @@ function shortForm(fields: readonly string[]): ParsedFields | null {
   const west = compactDegreesMinutes(fields[3], 180);
   const headingDeg = angleField(fields, 4);
   if (lat === undefined || west === undefined || headingDeg === undefined) return null;
-  return withoutAbsent({
-    utcTime: fields[1],
-    lat,
-    lon: -west,
-    headingDeg,
-    pitchDeg: numberField(fields, 5),
-    rollDeg: numberField(fields, 6),
-    speedKn: numberField(fields, 7),
-  });
+  return withAttitude({ lat, lon: -west, headingDeg }, fields, 5);
 }
 
 export const pvlmParser: NmeaParser = {

@@ -1,23 +1,27 @@
-import { angleField, degreesMinutes, numberField, withoutAbsent } from './fields';
+import { angleField, degreesMinutes, numberField, textField } from './fields';
 import type { NmeaParser, ParsedFields } from './parsedFields';
 
 // The talker sentences; indices are positions in the comma-split body, the id at 0.
+// Members are set only when present: absent values must never reach the merge.
 
-function position(fields: readonly string[], latAt: number): Pick<ParsedFields, 'lat' | 'lon'> | null {
+function withPosition(fields: readonly string[], utcAt: number, latAt: number): ParsedFields | null {
   const lat = degreesMinutes(fields[latAt], fields[latAt + 1], 'lat');
+  if (lat === undefined) return null;
   const lon = degreesMinutes(fields[latAt + 2], fields[latAt + 3], 'lon');
-  return lat === undefined || lon === undefined ? null : { lat, lon };
+  if (lon === undefined) return null;
+  const out: ParsedFields = { lat, lon };
+  const utcTime = textField(fields, utcAt);
+  if (utcTime !== undefined) out.utcTime = utcTime;
+  return out;
 }
-
 
 export const ggaParser: NmeaParser = {
   sentenceId: 'GGA',
   parse(fields) {
     if (fields.length < 7) return null;
     const fix = fields[6];
-    if (fix === undefined || fix === '' || fix === '0') return null;
-    const at = position(fields, 2);
-    return at && withoutAbsent({ utcTime: fields[1], ...at });
+    if (fix === '' || fix === '0') return null;
+    return withPosition(fields, 1, 2);
   },
 };
 
@@ -25,11 +29,13 @@ export const rmcParser: NmeaParser = {
   sentenceId: 'RMC',
   parse(fields) {
     if (fields.length < 9 || fields[2] !== 'A') return null;
-    const at = position(fields, 3);
-    return (
-      at &&
-      withoutAbsent({ utcTime: fields[1], ...at, speedKn: numberField(fields, 7), courseOverGroundDeg: angleField(fields, 8) })
-    );
+    const out = withPosition(fields, 1, 3);
+    if (!out) return null;
+    const speedKn = numberField(fields, 7);
+    if (speedKn !== undefined) out.speedKn = speedKn;
+    const course = angleField(fields, 8);
+    if (course !== undefined) out.courseOverGroundDeg = course;
+    return out;
   },
 };
 
@@ -39,7 +45,10 @@ export const vtgParser: NmeaParser = {
     if (fields.length < 7 || fields[9] === 'N') return null;
     const speedKn = numberField(fields, 5);
     if (speedKn === undefined) return null;
-    return withoutAbsent({ courseOverGroundDeg: angleField(fields, 1), speedKn });
+    const out: ParsedFields = { speedKn };
+    const course = angleField(fields, 1);
+    if (course !== undefined) out.courseOverGroundDeg = course;
+    return out;
   },
 };
 
