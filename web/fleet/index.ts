@@ -53,3 +53,58 @@ export {
 export { DEFAULT_MOUNT, defaultCameraConfig, cameraConfigFromRow, loadCameraConfig, saveCameraConfig } from './vehicles/cameraStore';
 export { StoredJsonError } from './vehicles/storedJson';
 export type { SimulatorConfig, RouteSettings, RouteShape, DepthMode } from './simulator/simulatorConfig';
+export {
+  startUdpListening,
+  stopUdpListening,
+  sendUdp,
+  onUdpMessage,
+  onUdpStatus,
+  hostUdpLink,
+  type UdpLink,
+  type UdpMessage,
+  type UdpStatus,
+} from './udp/udpCommands';
+export {
+  TelemetrySource,
+  isLinkOn,
+  RATE_WINDOW_MS,
+  MONITOR_LOG_LENGTH,
+  type SourceStatus,
+  type LinkState,
+  type MonitorEntry,
+  type TelemetryStats,
+  type DemoProvider,
+  type TelemetrySourceOptions,
+} from './telemetry/telemetrySource';
+export { lerpHeading, type Sample } from './telemetry/renderState';
+export {
+  linkSummary,
+  linkStatusText,
+  linkStatusCompact,
+  figureRuns,
+  SILENCE_HINT_AFTER_MS,
+  type LinkSummary,
+  type LinkStatusLine,
+  type LinkEtat,
+  type TextRun,
+} from './telemetry/linkStatus';
+export { readLinksOn, saveLinksOn, linksOnIds, LINKS_ON_KEY_PREFIX, type FleetLinks } from './telemetry/linksOn';
+export { RestartNotice, RESTART_POLL_MS, type RestartNoticeView, type RestartNoticeOptions } from './telemetry/restartNotice';
+export { VehicleManager, type VehicleRuntime, type VehicleManagerOptions } from './telemetry/vehicleManager';
+export { buildRoute, routeLength, pointAlongRoute, simulatorDepth, type Route, type RoutePoint, type SampleHeight } from './simulator/route';
+export { tickIntervalMs } from './simulator/tickInterval';
+export { pvlmSentence, type PvlmFix } from './simulator/pvlmOut';
+export {
+  TelemetrySimulator,
+  NO_TERRAIN_TEXT,
+  KNOTS_PER_METRE_PER_SECOND,
+  type SimulatorTick,
+  type SendText,
+} from './simulator/telemetrySimulator';
+export { broadcastSentences, degreesMinutesText, utcTimeText } from './broadcast/broadcastSentences';
+export {
+  NmeaBroadcaster,
+  NO_STATE_TEXT,
+  DEFAULT_BROADCASTER_CONFIG,
+  type BroadcasterConfig,
+} from './broadcast/nmeaBroadcaster';
