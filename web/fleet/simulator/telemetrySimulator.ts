@@ -1,4 +1,5 @@
 import type { EnuProjector } from '../../scene/geodesy';
+import { normalizeDegrees } from '../nmea/fields';
 import { buildRoute, pointAlongRoute, routeLength, simulatorDepth, type Route, type SampleHeight } from './route';
 import { pvlmSentence } from './pvlmOut';
 import type { SimulatorConfig } from './simulatorConfig';
@@ -115,7 +116,9 @@ export class TelemetrySimulator {
       this.lastError = NO_TERRAIN_TEXT;
       return;
     }
-    const point = pointAlongRoute(route.waypoints, route.closed, this.distanceMeters);
+    const along = pointAlongRoute(route.waypoints, route.closed, this.distanceMeters);
+    // Driven back along an open route, the vehicle faces against the segment.
+    const point = along && this.direction < 0 ? { ...along, headingDeg: normalizeDegrees(along.headingDeg + 180) } : along;
     const depth = point ? simulatorDepth(point.x, point.z, config.depthMode, this.sampleHeight) : 0;
     const pitchDeg = point ? this.pitchAt(point.x, point.z, point.headingDeg) : 0;
     this.advance();
