@@ -1,5 +1,6 @@
 import { dbInsertSensor, dbSelectCameraSensor, dbUpdateSensor, type Row } from '../../data';
-import { insertOrFail, isPlainObject, namingVehicle, parseStoredJson } from './storedJson';
+import { insertOrFail } from './insertOrFail';
+import { isPlainObject, namingVehicle, parseStoredJson } from './storedJson';
 import { vehicleName } from './vehicleStore';
 import type { CameraConfig, MountTransform } from './vehicleTypes';
 

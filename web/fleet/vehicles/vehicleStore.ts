@@ -1,5 +1,5 @@
 import { dbCountVehicles, dbDeleteVehicleRows, dbInsertVehicle, dbSelectVehicle, dbSelectVehicles, dbUpdateVehicle, type Row } from '../../data';
-import { insertOrFail } from './storedJson';
+import { insertOrFail } from './insertOrFail';
 import { BOOTSTRAP_VEHICLE_NAME, DEFAULT_VEHICLE_ID, VEHICLE_COLORS, type Vehicle, type VehicleType } from './vehicleTypes';
 
 export function vehicleFromRow(row: Row): Vehicle {
