@@ -12,6 +12,24 @@ export interface ParsedFields {
   speedKn?: number;
 }
 
+/**
+ * A record with every member absent, for a parser to fill in. One shape for every sentence keeps
+ * the merge's property reads monomorphic.
+ */
+export function emptyFields(): ParsedFields {
+  return {
+    utcTime: undefined,
+    lat: undefined,
+    lon: undefined,
+    depth: undefined,
+    headingDeg: undefined,
+    courseOverGroundDeg: undefined,
+    pitchDeg: undefined,
+    rollDeg: undefined,
+    speedKn: undefined,
+  };
+}
+
 export interface NmeaParser {
   sentenceId: string;
   /** The body split at commas, the id at index 0; null when a required field is bad. */

@@ -1,15 +1,16 @@
 import { angleField, compactDegreesMinutes, numberField, textField } from './fields';
-import type { NmeaParser, ParsedFields } from './parsedFields';
+import { emptyFields, type NmeaParser, type ParsedFields } from './parsedFields';
 
-function withAttitude(out: ParsedFields, fields: readonly string[], pitchAt: number): ParsedFields {
-  const utcTime = textField(fields, pitchAt === 7 ? 2 : 1);
-  if (utcTime !== undefined) out.utcTime = utcTime;
-  const pitchDeg = numberField(fields, pitchAt);
-  if (pitchDeg !== undefined) out.pitchDeg = pitchDeg;
-  const rollDeg = numberField(fields, pitchAt + 1);
-  if (rollDeg !== undefined) out.rollDeg = rollDeg;
-  const speedKn = numberField(fields, pitchAt + 2);
-  if (speedKn !== undefined) out.speedKn = speedKn;
+// Position and heading, then the UTC field and the optional pitch, roll and speed.
+function withAttitude(lat: number, lon: number, headingDeg: number, fields: readonly string[], utcAt: number, pitchAt: number): ParsedFields {
+  const out = emptyFields();
+  out.lat = lat;
+  out.lon = lon;
+  out.headingDeg = headingDeg;
+  out.utcTime = textField(fields, utcAt);
+  out.pitchDeg = numberField(fields, pitchAt);
+  out.rollDeg = numberField(fields, pitchAt + 1);
+  out.speedKn = numberField(fields, pitchAt + 2);
   return out;
 }
 
@@ -22,7 +23,9 @@ function longForm(fields: readonly string[]): ParsedFields | null {
   if (lat === undefined || lat < -90 || lat > 90) return null;
   if (lon === undefined || lon < -180 || lon > 180) return null;
   if (depth === undefined || headingDeg === undefined) return null;
-  return withAttitude({ lat, lon, depth, headingDeg }, fields, 7);
+  const out = withAttitude(lat, lon, headingDeg, fields, 2, 7);
+  out.depth = depth;
+  return out;
 }
 
 // Short: PVLM,utc,ddmm,dddmm,heading,pitch,roll,speed; it can only say north and west.
@@ -31,7 +34,7 @@ function shortForm(fields: readonly string[]): ParsedFields | null {
   const west = compactDegreesMinutes(fields[3], 180);
   const headingDeg = angleField(fields, 4);
   if (lat === undefined || west === undefined || headingDeg === undefined) return null;
-  return withAttitude({ lat, lon: -west, headingDeg }, fields, 5);
+  return withAttitude(lat, -west, headingDeg, fields, 1, 5);
 }
 
 export const pvlmParser: NmeaParser = {

@@ -31,8 +31,13 @@ function splitFields(text: string, star: number): string[] {
   }
 }
 
-function hasOuterSpace(line: string): boolean {
-  return line.length > 0 && (line.charCodeAt(0) <= 32 || line.charCodeAt(line.length - 1) <= 32 || line.charCodeAt(0) >= 0x80 || line.charCodeAt(line.length - 1) >= 0x80);
+// Trimming copies the line; most datagrams end in no white space at all (control and
+// non-ASCII characters are left to trim itself).
+function needsTrim(line: string): boolean {
+  if (line.length === 0) return false;
+  const first = line.charCodeAt(0);
+  const last = line.charCodeAt(line.length - 1);
+  return first <= 32 || last <= 32 || first >= 0x80 || last >= 0x80;
 }
 
 function hexValue(c: number): number {
@@ -84,7 +89,7 @@ export class NmeaParserRegistry {
 
   /** Frames, checks and parses the first sentence of a line; never throws. */
   parse(line: string): ParseResult {
-    const text = hasOuterSpace(line) ? line.trim() : line;
+    const text = needsTrim(line) ? line.trim() : line;
     if (text.charCodeAt(0) !== DOLLAR) return { kind: 'malformed', reason: NO_DOLLAR };
     const star = text.indexOf('*');
     if (star < 0) return { kind: 'malformed', reason: NO_CHECKSUM };

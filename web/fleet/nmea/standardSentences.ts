@@ -1,17 +1,17 @@
 import { angleField, degreesMinutes, numberField, textField } from './fields';
-import type { NmeaParser, ParsedFields } from './parsedFields';
+import { emptyFields, type NmeaParser, type ParsedFields } from './parsedFields';
 
 // The talker sentences; indices are positions in the comma-split body, the id at 0.
-// Members are set only when present: absent values must never reach the merge.
 
 function withPosition(fields: readonly string[], utcAt: number, latAt: number): ParsedFields | null {
   const lat = degreesMinutes(fields[latAt], fields[latAt + 1], 'lat');
   if (lat === undefined) return null;
   const lon = degreesMinutes(fields[latAt + 2], fields[latAt + 3], 'lon');
   if (lon === undefined) return null;
-  const out: ParsedFields = { lat, lon };
-  const utcTime = textField(fields, utcAt);
-  if (utcTime !== undefined) out.utcTime = utcTime;
+  const out = emptyFields();
+  out.lat = lat;
+  out.lon = lon;
+  out.utcTime = textField(fields, utcAt);
   return out;
 }
 
@@ -31,10 +31,8 @@ export const rmcParser: NmeaParser = {
     if (fields.length < 9 || fields[2] !== 'A') return null;
     const out = withPosition(fields, 1, 3);
     if (!out) return null;
-    const speedKn = numberField(fields, 7);
-    if (speedKn !== undefined) out.speedKn = speedKn;
-    const course = angleField(fields, 8);
-    if (course !== undefined) out.courseOverGroundDeg = course;
+    out.speedKn = numberField(fields, 7);
+    out.courseOverGroundDeg = angleField(fields, 8);
     return out;
   },
 };
@@ -45,9 +43,9 @@ export const vtgParser: NmeaParser = {
     if (fields.length < 7 || fields[9] === 'N') return null;
     const speedKn = numberField(fields, 5);
     if (speedKn === undefined) return null;
-    const out: ParsedFields = { speedKn };
-    const course = angleField(fields, 1);
-    if (course !== undefined) out.courseOverGroundDeg = course;
+    const out = emptyFields();
+    out.speedKn = speedKn;
+    out.courseOverGroundDeg = angleField(fields, 1);
     return out;
   },
 };
@@ -56,7 +54,10 @@ export const hdtParser: NmeaParser = {
   sentenceId: 'HDT',
   parse(fields) {
     const headingDeg = fields.length < 2 ? undefined : angleField(fields, 1);
-    return headingDeg === undefined ? null : { headingDeg };
+    if (headingDeg === undefined) return null;
+    const out = emptyFields();
+    out.headingDeg = headingDeg;
+    return out;
   },
 };
 
@@ -64,6 +65,9 @@ export const dptParser: NmeaParser = {
   sentenceId: 'DPT',
   parse(fields) {
     const depth = fields.length < 2 ? undefined : numberField(fields, 1);
-    return depth === undefined ? null : { depth: depth + (numberField(fields, 2) ?? 0) };
+    if (depth === undefined) return null;
+    const out = emptyFields();
+    out.depth = depth + (numberField(fields, 2) ?? 0);
+    return out;
   },
 };
