@@ -75,10 +75,10 @@ describe('lines that real serial links produce', () => {
     }
   });
 
-  it('treats non-finite numbers as absent', () => {
-    // Checksums made with withNmeaChecksum here only to get past the framing.
-    for (const value of ['Infinity', 'NaN', '1e400', '0x10', ' ']) {
-      expect(registry.parse(withNmeaChecksum(`GPHDT,${value},T`)).kind).toBe('malformed');
-    }
-  });
+  it.each(['$GPHDT,Infinity,T*39', '$GPHDT,NaN,T*7A', '$GPHDT,1e400,T*7B', '$GPHDT,0x10,T*52', '$GPHDT, ,T*3B'])(
+    'reads no heading from %j',
+    (line) => {
+      expect(registry.parse(line)).toEqual({ kind: 'malformed', reason: 'Sentence GPHDT has invalid/missing required fields.' });
+    },
+  );
 });
