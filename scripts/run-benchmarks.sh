@@ -39,3 +39,6 @@ node bench/terrain/tiler_parallel.mjs
 node bench/terrain/chromium_ceiling.mjs
 echo "== cockpit simulator worst frame"
 node bench/simulation/cockpit_frame.mjs
+echo "== NMEA parse rate and live telemetry load"
+node bench/fleet/parse_rate.mjs
+node bench/fleet/live_load.mjs
