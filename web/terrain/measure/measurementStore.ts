@@ -10,7 +10,8 @@ import type { Measurement } from './measurementTypes';
 
 /** The project's readable measurements in creation order. */
 export async function listMeasurements(projectId: string): Promise<Measurement[]> {
-  return readMeasurementRows(await dbSelectMeasurements(projectId), true) as Measurement[];
+  // Result fields are read where shown: a missing or non-finite one reads "—".
+  return readMeasurementRows(await dbSelectMeasurements(projectId), true) as unknown as Measurement[];
 }
 
 export async function saveMeasurement(projectId: string, m: Measurement): Promise<void> {
