@@ -111,3 +111,8 @@ export {
   deleteMeasurementRecord,
   removeProjectMeasurements,
 } from './measure/measurementStore';
+export { TerrainStylePanel, type TerrainStylePanelProps, type TerrainStyleLayer } from './look/TerrainStylePanel';
+export { DatasetFacts, MISSING_WARN_SHARE } from './look/DatasetFacts';
+export { EXAGGERATION_CHOICES } from './look/colourRangeControl';
+export { MeasurementPanel, type MeasurementPanelProps } from './measure/MeasurementPanel';
+export { ProfileChart } from './measure/ProfileChart';
