@@ -14,10 +14,9 @@ export function autoColorRange(grid: HeightGrid, min: number, max: number): { mi
   for (let i = 0; i < e.length; i += 1) {
     const v = e[i];
     if (v !== v) continue;
-    let bin = Math.floor((v - min) * scale);
-    if (bin < 0) bin = 0;
-    else if (bin > BINS - 1) bin = BINS - 1;
-    bins[bin] += 1;
+    // The same bin as clamp(floor(x)), without the call: truncation equals floor above 0.
+    const x = (v - min) * scale;
+    bins[x >= BINS - 1 ? BINS - 1 : x > 0 ? x | 0 : 0] += 1;
     total += 1;
   }
   if (total === 0) return { min, max };

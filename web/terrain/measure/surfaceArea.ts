@@ -79,15 +79,48 @@ export function measureSurfaceArea(points: readonly Flat[], grid: HeightGrid): n
     for (let k = 0; k + 1 < crossings.length; k += 2) {
       const from = Math.max(Math.ceil(crossings[k] - 0.5), poly.col0);
       const to = Math.min(Math.ceil(crossings[k + 1] - 0.5) - 1, poly.col1);
-      for (let col = from; col <= to; col += 1) {
-        const area = cellSurfaceArea(grid, col, row);
-        if (area !== null) {
-          total += area;
-          counted += 1;
-        }
-      }
+      if (to < from) continue;
+      const run = rowRunArea(grid, row, from, to);
+      total += run.area;
+      counted += run.cells;
     }
   }
   return counted > 0 ? total : null;
 }
 
+
+/** The draped area of cells from..to of a row, the same sums as cellSurfaceArea with the basis
+ * terms hoisted out: this loop runs over millions of cells. */
+function rowRunArea(grid: HeightGrid, row: number, from: number, to: number): { area: number; cells: number } {
+  const { stepColX: cx, stepColZ: cz, stepRowX: rx, stepRowZ: rz, width } = grid;
+  const e = grid.elevations;
+  const dx = cx + rx;
+  const dz = cz + rz;
+  const kk = (cz * rx - cx * rz) ** 2;
+  let south = row * width + from;
+  let north = south + width;
+  let h00 = e[south];
+  let h01 = e[north];
+  let area = 0;
+  let cells = 0;
+  for (let col = from; col <= to; col += 1) {
+    const h10 = e[south + 1];
+    const h11 = e[north + 1];
+    if (h00 === h00 && h10 === h10 && h01 === h01 && h11 === h11) {
+      const a = h10 - h00;
+      const b = h11 - h00;
+      const d = h01 - h00;
+      const x1 = a * dz - cz * b;
+      const z1 = cx * b - a * dx;
+      const x2 = b * rz - dz * d;
+      const z2 = dx * d - b * rx;
+      area += (Math.sqrt(x1 * x1 + kk + z1 * z1) + Math.sqrt(x2 * x2 + kk + z2 * z2)) / 2;
+      cells += 1;
+    }
+    h00 = h10;
+    h01 = h11;
+    south += 1;
+    north += 1;
+  }
+  return { area, cells };
+}
