@@ -93,10 +93,11 @@ float terrainNoise(vec2 p) {
   return mix(mix(a, b, w.x), mix(c, d, w.x), w.y);
 }
 
-float terrainLineMask(vec2 coord, float spacing) {
+// width: the screen-space derivative of the coordinate, shared by the minor and major lines.
+float terrainLineMask(vec2 coord, vec2 width, float spacing) {
   if (spacing <= 0.0) return 0.0;
   vec2 c = coord / spacing;
-  vec2 d = abs(fract(c - 0.5) - 0.5) / max(fwidth(c), vec2(1e-6));
+  vec2 d = abs(fract(c - 0.5) - 0.5) / max(width / spacing, vec2(1e-6));
   return 1.0 - clamp(min(d.x, d.y), 0.0, 1.0);
 }
 
@@ -138,7 +139,8 @@ const FRAGMENT_COLOUR = /* glsl */ `
     terrainColor = mix(terrainColor, contourColor, 0.85 * line);
   }
   if (gridVisible) {
-    float mask = max(terrainLineMask(vTrueXZ, gridMinorSpacing) * 0.45, terrainLineMask(vTrueXZ, gridMajorSpacing));
+    vec2 width = fwidth(vTrueXZ);
+    float mask = max(terrainLineMask(vTrueXZ, width, gridMinorSpacing) * 0.45, terrainLineMask(vTrueXZ, width, gridMajorSpacing));
     terrainColor = mix(terrainColor, gridColor, mask * gridOpacity);
   }
   if (coverageVisible) {
