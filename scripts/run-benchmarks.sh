@@ -32,3 +32,7 @@ node bench/data/project_load_desktop.mjs
 echo "== terrain readers, tiler and memory ceiling"
 node --expose-gc bench/terrain/readers_and_tiler.mjs
 node bench/terrain/chromium_ceiling.mjs
+echo "== terrain look and measurements"
+node bench/terrain_look/measure_and_range.mjs
+node bench/terrain_look/frame_time_chromium.mjs
+bench/terrain_look/frame_time_desktop.sh "$build_dir"
