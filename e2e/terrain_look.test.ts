@@ -181,5 +181,12 @@ describe('the look panels in Chromium', () => {
       await page.waitForFunction(() => !document.documentElement.classList.contains('theme-en-transition'));
       await shot(page, `panels-${theme}`, '#panneaux');
     }
+    // the other sections, water and grid each reporting its whole object
+    for (const name of ['Water', 'Grid', 'Data']) await page.getByRole('button', { name }).click();
+    await page.locator('section', { has: page.getByRole('button', { name: 'Water' }) }).getByRole('switch').first().click();
+    await page.getByRole('radio', { name: 'Manual' }).click();
+    expect(await page.locator('.journal').textContent()).toBe('elevationPalette rangeMax water grid');
+    expect(await page.getByText('UTM zone 31N').count()).toBe(1);
+    await shot(page, 'panels-sections', '#panneaux');
   });
 });
