@@ -28,6 +28,7 @@ describe('createTerrainMaterial', () => {
     const faded = createTerrainMaterial({ min: 0, max: 1 }, 'deep', { supportsEdgeFade: true });
     expect(plain.customProgramCacheKey()).not.toBe(faded.customProgramCacheKey());
     expect(faded.defines).toHaveProperty('TERRAIN_EDGE_FADE');
+    expect(faded.defines).toHaveProperty('STANDARD');
     expect(plain.defines ?? {}).not.toHaveProperty('TERRAIN_EDGE_FADE');
   });
 

@@ -83,7 +83,7 @@ export class TerrainMaterial extends MeshStandardMaterial {
     this.coveragePlaceholderTexture = transparentPixel();
     this.imageryPlaceholderTexture = transparentPixel();
     this.terrainUniforms = terrainUniforms(range.min, range.max, this.rampTexture, this.coveragePlaceholderTexture, this.imageryPlaceholderTexture);
-    if (supportsEdgeFade) this.defines = { TERRAIN_EDGE_FADE: '' };
+    if (supportsEdgeFade) this.defines = { ...this.defines, TERRAIN_EDGE_FADE: '' };
   }
 
   override onBeforeCompile(shader: WebGLProgramParametersWithUniforms): void {
