@@ -119,15 +119,14 @@ vec3 terrainNeutralTone(vec3 color) {
 
 const FRAGMENT_COLOUR = /* glsl */ `
 {
-  vec3 trueNormal = normalize(vTrueNormal);
   vec3 terrainColor;
   if (colorMode == 1) {
     terrainColor = solidColor;
   } else if (colorMode == 2) {
-    float s = 1.0 - abs(trueNormal.y);
+    float s = 1.0 - abs(normalize(vTrueNormal).y);
     terrainColor = mix(vec3(0.24, 0.55, 0.38), vec3(0.82, 0.24, 0.2), clamp(1.6 * s, 0.0, 1.0));
   } else if (colorMode == 3) {
-    terrainColor = vec3(0.12 + 0.88 * max(dot(trueNormal, hillshadeLightDir), 0.0));
+    terrainColor = vec3(0.12 + 0.88 * max(dot(normalize(vTrueNormal), hillshadeLightDir), 0.0));
   } else {
     float t = clamp((vElevation - elevationMin) / max(elevationMax - elevationMin, 1e-6), 0.0, 1.0);
     if (invertRamp) t = 1.0 - t;
