@@ -34,5 +34,5 @@ node --expose-gc bench/terrain/readers_and_tiler.mjs
 node bench/terrain/chromium_ceiling.mjs
 echo "== terrain look and measurements"
 node bench/terrain_look/measure_and_range.mjs
-node bench/terrain_look/frame_time_chromium.mjs
-bench/terrain_look/frame_time_desktop.sh "$build_dir"
+node bench/terrain_look/frame_time_chromium.mjs 3 40
+bench/terrain_look/frame_time_desktop.sh "$build_dir" 3 40
