@@ -8,6 +8,7 @@
 #include "framework/core/app.hpp"
 #include "framework/core/child_process.hpp"
 #include "framework/core/error.hpp"
+#include "framework/core/utf8.hpp"
 
 namespace fw {
 

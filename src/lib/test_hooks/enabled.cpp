@@ -2,8 +2,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "commands/command_fields.hpp"
 #include "framework/core/app.hpp"
-#include "lib/commands/command_params.hpp"
 #include "lib/test_hooks.hpp"
 
 namespace velmora {
@@ -39,9 +39,9 @@ bool handle_test_command(fw::App& app, const fw::InvocationPtr& call) {
     // {count, onEvent}: `count` messages {index} from a task thread, the end, then the reply.
     app.tasks().spawn([&app, call] {
       try {
-        const params::Source source{app, call};
-        const std::uint32_t count = params::Count{"count"}.extract(source);
-        auto channel = params::ChannelKey{"onEvent"}.extract(source);
+        const fields::Source source{app, call, fw::ArgReader(call->args(), call->command())};
+        const std::uint32_t count = fields::Count{"count"}.extract(source);
+        auto channel = fields::Channel{"onEvent"}.extract(source);
         for (std::uint32_t index = 0; index < count; ++index) channel->send({{"index", index}});
         channel->close();
         call->resolve(nullptr);
