@@ -45,7 +45,13 @@ bool EventPlugin::handle(App& app, const std::string& command, const InvocationP
     app.emit_to(emit.target, emit.event, emit.payload);
     call->resolve(nullptr);
   } else if (command == "listen" || command == "unlisten") {
-    call->window()->track_page_listener(call->args(), command == "listen");
+    const bool listening = command == "listen";
+    const ArgReader args(call->args(), command);
+    const Json* event = args.find("event");
+    const Json* id = args.find(listening ? "handler" : "eventId");
+    // Only the page's own bookkeeping: a call it cannot read is not tracked, and not refused.
+    if (event && event->is_string() && id && id->is_number_unsigned())
+      call->window()->track_page_listener(event->get<std::string>(), id->get<std::uint64_t>(), listening);
     call->resolve(nullptr);
   } else {
     return false;

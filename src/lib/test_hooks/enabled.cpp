@@ -28,9 +28,9 @@ void apply_test_backend_hooks(fw::BackendOptions& options) {
 bool handle_test_command(fw::App& app, const fw::InvocationPtr& call) {
   const std::string& name = call->command();
   if (name == "test_log") {
-    auto it = call->args().find("text");
+    const fw::Json* text = fw::ArgReader(call->args(), name).find("text");
     std::ofstream log(env("VELMORA3_TEST_LOG"), std::ios::app);
-    if (it != call->args().end()) log << (it->is_string() ? it->get<std::string>() : it->dump());
+    if (text) log << (text->is_string() ? text->get<std::string>() : text->dump());
     log << "\n";
     call->resolve(nullptr);
     return true;

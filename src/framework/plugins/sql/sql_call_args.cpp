@@ -18,4 +18,10 @@ SqlStatementCall read_sql_statement_call(const Json& args, std::string_view comm
 
 std::string read_sql_db(const Json& args, std::string_view command) { return ArgReader(args, command).text("db"); }
 
+std::optional<std::string> read_sql_close_db(const Json& args) {
+  const ArgReader reader(args, "close");
+  if (!reader.given("db")) return std::nullopt;
+  return reader.text("db");
+}
+
 }  // namespace fw

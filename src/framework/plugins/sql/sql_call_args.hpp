@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,7 +20,9 @@ struct SqlStatementCall {
 /// ("invalid args `<key>` for command `<command>`: <reason>"), in that order.
 SqlStatementCall read_sql_statement_call(const Json& args, std::string_view command);
 
-/// The `db` text of a load or close call.
+/// The `db` text of a load call.
 std::string read_sql_db(const Json& args, std::string_view command);
+/// The `db` text of a close call, or nothing (absent or null) to close every database.
+std::optional<std::string> read_sql_close_db(const Json& args);
 
 }  // namespace fw

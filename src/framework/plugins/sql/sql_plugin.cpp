@@ -119,11 +119,9 @@ void SqlPlugin::run(const InvocationPtr& call, bool select) {
 
 void SqlPlugin::close(const InvocationPtr& call) {
   Connections closing;
-  auto db = call->args().find("db");
-  if (db != call->args().end() && !db->is_null()) {
-    const std::string name = read_sql_db(call->args(), "close");
+  if (auto name = read_sql_close_db(call->args())) {
     connections_->with([&](Connections& connections) {
-      if (auto it = connections.find(name); it != connections.end()) closing.insert(connections.extract(it));
+      if (auto it = connections.find(*name); it != connections.end()) closing.insert(connections.extract(it));
     });
     if (closing.empty()) {
       call->resolve(false);
