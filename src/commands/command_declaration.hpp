@@ -13,8 +13,9 @@
 namespace velmora {
 
 /// What a command is to its callers: name, mode, the fields of its argument struct `Args` in
-/// extraction order, and its admission rule. Features declare one `inline constexpr` object per
-/// command in their commands header and make the commands from them with their bodies.
+/// extraction order, and its admission rule. A feature declares one constexpr object per command
+/// in its command list (in the list's header when a test needs it) and makes the command from it
+/// with its body.
 template <class Args, class... Fields>
 class CommandDeclaration {
  public:
