@@ -11,6 +11,7 @@
 #include <string>
 
 #include "framework/core/child_process.hpp"
+#include "framework/core/utf8.hpp"
 #include "gebco/gebco_ascii_parser.hpp"
 #include "gebco/gebco_commands.hpp"
 

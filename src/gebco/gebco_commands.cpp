@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "lib/commands/command_bodies.hpp"
-
 namespace velmora {
 
 fw::Json gebco_subset_json(const GebcoSubset& subset) {
@@ -27,11 +25,11 @@ fw::Json gebco_subset_json(const GebcoSubset& subset) {
   return reply;
 }
 
-void register_gebco_commands(CommandBodies& bodies) {
-  bodies.add([](const GebcoFetchSubsetArgs& args) -> Reply {
+std::vector<Command> gebco_commands() {
+  return {gebco_fetch_subset.with([](const GebcoFetchSubsetArgs& args) -> Reply {
     GebcoBounds bounds{args.lat_min, args.lat_max, args.lon_min, args.lon_max};
     return gebco_subset_json(fetch_gebco_subset(bounds, gebco_settings_from_environment()));
-  });
+  })};
 }
 
 }  // namespace velmora

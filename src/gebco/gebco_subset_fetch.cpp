@@ -6,6 +6,7 @@
 #include "framework/core/child_process.hpp"
 #include "framework/core/error.hpp"
 #include "framework/core/https_client.hpp"
+#include "framework/core/utf8.hpp"
 #include "gebco/gebco_ascii_parser.hpp"
 
 namespace velmora {

@@ -4,10 +4,9 @@
 #include <mutex>
 #include <vector>
 
+#include "commands/command_table.hpp"
 #include "framework/core/app.hpp"
 #include "framework/core/byte_array_codec.hpp"
-#include "lib/commands/command_bodies.hpp"
-#include "lib/commands/command_table.hpp"
 #include "lib/test_hooks.hpp"
 
 namespace velmora {
@@ -48,9 +47,9 @@ void answer(const fw::InvocationPtr& call, const Reply& reply) {
 }
 
 // A body's error text reaches the page unchanged; the dispatcher adds nothing and logs nothing.
-void run_and_answer(fw::App& app, const CommandEntry& entry, const std::any& body, const fw::InvocationPtr& call) {
+void run_and_answer(fw::App& app, const Command& command, const fw::InvocationPtr& call) {
   try {
-    answer(call, entry.run(app, call, body));
+    answer(call, command.run(app, call));
   } catch (const std::exception& e) {
     reject(call, e.what());
   } catch (...) {
@@ -61,16 +60,20 @@ void run_and_answer(fw::App& app, const CommandEntry& entry, const std::any& bod
 }  // namespace
 
 bool app_invoke_handler(fw::App& app, const fw::InvocationPtr& call) {
-  const CommandEntry* entry = find_command(call->command());
-  if (!entry) return handle_test_command(app, call);
-  auto bodies = app.states().try_get<CommandBodies>();
-  const std::any* body = bodies ? bodies->find(entry->args_type) : nullptr;
-  if (!body) return false;
-  if (entry->mode == CommandMode::Quick) {
-    run_and_answer(app, *entry, *body, call);
+  auto table = app.states().try_get<CommandTable>();
+  const Command* command = table ? table->find(call->command()) : nullptr;
+  if (!command) return handle_test_command(app, call);
+  if (command->admit) {
+    if (auto refusal = command->admit(app, call)) {
+      reject(call, *refusal);
+      return true;
+    }
+  }
+  if (command->mode == CommandMode::Quick) {
+    run_and_answer(app, *command, call);
   } else {
-    // The task keeps the bodies alive: it may outlive the application at exit.
-    app.tasks().spawn([&app, entry, bodies, body, call] { run_and_answer(app, *entry, *body, call); });
+    // The task keeps the table alive: it may outlive the application at exit.
+    app.tasks().spawn([&app, command, table, call] { run_and_answer(app, *command, call); });
   }
   return true;
 }

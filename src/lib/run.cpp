@@ -22,7 +22,7 @@
 #include "framework/plugins/sql/sql_plugin.hpp"
 #include "framework/plugins/window/window_plugin.hpp"
 #include "lib/app_config.hpp"
-#include "lib/commands/program_command_bodies.hpp"
+#include "lib/commands/program_commands.hpp"
 #include "lib/dispatcher.hpp"
 #include "lib/page_assets.hpp"
 #include "lib/permissions/configured_scopes.hpp"
@@ -107,7 +107,7 @@ int run(int argc, char** argv, const BackendFactory& make_backend) {
   builder.manage(std::make_shared<UdpReceiverState>());
   builder.manage(std::make_shared<VideoProcessState>());
   builder.manage(std::make_shared<UpdateState>());
-  builder.manage(make_program_command_bodies());
+  builder.manage(make_program_commands());
   builder.invoke_handler(&app_invoke_handler);
   builder.arguments(arguments);
 

@@ -6,23 +6,25 @@
 
 namespace velmora {
 
-void register_udp_commands(CommandBodies& bodies) {
-  bodies.add([](const UdpStartListeningArgs& args) -> Reply {
-    fw::App* app = &args.app;
-    // App::emit only queues for each window, so a receiver thread never waits on the loop that
-    // may at that moment be joining it.
-    UdpEventSink sink = [app](const std::string& event, const fw::Json& payload) { app->emit(event, payload); };
-    start_udp_listener(args.state, sink, args.bind_address, args.port);
-    return nullptr;
-  });
-  bodies.add([](const UdpStopListeningArgs& args) -> Reply {
-    args.state.stop_listener(args.port);
-    return nullptr;
-  });
-  bodies.add([](const UdpSendArgs& args) -> Reply {
-    send_udp_datagram(args.host, args.port, args.message);
-    return nullptr;
-  });
+std::vector<Command> udp_commands() {
+  return {
+      udp_send.with([](const UdpSendArgs& args) -> Reply {
+        send_udp_datagram(args.host, args.port, args.message);
+        return nullptr;
+      }),
+      udp_start_listening.with([](const UdpStartListeningArgs& args) -> Reply {
+        fw::App* app = &args.app;
+        // App::emit only queues for each window, so a receiver thread never waits on the loop
+        // that may at that moment be joining it.
+        UdpEventSink sink = [app](const std::string& event, const fw::Json& payload) { app->emit(event, payload); };
+        start_udp_listener(args.state, sink, args.bind_address, args.port);
+        return nullptr;
+      }),
+      udp_stop_listening.with([](const UdpStopListeningArgs& args) -> Reply {
+        args.state.stop_listener(args.port);
+        return nullptr;
+      }),
+  };
 }
 
 }  // namespace velmora

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "framework/core/system_error_text.hpp"
-#include "udp/lossy_utf8.hpp"
+#include "framework/core/utf8.hpp"
 #include "udp/udp_payloads.hpp"
 
 namespace velmora {
@@ -40,7 +40,7 @@ void receive_until_stopped(fw::UniqueFd socket, std::shared_ptr<std::atomic<bool
     try {
       const double received_at_ms = received_at_ms_now();
       emit_ignoring_failure(sink, kUdpMessageEvent,
-                            udp_message_payload(decode_lossy_utf8(std::string_view(buffer.data(),
+                            udp_message_payload(fw::utf8_lossy(std::string_view(buffer.data(),
                                                                                    static_cast<std::size_t>(received))),
                                                 received_at_ms, port));
     } catch (...) {

@@ -8,7 +8,6 @@
 #include "framework/core/channel.hpp"
 #include "framework/core/error.hpp"
 #include "framework/core/https_client.hpp"
-#include "lib/commands/command_bodies.hpp"
 #include "updates/minisign.hpp"
 #include "updates/package_install.hpp"
 #include "updates/update_manifest.hpp"
@@ -97,20 +96,22 @@ std::filesystem::path install_update(UpdateState& state, const std::function<std
   return install_update_package(*bytes, locate_link(), update->version);
 }
 
-void register_update_commands(CommandBodies& bodies) {
-  bodies.add([](const UpdatesCheckArgs& args) -> Reply {
-    return check_for_update(args.state, context_of(args.app), args.channel);
-  });
-  bodies.add([](const UpdatesDownloadArgs& args) -> Reply {
-    download_update(args.state, update_settings_from_environment(),
-                    [&](const fw::Json& message) { args.on_event->send(message); });
-    return nullptr;
-  });
-  bodies.add([](const UpdatesInstallAndRestartArgs& args) -> Reply {
-    install_update(args.state, running_installation_link);
-    args.app.restart();
-    return Reply::none();
-  });
+std::vector<Command> update_commands() {
+  return {
+      updates_check.with([](const UpdatesCheckArgs& args) -> Reply {
+        return check_for_update(args.state, context_of(args.app), args.channel);
+      }),
+      updates_download.with([](const UpdatesDownloadArgs& args) -> Reply {
+        download_update(args.state, update_settings_from_environment(),
+                        [&](const fw::Json& message) { args.on_event->send(message); });
+        return nullptr;
+      }),
+      updates_install_and_restart.with([](const UpdatesInstallAndRestartArgs& args) -> Reply {
+        install_update(args.state, running_installation_link);
+        args.app.restart();
+        return Reply::none();
+      }),
+  };
 }
 
 }  // namespace velmora

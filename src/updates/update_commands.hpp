@@ -1,16 +1,39 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "commands/command_declaration.hpp"
 #include "framework/core/json.hpp"
 #include "updates/update_settings.hpp"
 #include "updates/update_state.hpp"
 
 namespace velmora {
 
-class CommandBodies;
+struct UpdatesCheckArgs {
+  fw::App& app;
+  UpdateState& state;
+  std::string channel;  // the release channel's name, a plain text
+};
+inline constexpr auto updates_check = declare<UpdatesCheckArgs>(
+    "updates_check", CommandMode::Task, fields::App{}, fields::StateOf<UpdateState>{}, fields::Text{"channel"});
+
+struct UpdatesDownloadArgs {
+  UpdateState& state;
+  std::shared_ptr<fw::Channel> on_event;
+};
+inline constexpr auto updates_download = declare<UpdatesDownloadArgs>(
+    "updates_download", CommandMode::Task, fields::StateOf<UpdateState>{}, fields::Channel{"onEvent"});
+
+struct UpdatesInstallAndRestartArgs {
+  fw::App& app;
+  UpdateState& state;
+};
+inline constexpr auto updates_install_and_restart = declare<UpdatesInstallAndRestartArgs>(
+    "updates_install_and_restart", CommandMode::Task, fields::App{}, fields::StateOf<UpdateState>{});
 
 /// What the update steps need from the running program.
 struct UpdateContext {
@@ -34,7 +57,7 @@ void download_update(UpdateState& state, const UpdateSettings& settings,
 /// Returns the new program's path.
 std::filesystem::path install_update(UpdateState& state, const std::function<std::filesystem::path()>& locate_link);
 
-/// Registers the bodies of the three update commands.
-void register_update_commands(CommandBodies& bodies);
+/// `updates_check`, `updates_download` and `updates_install_and_restart`.
+std::vector<Command> update_commands();
 
 }  // namespace velmora

@@ -4,6 +4,7 @@
 
 #include "framework/core/child_process.hpp"
 #include "framework/core/error.hpp"
+#include "framework/core/utf8.hpp"
 #include "video_export/exit_status_text.hpp"
 #include "video_export/ffmpeg_arguments.hpp"
 

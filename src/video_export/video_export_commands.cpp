@@ -2,23 +2,24 @@
 
 #include <memory>
 
-#include "lib/commands/command_bodies.hpp"
 #include "video_export/export_file_writer.hpp"
 #include "video_export/video_encoder.hpp"
 
 namespace velmora {
 
-void register_video_export_commands(CommandBodies& bodies) {
-  bodies.add([](const WriteExportFileArgs& args) -> Reply {
-    write_export_bytes(args.path, args.bytes);
-    return nullptr;
-  });
+std::vector<Command> video_export_commands() {
   auto encoder = std::make_shared<VideoEncoder>();
-  bodies.add([encoder](const ProbeVideoEncoderArgs&) -> Reply { return encoder->probe(); });
-  bodies.add([encoder](const EncodeVideoFromFramesArgs& args) -> Reply {
-    encoder->encode_from_frames(args.frames_dir, args.fps, args.output_path);
-    return nullptr;
-  });
+  return {
+      write_export_file.with([](const WriteExportFileArgs& args) -> Reply {
+        write_export_bytes(args.path, args.bytes);
+        return nullptr;
+      }),
+      probe_video_encoder.with([encoder](const ProbeVideoEncoderArgs&) -> Reply { return encoder->probe(); }),
+      encode_video_from_frames.with([encoder](const EncodeVideoFromFramesArgs& args) -> Reply {
+        encoder->encode_from_frames(args.frames_dir, args.fps, args.output_path);
+        return nullptr;
+      }),
+  };
 }
 
 }  // namespace velmora

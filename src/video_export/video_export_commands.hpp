@@ -1,11 +1,37 @@
 #pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "commands/command_declaration.hpp"
 
 namespace velmora {
 
-class CommandBodies;
+struct WriteExportFileArgs {
+  std::string path;
+  std::vector<std::uint8_t> bytes;
+};
+inline constexpr auto write_export_file =
+    declare<WriteExportFileArgs>("write_export_file", CommandMode::Quick, fields::Text{"path"}, fields::Bytes{"bytes"});
 
-/// Registers `write_export_file`, `probe_video_encoder` and `encode_video_from_frames`. The probe
-/// result they remember lives as long as the bodies, that is the whole run.
-void register_video_export_commands(CommandBodies& bodies);
+struct ProbeVideoEncoderArgs {
+  fw::App& app;
+};
+inline constexpr auto probe_video_encoder =
+    declare<ProbeVideoEncoderArgs>("probe_video_encoder", CommandMode::Task, fields::App{});
+
+struct EncodeVideoFromFramesArgs {
+  fw::App& app;
+  std::string frames_dir;
+  std::uint32_t fps;
+  std::string output_path;
+};
+inline constexpr auto encode_video_from_frames =
+    declare<EncodeVideoFromFramesArgs>("encode_video_from_frames", CommandMode::Task, fields::App{},
+                                       fields::Text{"framesDir"}, fields::Count{"fps"}, fields::Text{"outputPath"});
+
+/// `write_export_file`, `probe_video_encoder` and `encode_video_from_frames`. The probe result
+/// they remember lives as long as the commands, that is the whole run.
+std::vector<Command> video_export_commands();
 
 }  // namespace velmora

@@ -139,7 +139,4 @@ CompletedRun run_to_completion(const std::vector<std::string>& argv, const Spawn
 std::filesystem::path resolve_sidecar(const std::string& name);
 std::filesystem::path resolve_sidecar(const std::string& name, const std::filesystem::path& dir);
 
-/// Child output as text: `bytes` as UTF-8, each ill-formed sequence replaced by U+FFFD.
-std::string utf8_lossy(std::string_view bytes);
-
 }  // namespace fw

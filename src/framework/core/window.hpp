@@ -88,13 +88,10 @@ class Window : public std::enable_shared_from_this<Window> {
   /// know (close requests) also registers `{event, handler}` through "plugin:event|listen" and
   /// removes it with `{event, eventId}` through "unlisten". Other arguments are ignored. What a
   /// page registered is forgotten when it goes away or reloads.
-  void track_page_listener(const Json& args, bool listening) {
-    auto event = args.find("event");
-    auto id = args.find(listening ? "handler" : "eventId");
-    if (event == args.end() || !event->is_string() || id == args.end() || !id->is_number_unsigned()) return;
+  void track_page_listener(std::string event, std::uint64_t id, bool listening) {
     std::scoped_lock lock(mutex_);
     forget_stale_listeners();
-    std::pair<std::string, std::uint64_t> entry{event->get<std::string>(), id->get<std::uint64_t>()};
+    std::pair<std::string, std::uint64_t> entry{std::move(event), id};
     auto found = std::find(page_listeners_.begin(), page_listeners_.end(), entry);
     if (listening && found == page_listeners_.end()) page_listeners_.push_back(std::move(entry));
     else if (!listening && found != page_listeners_.end()) page_listeners_.erase(found);

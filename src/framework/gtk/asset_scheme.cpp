@@ -10,6 +10,7 @@
 
 #include "framework/core/asset_serving.hpp"
 #include "framework/core/error.hpp"
+#include "framework/core/gbytes.hpp"
 #include "framework/core/page_frame_reader.hpp"
 #include "framework/gtk/own_origin.hpp"
 
@@ -21,13 +22,6 @@ void finish_with_error(WebKitURISchemeRequest* request, GIOErrorEnum code, const
   GError* error = g_error_new_literal(G_IO_ERROR, code, text.c_str());
   webkit_uri_scheme_request_finish_error(request, error);
   g_error_free(error);
-}
-
-// The bytes move into a GBytes without a copy; the string is freed with it.
-GBytes* bytes_taking(std::string&& text) {
-  auto* owned = new std::string(std::move(text));
-  return g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                    [](gpointer data) { delete static_cast<std::string*>(data); }, owned);
 }
 
 void finish_with_status(WebKitURISchemeRequest* request, int status, const std::string& text) {
@@ -102,7 +96,7 @@ void AssetScheme::answer(WebKitURISchemeRequest* request) {
   }
 
   const auto length = static_cast<gint64>(served->bytes.size());
-  GBytes* bytes = bytes_taking(std::move(served->bytes));
+  GBytes* bytes = gbytes_taking(std::move(served->bytes));
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   g_bytes_unref(bytes);
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, length);

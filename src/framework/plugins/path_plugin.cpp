@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/core/app.hpp"
+#include "framework/core/arg_reader.hpp"
 #include "framework/core/error.hpp"
 #include "framework/plugins/fs/fs_base_directory.hpp"
 
@@ -12,29 +13,20 @@ namespace fw {
 
 namespace {
 
-[[noreturn]] void refuse(const std::string& command, const char* key, const std::string& reason) {
-  throw Error(std::string("invalid args `") + key + "` for command `" + command + "`: " + reason);
-}
-
-const std::string& text_arg(const Json& args, const std::string& command, const char* key) {
-  auto it = args.find(key);
-  if (it == args.end()) refuse(command, key, "command " + command + " missing required key " + key);
-  if (!it->is_string()) refuse(command, key, std::string("invalid type: ") + it->type_name() + ", expected a string");
-  return it->get_ref<const std::string&>();
-}
-
-std::vector<std::string> texts_arg(const Json& args, const std::string& command) {
-  auto it = args.find("paths");
-  if (it == args.end()) refuse(command, "paths", "command " + command + " missing required key paths");
-  if (!it->is_array()) refuse(command, "paths", std::string("invalid type: ") + it->type_name() + ", expected a sequence");
+std::vector<std::string> texts_arg(const ArgReader& args) {
+  const Json& list = args.required("paths");
+  if (!list.is_array()) args.refuse("paths", std::string("invalid type: ") + list.type_name() + ", expected a sequence");
   std::vector<std::string> texts;
-  for (const auto& item : *it) {
+  for (const auto& item : list) {
     if (!item.is_string())
-      refuse(command, "paths", std::string("invalid type: ") + item.type_name() + ", expected a string");
+      args.refuse("paths", std::string("invalid type: ") + item.type_name() + ", expected a string");
     texts.push_back(item.get<std::string>());
   }
   return texts;
 }
+
+// An optional text: absent and null both leave it empty.
+std::string optional_text(const ArgReader& args, const char* key) { return args.given(key) ? args.text(key) : ""; }
 
 // "." and ".." taken out, repeated separators merged; a trailing separator is kept.
 std::string normalize(const std::string& path) {
@@ -106,29 +98,28 @@ std::string extname(const std::string& path) {
 }  // namespace
 
 bool PathPlugin::handle(App& app, const std::string& command, const InvocationPtr& call) {
-  const Json& args = call->args();
+  const ArgReader args(call->args(), command);
   if (command == "resolve_directory") {
-    const std::string& directory = text_arg(args, command, "directory");
-    if (!fs_base_directory_variable(directory))
-      refuse(command, "directory", "unknown base directory \"" + directory + "\"");
-    std::string relative = args.contains("path") && !args["path"].is_null() ? text_arg(args, command, "path") : "";
+    const std::string& directory = args.text("directory");
+    if (!fs_base_directory_variable(directory)) args.refuse("directory", "unknown base directory \"" + directory + "\"");
+    std::string relative = optional_text(args, "path");
     std::string folder = fs_join_base(app.paths(), directory, relative).lexically_normal().string();
     call->resolve(without_trailing_separators(folder));
   } else if (command == "join") {
-    call->resolve(join(texts_arg(args, command)));
+    call->resolve(join(texts_arg(args)));
   } else if (command == "resolve") {
-    call->resolve(resolve(texts_arg(args, command)));
+    call->resolve(resolve(texts_arg(args)));
   } else if (command == "normalize") {
-    call->resolve(normalize(text_arg(args, command, "path")));
+    call->resolve(normalize(args.text("path")));
   } else if (command == "dirname") {
-    call->resolve(dirname(text_arg(args, command, "path")));
+    call->resolve(dirname(args.text("path")));
   } else if (command == "basename") {
-    std::string ext = args.contains("ext") && !args["ext"].is_null() ? text_arg(args, command, "ext") : "";
-    call->resolve(basename(text_arg(args, command, "path"), ext));
+    std::string ext = optional_text(args, "ext");
+    call->resolve(basename(args.text("path"), ext));
   } else if (command == "extname") {
-    call->resolve(extname(text_arg(args, command, "path")));
+    call->resolve(extname(args.text("path")));
   } else if (command == "is_absolute") {
-    const std::string& path = text_arg(args, command, "path");
+    const std::string& path = args.text("path");
     call->resolve(!path.empty() && path[0] == '/');
   } else {
     return false;

@@ -6,8 +6,10 @@
 #include <optional>
 
 #include "framework/core/app.hpp"
+#include "framework/core/arg_reader.hpp"
 #include "framework/core/child_process.hpp"
 #include "framework/core/error.hpp"
+#include "framework/core/utf8.hpp"
 
 namespace fw {
 
@@ -35,35 +37,31 @@ struct ExecuteRequest {
   std::optional<std::filesystem::path> cwd;
 };
 
-[[noreturn]] void invalid(const char* key, const std::string& reason) {
-  throw Error(std::string("invalid args `") + key + "` for command `execute`: " + reason);
-}
-
-ExecuteRequest parse_execute_request(const Json& args) {
+ExecuteRequest parse_execute_request(const Json& json) {
+  const ArgReader args(json, "execute");
   ExecuteRequest request;
-  auto program = args.find("program");
-  if (program == args.end()) invalid("program", "command execute missing required key program");
-  if (!program->is_string()) invalid("program", "expected a string");
-  request.program = program->get<std::string>();
+  const Json& program = args.required("program");
+  if (!program.is_string()) args.refuse("program", "expected a string");
+  request.program = program.get<std::string>();
 
-  if (auto list = args.find("args"); list != args.end() && !list->is_null()) {
-    if (!list->is_array()) invalid("args", "expected an array of strings");
+  if (const Json* list = args.given("args")) {
+    if (!list->is_array()) args.refuse("args", "expected an array of strings");
     for (const auto& arg : *list) {
-      if (!arg.is_string()) invalid("args", "expected an array of strings");
+      if (!arg.is_string()) args.refuse("args", "expected an array of strings");
       request.args.push_back(arg.get<std::string>());
     }
   }
 
-  if (auto options = args.find("options"); options != args.end() && !options->is_null()) {
-    if (!options->is_object()) invalid("options", "expected an object");
+  if (const Json* options = args.given("options")) {
+    if (!options->is_object()) args.refuse("options", "expected an object");
     if (auto sidecar = options->find("sidecar"); sidecar != options->end() && !sidecar->is_null()) {
-      if (!sidecar->is_boolean()) invalid("options", "`sidecar` must be true or false");
+      if (!sidecar->is_boolean()) args.refuse("options", "`sidecar` must be true or false");
       request.sidecar = sidecar->get<bool>();
     }
     if (auto cwd = options->find("cwd"); cwd != options->end() && !cwd->is_null()) {
       if (!cwd->is_string() || cwd->get_ref<const std::string&>().empty() ||
           cwd->get_ref<const std::string&>().front() != '/')
-        invalid("options", "`cwd` must be an absolute path");
+        args.refuse("options", "`cwd` must be an absolute path");
       request.cwd = cwd->get<std::string>();
     }
   }

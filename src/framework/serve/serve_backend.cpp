@@ -10,6 +10,7 @@
 #include "framework/core/app.hpp"
 #include "framework/core/asset_serving.hpp"
 #include "framework/core/error.hpp"
+#include "framework/core/gbytes.hpp"
 #include "framework/core/page_frame_reader.hpp"
 #include "page_connection.hpp"
 #include "request_access.hpp"
@@ -46,12 +47,6 @@ RequestCredentials credentials_of(SoupServerMessage* message, GHashTable* query)
   while (soup_message_headers_iter_next(&iter, &name, &value))
     if (g_ascii_strcasecmp(name, "Cookie") == 0) request.cookie_headers.emplace_back(value);
   return request;
-}
-
-GBytes* bytes_taking(std::string text) {
-  auto* owned = new std::string(std::move(text));
-  return g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                    [](gpointer data) { delete static_cast<std::string*>(data); }, owned);
 }
 
 void answer_text(SoupServerMessage* message, guint status, const std::string& text) {
@@ -254,7 +249,7 @@ void ServeBackend::answer(SoupServerMessage* message, const char* raw_path, GHas
     soup_message_headers_replace(headers, "Cache-Control", "no-store");
   }
   soup_message_headers_replace(headers, "Content-Type", served->content_type.c_str());
-  GBytes* body = bytes_taking(std::move(served->bytes));
+  GBytes* body = gbytes_taking(std::move(served->bytes));
   soup_message_body_append_bytes(soup_server_message_get_response_body(message), body);
   g_bytes_unref(body);
   soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);

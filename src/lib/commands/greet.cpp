@@ -2,6 +2,10 @@
 
 namespace velmora {
 
-Reply greet(const GreetArgs& args) { return "Hello, " + args.name + "! You've been greeted from the native side!"; }
+Reply greet_body(const GreetArgs& args) {
+  return "Hello, " + args.name + "! You've been greeted from the native side!";
+}
+
+std::vector<Command> greet_commands() { return {greet.with(&greet_body)}; }
 
 }  // namespace velmora

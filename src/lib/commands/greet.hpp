@@ -1,10 +1,20 @@
 #pragma once
-#include "lib/commands/command_args.hpp"
-#include "lib/commands/reply.hpp"
+#include <string>
+#include <vector>
+
+#include "commands/command_declaration.hpp"
 
 namespace velmora {
 
+struct GreetArgs {
+  std::string name;
+};
+inline constexpr auto greet = declare<GreetArgs>("greet", CommandMode::Quick, fields::Text{"name"});
+
 /// "Hello, <name>! ..." — the one command whose body the dispatcher carries itself.
-Reply greet(const GreetArgs& args);
+Reply greet_body(const GreetArgs& args);
+
+/// `greet`.
+std::vector<Command> greet_commands();
 
 }  // namespace velmora

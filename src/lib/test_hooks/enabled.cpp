@@ -2,8 +2,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "commands/command_fields.hpp"
 #include "framework/core/app.hpp"
-#include "lib/commands/command_params.hpp"
 #include "lib/test_hooks.hpp"
 
 namespace velmora {
@@ -28,9 +28,9 @@ void apply_test_backend_hooks(fw::BackendOptions& options) {
 bool handle_test_command(fw::App& app, const fw::InvocationPtr& call) {
   const std::string& name = call->command();
   if (name == "test_log") {
-    auto it = call->args().find("text");
+    const fw::Json* text = fw::ArgReader(call->args(), name).find("text");
     std::ofstream log(env("VELMORA3_TEST_LOG"), std::ios::app);
-    if (it != call->args().end()) log << (it->is_string() ? it->get<std::string>() : it->dump());
+    if (text) log << (text->is_string() ? text->get<std::string>() : text->dump());
     log << "\n";
     call->resolve(nullptr);
     return true;
@@ -39,9 +39,9 @@ bool handle_test_command(fw::App& app, const fw::InvocationPtr& call) {
     // {count, onEvent}: `count` messages {index} from a task thread, the end, then the reply.
     app.tasks().spawn([&app, call] {
       try {
-        const params::Source source{app, call};
-        const std::uint32_t count = params::Count{"count"}.extract(source);
-        auto channel = params::ChannelKey{"onEvent"}.extract(source);
+        const fields::Source source{app, call, fw::ArgReader(call->args(), call->command())};
+        const std::uint32_t count = fields::Count{"count"}.extract(source);
+        auto channel = fields::Channel{"onEvent"}.extract(source);
         for (std::uint32_t index = 0; index < count; ++index) channel->send({{"index", index}});
         channel->close();
         call->resolve(nullptr);

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "framework/core/child_process.hpp"
+#include "framework/core/utf8.hpp"
 #include "video/mjpeg_server/mjpeg_server.hpp"
 
 namespace velmora {

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "dispatcher_harness.hpp"
-#include "lib/commands/program_command_bodies.hpp"
+#include "lib/commands/program_commands.hpp"
 #include "support/temp_home.hpp"
 
 namespace {
@@ -13,7 +13,7 @@ using fw::Json;
 // Sends `calls` ({command, args}) together and returns what the page received.
 test::Received run_calls(const std::vector<std::pair<std::string, Json>>& calls) {
   test::States states;
-  return test::run_app(states, velmora::make_program_command_bodies(),
+  return test::run_app(states, velmora::make_program_commands(),
                        {[&](fw::App& app, const std::shared_ptr<fw::Window>& main) {
                           for (std::size_t i = 0; i < calls.size(); ++i)
                             app.handle_page_message(main, nullptr,

@@ -9,7 +9,7 @@
 #include "framework/core/https_client.hpp"
 #include "gebco/gebco_settings.hpp"
 #include "gebco_standin.hpp"
-#include "lib/commands/program_command_bodies.hpp"
+#include "lib/commands/program_commands.hpp"
 #include "support/temp_home.hpp"
 
 namespace {
@@ -34,7 +34,7 @@ TEST(GebcoFetchSubsetCommand, AnswersTwoCallsInFlight) {
   ::setenv(fw::kExtraCaBundleVariable, standin.ca_bundle().c_str(), 1);
   test::States states;
   test::Received received = test::run_app(
-      states, velmora::make_program_command_bodies(),
+      states, velmora::make_program_commands(),
       {[&](fw::App& app, const std::shared_ptr<fw::Window>& main) {
          app.handle_page_message(main, nullptr,
                                  test::page_message(1, "gebco_fetch_subset",

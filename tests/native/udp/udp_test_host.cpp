@@ -7,9 +7,9 @@
 #include <future>
 #include <stdexcept>
 
+#include "commands/command_table.hpp"
 #include "framework/core/backend.hpp"
 #include "framework/core/unique_fd.hpp"
-#include "lib/commands/command_bodies.hpp"
 #include "lib/dispatcher.hpp"
 #include "udp/udp_commands.hpp"
 
@@ -99,11 +99,10 @@ UdpTestHost::UdpTestHost() : recorder_(std::make_shared<Recorder>()) {
   video.label = "video";
   context.app_config.windows = {main, video};
 
-  auto bodies = std::make_shared<velmora::CommandBodies>();
-  velmora::register_udp_commands(*bodies);
+  auto commands = std::make_shared<velmora::CommandTable>(velmora::udp_commands());
   std::promise<void> ready;
   fw::AppBuilder builder;
-  builder.manage(state_).manage(bodies).invoke_handler(&velmora::app_invoke_handler);
+  builder.manage(state_).manage(commands).invoke_handler(&velmora::app_invoke_handler);
   builder.setup([&ready](fw::App&) { ready.set_value(); });
   app_ = builder.build(std::move(context), std::make_unique<ScreenlessBackend>(recorder_));
   loop_ = std::thread([app = app_.get()] { app->run(nullptr); });

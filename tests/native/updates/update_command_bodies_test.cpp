@@ -4,7 +4,7 @@
 
 #include "../lib/dispatcher/dispatcher_harness.hpp"
 #include "framework/core/https_client.hpp"
-#include "lib/commands/program_command_bodies.hpp"
+#include "lib/commands/program_commands.hpp"
 #include "support/temp_home.hpp"
 #include "update_standin.hpp"
 #include "updates/update_settings.hpp"
@@ -20,7 +20,7 @@ TEST(UpdateCommandBodies, AnswerThroughTheDispatcher) {
   ::setenv(fw::kExtraCaBundleVariable, standin.ca_bundle().c_str(), 1);
   test::States states;
   test::Received received = test::run_app(
-      states, velmora::make_program_command_bodies(),
+      states, velmora::make_program_commands(),
       {[&](fw::App& app, const std::shared_ptr<fw::Window>& main) {
          app.handle_page_message(main, nullptr, test::page_message(1, "updates_install_and_restart", "{}"));
          app.handle_page_message(main, nullptr,

@@ -8,7 +8,6 @@
 
 #include "framework/core/app.hpp"
 #include "lib/app_config.hpp"
-#include "lib/commands/command_bodies.hpp"
 #include "support/recording_backend.hpp"
 #include "support/temp_home.hpp"
 #include "video/commands/video_window.hpp"
@@ -23,18 +22,17 @@ using namespace std::chrono_literals;
 
 class VideoCommands : public ::testing::Test {
  protected:
-  VideoCommands() { velmora::register_video_commands(bodies_); }
-
-  template <class Args>
-  velmora::Reply call(const Args& args) {
-    const std::any* body = bodies_.find(typeid(Args));
-    if (!body) throw std::logic_error("no body");
-    return std::any_cast<const velmora::CommandBody<Args>&>(*body)(args);
+  // The program's own bodies, called with arguments built here.
+  template <class Declaration, class Args>
+  velmora::Reply call(const Declaration& declaration, const Args& args) {
+    for (const auto& command : commands_)
+      if (const auto* body = declaration.body_of(command)) return (*body)(args);
+    throw std::logic_error("no body");
   }
-  template <class Args>
-  std::string error_of(const Args& args) {
+  template <class Declaration, class Args>
+  std::string error_of(const Declaration& declaration, const Args& args) {
     try {
-      call(args);
+      call(declaration, args);
       return "";
     } catch (const fw::Error& e) {
       return e.what();
@@ -42,20 +40,20 @@ class VideoCommands : public ::testing::Test {
   }
 
   test::TempHome home_;
-  velmora::CommandBodies bodies_;
+  std::vector<velmora::Command> commands_ = velmora::video_commands();
   velmora::VideoProcessState state_;
 };
 
 TEST_F(VideoCommands, GrabFrameIsNullBeforeAnyFrameAndTheLastOneAfter) {
-  auto before = call(velmora::VideoGrabFrameArgs{state_});
+  auto before = call(velmora::video_grab_frame, velmora::VideoGrabFrameArgs{state_});
   EXPECT_EQ(before.kind(), velmora::Reply::Kind::Value);
   EXPECT_TRUE(before.value().is_null());
   auto server = state_.ensure_mjpeg_server();
-  EXPECT_TRUE(call(velmora::VideoGrabFrameArgs{state_}).value().is_null());
+  EXPECT_TRUE(call(velmora::video_grab_frame, velmora::VideoGrabFrameArgs{state_}).value().is_null());
   server->publish({0xFF, 0xD8, 0x01, 0xFF, 0xD9});
   server->publish({0xFF, 0xD8, 0x02, 0xFF, 0xD9});
   state_.stop_encoder();
-  auto after = call(velmora::VideoGrabFrameArgs{state_});
+  auto after = call(velmora::video_grab_frame, velmora::VideoGrabFrameArgs{state_});
   EXPECT_EQ(after.kind(), velmora::Reply::Kind::Bytes);
   EXPECT_EQ(after.byte_data(), (std::vector<std::uint8_t>{0xFF, 0xD8, 0x02, 0xFF, 0xD9}));
 }
@@ -83,15 +81,22 @@ TEST_F(VideoCommands, FileCommandsRefusePathsOutsideTheirPlaces) {
   std::ofstream(staging) << "recorded";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(error_of(velmora::VideoFinalizeRecordingArgs{c.staging, c.final}), c.error);
+    EXPECT_EQ(error_of(velmora::video_finalize_recording, velmora::VideoFinalizeRecordingArgs{c.staging, c.final}),
+              c.error);
   }
   EXPECT_FALSE(fs::exists(data));  // refused before any folder is created
-  EXPECT_EQ(error_of(velmora::VideoDiscardStagedRecordingArgs{victim.string()}), cases[0].error);
+  EXPECT_EQ(
+      error_of(velmora::video_discard_staged_recording, velmora::VideoDiscardStagedRecordingArgs{victim.string()}),
+      cases[0].error);
   EXPECT_TRUE(fs::exists(victim));
 
-  EXPECT_EQ(error_of(velmora::VideoFinalizeRecordingArgs{staging.string(), good_final.string()}), "");
+  EXPECT_EQ(error_of(velmora::video_finalize_recording,
+                     velmora::VideoFinalizeRecordingArgs{staging.string(), good_final.string()}),
+            "");
   EXPECT_TRUE(fs::exists(good_final));
-  EXPECT_EQ(error_of(velmora::VideoDiscardStagedRecordingArgs{staging.string()}), "");  // now missing: null
+  EXPECT_EQ(
+      error_of(velmora::video_discard_staged_recording, velmora::VideoDiscardStagedRecordingArgs{staging.string()}),
+      "");  // now missing: null
 }
 
 class WatchedEncoder : public velmora::EncoderProcess {
@@ -111,9 +116,12 @@ TEST_F(VideoCommands, ADeviceStartWhoseLookupFailsLeavesTheSessionRunning) {
   state_.process.with([&](auto& slot) { slot = std::make_unique<WatchedEncoder>(stopped); });
   state_.recording.with([](bool& flag) { flag = true; });
   fs::path staging = fs::path(app->paths().temp().value()) / video_test::staging_name();
-  EXPECT_NE(error_of(velmora::VideoStartAvfoundationPreviewArgs{*app, state_, "Cam"}).find("ffmpeg sidecar not available: "),
+  EXPECT_NE(error_of(velmora::video_start_avfoundation_preview,
+                     velmora::VideoStartAvfoundationPreviewArgs{*app, state_, "Cam"})
+                .find("ffmpeg sidecar not available: "),
             std::string::npos);
-  EXPECT_NE(error_of(velmora::VideoStartAvfoundationRecordingArgs{*app, state_, "Cam", staging.string()})
+  EXPECT_NE(error_of(velmora::video_start_avfoundation_recording,
+                     velmora::VideoStartAvfoundationRecordingArgs{*app, state_, "Cam", staging.string()})
                 .find("ffmpeg sidecar not available: "),
             std::string::npos);
   EXPECT_FALSE(stopped);
@@ -156,7 +164,8 @@ struct RunningApp {
 
 TEST_F(VideoCommands, OpenWindowCreatesTheVideoWindowOnce) {
   RunningApp running("gtk");
-  for (int i = 0; i < 2; ++i) EXPECT_EQ(error_of(velmora::VideoOpenWindowArgs{*running.app}), "");
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(error_of(velmora::video_open_window, velmora::VideoOpenWindowArgs{*running.app}), "");
   auto opened = std::count(running.backend->log.begin(), running.backend->log.end(), "open video");
   EXPECT_EQ(opened, 1);
   auto window = running.app->window("video");
@@ -171,7 +180,7 @@ TEST_F(VideoCommands, OpenWindowCreatesTheVideoWindowOnce) {
 
 TEST_F(VideoCommands, OpenWindowInServeModeAsksTheMainPage) {
   RunningApp running("serve");
-  EXPECT_EQ(error_of(velmora::VideoOpenWindowArgs{*running.app}), "");
+  EXPECT_EQ(error_of(velmora::video_open_window, velmora::VideoOpenWindowArgs{*running.app}), "");
   EXPECT_FALSE(running.app->window("video"));
   auto& items = running.backend->transport(0).items;
   bool asked = false;

@@ -5,26 +5,21 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/core/error.hpp"
+#include "framework/core/arg_reader.hpp"
 
 namespace fw {
 
 namespace {
 
+// The dialog options as the page's wrappers send them, with their own refusal texts.
 class ArgsReader {
  public:
-  ArgsReader(DialogKind kind, const Json& args) : command_(dialog_kind_name(kind)), args_(args) {}
+  ArgsReader(DialogKind kind, const Json& args) : args_(args, dialog_kind_name(kind)) {}
 
-  [[noreturn]] void refuse(const char* key, const std::string& reason) const {
-    throw Error(std::string("invalid args `") + key + "` for command `" + command_ + "`: " + reason);
-  }
+  [[noreturn]] void refuse(const char* key, const std::string& reason) const { args_.refuse(key, reason); }
 
   // Absent and null are the same to the page's wrappers: an option it did not set.
-  const Json* find(const char* key) const {
-    if (!args_.is_object()) return nullptr;
-    auto found = args_.find(key);
-    return found == args_.end() || found->is_null() ? nullptr : &*found;
-  }
+  const Json* find(const char* key) const { return args_.given(key); }
 
   std::optional<std::string> text(const char* key) const {
     const Json* value = find(key);
@@ -34,7 +29,7 @@ class ArgsReader {
   }
 
   std::string required_text(const char* key) const {
-    if (!find(key)) refuse(key, std::string("command ") + command_ + " missing required key " + key);
+    if (!find(key)) args_.refuse_missing(key);
     return *text(key);
   }
 
@@ -87,8 +82,7 @@ class ArgsReader {
   }
 
  private:
-  const char* command_;
-  const Json& args_;
+  ArgReader args_;
 };
 
 }  // namespace

@@ -2,9 +2,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <utility>
+#include <string_view>
 #include <vector>
 
+#include "framework/core/arg_reader.hpp"
 #include "framework/core/json.hpp"
 
 namespace fw {
@@ -13,7 +14,7 @@ namespace fw {
 /// ("invalid args `<key>` for command `<command>`: <reason>"). Options sit in `options`.
 class FsCallArgs {
  public:
-  FsCallArgs(const Json& args, std::string command) : args_(args), command_(std::move(command)) {}
+  FsCallArgs(const Json& args, std::string_view command) : reader_(args, command) {}
   /// Throws when absent or not text.
   const std::string& text(const char* key) const;
   /// An array of numbers 0 to 255.
@@ -26,11 +27,9 @@ class FsCallArgs {
   bool flag_or_true(const char* key) const;
 
  private:
-  [[noreturn]] void refuse(const char* key, const std::string& reason) const;
   const Json* option(const char* key) const;
   std::optional<bool> optional_flag(const char* key) const;
-  const Json& args_;
-  std::string command_;
+  ArgReader reader_;
 };
 
 }  // namespace fw

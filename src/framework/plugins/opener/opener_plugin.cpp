@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "framework/core/arg_reader.hpp"
 #include "framework/core/error.hpp"
 #include "framework/core/system_error_text.hpp"
 
@@ -11,28 +12,24 @@ namespace fw {
 
 namespace {
 
-[[noreturn]] void refuse(const char* key, const char* command, const std::string& reason) {
-  throw Error(std::string("invalid args `") + key + "` for command `" + command + "`: " + reason);
-}
-
-std::string read_url(const Json& args) {
-  auto url = args.find("url");
-  if (url == args.end() || url->is_null()) refuse("url", "open_url", "command open_url missing required key url");
-  if (!url->is_string()) refuse("url", "open_url", "expected a string");
+std::string read_url(const Json& json) {
+  const ArgReader args(json, "open_url");
+  const Json* url = args.given("url");
+  if (!url) args.refuse_missing("url");
+  if (!url->is_string()) args.refuse("url", "expected a string");
   return url->get<std::string>();
 }
 
-std::vector<std::filesystem::path> read_paths(const Json& args) {
-  constexpr const char* kCommand = "reveal_item_in_dir";
-  auto list = args.find("paths");
-  if (list == args.end() || list->is_null())
-    refuse("paths", kCommand, "command reveal_item_in_dir missing required key paths");
-  if (!list->is_array() || list->empty()) refuse("paths", kCommand, "expected a list of one or more paths");
+std::vector<std::filesystem::path> read_paths(const Json& json) {
+  const ArgReader args(json, "reveal_item_in_dir");
+  const Json* list = args.given("paths");
+  if (!list) args.refuse_missing("paths");
+  if (!list->is_array() || list->empty()) args.refuse("paths", "expected a list of one or more paths");
   std::vector<std::filesystem::path> paths;
   for (const auto& item : *list) {
     if (!item.is_string() || item.get_ref<const std::string&>().empty() ||
         item.get_ref<const std::string&>().front() != '/')
-      refuse("paths", kCommand, "expected absolute paths");
+      args.refuse("paths", "expected absolute paths");
     std::filesystem::path path = std::filesystem::path(item.get<std::string>()).lexically_normal();
     // The file manager would only show an error window for an item that is not there.
     struct stat info;

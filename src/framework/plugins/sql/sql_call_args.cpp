@@ -1,26 +1,27 @@
 #include "framework/plugins/sql/sql_call_args.hpp"
 
-#include "framework/core/error.hpp"
+#include "framework/core/arg_reader.hpp"
 
 namespace fw {
 
-void SqlCallArgs::refuse(const char* key, const std::string& reason) const {
-  throw Error(std::string("invalid args `") + key + "` for command `" + command_ + "`: " + reason);
-}
-
-const std::string& SqlCallArgs::text(const char* key) const {
-  auto it = args_.find(key);
-  if (it == args_.end()) refuse(key, "command " + command_ + " missing required key " + key);
-  if (!it->is_string()) refuse(key, std::string("invalid type: ") + it->type_name() + ", expected a string");
-  return it->get_ref<const std::string&>();
-}
-
-const Json& SqlCallArgs::values() const {
+SqlStatementCall read_sql_statement_call(const Json& args, std::string_view command) {
   static const Json empty = Json::array();
-  auto it = args_.find("values");
-  if (it == args_.end() || it->is_null()) return empty;
-  if (!it->is_array()) refuse("values", std::string("invalid type: ") + it->type_name() + ", expected a sequence");
-  return *it;
+  const ArgReader reader(args, command);
+  SqlStatementCall call{reader.text("db"), reader.text("query"), &empty};
+  if (const Json* values = reader.given("values")) {
+    if (!values->is_array())
+      reader.refuse("values", std::string("invalid type: ") + values->type_name() + ", expected a sequence");
+    call.values = values;
+  }
+  return call;
+}
+
+std::string read_sql_db(const Json& args, std::string_view command) { return ArgReader(args, command).text("db"); }
+
+std::optional<std::string> read_sql_close_db(const Json& args) {
+  const ArgReader reader(args, "close");
+  if (!reader.given("db")) return std::nullopt;
+  return reader.text("db");
 }
 
 }  // namespace fw

@@ -1,25 +1,28 @@
 #pragma once
+#include <optional>
 #include <string>
-#include <utility>
+#include <string_view>
 
 #include "framework/core/json.hpp"
 
 namespace fw {
 
-/// The arguments of one sql call, read with the framework's argument errors
-/// ("invalid args `<key>` for command `<command>`: <reason>").
-class SqlCallArgs {
- public:
-  SqlCallArgs(const Json& args, std::string command) : args_(args), command_(std::move(command)) {}
-  /// Throws when absent or not text.
-  const std::string& text(const char* key) const;
-  /// An array, or an empty one when absent or null.
-  const Json& values() const;
-
- private:
-  [[noreturn]] void refuse(const char* key, const std::string& reason) const;
-  const Json& args_;
-  std::string command_;
+/// An execute or select call's arguments, read once on the loop thread and moved into the job.
+struct SqlStatementCall {
+  std::string db;
+  std::string query;
+  /// The values bound to the query: an array inside the call's arguments (the job holds the
+  /// call, so they live as long as it), or a shared empty one when absent or null.
+  const Json* values = nullptr;
 };
+
+/// Reads `db`, `query` and `values` with the framework's argument errors
+/// ("invalid args `<key>` for command `<command>`: <reason>"), in that order.
+SqlStatementCall read_sql_statement_call(const Json& args, std::string_view command);
+
+/// The `db` text of a load call.
+std::string read_sql_db(const Json& args, std::string_view command);
+/// The `db` text of a close call, or nothing (absent or null) to close every database.
+std::optional<std::string> read_sql_close_db(const Json& args);
 
 }  // namespace fw

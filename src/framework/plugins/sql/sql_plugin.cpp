@@ -70,7 +70,7 @@ bool SqlPlugin::handle(App& app, const std::string& command, const InvocationPtr
 }
 
 void SqlPlugin::load(App& app, const InvocationPtr& call) {
-  std::string db = SqlCallArgs(call->args(), "load").text("db");
+  std::string db = read_sql_db(call->args(), "load");
   std::string file = sql_database_file_name(db);
   auto folder = app.paths().app_config();
   if (!folder) throw Error(std::string("Loading the database failed: ") + AppPaths::kUnknownPath);
@@ -97,22 +97,18 @@ void SqlPlugin::load(App& app, const InvocationPtr& call) {
 }
 
 void SqlPlugin::run(const InvocationPtr& call, bool select) {
-  std::string command = select ? "select" : "execute";
-  SqlCallArgs args(call->args(), command);
-  const std::string& db = args.text("db");
-  args.text("query");
-  args.values();
-  loaded(*connections_, db)->post([call, command, select](sqlite3* handle, const std::string& open_error) {
+  SqlStatementCall statement = read_sql_statement_call(call->args(), select ? "select" : "execute");
+  auto connection = loaded(*connections_, statement.db);
+  connection->post([call, select, statement = std::move(statement)](sqlite3* handle, const std::string& open_error) {
     if (!handle) {
       call->reject(open_error);
       return;
     }
-    SqlCallArgs args(call->args(), command);
     try {
       if (select) {
-        call->resolve_table(sql_select(handle, args.text("query"), args.values()));
+        call->resolve_table(sql_select(handle, statement.query, *statement.values));
       } else {
-        SqlExecuteResult result = sql_execute(handle, args.text("query"), args.values());
+        SqlExecuteResult result = sql_execute(handle, statement.query, *statement.values);
         call->resolve(Json::array({result.rows_affected, result.last_insert_id}));
       }
     } catch (const std::exception& e) {
@@ -123,11 +119,9 @@ void SqlPlugin::run(const InvocationPtr& call, bool select) {
 
 void SqlPlugin::close(const InvocationPtr& call) {
   Connections closing;
-  auto db = call->args().find("db");
-  if (db != call->args().end() && !db->is_null()) {
-    const std::string& name = SqlCallArgs(call->args(), "close").text("db");
+  if (auto name = read_sql_close_db(call->args())) {
     connections_->with([&](Connections& connections) {
-      if (auto it = connections.find(name); it != connections.end()) closing.insert(connections.extract(it));
+      if (auto it = connections.find(*name); it != connections.end()) closing.insert(connections.extract(it));
     });
     if (closing.empty()) {
       call->resolve(false);

@@ -4,21 +4,22 @@
 #include <iterator>
 
 #include "framework/core/app.hpp"
+#include "framework/core/arg_reader.hpp"
 #include "framework/core/error.hpp"
 
 namespace fw {
 
 namespace {
 
-std::optional<WindowTheme> read_theme(const Json& args) {
-  auto theme = args.find("theme");
-  if (theme == args.end() || theme->is_null()) return std::nullopt;
+std::optional<WindowTheme> read_theme(const Json& json) {
+  const ArgReader args(json, "set_theme");
+  const Json* theme = args.given("theme");
+  if (!theme) return std::nullopt;
   if (theme->is_string()) {
     if (*theme == "dark") return WindowTheme::Dark;
     if (*theme == "light") return WindowTheme::Light;
   }
-  throw Error("invalid args `theme` for command `set_theme`: expected \"dark\", \"light\" or null, not " +
-              theme->dump());
+  args.refuse("theme", "expected \"dark\", \"light\" or null, not " + theme->dump());
 }
 
 const char* theme_name(WindowTheme theme) { return theme == WindowTheme::Dark ? "dark" : "light"; }

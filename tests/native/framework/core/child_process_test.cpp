@@ -26,6 +26,7 @@
 
 #include "framework/core/app_paths.hpp"
 #include "framework/core/unique_fd.hpp"
+#include "framework/core/utf8.hpp"
 
 namespace {
 

@@ -57,7 +57,7 @@ std::string page_message(std::uint64_t id, const std::string& command, const std
   return "{\"id\":" + std::to_string(id) + ",\"cmd\":" + fw::Json(command).dump() + ",\"args\":" + args_json + "}";
 }
 
-Received run_app(const States& states, std::shared_ptr<velmora::CommandBodies> bodies, RunOptions options) {
+Received run_app(const States& states, std::shared_ptr<velmora::CommandTable> commands, RunOptions options) {
   Received received;
   RawTransport transport(received);
   fw::AppContext context;
@@ -66,7 +66,7 @@ Received run_app(const States& states, std::shared_ptr<velmora::CommandBodies> b
 
   fw::AppBuilder builder;
   builder.manage(states.udp).manage(states.video).manage(states.updates);
-  if (bodies) builder.manage(std::move(bodies));
+  if (commands) builder.manage(std::move(commands));
   builder.invoke_handler(&velmora::app_invoke_handler);
   Poll poll{nullptr, &received, options.done, std::chrono::steady_clock::now() + std::chrono::seconds(20)};
   builder.setup([&](fw::App& app) {

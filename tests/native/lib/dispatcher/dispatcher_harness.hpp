@@ -4,11 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "bundle/bundle_commands.hpp"
+#include "commands/command_table.hpp"
 #include "framework/core/app.hpp"
-#include "lib/commands/command_bodies.hpp"
+#include "gebco/gebco_commands.hpp"
+#include "lib/commands/greet.hpp"
+#include "udp/udp_commands.hpp"
 #include "udp/udp_receiver_state.hpp"
+#include "updates/update_commands.hpp"
 #include "updates/update_state.hpp"
+#include "video/commands/video_commands.hpp"
 #include "video/process/video_process_state.hpp"
+#include "video_export/video_export_commands.hpp"
 
 namespace test {
 
@@ -29,6 +36,18 @@ struct States {
   std::shared_ptr<velmora::UpdateState> updates = std::make_shared<velmora::UpdateState>();
 };
 
+/// Commands made from the program's own declarations with bodies a test gives.
+struct TestCommands {
+  std::vector<velmora::Command> list;
+
+  template <class Declaration>
+  TestCommands& add(const Declaration& declaration, typename Declaration::Body body) {
+    list.push_back(declaration.with(std::move(body)));
+    return *this;
+  }
+  std::shared_ptr<velmora::CommandTable> table() const { return std::make_shared<velmora::CommandTable>(list); }
+};
+
 /// One page message `{"id","cmd","args"}`; `args_json` is put in as written.
 std::string page_message(std::uint64_t id, const std::string& command, const std::string& args_json);
 
@@ -39,8 +58,8 @@ struct RunOptions {
   std::function<bool(const Received&)> done;
 };
 
-/// Builds an application with a screenless backend, `states`, `bodies` and the dispatcher, runs
+/// Builds an application with a screenless backend, `states`, `commands` and the dispatcher, runs
 /// it until `done`, and returns what the main window received.
-Received run_app(const States& states, std::shared_ptr<velmora::CommandBodies> bodies, RunOptions options);
+Received run_app(const States& states, std::shared_ptr<velmora::CommandTable> commands, RunOptions options);
 
 }  // namespace test

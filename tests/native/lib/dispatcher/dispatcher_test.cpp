@@ -1,3 +1,5 @@
+#include "lib/dispatcher.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,9 +12,8 @@
 #include "dispatcher_harness.hpp"
 #include "framework/core/channel.hpp"
 #include "framework/core/error.hpp"
-#include "lib/commands/command_table.hpp"
 #include "lib/commands/greet.hpp"
-#include "lib/dispatcher.hpp"
+#include "lib/commands/program_commands.hpp"
 #include "support/temp_home.hpp"
 
 namespace {
@@ -22,13 +23,13 @@ using fw::Json;
 
 // Replies with what the body was handed, so every case shows the extracted arguments.
 // The real greeting and nothing else: the features' bodies are tested in their own suites.
-std::shared_ptr<velmora::CommandBodies> greet_only_bodies() {
-  auto bodies = std::make_shared<velmora::CommandBodies>();
-  bodies->add(&velmora::greet);
+test::TestCommands greet_only_bodies() {
+  test::TestCommands bodies;
+  bodies.add(velmora::greet, &velmora::greet_body);
   return bodies;
 }
 
-std::shared_ptr<velmora::CommandBodies> echo_bodies(const test::States& states) {
+std::shared_ptr<velmora::CommandTable> echo_bodies(const test::States& states) {
   auto bodies = greet_only_bodies();  // the real greeting
   auto* udp = states.udp.get();
   auto* video = states.video.get();
@@ -38,59 +39,64 @@ std::shared_ptr<velmora::CommandBodies> echo_bodies(const test::States& states) 
     return Json{{"path", path}, {"size", bytes.size()}, {"sum", std::accumulate(bytes.begin(), bytes.end(), 0u)}};
   };
   using namespace velmora;
-  bodies->add([](const UdpSendArgs& a) -> Reply {
+  bodies.add(udp_send, [](const UdpSendArgs& a) -> Reply {
     return Json{{"host", a.host}, {"port", a.port}, {"message", a.message}};
   });
-  bodies->add([=](const UdpStartListeningArgs& a) -> Reply {
+  bodies.add(udp_start_listening, [=](const UdpStartListeningArgs& a) -> Reply {
     return Json{{"app", app_ok(a.app)}, {"state", &a.state == udp}, {"bindAddress", a.bind_address}, {"port", a.port}};
   });
-  bodies->add([=](const UdpStopListeningArgs& a) -> Reply {
+  bodies.add(udp_stop_listening, [=](const UdpStopListeningArgs& a) -> Reply {
     return Json{{"state", &a.state == udp}, {"port", a.port}};
   });
-  bodies->add([=](const VideoStopArgs& a) -> Reply { return Json{{"state", &a.state == video}}; });
-  bodies->add([=](const VideoGrabFrameArgs& a) -> Reply { return Reply::bytes_or_null(std::nullopt); });
-  bodies->add([](const VideoFinalizeRecordingArgs& a) -> Reply {
+  bodies.add(video_stop, [=](const VideoStopArgs& a) -> Reply { return Json{{"state", &a.state == video}}; });
+  bodies.add(video_grab_frame,
+             [=](const VideoGrabFrameArgs& a) -> Reply { return Reply::bytes_or_null(std::nullopt); });
+  bodies.add(video_finalize_recording, [](const VideoFinalizeRecordingArgs& a) -> Reply {
     return Json{{"stagingPath", a.staging_path}, {"finalPath", a.final_path}};
   });
-  bodies->add([](const VideoDiscardStagedRecordingArgs& a) -> Reply { return Json{{"stagingPath", a.staging_path}}; });
-  bodies->add([=](const WriteExportFileArgs& a) -> Reply { return bytes_summary(a.path, a.bytes); });
-  bodies->add([=](const UpdatesCheckArgs& a) -> Reply {
+  bodies.add(video_discard_staged_recording, [](const VideoDiscardStagedRecordingArgs& a) -> Reply {
+    return Json{{"stagingPath", a.staging_path}};
+  });
+  bodies.add(write_export_file, [=](const WriteExportFileArgs& a) -> Reply { return bytes_summary(a.path, a.bytes); });
+  bodies.add(updates_check, [=](const UpdatesCheckArgs& a) -> Reply {
     return Json{{"app", app_ok(a.app)}, {"state", &a.state == updates}, {"channel", a.channel}};
   });
-  bodies->add([=](const UpdatesDownloadArgs& a) -> Reply {
+  bodies.add(updates_download, [=](const UpdatesDownloadArgs& a) -> Reply {
     a.on_event->send(Json{{"event", "started"}});
     a.on_event->send(Json{{"event", "finished"}});
     return Json{{"state", &a.state == updates}};
   });
-  bodies->add([](const UpdatesInstallAndRestartArgs&) -> Reply { return Reply::none(); });
-  bodies->add([=](const VideoListAvfoundationDevicesArgs& a) -> Reply {
+  bodies.add(updates_install_and_restart, [](const UpdatesInstallAndRestartArgs&) -> Reply { return Reply::none(); });
+  bodies.add(video_list_avfoundation_devices, [=](const VideoListAvfoundationDevicesArgs& a) -> Reply {
     // Record keys keep the order the body wrote them in, not alphabetical order.
     return Json::array({Json{{"name", "cam0"}, {"path", "/dev/video0"}, {"index", 0}}});
   });
-  bodies->add([=](const VideoStartRtspPreviewArgs& a) -> Reply {
+  bodies.add(video_start_rtsp_preview, [=](const VideoStartRtspPreviewArgs& a) -> Reply {
     return Json{{"app", app_ok(a.app)}, {"state", &a.state == video}, {"url", a.url}};
   });
-  bodies->add([=](const VideoStartRtspRecordingArgs& a) -> Reply {
+  bodies.add(video_start_rtsp_recording, [=](const VideoStartRtspRecordingArgs& a) -> Reply {
     return Json{{"url", a.url}, {"recordingPath", a.recording_path}, {"state", &a.state == video}};
   });
-  bodies->add([=](const VideoStartAvfoundationPreviewArgs& a) -> Reply {
+  bodies.add(video_start_avfoundation_preview, [=](const VideoStartAvfoundationPreviewArgs& a) -> Reply {
     return Json{{"deviceName", a.device_name}, {"state", &a.state == video}};
   });
-  bodies->add([=](const VideoStartAvfoundationRecordingArgs& a) -> Reply {
+  bodies.add(video_start_avfoundation_recording, [=](const VideoStartAvfoundationRecordingArgs& a) -> Reply {
     return Json{{"deviceName", a.device_name}, {"recordingPath", a.recording_path}, {"app", app_ok(a.app)}};
   });
-  bodies->add([=](const VideoOpenWindowArgs& a) -> Reply { return nullptr; });
-  bodies->add([=](const ProbeVideoEncoderArgs& a) -> Reply { return "libx264"; });
-  bodies->add([=](const EncodeVideoFromFramesArgs& a) -> Reply {
+  bodies.add(video_open_window, [=](const VideoOpenWindowArgs& a) -> Reply { return nullptr; });
+  bodies.add(probe_video_encoder, [=](const ProbeVideoEncoderArgs& a) -> Reply { return "libx264"; });
+  bodies.add(encode_video_from_frames, [=](const EncodeVideoFromFramesArgs& a) -> Reply {
     return Json{{"framesDir", a.frames_dir}, {"fps", a.fps}, {"outputPath", a.output_path}};
   });
-  bodies->add([](const BundleCopyFileArgs& a) -> Reply { return Json{{"from", a.from}, {"to", a.to}}; });
-  bodies->add([](const BundleReadFileArgs& a) -> Reply { return Reply::bytes({255, 216, 255}); });
-  bodies->add([=](const BundleWriteFileArgs& a) -> Reply { return bytes_summary(a.path, a.bytes); });
-  bodies->add([](const GebcoFetchSubsetArgs& a) -> Reply {
+  bodies.add(bundle_copy_file, [](const BundleCopyFileArgs& a) -> Reply {
+    return Json{{"from", a.from}, {"to", a.to}};
+  });
+  bodies.add(bundle_read_file, [](const BundleReadFileArgs& a) -> Reply { return Reply::bytes({255, 216, 255}); });
+  bodies.add(bundle_write_file, [=](const BundleWriteFileArgs& a) -> Reply { return bytes_summary(a.path, a.bytes); });
+  bodies.add(gebco_fetch_subset, [](const GebcoFetchSubsetArgs& a) -> Reply {
     return Json{{"latMin", a.lat_min}, {"latMax", a.lat_max}, {"lonMin", a.lon_min}, {"lonMax", a.lon_max}};
   });
-  return bodies;
+  return bodies.table();
 }
 
 std::string byte_list(std::size_t count, const std::string& last = "") {
@@ -301,7 +307,7 @@ TEST_F(Dispatcher, BytesGoOutAsCompactArraysAndChannelsEndBeforeTheReply) {
 
 TEST_F(Dispatcher, CommandsWithoutARegisteredBodyAreNotFound) {
   test::Received received = test::run_app(
-      states_, greet_only_bodies(),
+      states_, greet_only_bodies().table(),
       {[](fw::App& app, const std::shared_ptr<fw::Window>& main) {
          app.handle_page_message(main, nullptr, test::page_message(1, "udp_send", R"({"host":"h","port":1})"));
          app.handle_page_message(main, nullptr, test::page_message(2, "bundle_read_file", "{}"));
@@ -311,6 +317,35 @@ TEST_F(Dispatcher, CommandsWithoutARegisteredBodyAreNotFound) {
   EXPECT_EQ((*received.reply(1))["error"], "Command udp_send not found");
   EXPECT_EQ((*received.reply(2))["error"], "Command bundle_read_file not found");
   EXPECT_EQ((*received.reply(3))["value"], "Hello, ü! You've been greeted from the native side!");
+}
+
+// A rule that lets only calls greeting "crew" through, so one run shows both outcomes.
+std::optional<std::string> crew_only(fw::App&, const fw::InvocationPtr& call) {
+  if (call->args().value("name", "") == "crew") return std::nullopt;
+  return "Only the crew may be greeted";
+}
+inline constexpr auto admitted_greet = velmora::declare_admitted<velmora::GreetArgs>(
+    "greet", velmora::CommandMode::Task, &crew_only, velmora::fields::Text{"name"});
+
+TEST_F(Dispatcher, AnAdmissionRuleRefusesBeforeAnyArgumentIsReadOrTheBodyRuns) {
+  test::TestCommands bodies;
+  std::atomic<int> runs{0};
+  bodies.add(admitted_greet, [&](const velmora::GreetArgs& a) -> Reply {
+    ++runs;
+    return a.name;
+  });
+  test::Received received =
+      test::run_app(states_, bodies.table(),
+                    {[](fw::App& app, const std::shared_ptr<fw::Window>& main) {
+                       app.handle_page_message(main, nullptr, test::page_message(1, "greet", R"({"name":"crew"})"));
+                       app.handle_page_message(main, nullptr, test::page_message(2, "greet", R"({"name":"guest"})"));
+                       app.handle_page_message(main, nullptr, test::page_message(3, "greet", "{}"));
+                     },
+                     [](const test::Received& r) { return r.reply_count() >= 3; }});
+  EXPECT_EQ((*received.reply(1))["value"], "crew");
+  EXPECT_EQ((*received.reply(2))["error"], "Only the crew may be greeted");
+  EXPECT_EQ((*received.reply(3))["error"], "Only the crew may be greeted");
+  EXPECT_EQ(runs, 1);
 }
 
 TEST_F(Dispatcher, ArgumentsThatAreNotAnObjectOrARawBodyAreRefusedPerKey) {
@@ -362,16 +397,17 @@ TEST_F(Dispatcher, ArgumentsThatAreNotAnObjectOrARawBodyAreRefusedPerKey) {
 }
 
 TEST_F(Dispatcher, BodyFailuresRejectWithTheirOwnTextOnEveryThread) {
-  auto bodies = std::make_shared<velmora::CommandBodies>();
+  test::TestCommands bodies;
   using namespace velmora;
-  bodies->add([](const WriteExportFileArgs&) -> Reply {
+  bodies.add(write_export_file, [](const WriteExportFileArgs&) -> Reply {
     throw fw::Error("Writing the export file failed: No space left on device (os error 28)");
   });
-  bodies->add([](const BundleReadFileArgs&) -> Reply { throw fw::Error("No such file or directory (os error 2)"); });
-  bodies->add([](const BundleCopyFileArgs&) -> Reply { throw 42; });
-  bodies->add([](const VideoStopArgs&) -> Reply { throw std::runtime_error("bad \xff byte"); });
+  bodies.add(bundle_read_file,
+             [](const BundleReadFileArgs&) -> Reply { throw fw::Error("No such file or directory (os error 2)"); });
+  bodies.add(bundle_copy_file, [](const BundleCopyFileArgs&) -> Reply { throw 42; });
+  bodies.add(video_stop, [](const VideoStopArgs&) -> Reply { throw std::runtime_error("bad \xff byte"); });
   test::Received received = test::run_app(
-      states_, bodies,
+      states_, bodies.table(),
       {[](fw::App& app, const std::shared_ptr<fw::Window>& main) {
          app.handle_page_message(main, nullptr,
                                  test::page_message(1, "write_export_file", R"({"path":"/x","bytes":[]})"));
@@ -412,22 +448,22 @@ class Gate {
 };
 
 TEST_F(Dispatcher, QuickCommandsAnswerInlineAndTasksOnAnotherThread) {
-  auto bodies = std::make_shared<velmora::CommandBodies>();
+  test::TestCommands bodies;
   Gate release;
   std::atomic<bool> quick_on_loop{false}, task_on_loop{true};
   fw::App* running = nullptr;
   using namespace velmora;
-  bodies->add([&](const UdpSendArgs&) -> Reply {
+  bodies.add(udp_send, [&](const UdpSendArgs&) -> Reply {
     quick_on_loop = running->loop().is_loop_thread();
     return nullptr;
   });
-  bodies->add([&](const BundleCopyFileArgs&) -> Reply {
+  bodies.add(bundle_copy_file, [&](const BundleCopyFileArgs&) -> Reply {
     task_on_loop = running->loop().is_loop_thread();
     release.wait();
     return nullptr;
   });
   bool quick_answered = false, task_answered = true;
-  test::run_app(states_, bodies,
+  test::run_app(states_, bodies.table(),
                 {[&](fw::App& app, const std::shared_ptr<fw::Window>& main) {
                    running = &app;
                    auto quick = std::make_shared<fw::Invocation>(main, 1, "udp_send",
@@ -451,16 +487,16 @@ TEST_F(Dispatcher, TasksAnswerInTheOrderTheyEndAndAnArgumentErrorTouchesNoOtherC
   auto bodies = greet_only_bodies();
   Gate copy_finished, release_read;
   using namespace velmora;
-  bodies->add([&](const BundleReadFileArgs&) -> Reply {
+  bodies.add(bundle_read_file, [&](const BundleReadFileArgs&) -> Reply {
     release_read.wait();  // still in flight while the other calls come and go
     return Reply::bytes({1, 2});
   });
-  bodies->add([&](const BundleCopyFileArgs& a) -> Reply {
+  bodies.add(bundle_copy_file, [&](const BundleCopyFileArgs& a) -> Reply {
     copy_finished.open();
     return Json{{"to", a.to}};
   });
   test::Received received = test::run_app(
-      states_, bodies,
+      states_, bodies.table(),
       {[](fw::App& app, const std::shared_ptr<fw::Window>& main) {
          app.handle_page_message(main, nullptr, test::page_message(1, "bundle_read_file", R"({"path":"/slow"})"));
          app.handle_page_message(main, nullptr, test::page_message(2, "bundle_copy_file", R"({"to":"/b"})"));
@@ -488,13 +524,13 @@ TEST_F(Dispatcher, TasksAnswerInTheOrderTheyEndAndAnArgumentErrorTouchesNoOtherC
 TEST_F(Dispatcher, AnInstallThatRestartsNeverSettlesItsCall) {
   auto bodies = greet_only_bodies();
   Gate installed;
-  bodies->add([&](const velmora::UpdatesInstallAndRestartArgs&) -> Reply {
+  bodies.add(velmora::updates_install_and_restart, [&](const velmora::UpdatesInstallAndRestartArgs&) -> Reply {
     installed.open();
     return Reply::none();
   });
   auto settle_time = std::chrono::steady_clock::time_point::max();
   test::Received received = test::run_app(
-      states_, bodies,
+      states_, bodies.table(),
       {[](fw::App& app, const std::shared_ptr<fw::Window>& main) {
          app.handle_page_message(main, nullptr, test::page_message(1, "updates_install_and_restart", "{}"));
          app.handle_page_message(main, nullptr, test::page_message(2, "greet", R"({"name":"crew"})"));
@@ -511,22 +547,22 @@ TEST_F(Dispatcher, AnInstallThatRestartsNeverSettlesItsCall) {
 
 // Stopping and finishing a recording wait for the encoder's own exit, so they run as tasks.
 TEST(CommandTable, HoldsTheTwentyFourCommandsSixOfThemQuick) {
+  const auto table = velmora::make_program_commands();
   std::vector<std::string> quick;
-  for (const auto& entry : velmora::command_table()) {
+  for (const auto& entry : table->all()) {
     if (entry.mode == velmora::CommandMode::Quick) quick.emplace_back(entry.name);
-    EXPECT_EQ(velmora::find_command(entry.name), &entry) << entry.name;
+    EXPECT_EQ(table->find(entry.name), &entry) << entry.name;
   }
-  EXPECT_EQ(velmora::command_table().size(), 24u);
+  EXPECT_EQ(table->all().size(), 24u);
   std::sort(quick.begin(), quick.end());
   EXPECT_EQ(quick, (std::vector<std::string>{"greet", "udp_send", "udp_start_listening", "udp_stop_listening",
                                              "video_grab_frame", "write_export_file"}));
 }
 
-TEST(CommandBodies, RefusesASecondBodyForTheSameCommand) {
-  velmora::CommandBodies bodies;
-  bodies.add([](const velmora::GreetArgs&) -> Reply { return nullptr; });
-  EXPECT_THROW(bodies.add([](const velmora::GreetArgs&) -> Reply { return 1; }), fw::Error);
-  EXPECT_EQ(bodies.find(typeid(velmora::UdpSendArgs)), nullptr);
+TEST(CommandTable, RefusesTwoCommandsOfTheSameName) {
+  auto body = [](const velmora::GreetArgs&) -> Reply { return nullptr; };
+  EXPECT_THROW(velmora::CommandTable({velmora::greet.with(body), velmora::greet.with(body)}), fw::Error);
+  EXPECT_EQ(velmora::CommandTable({velmora::greet.with(body)}).find("udp_send"), nullptr);
 }
 
 }  // namespace

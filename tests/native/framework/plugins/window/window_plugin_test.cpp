@@ -170,4 +170,33 @@ TEST(WindowPlugin, AWindowWithoutControlsRefusesItsCommands) {
   EXPECT_EQ(host.error("plugin:window|inner_size", {}, "video"), "Command plugin:window|inner_size not found");
 }
 
+TEST(EventPlugin, EmitsReachTheirWindowsAndCallsWithoutANameOrTargetAreRefused) {
+  test::PluginCallHost host(window_and_event_plugins());
+  EXPECT_EQ(host.value("plugin:event|emit", {{"event", "saved"}, {"payload", {{"id", 1}}}}), nullptr);
+  EXPECT_EQ(host.value("plugin:event|emit_to", {{"target", "video"}, {"event", "saved"}}), nullptr);
+  EXPECT_EQ(host.value("plugin:event|emit_to", {{"target", "nowhere"}, {"event", "saved"}}), nullptr);
+  ASSERT_TRUE(host.wait_for_events("video", "saved", 2));
+  EXPECT_EQ(host.events("video", "saved"), (std::vector<fw::Json>{{{"id", 1}}, nullptr}));
+  EXPECT_EQ(host.events("main", "saved"), (std::vector<fw::Json>{{{"id", 1}}}));
+
+  const struct {
+    const char* command;
+    fw::Json args;
+    const char* error;
+  } refused[] = {
+      {"emit", fw::Json::object(), "invalid args `event` for command `plugin:event|emit`: an event name is required"},
+      {"emit", {{"event", ""}}, "invalid args `event` for command `plugin:event|emit`: an event name is required"},
+      {"emit", {{"event", 3}}, "invalid args `event` for command `plugin:event|emit`: an event name is required"},
+      {"emit_to", {{"event", "saved"}}, "invalid args `target` for command `emit_to`: a window label is required"},
+      {"emit_to", {{"target", 1}, {"event", "saved"}},
+       "invalid args `target` for command `emit_to`: a window label is required"},
+      {"emit_to", {{"target", "video"}},
+       "invalid args `event` for command `plugin:event|emit_to`: an event name is required"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(std::string(c.command) + " " + c.args.dump());
+    EXPECT_EQ(host.error(std::string("plugin:event|") + c.command, c.args), c.error);
+  }
+}
+
 }  // namespace

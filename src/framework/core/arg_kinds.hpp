@@ -6,7 +6,7 @@
 
 #include "framework/core/json.hpp"
 
-namespace velmora {
+namespace fw {
 
 /// A value that is not of the kind a command expects. The text says what was expected and what
 /// was found, e.g. "expected an integer from 0 to 65535, found the integer 65536".
@@ -19,19 +19,19 @@ class KindMismatch : public std::runtime_error {
 // KindMismatch for anything else: JSON libraries' own integer conversions truncate silently.
 
 /// A string; null and every other type are refused.
-std::string read_text(const fw::Json& value);
+std::string read_text(const Json& value);
 /// An integer 0 to 65535.
-std::uint16_t read_port(const fw::Json& value);
+std::uint16_t read_port(const Json& value);
 /// An integer 0 to 4294967295.
-std::uint32_t read_count(const fw::Json& value);
+std::uint32_t read_count(const Json& value);
 /// Any number; integers are read as their exact double.
-double read_coordinate(const fw::Json& value);
+double read_coordinate(const Json& value);
 /// An array of integers 0 to 255, or the byte node the page message reader made of one.
-std::vector<std::uint8_t> read_bytes(const fw::Json& value);
+std::vector<std::uint8_t> read_bytes(const Json& value);
 /// The page callback id of a channel's text form "__CHANNEL__:<id>".
-std::uint64_t read_channel_id(const fw::Json& value);
+std::uint64_t read_channel_id(const Json& value);
 
 /// How a value is named in a mismatch: "the integer 65536", "the string \"abc\"", "null".
-std::string describe_found(const fw::Json& value);
+std::string describe_found(const Json& value);
 
-}  // namespace velmora
+}  // namespace fw

@@ -1,4 +1,4 @@
-#include "udp/lossy_utf8.hpp"
+#include "framework/core/utf8.hpp"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ TEST(LossyUtf8, ReplacesEachInvalidSequenceOnce) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(velmora::decode_lossy_utf8(c.bytes), c.text);
+    EXPECT_EQ(fw::utf8_lossy(c.bytes), c.text);
   }
 }
 

@@ -1,10 +1,10 @@
-#include "lib/commands/argument_kinds.hpp"
+#include "framework/core/arg_kinds.hpp"
 
 #include <limits>
 
 #include "framework/core/channel.hpp"
 
-namespace velmora {
+namespace fw {
 
 namespace {
 
@@ -15,38 +15,38 @@ constexpr const char* kPortExpected = "an integer from 0 to 65535";
 constexpr const char* kCountExpected = "an integer from 0 to 4294967295";
 constexpr const char* kBytesExpected = "an array of integers from 0 to 255";
 
-[[noreturn]] void mismatch(const char* expected, const fw::Json& found, const std::string& where = "") {
+[[noreturn]] void mismatch(const char* expected, const Json& found, const std::string& where = "") {
   throw KindMismatch(std::string("expected ") + expected + ", found " + describe_found(found) + where);
 }
 
 // A non-negative integer up to `max`. A value built in C++ from a plain int is stored signed,
 // one read from text unsigned; both count. Fractional numbers are refused even when whole.
-bool is_integer_up_to(const fw::Json& value, std::uint64_t max) {
+bool is_integer_up_to(const Json& value, std::uint64_t max) {
   if (value.is_number_unsigned()) return value.get<std::uint64_t>() <= max;
   if (value.is_number_integer()) return value.get<std::int64_t>() >= 0 && value.get<std::uint64_t>() <= max;
   return false;
 }
 
 template <class T>
-T read_unsigned(const fw::Json& value, const char* expected) {
+T read_unsigned(const Json& value, const char* expected) {
   if (!is_integer_up_to(value, std::numeric_limits<T>::max())) mismatch(expected, value);
   return static_cast<T>(value.get<std::uint64_t>());
 }
 
 }  // namespace
 
-std::string describe_found(const fw::Json& value) {
+std::string describe_found(const Json& value) {
   switch (value.type()) {
-    case fw::Json::value_t::null:
+    case Json::value_t::null:
       return "null";
-    case fw::Json::value_t::boolean:
+    case Json::value_t::boolean:
       return value.get<bool>() ? "the boolean true" : "the boolean false";
-    case fw::Json::value_t::number_integer:
-    case fw::Json::value_t::number_unsigned:
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
       return "the integer " + value.dump();
-    case fw::Json::value_t::number_float:
+    case Json::value_t::number_float:
       return "the number " + value.dump();
-    case fw::Json::value_t::string: {
+    case Json::value_t::string: {
       std::string text = value.get<std::string>();
       bool cut = text.size() > kQuotedStringLimit;
       if (cut) {
@@ -54,36 +54,36 @@ std::string describe_found(const fw::Json& value) {
         while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;  // whole characters
         text.resize(end);
       }
-      return "the string " + fw::Json(text).dump(-1, ' ', false, fw::Json::error_handler_t::replace) +
+      return "the string " + Json(text).dump(-1, ' ', false, Json::error_handler_t::replace) +
              (cut ? " (cut)" : "");
     }
-    case fw::Json::value_t::array:
+    case Json::value_t::array:
       return "an array";
-    case fw::Json::value_t::object:
+    case Json::value_t::object:
       return "an object";
-    case fw::Json::value_t::binary:
+    case Json::value_t::binary:
       return "a byte array";
-    case fw::Json::value_t::discarded:
+    case Json::value_t::discarded:
       break;
   }
   return "nothing";
 }
 
-std::string read_text(const fw::Json& value) {
+std::string read_text(const Json& value) {
   if (!value.is_string()) mismatch("a string", value);
   return value.get<std::string>();
 }
 
-std::uint16_t read_port(const fw::Json& value) { return read_unsigned<std::uint16_t>(value, kPortExpected); }
+std::uint16_t read_port(const Json& value) { return read_unsigned<std::uint16_t>(value, kPortExpected); }
 
-std::uint32_t read_count(const fw::Json& value) { return read_unsigned<std::uint32_t>(value, kCountExpected); }
+std::uint32_t read_count(const Json& value) { return read_unsigned<std::uint32_t>(value, kCountExpected); }
 
-double read_coordinate(const fw::Json& value) {
+double read_coordinate(const Json& value) {
   if (!value.is_number()) mismatch("a number", value);
   return value.get<double>();
 }
 
-std::vector<std::uint8_t> read_bytes(const fw::Json& value) {
+std::vector<std::uint8_t> read_bytes(const Json& value) {
   if (value.is_binary()) return value.get_binary();
   if (!value.is_array()) mismatch(kBytesExpected, value);
   std::vector<std::uint8_t> bytes;
@@ -98,10 +98,10 @@ std::vector<std::uint8_t> read_bytes(const fw::Json& value) {
   return bytes;
 }
 
-std::uint64_t read_channel_id(const fw::Json& value) {
-  auto id = fw::Channel::parse_id(value);
+std::uint64_t read_channel_id(const Json& value) {
+  auto id = Channel::parse_id(value);
   if (!id) mismatch("a channel value of the form \"__CHANNEL__:<id>\"", value);
   return *id;
 }
 
-}  // namespace velmora
+}  // namespace fw

@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/core/app.hpp"
+#include "framework/core/arg_kinds.hpp"
+#include "framework/core/arg_reader.hpp"
+#include "framework/core/channel.hpp"
+
+namespace velmora::fields {
+
+// The fields a command declaration lists, in the order of its argument struct. Each reads one
+// member from the call or injects it (the application, a state object).
+
+struct Source {
+  fw::App& app;
+  const fw::InvocationPtr& call;
+  fw::ArgReader reader;
+};
+
+template <auto Read>
+struct Key {
+  std::string_view key;
+  auto extract(const Source& source) const {
+    if (source.reader.raw_body()) source.reader.refuse(key, fw::raw_body_reason(source.reader.command(), key));
+    return source.reader.read(key, Read);
+  }
+};
+
+using Text = Key<&fw::read_text>;
+using Port = Key<&fw::read_port>;
+using Count = Key<&fw::read_count>;
+using Coordinate = Key<&fw::read_coordinate>;
+using Bytes = Key<&fw::read_bytes>;
+
+/// A page callback; its messages go to the calling window.
+struct Channel {
+  std::string_view key;
+  std::shared_ptr<fw::Channel> extract(const Source& source) const {
+    return std::make_shared<fw::Channel>(source.call->window(), Key<&fw::read_channel_id>{key}.extract(source));
+  }
+};
+
+struct App {
+  fw::App& extract(const Source& source) const { return source.app; }
+};
+
+template <class State>
+struct StateOf {
+  State& extract(const Source& source) const { return source.app.state<State>(); }
+};
+
+}  // namespace velmora::fields

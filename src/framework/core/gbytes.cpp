@@ -1,0 +1,11 @@
+#include "framework/core/gbytes.hpp"
+
+namespace fw {
+
+GBytes* gbytes_taking(std::string&& text) {
+  auto* owned = new std::string(std::move(text));
+  return g_bytes_new_with_free_func(
+      owned->data(), owned->size(), [](gpointer data) { delete static_cast<std::string*>(data); }, owned);
+}
+
+}  // namespace fw
