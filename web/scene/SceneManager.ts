@@ -321,8 +321,8 @@ export class SceneManager {
   }
 
   readonly renderLoop = (): void => {
-    if (this.disposed) return;
     this.animationFrameId = null;
+    if (this.disposed) return;
     try {
       const now = timing.now();
       const frameTimeMs = now - this.lastFrameTime;
