@@ -189,9 +189,10 @@ describe('captures', () => {
     await setTheme(page, 'light');
     // This one waits for the page's own idle moment, the others on a timer.
     await page.evaluate(() => window.sceneFixture.idleWait('page'));
-    const small = decodePng(await thumbnail(page));
+    const smallBytes = await thumbnail(page);
     await page.evaluate(() => window.sceneFixture.idleWait('timer'));
-    save('scene-thumbnail', await thumbnail(page));
+    save('scene-thumbnail', smallBytes);
+    const small = decodePng(smallBytes);
     expect([small.width, small.height]).toEqual([480, 280]);
     expect(small.pixel(10, 10).slice(0, 3)).toSatisfy((p: number[]) => near(p, THUMBNAIL));
     expect(decodePng(await thumbnail(page, 1600)).width).toBe(1600);
