@@ -260,7 +260,7 @@ async function captures(): Promise<Record<string, number[]>> {
     return performance.now() - start;
   };
   const out: Record<string, number[]> = { fullFrame: [], bareFullFrame: [], thumbnail: [], bareThumbnail: [] };
-  for (let i = 0; i < 5; i++) {
+  for (let i = 0; i < 3; i++) {
     out.fullFrame.push(await timed(() => manager.captureFullFrame(['E 512 340 m · N 6 210 400 m', 'Altitude 35.0 m'])));
     out.bareFullFrame.push(await timed(() => bare(canvas.width, Math.round(canvas.width / (16 / 9)))));
     // The thumbnail alone, as capturePng does it, without the warm-up and idle waits.
