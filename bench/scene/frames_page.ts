@@ -278,3 +278,21 @@ declare global {
 }
 window.runSceneBench = run;
 window.runCaptureBench = captures;
+
+// In the desktop web view the page runs by itself from its address and posts
+// its figures to the viewer's "bench" message handler.
+const asked = new URLSearchParams(location.search);
+const askedMode = asked.get('mode');
+if (askedMode) {
+  const post = (text: string) =>
+    (window as unknown as { webkit: { messageHandlers: { bench: { postMessage(t: string): void } } } }).webkit.messageHandlers.bench.postMessage(text);
+  const frames = Number(asked.get('frames') ?? 100);
+  const work =
+    askedMode === 'captures'
+      ? run('manager', 1, true).then(() => captures())
+      : run(askedMode as Mode, frames);
+  work.then(
+    (out) => post(`end ${JSON.stringify(out)}`),
+    (error: Error) => post(`end ${JSON.stringify({ error: error.message })}`),
+  );
+}

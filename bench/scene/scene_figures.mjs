@@ -1,8 +1,11 @@
 // Frame time of the scene manager against bare three.js and one merged draw, and
 // the capture times against a bare render + copy + PNG encoding, in Chromium
 // (SwiftShader, frame rate unthrottled). Prints min / median / max over the runs.
-// Run: taskset -c 0-3 node bench/scene/scene_figures.mjs [runs=3] [frames=300]
+// Run: taskset -c 0-3 node bench/scene/scene_figures.mjs [runs=3] [frames=300] [--webkit]
+// --webkit: the same pages in WebKitGTK under Xvfb (an 800 × 600 window), through the terrain
+// benchmarks' small viewer.
 // (SwiftShader takes every core it is given; taskset keeps it to four.)
+import { spawn, spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import os from 'node:os';
@@ -12,8 +15,8 @@ import { chromium } from 'playwright-core';
 import { build } from 'vite';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const runs = Number(process.argv[2] ?? 3);
-const frames = Number(process.argv[3] ?? 300);
+const webkit = process.argv.includes('--webkit');
+const [runs = 3, frames = 300] = process.argv.slice(2).filter((a) => !a.startsWith('--')).map(Number);
 
 const dir = mkdtempSync(path.join(os.tmpdir(), 'velmora-scene-bench-'));
 process.on('exit', () => rmSync(dir, { recursive: true, force: true }));
@@ -38,13 +41,33 @@ const server = createServer((req, res) => {
 await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
 const url = `http://127.0.0.1:${server.address().port}/`;
 
-const browser = await chromium.launch({
+let viewer;
+if (webkit) {
+  viewer = path.join(dir, 'webkit_page');
+  const flags = spawnSync('pkg-config', ['--cflags', '--libs', 'webkit2gtk-4.1', 'gtk+-3.0'], { encoding: 'utf8' }).stdout.trim().split(/\s+/);
+  const cc = spawnSync('g++', ['-O1', '-o', viewer, path.join(here, '../terrain/webkit_page.cpp'), ...flags], { encoding: 'utf8' });
+  if (cc.status !== 0) throw new Error(`Building the WebKit viewer failed: ${cc.stderr}`);
+}
+
+async function inWebkit(query) {
+  const child = spawn('xvfb-run', ['-a', '-s', '-screen 0 1920x1080x24', viewer, `${url}?${query}`], { stdio: ['ignore', 'pipe', 'ignore'] });
+  let text = '';
+  child.stdout.on('data', (d) => (text += d));
+  await new Promise((resolve) => child.on('exit', resolve));
+  const line = text.split('\n').find((l) => l.startsWith('end')) ?? 'end {"error":"no answer"}';
+  const out = JSON.parse(line.slice(4));
+  if (out.error) throw new Error(`WebKitGTK ${query}: ${out.error}`);
+  return out;
+}
+
+const browser = webkit ? null : await chromium.launch({
   executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
   headless: true,
   args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-frame-rate-limit', '--disable-gpu-vsync', '--no-first-run'],
 });
 
 async function once(mode) {
+  if (webkit) return { results: await inWebkit(`mode=${mode}&frames=${frames}`) };
   const page = await browser.newPage({ viewport: { width: 1280, height: 720 } });
   page.on('pageerror', (e) => console.error(`page error (${mode}):`, e.message));
   page.on('console', (m) => process.stderr.write(`  ${m.text()}\n`));
@@ -56,6 +79,7 @@ async function once(mode) {
 
 // The captures in a 1920 × 1080 view of the same scene at fit-all.
 async function captureRun() {
+  if (webkit) return inWebkit('mode=captures');
   const page = await browser.newPage({ viewport: { width: 1920, height: 1080 } });
   page.on('console', (m) => process.stderr.write(`  ${m.text()}\n`));
   await page.goto(url);
@@ -75,7 +99,7 @@ for (let r = 0; r < runs; r++) {
 }
 const captureRuns = [];
 for (let r = 0; r < runs; r++) captureRuns.push(await captureRun());
-await browser.close();
+await browser?.close();
 server.close();
 
 const fmt = (v) => v.toFixed(2);
@@ -83,7 +107,7 @@ const mmm = (values) => {
   const s = [...values].sort((a, b) => a - b);
   return `${fmt(s[0])} / ${fmt(s[Math.floor(s.length / 2)])} / ${fmt(s.at(-1))}`;
 };
-console.log(`\nFrame figures, ${runs} runs of ${frames} frames per pose, min / median / max of each run's value (ms)`);
+console.log(`\n${webkit ? 'WebKitGTK' : 'Chromium'} frame figures, ${runs} runs of ${frames} frames per pose, min / median / max of each run's value (ms)`);
 console.log('| pose | measure | manager | bare three.js | ratio (medians) |');
 console.log('|---|---|---|---|---|');
 for (const [i, pose] of collected.manager[0].results.map((r, i) => [i, r.pose])) {
@@ -100,7 +124,7 @@ for (const key of ['medianMs', 'p95Ms', 'mainThreadMs', 'drawCalls']) {
   const g = collected.merged.map((o) => o.results[0][key]);
   console.log(`| ${key} | manager ${mmm(m)} | merged ${mmm(g)} |`);
 }
-console.log('\nCaptures at 1920 × 1080 (ms, every timing of every run)');
+console.log(`\nCaptures at ${webkit ? '800 × 600 (the viewer window)' : '1920 × 1080'} (ms, every timing of every run)`);
 for (const [ours, bare] of [['fullFrame', 'bareFullFrame'], ['thumbnail', 'bareThumbnail']]) {
   const o = captureRuns.flatMap((x) => x[ours]);
   const b = captureRuns.flatMap((x) => x[bare]);
