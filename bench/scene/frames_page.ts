@@ -260,12 +260,16 @@ async function captures(): Promise<Record<string, number[]>> {
     return performance.now() - start;
   };
   const out: Record<string, number[]> = { fullFrame: [], bareFullFrame: [], thumbnail: [], bareThumbnail: [] };
-  for (let i = 0; i < 3; i++) {
-    out.fullFrame.push(await timed(() => manager.captureFullFrame(['E 512 340 m · N 6 210 400 m', 'Altitude 35.0 m'])));
-    out.bareFullFrame.push(await timed(() => bare(canvas.width, Math.round(canvas.width / (16 / 9)))));
+  const pairs: [string, () => Promise<unknown>][] = [
+    ['fullFrame', () => manager.captureFullFrame(['E 512 340 m · N 6 210 400 m', 'Altitude 35.0 m'])],
+    ['bareFullFrame', () => bare(canvas.width, Math.round(canvas.width / (16 / 9)))],
     // The thumbnail alone, as capturePng does it, without the warm-up and idle waits.
-    out.thumbnail.push(await timed(() => capturePng(manager, 1600, thumbHeight)));
-    out.bareThumbnail.push(await timed(() => bare(1600, thumbHeight)));
+    ['thumbnail', () => capturePng(manager, 1600, thumbHeight)],
+    ['bareThumbnail', () => bare(1600, thumbHeight)],
+  ];
+  for (let i = 0; i < 4; i++) {
+    // Ours first, then the bare one first, so neither always follows the other.
+    for (const [name, work] of i % 2 === 0 ? pairs : [pairs[1], pairs[0], pairs[3], pairs[2]]) out[name].push(await timed(work));
   }
   return out;
 }
