@@ -16,6 +16,7 @@ export {
   type ImportResult,
 } from './terrainTypes';
 export { locateInHeightGrid, sampleTerrainHeight, type GridCell } from './heightLookup';
+export { tileElevationGrid, tileCounts, type TileSink, type Placement } from './tiler/tileElevationGrid';
 export {
   GEBCO_PATCH_SIDE_KM,
   GEBCO_MAX_SIDE_KM,

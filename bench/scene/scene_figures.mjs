@@ -1,0 +1,133 @@
+// Frame time of the scene manager against bare three.js and one merged draw, and
+// the capture times against a bare render + copy + PNG encoding, in Chromium
+// (SwiftShader, frame rate unthrottled). Prints min / median / max over the runs.
+// Run: taskset -c 0-3 node bench/scene/scene_figures.mjs [runs=3] [frames=300] [--webkit]
+// --webkit: the same pages in WebKitGTK under Xvfb (an 800 × 600 window), through the terrain
+// benchmarks' small viewer.
+// (SwiftShader takes every core it is given; taskset keeps it to four.)
+import { spawn, spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { build } from 'vite';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const webkit = process.argv.includes('--webkit');
+const [runs = 3, frames = 300] = process.argv.slice(2).filter((a) => !a.startsWith('--')).map(Number);
+
+const dir = mkdtempSync(path.join(os.tmpdir(), 'velmora-scene-bench-'));
+process.on('exit', () => rmSync(dir, { recursive: true, force: true }));
+writeFileSync(
+  path.join(dir, 'index.html'),
+  `<!doctype html><style>html,body{margin:0;height:100%;background:#000}#vue{position:relative;width:100%;height:100%}</style><div id="vue"></div><script type="module" src="${path.join(here, 'frames_page.ts')}"></script>`,
+);
+await build({ root: dir, configFile: false, logLevel: 'silent', build: { outDir: path.join(dir, 'dist') } });
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.png': 'image/png', '.css': 'text/css', '.woff2': 'font/woff2' };
+const server = createServer((req, res) => {
+  const name = new URL(req.url, 'http://x').pathname;
+  const file = path.join(dir, 'dist', name === '/' ? 'index.html' : name);
+  let body;
+  try {
+    body = readFileSync(file);
+  } catch {
+    res.writeHead(404).end();
+    return;
+  }
+  res.writeHead(200, { 'content-type': types[path.extname(file)] ?? 'application/octet-stream' }).end(body);
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const url = `http://127.0.0.1:${server.address().port}/`;
+
+let viewer;
+if (webkit) {
+  viewer = path.join(dir, 'webkit_page');
+  const flags = spawnSync('pkg-config', ['--cflags', '--libs', 'webkit2gtk-4.1', 'gtk+-3.0'], { encoding: 'utf8' }).stdout.trim().split(/\s+/);
+  const cc = spawnSync('g++', ['-O1', '-o', viewer, path.join(here, '../terrain/webkit_page.cpp'), ...flags], { encoding: 'utf8' });
+  if (cc.status !== 0) throw new Error(`Building the WebKit viewer failed: ${cc.stderr}`);
+}
+
+async function inWebkit(query) {
+  const child = spawn('xvfb-run', ['-a', '-s', '-screen 0 1920x1080x24', viewer, `${url}?${query}`], { stdio: ['ignore', 'pipe', 'ignore'] });
+  let text = '';
+  child.stdout.on('data', (d) => (text += d));
+  await new Promise((resolve) => child.on('exit', resolve));
+  const line = text.split('\n').find((l) => l.startsWith('end')) ?? 'end {"error":"no answer"}';
+  const out = JSON.parse(line.slice(4));
+  if (out.error) throw new Error(`WebKitGTK ${query}: ${out.error}`);
+  return out;
+}
+
+const browser = webkit ? null : await chromium.launch({
+  executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
+  headless: true,
+  args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-frame-rate-limit', '--disable-gpu-vsync', '--no-first-run'],
+});
+
+async function once(mode) {
+  if (webkit) return { results: await inWebkit(`mode=${mode}&frames=${frames}`) };
+  const page = await browser.newPage({ viewport: { width: 1280, height: 720 } });
+  page.on('pageerror', (e) => console.error(`page error (${mode}):`, e.message));
+  page.on('console', (m) => process.stderr.write(`  ${m.text()}\n`));
+  await page.goto(url);
+  const results = await page.evaluate(([m, n]) => window.runSceneBench(m, n), [mode, frames]);
+  await page.close();
+  return { results };
+}
+
+// The captures in a 1920 × 1080 view of the same scene at fit-all.
+async function captureRun() {
+  if (webkit) return inWebkit('mode=captures');
+  const page = await browser.newPage({ viewport: { width: 1920, height: 1080 } });
+  page.on('console', (m) => process.stderr.write(`  ${m.text()}\n`));
+  await page.goto(url);
+  await page.evaluate(() => window.runSceneBench('manager', 1, true));
+  const captures = await page.evaluate(() => window.runCaptureBench());
+  await page.close();
+  return captures;
+}
+
+const collected = { manager: [], bare: [], merged: [] };
+for (let r = 0; r < runs; r++) {
+  // Alternating, so load from the other engineers on the machine falls on all alike.
+  for (const mode of r % 2 === 0 ? ['manager', 'bare', 'merged'] : ['bare', 'merged', 'manager']) {
+    collected[mode].push(await once(mode));
+    process.stderr.write(`run ${r + 1} ${mode} done\n`);
+  }
+}
+const captureRuns = [];
+for (let r = 0; r < runs; r++) captureRuns.push(await captureRun());
+await browser?.close();
+server.close();
+
+const fmt = (v) => v.toFixed(2);
+const mmm = (values) => {
+  const s = [...values].sort((a, b) => a - b);
+  return `${fmt(s[0])} / ${fmt(s[Math.floor(s.length / 2)])} / ${fmt(s.at(-1))}`;
+};
+console.log(`\n${webkit ? 'WebKitGTK' : 'Chromium'} frame figures, ${runs} runs of ${frames} frames per pose, min / median / max of each run's value (ms)`);
+console.log('| pose | measure | manager | bare three.js | ratio (medians) |');
+console.log('|---|---|---|---|---|');
+for (const [i, pose] of collected.manager[0].results.map((r, i) => [i, r.pose])) {
+  for (const key of ['medianMs', 'p95Ms', 'mainThreadMs', 'drawCalls']) {
+    const m = collected.manager.map((o) => o.results[i][key]);
+    const b = collected.bare.map((o) => o.results[i][key]);
+    const med = (v) => [...v].sort((x, y) => x - y)[Math.floor(v.length / 2)];
+    console.log(`| ${pose} | ${key} | ${mmm(m)} | ${mmm(b)} | ${(med(m) / med(b)).toFixed(2)} |`);
+  }
+}
+console.log('\nFit-all: chunk meshes against one merged draw of the same triangles (ms)');
+for (const key of ['medianMs', 'p95Ms', 'mainThreadMs', 'drawCalls']) {
+  const m = collected.manager.map((o) => o.results[0][key]);
+  const g = collected.merged.map((o) => o.results[0][key]);
+  console.log(`| ${key} | manager ${mmm(m)} | merged ${mmm(g)} |`);
+}
+console.log(`\nCaptures at ${webkit ? '800 × 600 (the viewer window)' : '1920 × 1080'} (ms, every timing of every run)`);
+for (const [ours, bare] of [['fullFrame', 'bareFullFrame'], ['thumbnail', 'bareThumbnail']]) {
+  const o = captureRuns.flatMap((x) => x[ours]);
+  const b = captureRuns.flatMap((x) => x[bare]);
+  const med = (v) => [...v].sort((x, y) => x - y)[Math.floor(v.length / 2)];
+  console.log(`| ${ours} | ${mmm(o)} | bare ${mmm(b)} | ratio ${(med(o) / med(b)).toFixed(2)} |`);
+}

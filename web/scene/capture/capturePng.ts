@@ -1,0 +1,62 @@
+import * as THREE from 'three';
+import type { SceneManager } from '../SceneManager';
+import { drawCaptionLines } from './captionLines';
+import type { CropRect } from './captureGeometry';
+import { drawCaptureLogo } from './captureLogo';
+import { encodePng } from './encodePng';
+
+export const NO_2D_CONTEXT = '2D canvas context unavailable for frame capture.';
+
+/**
+ * Renders the scene once outside the loop and copies it, in the same task, into
+ * a width × height PNG: the crop of the drawing buffer, or all of it.
+ */
+export function capturePng(
+  manager: SceneManager,
+  width: number,
+  height: number,
+  crop?: CropRect,
+  captionLines: readonly string[] = [],
+): Promise<Uint8Array> {
+  const { renderer, camera, scene, renderers } = manager;
+  const output = document.createElement('canvas');
+  output.width = width;
+  output.height = height;
+  const ctx = output.getContext('2d');
+  if (!ctx) return Promise.reject(new Error(NO_2D_CONTEXT));
+
+  const size = renderer.getSize(new THREE.Vector2());
+  const ratio = renderer.getPixelRatio();
+  const libre = crop
+    ? { x0: crop.x / ratio, y0: crop.y / ratio, x1: (crop.x + crop.width) / ratio, y1: (crop.y + crop.height) / ratio }
+    : { x0: 0, y0: 0, x1: size.x, y1: size.y };
+
+  // Centred on the camera axis, not on the area the panels leave free.
+  const offset = camera.view?.enabled ? { ...camera.view } : null;
+  if (offset) {
+    camera.clearViewOffset();
+    camera.updateProjectionMatrix();
+  }
+  try {
+    if (renderers.measurementRenderer.hasLabels()) {
+      renderers.measurementRenderer.layout({ camera, largeur: size.x, hauteur: size.y, ratio, libre, exclusions: null });
+    }
+    renderers.poiRenderer.dessinerToutPourCapture(camera);
+    renderer.render(scene, camera);
+  } finally {
+    if (offset) {
+      camera.setViewOffset(offset.fullWidth, offset.fullHeight, offset.offsetX, offset.offsetY, offset.width, offset.height);
+      camera.updateProjectionMatrix();
+    }
+  }
+
+  // Copied before this task ends, while the drawing buffer still holds the frame.
+  const source = renderer.domElement;
+  const from = crop ?? { x: 0, y: 0, width: source.width, height: source.height };
+  ctx.drawImage(source, from.x, from.y, from.width, from.height, 0, 0, width, height);
+  if (captionLines.length > 0) {
+    drawCaptionLines(ctx, height, captionLines);
+    drawCaptureLogo(ctx, width, height);
+  }
+  return encodePng(output);
+}

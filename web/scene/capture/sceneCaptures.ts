@@ -1,0 +1,53 @@
+import type { SceneManager } from '../SceneManager';
+import { timing } from '../pageTiming';
+import { fullFrameCrop, thumbnailSize } from './captureGeometry';
+import { capturePng } from './capturePng';
+import { applyThumbnailLook } from './thumbnailLook';
+
+export const THUMBNAIL_CLOSED = 'The 3D view was closed before its thumbnail could be taken.';
+export const FRAME_CLOSED = 'The 3D view was closed before this frame could be captured.';
+
+const WARM_UP_ATTEMPTS = 3;
+const WARM_UP_CHECKS = 10;
+const IDLE_TIMEOUT_MS = 2000;
+
+function warmUpBusy(manager: SceneManager): boolean {
+  return manager.warmUp.prechauffage !== null || manager.warmUp.prechauffageDemande;
+}
+
+/** Waits for shader warm-up to end and the page to be idle; gives up after three attempts. */
+async function waitForWarmScene(manager: SceneManager): Promise<void> {
+  for (let attempt = 0; attempt < WARM_UP_ATTEMPTS; attempt++) {
+    for (let check = 0; check < WARM_UP_CHECKS && warmUpBusy(manager); check++) {
+      const pass = manager.warmUp.prechauffage;
+      if (pass) await pass.catch(() => {});
+      else await Promise.resolve();
+    }
+    await new Promise<void>((resolve) => timing.whenIdle(resolve, IDLE_TIMEOUT_MS));
+    if (!warmUpBusy(manager)) return;
+  }
+}
+
+export async function captureThumbnail(manager: SceneManager, maxWidth: number): Promise<Uint8Array> {
+  await waitForWarmScene(manager);
+  // A stopped loop means a closed view or a lost context: either would give a black image.
+  if (manager.disposed) throw new Error(THUMBNAIL_CLOSED);
+  const canvas = manager.renderer.domElement;
+  const size = thumbnailSize(canvas.width, canvas.height, maxWidth);
+  const restore = applyThumbnailLook(manager);
+  let capture: Promise<Uint8Array>;
+  try {
+    capture = capturePng(manager, size.width, size.height);
+  } finally {
+    // Before the next frame, while only the encoding is still to come.
+    restore();
+  }
+  return capture;
+}
+
+export async function captureFullFrame(manager: SceneManager, captionLines: readonly string[]): Promise<Uint8Array> {
+  if (manager.disposed) throw new Error(FRAME_CLOSED);
+  const canvas = manager.renderer.domElement;
+  const crop = fullFrameCrop(canvas.width, canvas.height);
+  return capturePng(manager, crop.width, crop.height, crop, captionLines);
+}

@@ -1,0 +1,29 @@
+import * as THREE from 'three';
+
+function texturesOf(material: THREE.Material, into: Set<THREE.Texture>): void {
+  for (const value of Object.values(material)) {
+    if (value instanceof THREE.Texture) into.add(value);
+  }
+  const uniforms = (material as Partial<THREE.ShaderMaterial>).uniforms;
+  if (uniforms) {
+    for (const uniform of Object.values(uniforms)) {
+      if (uniform?.value instanceof THREE.Texture) into.add(uniform.value);
+    }
+  }
+}
+
+/**
+ * Textures of the scene's materials that hold data the GPU has not received yet.
+ * `uploadedVersion` reads the version the renderer last uploaded (undefined when never).
+ */
+export function texturesToUpload(scene: THREE.Object3D, uploadedVersion: (texture: THREE.Texture) => number | undefined): THREE.Texture[] {
+  const found = new Set<THREE.Texture>();
+  scene.traverse((object) => {
+    const material = (object as THREE.Mesh).material as THREE.Material | THREE.Material[] | undefined;
+    if (!material) return;
+    for (const m of Array.isArray(material) ? material : [material]) texturesOf(m, found);
+  });
+  return [...found].filter(
+    (t) => t.version > 0 && !t.isRenderTargetTexture && uploadedVersion(t) !== t.version,
+  );
+}
