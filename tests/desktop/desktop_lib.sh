@@ -79,7 +79,12 @@ start_display() {
   </keyboard>
 </openbox_config>
 EOF
-  openbox --sm-disable --config-file "$work/rc.xml" >"$artifacts/openbox.log" 2>&1 &
+  # Folders of its own, so the window manager writes nothing into the user's home.
+  local wm_home="$work/window-manager"
+  mkdir -p "$wm_home"
+  env HOME="$wm_home" XDG_CONFIG_HOME="$wm_home/config" XDG_CACHE_HOME="$wm_home/cache" \
+    XDG_DATA_HOME="$wm_home/data" XDG_STATE_HOME="$wm_home/state" \
+    openbox --sm-disable --config-file "$work/rc.xml" >"$artifacts/openbox.log" 2>&1 &
   wm_pid=$!
   wait_until 10 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
     fail "openbox did not start (see openbox.log)"
