@@ -7,7 +7,7 @@ set -euo pipefail
 repo=$(realpath "$1")
 work=$(mktemp -d /tmp/velmora-bootstrap-XXXXXX)
 holder=''
-trap '[[ -n $holder ]] && kill "$holder" 2>/dev/null; rm -rf "$work"' EXIT
+trap '[[ -z $holder ]] || kill "$holder" 2>/dev/null || true; rm -rf "$work"' EXIT
 fail() { echo "bootstrap lock test failed: $*" >&2; exit 1; }
 
 # A clone with the script, one wanted package, and npm packages already installed.
