@@ -192,7 +192,7 @@ describe('title bar on the main page', () => {
     expect(rgb(image, 400, 20)).toEqual(bar);
     expect(isDark(bar)).toBe(theme === 'dark');
     for (const button of await page.locator('.titlebar button').all()) {
-      expect(await drawnIn(button, image, bar), await button.getAttribute('aria-label')).toBeGreaterThan(10);
+      expect(await drawnIn(button, image, bar), (await button.getAttribute('aria-label')) ?? 'a button').toBeGreaterThan(10);
     }
   });
 });

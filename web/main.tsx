@@ -2,9 +2,7 @@
 import './shell/theme/theme.css';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { applyThemeAtStart, installGuards, loadFonts } from './shell';
-import { RootPlaceholder } from './shell/RootPlaceholder';
-import { installDragRegions } from './shell/titleBar/dragRegions';
+import { applyThemeAtStart, installDragRegions, installGuards, loadFonts, RootPlaceholder } from './shell';
 import './shell/motion.css';
 
 applyThemeAtStart();

@@ -1,7 +1,7 @@
 // Places a grid in the project frame and cuts it into 65-sample tiles with
 // five error levels, streaming the meta first and then each kept tile.
 import Martini from '@mapbox/martini';
-import type { FrameOrigin } from '../../scene/geodesy/enuProjector';
+import type { FrameOrigin } from '../../scene/geodesy';
 import type { ElevationGrid } from '../elevationGrid';
 import { checkGridSize } from '../gridSizeCap';
 import {
