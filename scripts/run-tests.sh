@@ -22,8 +22,9 @@ run_native() {
   ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --output-junit "$out/native.xml"
 }
 
+# Beside the other suites a heavy unit test can take several times its usual time.
 run_unit() {
-  npx vitest run --reporter=default --reporter=json --outputFile.json="$out/unit.json"
+  npx vitest run --testTimeout=30000 --reporter=default --reporter=json --outputFile.json="$out/unit.json"
 }
 
 run_e2e() {

@@ -192,9 +192,12 @@ TEST(DesktopOpener, WithoutAFileManagerOnTheBusOpensEachItemsFolder) {
   }
   auto opener = fw::make_desktop_opener();
   EXPECT_EQ(finish([&](auto done) { opener->reveal_items({first, second, beside}, std::move(done)); }), std::nullopt);
-  // GIO hands a local folder to its application as a path.
-  EXPECT_EQ(desktop.started(2), (std::vector<std::string>{"files " + first.parent_path().string(),
-                                                          "files " + second.parent_path().string()}));
+  // GIO hands a local folder to its application as a path; each launch is a process of its own,
+  // so their lines can come in either order.
+  auto started = desktop.started(2);
+  std::sort(started.begin(), started.end());
+  EXPECT_EQ(started, (std::vector<std::string>{"files " + first.parent_path().string(),
+                                               "files " + second.parent_path().string()}));
 }
 
 TEST(DesktopOpener, WithoutASessionBusOpensTheFolderToo) {
