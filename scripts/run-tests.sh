@@ -32,6 +32,13 @@ run_e2e() {
     --reporter=default --reporter=json --outputFile.json="$out/e2e.json"
 }
 
+# Node leaves an output pipe it shares non-blocking; a long log written into a full pipe (a slow
+# reader of this script's output) would then be cut short.
+blocking_output() {
+  python3 -c 'import os
+for fd in (1, 2): os.set_blocking(fd, True)' 2>/dev/null || true
+}
+
 # Prints "passed failed skipped" of a suite from its report; nothing when it wrote none.
 counts() {
   case $1 in
@@ -39,10 +46,10 @@ counts() {
       const xml = require("fs").readFileSync(process.argv[1], "utf8");
       const attr = (name) => Number((new RegExp(`<testsuite\\b[^>]*\\b${name}="(\\d+)"`).exec(xml) ?? [])[1] ?? 0);
       const skipped = attr("skipped") + attr("disabled");
-      console.log(attr("tests") - attr("failures") - skipped, attr("failures"), skipped);' "$out/native.xml" ;;
+      console.log(attr("tests") - attr("failures") - skipped, attr("failures"), skipped);' "$out/native.xml" 2>/dev/null ;;
     *) [[ -s $out/$1.json ]] && node -e '
       const r = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8"));
-      console.log(r.numPassedTests, r.numFailedTests, r.numPendingTests + r.numTodoTests);' "$out/$1.json" ;;
+      console.log(r.numPassedTests, r.numFailedTests, r.numPendingTests + r.numTodoTests);' "$out/$1.json" 2>/dev/null ;;
   esac
 }
 
@@ -64,6 +71,7 @@ for suite in "${suites[@]}"; do
   # A suite that failed outside its tests (a crash, a load error) still counts as one failure.
   if ((code != 0 && f == 0)); then f=1; fi
   ((code == 0)) || failed_suites+=("$suite")
+  blocking_output
   echo "== ${title[$suite]}"
   cat "$out/$suite.log"
   echo "== ${title[$suite]}: $p passed, $f failed, $s skipped in ${seconds} s"
@@ -71,6 +79,7 @@ for suite in "${suites[@]}"; do
   passed=$((passed + p)) failed=$((failed + f)) skipped=$((skipped + s))
 done
 
+blocking_output
 ((${#failed_suites[@]})) && echo "Failed suites: ${failed_suites[*]}"
 summary="$passed passed, $failed failed"
 ((skipped)) && summary+=", $skipped skipped"
