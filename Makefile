@@ -2,6 +2,8 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# CMake's own makefiles run make within make; their "Entering directory" lines say nothing.
+MAKEFLAGS += --no-print-directory
 
 .PHONY: bootstrap build page native run test test-native test-unit test-e2e bench clean
 
@@ -9,11 +11,11 @@ bootstrap:
 	@scripts/bootstrap.sh
 
 page: bootstrap
-	npm run --silent build
+	@npm run --silent build
 
 native: page
-	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) > $(BUILD_DIR).configure.log || (cat $(BUILD_DIR).configure.log; exit 1)
-	cmake --build $(BUILD_DIR) -j $(JOBS)
+	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) > $(BUILD_DIR).configure.log || (cat $(BUILD_DIR).configure.log; exit 1)
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 build: native
 
@@ -23,10 +25,22 @@ run: bootstrap build
 	else echo "No display: serving the pages on loopback; open the address below in a browser."; \
 	exec $(BUILD_DIR)/velmora3 --serve; fi
 
+# The three suites side by side; each target below runs one of them alone.
 test: bootstrap build
 	@scripts/run-tests.sh $(BUILD_DIR)
 
+test-native: bootstrap build
+	@scripts/run-tests.sh $(BUILD_DIR) native
+
+test-unit: bootstrap
+	@scripts/run-tests.sh $(BUILD_DIR) unit
+
+test-e2e: bootstrap build
+	@scripts/run-tests.sh $(BUILD_DIR) e2e
+
+# Benchmarks are left out of the normal build; this builds and runs them.
 bench: bootstrap build
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
 	@scripts/run-benchmarks.sh $(BUILD_DIR)
 
 clean:

@@ -6,6 +6,6 @@ export default defineConfig({
   },
   test: {
     environment: 'jsdom',
-    include: ['web/**/*.test.ts', 'src/framework/core/ipc/*.test.ts'],
+    include: ['web/**/*.test.ts', 'src/framework/core/ipc/*.test.ts', 'scripts/**/*.test.ts'],
   },
 });

@@ -1,10 +1,11 @@
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
-import type { Browser, Page } from 'playwright-core';
+import type { Browser, Locator, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { artifactsDir, launchBrowser, pagesPerTest } from './harness/browser';
 import { buildFixturePage, openFixturePage, removeFixturePage, type FixturePage } from './harness/fixturePages';
 import { startHost, type RunningHost } from './harness/host';
+import { decodePng, type Image } from './harness/png';
 
 let host: RunningHost;
 let browser: Browser;
@@ -53,8 +54,11 @@ async function until<T>(read: () => Promise<T>, done: (value: T) => boolean, wha
   }
 }
 
-// A second toggle or move would arrive within this time; the state must still be the first one's.
-const quiet = () => new Promise((resolve) => setTimeout(resolve, 400));
+// The bridge delivers a page's calls in order: once a later call is answered, any second toggle or
+// move the page sent has reached the host, so the state read next is final.
+async function settled(page: Page) {
+  await page.evaluate(() => window.__VELMORA_IPC__!.invoke('plugin:window|is_maximized'));
+}
 
 // Leaves the window restored, whatever the test before did.
 async function restored() {
@@ -92,12 +96,34 @@ async function useTheme(page: Page, theme: string) {
   await page.mouse.move(640, 400);
 }
 
-async function shot(page: Page, name: string, height = 120) {
+async function shot(page: Page, name: string, height = 120): Promise<Image> {
   mkdirSync(artifactsDir, { recursive: true });
   await page.evaluate(() => Promise.all(document.getAnimations().map((a) => a.finished.catch(() => {}))));
   const { width } = page.viewportSize()!;
-  await page.screenshot({ path: path.join(artifactsDir, `${name}.png`), clip: { x: 0, y: 0, width, height } });
+  return decodePng(await page.screenshot({ path: path.join(artifactsDir, `${name}.png`), clip: { x: 0, y: 0, width, height } }));
 }
+
+type Rgb = [number, number, number];
+
+const rgb = (image: Image, x: number, y: number): Rgb => image.pixel(x, y).slice(0, 3) as Rgb;
+const distance = (a: Rgb, b: Rgb) => Math.max(...a.map((v, i) => Math.abs(v - b[i])));
+
+// An opaque colour the page computed for `selector`.
+async function computedColour(page: Page, selector: string, property = 'background-color'): Promise<Rgb> {
+  const text = await page.locator(selector).first().evaluate((el, p) => getComputedStyle(el).getPropertyValue(p), property);
+  return text.match(/\d+/g)!.slice(0, 3).map(Number) as Rgb;
+}
+
+// Pixels in the box of `element` that differ clearly from `ground`: what is drawn on it.
+async function drawnIn(element: Locator, image: Image, ground: Rgb): Promise<number> {
+  const box = (await element.boundingBox())!;
+  let count = 0;
+  for (let y = Math.ceil(box.y); y < box.y + box.height; y++)
+    for (let x = Math.ceil(box.x); x < box.x + box.width; x++) if (distance(rgb(image, x, y), ground) > 48) count++;
+  return count;
+}
+
+const isDark = (c: Rgb) => (c[0] + c[1] + c[2]) / 3 < 128;
 
 async function dragBy(page: Page, x: number, y: number, dx: number) {
   await page.mouse.move(x, y);
@@ -125,13 +151,13 @@ describe('title bar on the main page', () => {
     await page.mouse.dblclick(400, 20);
     await until(windowState, (s) => s.maximized, 'maximising');
     await page.getByRole('button', { name: 'Restore' }).waitFor();
-    await quiet();
+    await settled(page);
     expect((await windowState()).maximized).toBe(true);
 
     await page.mouse.dblclick(400, 20);
     await until(windowState, (s) => !s.maximized, 'restoring');
     await page.getByRole('button', { name: 'Maximize' }).waitFor();
-    await quiet();
+    await settled(page);
     expect((await windowState()).maximized).toBe(false);
   });
 
@@ -143,7 +169,7 @@ describe('title bar on the main page', () => {
     await until(windowState, (s) => !s.maximized, 'restoring by the button');
     // Two clicks of the button, no third toggle from the bar.
     await page.getByRole('button', { name: 'Maximize' }).dblclick();
-    await quiet();
+    await settled(page);
     expect((await windowState()).maximized).toBe(false);
   });
 
@@ -153,23 +179,35 @@ describe('title bar on the main page', () => {
     await dragBy(page, 500, 20, 20);
     await until(windowState, (s) => s.dragStarts === before + 1, 'the window move');
     await page.mouse.click(520, 20);
-    await quiet();
+    await settled(page);
     expect((await windowState()).dragStarts).toBe(before + 1);
   });
 
   it.each(['dark', 'light'])('looks right at home in %s', async (theme) => {
     const page = await openMain();
     await useTheme(page, theme);
-    await shot(page, `title-bar-home-${theme}`, 720);
+    const image = await shot(page, `title-bar-home-${theme}`, 720);
+    const bar = await computedColour(page, '.titlebar');
+    // The bar's own colour fills its empty middle, dark in dark and light in light; every button shows its icon.
+    expect(rgb(image, 400, 20)).toEqual(bar);
+    expect(isDark(bar)).toBe(theme === 'dark');
+    for (const button of await page.locator('.titlebar button').all()) {
+      expect(await drawnIn(button, image, bar), (await button.getAttribute('aria-label')) ?? 'a button').toBeGreaterThan(10);
+    }
   });
 });
 
 describe('title bar over a project', () => {
-  it('keeps the bar in reach over an open dialog: it moves the window, its buttons work, the dialog stays', async () => {
+  it.each(['dark', 'light'])('keeps the bar in reach over an open dialog in %s: it moves the window, its buttons work, the dialog stays', async (theme) => {
     const page = await openFixture();
+    await useTheme(page, theme);
+    const without = await shot(page, `title-bar-without-dialog-${theme}`, 720);
     await page.getByRole('button', { name: 'Open dialog' }).click();
     await page.getByRole('dialog', { name: 'Survey settings' }).waitFor();
-    await shot(page, 'title-bar-over-dialog', 720);
+    const over = await shot(page, `title-bar-over-dialog-${theme}`, 720);
+    // The bar is drawn above the dialog's veil: its empty middle looks the same with the dialog open.
+    expect(distance(rgb(over, 640, 20), rgb(without, 640, 20))).toBeLessThanOrEqual(2);
+    expect(isDark(rgb(over, 640, 20))).toBe(theme === 'dark');
     const before = (await windowState()).dragStarts;
     const hit = await page.evaluate(() => Boolean(document.elementFromPoint(640, 20)?.closest('.titlebar')));
     expect(hit).toBe(true);
@@ -190,7 +228,7 @@ describe('title bar over a project', () => {
     await until(windowState, (s) => s.dragStarts === before + 1, 'the window move from the name');
     const stage = (await page.locator('.etape[data-etape="rapport"]').boundingBox())!;
     await dragBy(page, stage.x + 20, stage.y + 20, 20);
-    await quiet();
+    await settled(page);
     expect((await windowState()).dragStarts).toBe(before + 1);
   });
 
@@ -230,6 +268,15 @@ describe('title bar over a project', () => {
   it.each(['dark', 'light'])('looks right with a project, the recording badge and the stage bar in %s', async (theme) => {
     const page = await openFixture();
     await useTheme(page, theme);
-    await shot(page, `title-bar-project-${theme}`);
+    const image = await shot(page, `title-bar-project-${theme}`);
+    const bar = rgb(image, 640, 20);
+    expect(isDark(bar)).toBe(theme === 'dark');
+    expect(await drawnIn(page.locator('.titlebar-doc'), image, bar), 'the project name').toBeGreaterThan(10);
+    // The recording dot and the stage indicator in their theme's colours.
+    for (const [selector, dx] of [['.titlebar-rec-point', 0.5], ['.etapes-indicateur', 0.05]] as const) {
+      const box = (await page.locator(selector).boundingBox())!;
+      const seen = rgb(image, Math.round(box.x + box.width * dx), Math.round(box.y + box.height / 2));
+      expect(distance(seen, await computedColour(page, selector)), selector).toBeLessThanOrEqual(3);
+    }
   });
 });

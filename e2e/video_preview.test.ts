@@ -47,17 +47,19 @@ describe('the live preview in a browser', () => {
     await page.waitForFunction(() => (document.getElementById('preview') as HTMLImageElement).naturalWidth > 0, undefined, {
       timeout: 20_000,
     });
-    await page.waitForTimeout(500);
-    const shot = decodePng(await page.locator('#preview').screenshot());
-    // testsrc2 is made of strongly coloured areas: count distinct saturated colours.
-    const colours = new Set<string>();
-    for (let y = 5; y < shot.height; y += 10) {
-      for (let x = 5; x < shot.width; x += 10) {
-        const [r, g, b] = shot.pixel(x, y);
-        if (Math.max(r, g, b) - Math.min(r, g, b) > 80) colours.add(`${r >> 6},${g >> 6},${b >> 6}`);
+    // testsrc2 is made of strongly coloured areas: distinct saturated colours once a frame is painted.
+    const colours = async () => {
+      const shot = decodePng(await page.locator('#preview').screenshot());
+      const seen = new Set<string>();
+      for (let y = 5; y < shot.height; y += 10) {
+        for (let x = 5; x < shot.width; x += 10) {
+          const [r, g, b] = shot.pixel(x, y);
+          if (Math.max(r, g, b) - Math.min(r, g, b) > 80) seen.add(`${r >> 6},${g >> 6},${b >> 6}`);
+        }
       }
-    }
-    expect(colours.size).toBeGreaterThanOrEqual(5);
+      return seen.size;
+    };
+    await expect.poll(colours, { timeout: 10_000, interval: 100 }).toBeGreaterThanOrEqual(5);
     const frame = (await invokeOk(page, 'video_grab_frame')) as number[];
     expect(frame.slice(0, 2)).toEqual([0xff, 0xd8]);
     expect(await invokeOk(page, 'video_stop')).toBeNull();
@@ -74,7 +76,8 @@ describe('the live preview in a browser', () => {
     };
     expect(Object.keys(started)).toEqual(['port', 'recordingStartedAtMs']);
     expect(Math.abs(started.recordingStartedAtMs - Date.now())).toBeLessThan(10_000);
-    await page.waitForTimeout(1500);
+    // Stopped once the encoder has written a good part of a second of video.
+    await expect.poll(() => (existsSync(staging) ? statSync(staging).size : 0), { timeout: 15_000, interval: 100 }).toBeGreaterThan(20_000);
     expect(await invokeOk(page, 'video_stop')).toBeNull();
     const finalPath = path.join(host.home, '.local/share/com.velmora3.app/projects/p1/traces/t1/video.mp4');
     expect(await invokeOk(page, 'video_finalize_recording', { stagingPath: staging, finalPath })).toBeNull();

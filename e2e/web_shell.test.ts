@@ -374,5 +374,26 @@ describe('screens', () => {
     const bg = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
     const [r, g, b] = bg.match(/\d+/g)!.map(Number);
     expect(shot.pixel(shot.width - 4, shot.height - 4)).toEqual([r, g, b, 255]);
+    // Filled buttons in their theme's colours, seen left of their label; the title drawn in its text colour.
+    const seen = await page.evaluate(() =>
+      ['.wizard-button-primary', '.wizard-button-danger-plein', '.kit-titre'].map((selector) => {
+        const element = document.querySelector(selector)!;
+        const box = element.getBoundingClientRect();
+        const style = getComputedStyle(element);
+        const colour = selector === '.kit-titre' ? style.color : style.backgroundColor;
+        return { selector, box: { x: box.x, y: box.y, width: box.width, height: box.height }, colour: colour.match(/\d+/g)!.slice(0, 3).map(Number) };
+      }),
+    );
+    const near = (a: number[], b: number[]) => a.every((v, i) => Math.abs(v - b[i]) <= 3);
+    for (const { selector, box, colour } of seen) {
+      const pixels: number[][] = [];
+      for (let y = Math.ceil(box.y); y < box.y + box.height; y++)
+        for (let x = Math.ceil(box.x); x < box.x + box.width; x++) pixels.push(shot.pixel(x, y).slice(0, 3));
+      if (selector === '.kit-titre') {
+        expect(pixels.filter((p) => near(p, colour)).length, selector).toBeGreaterThan(20);
+      } else {
+        expect(shot.pixel(Math.round(box.x + 5), Math.round(box.y + box.height / 2)).slice(0, 3), selector).toEqual(colour);
+      }
+    }
   });
 });

@@ -147,6 +147,16 @@ describe('command palette', () => {
     const field = page.getByRole('textbox', { name: 'Search commands' });
     expect(await field.evaluate((e) => e === document.activeElement)).toBe(true);
     await shot(page, 'web-shell-palette');
+    // A raised solid surface without blur, its veil above dialogs at level 110.
+    const look = await page.evaluate(() => {
+      const probe = document.body.appendChild(document.createElement('div'));
+      probe.style.background = 'var(--surface-raised)';
+      const raised = getComputedStyle(probe).backgroundColor;
+      probe.remove();
+      const panel = getComputedStyle(document.querySelector('.palette')!);
+      return { level: getComputedStyle(document.querySelector('.palette-voile')!).zIndex, blur: panel.backdropFilter, solid: panel.backgroundColor === raised };
+    });
+    expect(look).toEqual({ level: '110', blur: 'none', solid: true });
     await page.keyboard.press('ArrowUp');
     expect(await page.locator('[data-actif="oui"]').textContent()).toBe('Survey settings');
     await page.keyboard.type('exag 10');

@@ -4,6 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# A second make in the same clone waits here rather than run npm ci over the first one's.
+exec 9<"${BASH_SOURCE[0]}"
+flock 9
+
 mapfile -t wanted < <(grep -Ev '^\s*(#|$)' scripts/debian-packages.txt)
 missing=()
 for package in "${wanted[@]}"; do
@@ -15,8 +19,18 @@ if ((${#missing[@]})); then
   echo "bootstrap: installing ${missing[*]}"
   sudo_cmd=()
   [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # Another package manager at work (an upgrade, another clone's bootstrap) is waited for.
+  apt_get=("${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300)
+  # The package lists have no lock wait of their own.
+  for attempt in $(seq 150); do
+    if output=$("${apt_get[@]}" update -qq 2>&1); then break; fi
+    if ! grep -q 'Could not get lock' <<<"$output" || ((attempt == 150)); then
+      echo "$output" >&2
+      exit 1
+    fi
+    sleep 2
+  done
+  "${apt_get[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 # Node is Debian's own package on a plain Debian 12, which is too old for the page's tools.
@@ -29,6 +43,7 @@ fi
 stamp=node_modules/.bootstrap-lock
 if [ ! -f "$stamp" ] || ! cmp -s package-lock.json "$stamp"; then
   echo "bootstrap: npm ci"
-  npm ci --no-audit --no-fund --loglevel=error
+  # better-sqlite3 compiles its native part on every core.
+  JOBS=max npm ci --no-audit --no-fund --loglevel=error
   cp package-lock.json "$stamp"
 fi

@@ -1,21 +1,87 @@
 #!/usr/bin/env bash
-# Runs every suite, each printing its own summary, and fails when any of them failed.
+# Runs the native, unit and end-to-end suites at once, each into a log of its own, prints the logs
+# in order as they finish and closes with one line summing every suite: "N passed, N failed".
+# Exits non-zero when any suite failed. Usage: run-tests.sh [build dir] [suite...]
 set -uo pipefail
 cd "$(dirname "$0")/.."
-build_dir=${1:-build}
-failed=()
+build_dir=$(realpath -m "${1:-build}")
+shift $(($# > 0 ? 1 : 0))
+suites=("$@")
+((${#suites[@]})) || suites=(native unit e2e)
 
-echo "== Native tests (CTest)"
-ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" || failed+=(native)
+out=$(mktemp -d /tmp/velmora-tests-XXXXXX)
+trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$out"' EXIT
 
-echo "== Page unit tests (Vitest)"
-npx vitest run || failed+=(unit)
+declare -A title=(
+  [native]='Native tests (CTest)'
+  [unit]='Page unit tests (Vitest)'
+  [e2e]='End-to-end tests (Chromium against the host)'
+)
 
-echo "== End-to-end tests (Chromium against the host)"
-VELMORA3_BIN="$PWD/$build_dir/velmora3-test-host" npx vitest run --config e2e/vitest.config.ts || failed+=(e2e)
+run_native() {
+  ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --output-junit "$out/native.xml"
+}
 
-if ((${#failed[@]})); then
-  echo "Failed suites: ${failed[*]}"
-  exit 1
-fi
-echo "All suites passed."
+# Beside the other suites a heavy unit test can take several times its usual time.
+run_unit() {
+  npx vitest run --testTimeout=30000 --reporter=default --reporter=json --outputFile.json="$out/unit.json"
+}
+
+run_e2e() {
+  VELMORA3_BIN="$build_dir/velmora3-test-host" npx vitest run --config e2e/vitest.config.ts \
+    --reporter=default --reporter=json --outputFile.json="$out/e2e.json"
+}
+
+# Node leaves an output pipe it shares non-blocking; a long log written into a full pipe (a slow
+# reader of this script's output) would then be cut short.
+blocking_output() {
+  python3 -c 'import os
+for fd in (1, 2): os.set_blocking(fd, True)' 2>/dev/null || true
+}
+
+# Prints "passed failed skipped" of a suite from its report; nothing when it wrote none.
+counts() {
+  case $1 in
+    native) [[ -s $out/native.xml ]] && node -e '
+      const xml = require("fs").readFileSync(process.argv[1], "utf8");
+      const attr = (name) => Number((new RegExp(`<testsuite\\b[^>]*\\b${name}="(\\d+)"`).exec(xml) ?? [])[1] ?? 0);
+      const skipped = attr("skipped") + attr("disabled");
+      console.log(attr("tests") - attr("failures") - skipped, attr("failures"), skipped);' "$out/native.xml" 2>/dev/null ;;
+    *) [[ -s $out/$1.json ]] && node -e '
+      const r = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8"));
+      console.log(r.numPassedTests, r.numFailedTests, r.numPendingTests + r.numTodoTests);' "$out/$1.json" 2>/dev/null ;;
+  esac
+}
+
+for suite in "${suites[@]}"; do
+  [[ -n ${title[$suite]:-} ]] || { echo "run-tests: unknown suite \"$suite\" (native, unit or e2e)" >&2; exit 2; }
+  (
+    start=$SECONDS
+    "run_$suite" >"$out/$suite.log" 2>&1
+    echo "$? $((SECONDS - start))" >"$out/$suite.status"
+  ) &
+done
+
+passed=0 failed=0 skipped=0 failed_suites=()
+for suite in "${suites[@]}"; do
+  while [[ ! -s $out/$suite.status ]]; do wait -n 2>/dev/null || sleep 0.2; done
+  read -r code seconds <"$out/$suite.status"
+  read -r p f s < <(counts "$suite") || true
+  p=${p:-0} f=${f:-0} s=${s:-0}
+  # A suite that failed outside its tests (a crash, a load error) still counts as one failure.
+  if ((code != 0 && f == 0)); then f=1; fi
+  ((code == 0)) || failed_suites+=("$suite")
+  blocking_output
+  echo "== ${title[$suite]}"
+  cat "$out/$suite.log"
+  echo "== ${title[$suite]}: $p passed, $f failed, $s skipped in ${seconds} s"
+  echo
+  passed=$((passed + p)) failed=$((failed + f)) skipped=$((skipped + s))
+done
+
+blocking_output
+((${#failed_suites[@]})) && echo "Failed suites: ${failed_suites[*]}"
+summary="$passed passed, $failed failed"
+((skipped)) && summary+=", $skipped skipped"
+echo "$summary"
+((${#failed_suites[@]} == 0))

@@ -3,9 +3,7 @@ import './shell/theme/theme.css';
 import { lazy, StrictMode, Suspense, useState } from 'react';
 import { createRoot } from 'react-dom/client';
 import type { ProjectRow } from './data';
-import { applyThemeAtStart, installGuards, loadFonts } from './shell';
-import { RootPlaceholder } from './shell/RootPlaceholder';
-import { installDragRegions } from './shell/titleBar/dragRegions';
+import { applyThemeAtStart, installDragRegions, installGuards, loadFonts, RootPlaceholder } from './shell';
 import './shell/motion.css';
 
 // Its own chunk: the project data and the list load after the first paint.

@@ -2,8 +2,7 @@
 import './shell/theme/theme.css';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { applyThemeAtStart, installGuards } from './shell';
-import { RootPlaceholder } from './shell/RootPlaceholder';
+import { applyThemeAtStart, installGuards, RootPlaceholder } from './shell';
 import './shell/motion.css';
 
 // The video window follows the stored theme too, set before its first render.

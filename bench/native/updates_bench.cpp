@@ -53,7 +53,9 @@ test::UpdateStandIn& server() {
 
 void BM_DownloadUpdate(benchmark::State& state) {
   velmora::UpdateSettings settings;
-  velmora::PendingUpdate record{"9.0.0", "3.0.0"};
+  velmora::PendingUpdate record;
+  record.version = "9.0.0";
+  record.current_version = "3.0.0";
   record.url = server().url("files/packages/big.tar.gz");
   record.signature = signer().sign(package());
   record.public_key = signer().public_key_setting();

@@ -1,4 +1,5 @@
-import { accessSync, constants, mkdirSync } from 'node:fs';
+import { accessSync, constants, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
@@ -25,10 +26,20 @@ export function findChromium(): string {
   throw new Error('Finding Chromium failed: no chromium on PATH and CHROMIUM_PATH is not set');
 }
 
-export function launchBrowser(): Promise<Browser> {
-  return chromium.launch({
+// The browser gets a home and XDG folders of its own (crash reports, caches), removed when it closes.
+export async function launchBrowser(): Promise<Browser> {
+  const home = mkdtempSync(path.join(tmpdir(), 'velmora3-browser-'));
+  const browser = await chromium.launch({
     executablePath: findChromium(),
     headless: true,
+    env: {
+      ...process.env,
+      HOME: home,
+      XDG_CONFIG_HOME: path.join(home, '.config'),
+      XDG_CACHE_HOME: path.join(home, '.cache'),
+      XDG_DATA_HOME: path.join(home, '.local/share'),
+      XDG_STATE_HOME: path.join(home, '.local/state'),
+    },
     args: [
       '--disable-gpu',
       '--disable-quic',
@@ -39,7 +50,12 @@ export function launchBrowser(): Promise<Browser> {
       '--use-angle=swiftshader',
       '--enable-unsafe-swiftshader',
     ],
+  }).catch((error: unknown) => {
+    rmSync(home, { recursive: true, force: true });
+    throw error;
   });
+  browser.on('disconnected', () => rmSync(home, { recursive: true, force: true }));
+  return browser;
 }
 
 export function artifactName(testName: string): string {

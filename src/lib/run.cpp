@@ -22,6 +22,7 @@
 #include "framework/plugins/sql/sql_plugin.hpp"
 #include "framework/plugins/window/window_plugin.hpp"
 #include "lib/app_config.hpp"
+#include "lib/command_line_help.hpp"
 #include "lib/commands/program_commands.hpp"
 #include "lib/dispatcher.hpp"
 #include "lib/page_assets.hpp"
@@ -85,6 +86,10 @@ int run(int argc, char** argv, const BackendFactory& make_backend) {
   ::signal(SIGPIPE, SIG_IGN);
 
   std::vector<std::string> arguments(argv, argv + argc);
+  if (auto text = command_line_help(arguments)) {
+    std::fputs(text->c_str(), stdout);
+    return 0;
+  }
   fw::BackendOptions options;
   try {
     options = fw::parse_backend_options(arguments);

@@ -66,14 +66,14 @@ std::optional<std::string> normalise_release_date(const std::string& text) {
     if ((sign != '+' && sign != '-') || !in.digits(2, off_hours) || !in.take(':') || !in.digits(2, off_minutes))
       return std::nullopt;
     if (off_hours > 23 || off_minutes > 59) return std::nullopt;
-    char buffer[8];
+    char buffer[32];  // room for any int, so the compiler can see nothing is cut
     std::snprintf(buffer, sizeof buffer, "%c%02d:%02d", sign, off_hours, off_minutes);
     offset = off_hours == 0 && off_minutes == 0 ? "Z" : buffer;
   }
   if (!in.at_end()) return std::nullopt;
   if (month < 1 || month > 12 || day < 1 || day > days_in(year, month) || hour > 23 || minute > 59 || second > 60)
     return std::nullopt;
-  char buffer[32];
+  char buffer[80];
   std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d", year, month, day, hour, minute, second);
   std::string out = buffer;
   if (!fraction.empty()) out += "." + fraction;

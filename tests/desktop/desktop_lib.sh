@@ -79,10 +79,22 @@ start_display() {
   </keyboard>
 </openbox_config>
 EOF
-  openbox --sm-disable --config-file "$work/rc.xml" >"$artifacts/openbox.log" 2>&1 &
-  wm_pid=$!
-  wait_until 10 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
-    fail "openbox did not start (see openbox.log)"
+  # Folders of its own, so the window manager writes nothing into the user's home.
+  local wm_home="$work/window-manager" attempt
+  mkdir -p "$wm_home"
+  # Under load the server can still turn a client away; openbox then exits at once and is
+  # started again.
+  for attempt in 1 2 3; do
+    env HOME="$wm_home" XDG_CONFIG_HOME="$wm_home/config" XDG_CACHE_HOME="$wm_home/cache" \
+      XDG_DATA_HOME="$wm_home/data" XDG_STATE_HOME="$wm_home/state" \
+      openbox --sm-disable --config-file "$work/rc.xml" >>"$artifacts/openbox.log" 2>&1 &
+    wm_pid=$!
+    wait_until 10 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || ! kill -0 $wm_pid" ||
+      fail "openbox did not start within 10 s (see openbox.log)"
+    kill -0 "$wm_pid" 2>/dev/null && return 0
+    wm_pid=''
+  done
+  fail "openbox did not start: it exited three times (see openbox.log)"
 }
 
 # A home of its own (a folder name under the work folder); later runs reuse it to prove local

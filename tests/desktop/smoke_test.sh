@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Desktop smoke test: the real GTK window and web view on a virtual 1920x1080 screen with a small
-# window manager. Usage: smoke_test.sh <velmora3-test-host> <artifacts dir>
+# window manager, in independent steps that each start their own screen.
+# Usage: smoke_test.sh <velmora3-test-host> <artifacts dir> <window|bridge|titlebar|theme>
 set -euo pipefail
 
 readonly test_name='smoke test'
 # shellcheck source=desktop_lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/desktop_lib.sh"
-desktop_init "$@"
+readonly smoke_step=${3:-}
+desktop_init "${@:1:2}"
 readonly background='#010007'
 
 # Colours inside the window's area of a screenshot, most frequent first ("count: ... #RRGGBB ...").
@@ -38,9 +40,11 @@ read -r -d '' bridge_script <<'EOF' || true
     await log("script-type=" + type);
     await log("webgl2=" + !!document.createElement("canvas").getContext("webgl2"));
     localStorage.setItem("smoke", "kept");
+    // The script resizes the window once the host has refused the navigation.
+    const refused = new Promise((resolve) => ipc.listen("resized", (e) => e.payload.width === 1400 && resolve()));
     window.open("https://example.com/");
     location.assign("https://example.com/");
-    await new Promise((resolve) => setTimeout(resolve, 1500));
+    await refused;
     await log("after=" + location.href);
     await log("done");
   } catch (error) {
@@ -55,6 +59,9 @@ check_bridge_run() {
   : >"$log"
   start_host "$name" VELMORA3_TEST_EVAL="$bridge_script" VELMORA3_TEST_LOG="$log"
   find_window
+  wait_until 30 grep -q "^Navigating the window failed: https://example.com/ " "$artifacts/$name.log" ||
+    fail "$name: the host did not refuse the page's navigation to another site; it logged: $(tr '\n' ' ' <"$log")"
+  xdotool windowsize "$window_id" 1400 880
   wait_until 30 bash -c "grep -qx -e done -e 'error=.*' '$log'" ||
     fail "$name: the page script did not finish within 30 s; it logged: $(tr '\n' ' ' <"$log")"
   cp "$log" "$artifacts/$name-test.log"
@@ -132,7 +139,8 @@ read -r -d '' titlebar_script <<'EOF' || true
     // The title bar's own close button is intercepted the same way.
     await ipc.invoke("plugin:window|close");
     while (closeRequests < 2) await sleep(50);
-    await sleep(1500);
+    // The script resizes the window once it has seen that the window stayed open.
+    while (lastSize.width !== 1400) await sleep(50);
     await log("leaving");
     unlistenPage();
     await ipc.invoke("plugin:event|unlisten", { event: "close-requested", eventId: 1 });
@@ -166,7 +174,8 @@ answer_dialog() {
   import -window root "$artifacts/dialog-${name// /-}.png" 2>/dev/null || true
   # Real key presses to the focused dialog: GTK ignores keys sent to a window directly.
   xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
-  sleep 0.5
+  wait_until 5 bash -c "[[ \$(xdotool getactivewindow 2>/dev/null) == $dialog ]]" ||
+    fail "titlebar: the dialog \"$name\" did not become the active window"
   xdotool key "$key"
 }
 
@@ -218,6 +227,7 @@ $titlebar_script" VELMORA3_TEST_LOG="$log" VELMORA3_TEST_OPENER_LOG="$opener_log
   titlebar_log_wait "$log" 'close-requested=2' "the close requests reaching the page"
   kill -0 "$host_pid" 2>/dev/null || fail "titlebar: the host ended although the page intercepts closing"
   xwininfo -id "$window_id" >/dev/null 2>&1 || fail "titlebar: the window went away although the page intercepts closing"
+  xdotool windowsize "$window_id" 1400 880
   titlebar_log_wait "$log" 'leaving' "the page letting the window go"
   wait_until 15 bash -c "! kill -0 $host_pid 2>/dev/null" ||
     fail "titlebar: the page's close after removing its guard did not close the window"
@@ -331,7 +341,9 @@ $theme_script" VELMORA3_TEST_LOG="$log"
 check_held_sheet_run() {
   start_host theme-held VELMORA3_TEST_HOLD_BACK="$sheet_path"
   find_window
-  sleep 1
+  wait_until 30 log_has "$artifacts/theme-held.log" "Holding back $sheet_path" ||
+    fail "theme-held: the page never asked for $sheet_path"
+  # Watched for two seconds: a sheet that arrives late must not let the page paint meanwhile.
   for shot in 1 2 3 4 5; do
     only_background_shows "$artifacts/theme-held-$shot.png" ||
       fail "theme-held: with $sheet_path held back the window shows other colours than $background:
@@ -341,67 +353,73 @@ $(window_colours "$artifacts/theme-held-$shot.png" | head -n5)"
   close_and_expect_exit theme-held
 }
 
+step_window() {
+  step "window: size, background before the page paints, limits, resize strips, maximise"
+  start_host window VELMORA3_TEST_HOLD_BACK=/index.html
+  find_window
+  expect_size "opening" 1440 900
+  wait_until 10 only_background_shows "$artifacts/held-back.png" ||
+    fail "while the page is held back the window shows other colours than $background:
+$(window_colours "$artifacts/held-back.png" | head -n5)"
+
+  xdotool windowsize "$window_id" 500 400
+  expect_size "shrinking to 500x400" 960 600
+  xdotool windowsize "$window_id" 1440 900
+  expect_size "restoring" 1440 900
+
+  read_geometry
+  local edge_x=$((X + WIDTH - 3)) edge_y=$((Y + HEIGHT / 2)) dx
+  xdotool mousemove --sync "$edge_x" "$edge_y"
+  xdotool mousedown 1
+  for dx in 20 40 60 80 100; do
+    xdotool mousemove --sync $((edge_x + dx)) "$edge_y"
+  done
+  xdotool mouseup 1
+  wait_until 5 bash -c "[[ \$(xwininfo -id $window_id | awk '/^ *Width:/ {print \$NF}') -ge 1500 ]]" || {
+    read_geometry
+    fail "dragging the right edge by 100 px left the window ${WIDTH} px wide"
+  }
+  read_geometry
+  echo "right-edge drag: 1440 -> $WIDTH px"
+
+  xdotool windowactivate --sync "$window_id" >/dev/null 2>&1 || true
+  xdotool key super+Up
+  wait_until 5 is_maximised || fail "the window did not report maximised after the window manager's maximise"
+  expect_size "maximised" 1920 1080
+  import -window root "$artifacts/maximised.png"
+  xdotool key super+Up
+  wait_until 5 bash -c "! xprop -id $window_id _NET_WM_STATE | grep -q MAXIMIZED" || fail "the window stayed maximised"
+  close_and_expect_exit window
+}
+
+step_bridge() {
+  step "bridge: first run in a fresh home"
+  check_bridge_run first null
+  step "bridge: second run, same home, local storage kept"
+  check_bridge_run second kept
+}
+
+step_titlebar() {
+  step "title bar: maximise and theme through the bridge, dialogs, close guard"
+  check_titlebar_run
+}
+
+step_theme() {
+  step "web shell: theme from the system, stored themes across restarts, fonts, first paint"
+  check_theme_run theme-fresh system gris
+  check_theme_run theme-stored gris light
+  check_held_sheet_run
+  check_theme_run theme-light light dark
+  check_theme_run theme-dark dark Dark
+  check_theme_run theme-invalid system dark
+}
+
+case $smoke_step in
+  window | bridge | titlebar | theme) ;;
+  *) echo "usage: $0 <velmora3-test-host> <artifacts dir> <window|bridge|titlebar|theme>" >&2; exit 2 ;;
+esac
 start_display
 make_home
 echo "display $DISPLAY, home $HOME, artifacts $artifacts"
-
-step "window: size, background before the page paints, limits, resize strips, maximise"
-start_host window VELMORA3_TEST_HOLD_BACK=/index.html
-find_window
-expect_size "opening" 1440 900
-wait_until 10 only_background_shows "$artifacts/held-back.png" ||
-  fail "while the page is held back the window shows other colours than $background:
-$(window_colours "$artifacts/held-back.png" | head -n5)"
-
-xdotool windowsize "$window_id" 500 400
-expect_size "shrinking to 500x400" 960 600
-xdotool windowsize "$window_id" 1440 900
-expect_size "restoring" 1440 900
-
-read_geometry
-edge_x=$((X + WIDTH - 3)) edge_y=$((Y + HEIGHT / 2))
-xdotool mousemove "$edge_x" "$edge_y"
-sleep 0.3
-xdotool mousedown 1
-sleep 0.3
-for dx in 20 40 60 80 100; do
-  xdotool mousemove $((edge_x + dx)) "$edge_y"
-  sleep 0.1
-done
-sleep 0.3
-xdotool mouseup 1
-wait_until 5 bash -c "[[ \$(xwininfo -id $window_id | awk '/^ *Width:/ {print \$NF}') -ge 1500 ]]" || {
-  read_geometry
-  fail "dragging the right edge by 100 px left the window ${WIDTH} px wide"
-}
-read_geometry
-echo "right-edge drag: 1440 -> $WIDTH px"
-
-xdotool windowactivate --sync "$window_id" >/dev/null 2>&1 || true
-xdotool key super+Up
-wait_until 5 is_maximised || fail "the window did not report maximised after the window manager's maximise"
-expect_size "maximised" 1920 1080
-import -window root "$artifacts/maximised.png"
-xdotool key super+Up
-wait_until 5 bash -c "! xprop -id $window_id _NET_WM_STATE | grep -q MAXIMIZED" || fail "the window stayed maximised"
-close_and_expect_exit window
-
-step "bridge: first run in a fresh home"
-check_bridge_run first null
-
-step "bridge: second run, same home, local storage kept"
-check_bridge_run second kept
-
-step "title bar: maximise and theme through the bridge, dialogs, close guard"
-check_titlebar_run
-
-step "web shell: theme from the system, stored themes across restarts, fonts, first paint"
-make_home theme-home
-check_theme_run theme-fresh system gris
-check_theme_run theme-stored gris light
-check_held_sheet_run
-check_theme_run theme-light light dark
-check_theme_run theme-dark dark Dark
-check_theme_run theme-invalid system dark
-
-echo "desktop smoke test passed"
+"step_$smoke_step"
+echo "desktop smoke test ($smoke_step) passed"

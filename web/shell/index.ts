@@ -13,6 +13,8 @@ export {
   type ThemeListener,
 } from './theme/theme';
 export { installGuards } from './guards';
+export { installDragRegions } from './titleBar/dragRegions';
+export { RootPlaceholder } from './RootPlaceholder';
 export { uiFont, monoFont, loadFonts } from './fonts';
 export { canvasInk, canvasHalo, canvasPlate, canvasLine } from './canvasColours';
 export { formatImportDate } from './formatImportDate';

@@ -1,5 +1,5 @@
-// The terrain feature's public face. Workers import the modules they need
-// directly (never this file), so nothing here reaches them by accident.
+// The terrain feature's public face. Its own workers import the modules they need directly and
+// other features' workers use workerSafe.ts, so nothing here reaches a worker by accident.
 export type { ElevationGrid, GeoBounds } from './elevationGrid';
 export { MAX_GRID_CELLS, checkGridSize } from './gridSizeCap';
 export {

@@ -78,6 +78,8 @@ void AssetScheme::answer(WebKitURISchemeRequest* request) {
     return;
   }
   if (!hold_back_path_.empty() && path == hold_back_path_) {
+    // The desktop tests wait for this line rather than guess when the page asked.
+    std::fprintf(stderr, "Holding back %s\n", path.c_str());
     held_.push_back(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)));
     return;
   }

@@ -43,7 +43,7 @@ void GtkBackend::initialize(App& app) {
   const auto& config = app.context().app_config;
   if (!config.identifier.empty()) g_set_prgname(config.identifier.c_str());
   if (!config.product_name.empty()) g_set_application_name(config.product_name.c_str());
-  if (!gtk_init_check(nullptr, nullptr)) throw Error("Starting the desktop failed: no display available");
+  if (!gtk_init_check(nullptr, nullptr)) throw Error("Starting the desktop failed: no display available; use --serve to open it in a browser");
 
   WebKitWebsiteDataManager* data = website_data(app.paths());
   context_ = webkit_web_context_new_with_website_data_manager(data);

@@ -57,7 +57,9 @@ TEST(StartUp, FatalFailuresEndWithStatus101AndOneLineBeforeAnyWindow) {
        "the generated application context panicked during creation: "},
       {"unknown option", {"--serve", "--frobnicate"}, {}, "Reading the command line failed: unknown option"},
       {"bad port", {"--serve", "--port", "70000"}, {}, "Reading the command line failed: --port takes"},
-      {"no display for the desktop", {}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, "Building the application failed: "},
+      {"no display for the desktop", {}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}},
+       "Building the application failed: Starting the desktop failed: no display available; use --serve to open it "
+       "in a browser"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -71,6 +73,32 @@ TEST(StartUp, FatalFailuresEndWithStatus101AndOneLineBeforeAnyWindow) {
     EXPECT_EQ(host.out(), "") << "a page address was printed";
     EXPECT_EQ(line_count(host.err()), 1u) << host.err();
     EXPECT_EQ(host.err().rfind(c.stderr_start, 0), 0u) << host.err();
+  }
+}
+
+TEST(StartUp, HelpAndVersionPrintTheirTextAndExitWithoutStarting) {
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> printed;
+  } cases[] = {
+      {{"--help"}, {"Usage: velmora3 [--serve [--port N]]\n", "\n  --serve ", "\n  --port N "}},
+      {{"--version"}, {"Velmora 3 3.20.0\n"}},
+      {{"--serve", "--port", "0", "--help"}, {"Usage: velmora3 "}},
+      // Answered even with no display and an option the program does not know.
+      {{"--frobnicate", "--version"}, {"Velmora 3 3.20.0\n"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    test::TempHome home;
+    auto env = env_for(home);
+    env.insert({{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+    std::vector<std::string> argv{VELMORA3_TEST_HOST};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    test::Subprocess host(argv, env);
+    EXPECT_EQ(host.wait(), 0);
+    for (const auto& text : c.printed) EXPECT_NE(host.out().find(text), std::string::npos) << host.out();
+    EXPECT_EQ(host.err(), "");
+    EXPECT_FALSE(fs::exists(home.data() / "com.velmora3.app")) << "the program started";
   }
 }
 

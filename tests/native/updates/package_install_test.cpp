@@ -186,7 +186,11 @@ TEST_F(Installation, InstallCommandTakesTheBytesOutFirst) {
     }
   };
   EXPECT_EQ(install(), "No update pending.");
-  state.pending.with([](auto& slot) { slot = velmora::PendingUpdate{"3.10.0", "3.4.0"}; });
+  state.pending.with([](auto& slot) {
+    slot.emplace();
+    slot->version = "3.10.0";
+    slot->current_version = "3.4.0";
+  });
   EXPECT_EQ(install(), "The update isn't downloaded yet.");
 
   state.downloaded.with([](auto& slot) { slot = std::vector<std::uint8_t>(100, 1); });

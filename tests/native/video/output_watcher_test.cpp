@@ -32,7 +32,9 @@ TEST(OutputWatcher, FindsTheFirstProgressLineByTheTailRules) {
     for (const auto& chunk : c.chunks) watcher.on_stderr(chunk);
     auto value = signal->wait_for(0ms);
     EXPECT_EQ(value.has_value(), c.started);
-    if (value) EXPECT_GT(*value, 1.6e12);  // wall-clock milliseconds, after 2020
+    if (value) {
+      EXPECT_GT(*value, 1.6e12);  // wall-clock milliseconds, after 2020
+    }
   }
 }
 

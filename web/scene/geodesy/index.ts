@@ -3,6 +3,8 @@ export {
   WGS84_F,
   WGS84_E2,
   GEODETIC_PASSES,
+  DEG_TO_RAD,
+  RAD_TO_DEG,
   geodeticToEcef,
   ecefToGeodetic,
   type Ecef,

@@ -1,5 +1,5 @@
 import { beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import scriptText from '../../../src/framework/core/ipc/ipc_script.js?raw';
+import { bridgeScript as scriptText } from '../../../src/framework/core/ipc/bridgeScript';
 import { GEBCO_ATTRIBUTION, GEBCO_DATASET_URL, GEBCO_DISCLAIMER } from './gebcoGrid';
 import { GebcoProvider } from './gebcoProvider';
 

@@ -1,4 +1,4 @@
-import { invoke } from '../../shell/bridge/invoke';
+import { invoke } from '../../shell/bridge';
 import type { GeoBounds } from '../elevationGrid';
 import { GEBCO_ATTRIBUTION, GEBCO_DATASET_URL, GEBCO_DISCLAIMER, type GebcoGrid } from './gebcoGrid';
 

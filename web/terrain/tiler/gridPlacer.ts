@@ -1,7 +1,14 @@
 // Scene positions of grid nodes through the full ellipsoid-to-frame path, with
 // the per-column and per-row trigonometry computed once per grid.
-import { createEnuProjector, type EnuProjector, type FrameOrigin } from '../../scene/geodesy/enuProjector';
-import { DEG_TO_RAD, geodeticToEcef, WGS84_A, WGS84_E2 } from '../../scene/geodesy/wgs84';
+import {
+  createEnuProjector,
+  DEG_TO_RAD,
+  geodeticToEcef,
+  WGS84_A,
+  WGS84_E2,
+  type EnuProjector,
+  type FrameOrigin,
+} from '../../scene/geodesy';
 import type { ElevationGrid } from '../elevationGrid';
 
 export class GridPlacer {

@@ -1,4 +1,4 @@
-import type { FrameOrigin } from '../../scene/geodesy/enuProjector';
+import type { FrameOrigin } from '../../scene/geodesy';
 import type { ImportMetadata, ImportResult, TerrainChunk, TerrainMeta } from '../terrainTypes';
 import { IMPORT_CANCELLED, type ImportRequest, type TerrainImportMessage } from './import.protocol';
 

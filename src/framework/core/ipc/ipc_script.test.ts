@@ -1,6 +1,6 @@
 import { JSDOM } from 'jsdom';
 import { describe, expect, it } from 'vitest';
-import scriptText from './ipc_script.js?raw';
+import { bridgeScript as scriptText } from './bridgeScript';
 
 type HostWindow = Window & { __VELMORA_IPC__: VelmoraIpc };
 

@@ -1,6 +1,6 @@
 import { JSDOM } from 'jsdom';
 import { describe, expect, it } from 'vitest';
-import ipcScript from './ipc_script.js?raw';
+import { bridgeScript as ipcScript } from './bridgeScript';
 import linkScript from './link_clicks.js?raw';
 
 interface SentCall {

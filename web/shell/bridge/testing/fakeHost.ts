@@ -1,5 +1,5 @@
 import { beforeAll, beforeEach } from 'vitest';
-import scriptText from '../../../../src/framework/core/ipc/ipc_script.js?raw';
+import { bridgeScript as scriptText } from '../../../../src/framework/core/ipc/bridgeScript';
 
 // Test helpers: the real injected script in the test's window, with the desktop transport and a
 // host played by the test.

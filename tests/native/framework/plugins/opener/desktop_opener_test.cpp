@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -152,7 +153,10 @@ TEST(DesktopOpener, HandsAnAddressToTheDefaultApplicationOfItsScheme) {
   const std::string url = "https://www.gebco.net/data products/?q=a&b=ü#top";
   EXPECT_EQ(finish([&](auto done) { opener->open_url(url, std::move(done)); }), std::nullopt);
   EXPECT_EQ(finish([&](auto done) { opener->open_url("mailto:ops@example.com", std::move(done)); }), std::nullopt);
-  EXPECT_EQ(desktop.started(2), (std::vector<std::string>{"browser " + url, "browser mailto:ops@example.com"}));
+  // Each launch is a process of its own; the second can write its line first.
+  auto started = desktop.started(2);
+  std::sort(started.begin(), started.end());
+  EXPECT_EQ(started, (std::vector<std::string>{"browser " + url, "browser mailto:ops@example.com"}));
 }
 
 TEST(DesktopOpener, AnAddressWithoutAHandlerFailsWithTheSystemsReason) {
@@ -188,9 +192,12 @@ TEST(DesktopOpener, WithoutAFileManagerOnTheBusOpensEachItemsFolder) {
   }
   auto opener = fw::make_desktop_opener();
   EXPECT_EQ(finish([&](auto done) { opener->reveal_items({first, second, beside}, std::move(done)); }), std::nullopt);
-  // GIO hands a local folder to its application as a path.
-  EXPECT_EQ(desktop.started(2), (std::vector<std::string>{"files " + first.parent_path().string(),
-                                                          "files " + second.parent_path().string()}));
+  // GIO hands a local folder to its application as a path; each launch is a process of its own,
+  // so their lines can come in either order.
+  auto started = desktop.started(2);
+  std::sort(started.begin(), started.end());
+  EXPECT_EQ(started, (std::vector<std::string>{"files " + first.parent_path().string(),
+                                               "files " + second.parent_path().string()}));
 }
 
 TEST(DesktopOpener, WithoutASessionBusOpensTheFolderToo) {

@@ -1,0 +1,59 @@
+  // Reply decoding: how a command's result crossed the channel. The host names one field per
+  // reply, a kind of encoding the framework offers every command: "value" is the JSON value
+  // itself, "table" rows as column names and value arrays.
+
+  // Rows the host sent as a table, `[columns, rows, columns, rows, …]`, back as the array of
+  // objects the command answers: the column names cross the channel once, not once a row.
+  function rowsOfTable(table) {
+    const rows = [];
+    for (let pair = 0; pair + 1 < table.length; pair += 2) {
+      const columns = table[pair];
+      const values = table[pair + 1];
+      const count = columns.length;
+      // An own property named __proto__, as JSON.parse would make, not a new prototype.
+      const special = columns.indexOf('__proto__') >= 0;
+      for (let r = 0; r < values.length; r += 1) {
+        const source = values[r];
+        const row = {};
+        for (let c = 0; c < count; c += 1) {
+          if (special && columns[c] === '__proto__') {
+            Object.defineProperty(row, '__proto__', { value: source[c], writable: true, enumerable: true, configurable: true });
+          } else {
+            row[columns[c]] = source[c];
+          }
+        }
+        rows.push(row);
+      }
+    }
+    return rows;
+  }
+
+  // One decoder per kind, under the reply field that names it.
+  const REPLY_KINDS = {
+    value: function (value) {
+      return value;
+    },
+    table: function (table) {
+      return Array.isArray(table) ? rowsOfTable(table) : undefined;
+    },
+  };
+
+  function replyResult(item) {
+    for (const field in REPLY_KINDS) {
+      if (Object.prototype.hasOwnProperty.call(item, field)) return REPLY_KINDS[field](item[field]);
+    }
+    return undefined;
+  }
+
+  function deliverReply(item) {
+    const call = pendingCalls.get(item.id);
+    if (call === undefined) {
+      return;
+    }
+    pendingCalls.delete(item.id);
+    if (item.ok === true) {
+      call.resolve(replyResult(item));
+    } else {
+      call.reject(item.error);
+    }
+  }

@@ -1,0 +1,61 @@
+  // A call whose byte arrays hold FRAME_MIN bytes or more is posted instead as one binary frame
+  // to the host's frame address on the page's own origin, where the socket or the message
+  // handler would copy and convert every byte. The body is a Blob for a browser, which hands it
+  // over whole, and one buffer for the desktop engine, which cannot read a Blob body. Layout: a
+  // 32-bit little-endian length, the call's JSON text, then the bytes of each array; in the
+  // text each array is the marker and its index. The reply comes back like any other.
+  const FRAME_MIN = 65536;
+  const FRAME_FAILED = 'Sending the call to the host failed: ';
+
+  function frameAddress() {
+    const path = typeof window.__VELMORA_IPC_PATH__ === 'string' ? window.__VELMORA_IPC_PATH__ : '/__velmora/ipc';
+    const query = path.indexOf('?');
+    return '/__velmora/ipc-frame' + (query < 0 ? '' : path.slice(query));
+  }
+
+  function frameOf(message, text, byteArrays, total) {
+    const header = new TextEncoder().encode(
+      JSON.stringify({
+        id: message.id,
+        cmd: message.cmd,
+        bytesMark: BYTES_MARK,
+        bytesLengths: byteArrays.map(function (bytes) {
+          return bytes.length;
+        }),
+      }).slice(0, -1) +
+        ',"args":' +
+        text.slice(text.indexOf('"args":') + 7),
+    );
+    const length = new Uint8Array(4);
+    new DataView(length.buffer).setUint32(0, header.length, true);
+    const parts = [length, header].concat(byteArrays);
+    if (!transport.postsBuffers) return new Blob(parts, { type: 'application/octet-stream' });
+    const frame = new Uint8Array(4 + header.length + total);
+    let at = 0;
+    for (const part of parts) {
+      frame.set(part, at);
+      at += part.length;
+    }
+    return frame;
+  }
+
+  function postFrame(id, body) {
+    const failed = function (text) {
+      const call = pendingCalls.get(id);
+      if (call === undefined) return;
+      pendingCalls.delete(id);
+      call.reject(FRAME_FAILED + text);
+    };
+    fetch(frameAddress(), { method: 'POST', body: body, credentials: 'same-origin', cache: 'no-store' }).then(
+      function (response) {
+        if (!response.ok) {
+          return response.text().then(function (text) {
+            failed(text || 'the host answered ' + response.status);
+          });
+        }
+      },
+      function (error) {
+        failed(error && error.message ? error.message : String(error));
+      },
+    );
+  }
