@@ -3,7 +3,7 @@
 // one of its entries, an index.ts (web/shell/index.ts, web/scene/geodesy/index.ts, ...) or a
 // workerSafe.ts (for workers, which must stay free of three.js and React). Files at the top of
 // web/ (main.tsx, videoMain.tsx) count as outside every feature; they assemble the page and so
-// may load any feature's style sheets.
+// may load any feature's style sheets, as may the test pages in a feature's fixture/ folder.
 // Usage: importBoundaries.mjs [web folder]; prints each crossing import and fails when there is one.
 import { existsSync, readdirSync, readFileSync, statSync } from 'node:fs';
 import path from 'node:path';
@@ -38,6 +38,11 @@ function featureOf(root, file) {
   return parts.length > 1 && parts[0] !== '..' ? parts[0] : null;
 }
 
+// A test page assembles a whole page as main.tsx does.
+function isFixturePage(root, file) {
+  return path.relative(root, file).split(path.sep).slice(1, -1).includes('fixture');
+}
+
 /** Every import that reaches into another feature's inner files: `{ file, line, specifier }`. */
 export function findBoundaryViolations(root) {
   const violations = [];
@@ -49,7 +54,7 @@ export function findBoundaryViolations(root) {
       const target = resolve(file, specifier);
       const to = featureOf(root, target);
       if (to === null || to === from || ENTRY_NAMES.has(path.basename(target))) continue;
-      if (from === null && target.endsWith('.css')) continue;
+      if ((from === null || isFixturePage(root, file)) && target.endsWith('.css')) continue;
       const line = text.slice(0, pos).split('\n').length;
       violations.push({ file: path.relative(root, file), line, specifier });
     }

@@ -15,6 +15,8 @@ describe('the feature boundary check', () => {
       { file: 'beta/crossing.ts', line: 3, specifier: '../alpha/inner' },
       { file: 'beta/crossing.ts', line: 4, specifier: '../alpha/look.css' },
       { file: 'beta/crossing.ts', line: 5, specifier: '../alpha/inner' },
+      // A test page may load another feature's style sheet, never its inner code.
+      { file: 'beta/fixture/page.tsx', line: 2, specifier: '../../alpha/inner' },
       { file: 'main.tsx', line: 2, specifier: './alpha/inner' },
     ]);
   });
@@ -23,6 +25,6 @@ describe('the feature boundary check', () => {
     const run = spawnSync(process.execPath, [script, fixture], { encoding: 'utf8' });
     expect(run.status).toBe(1);
     expect(run.stderr).toContain('beta/crossing.ts:1: "../alpha/inner" reaches into another feature');
-    expect(run.stderr.trim().split('\n').at(-1)).toBe('Checking the feature boundaries failed: 6 import(s) cross them');
+    expect(run.stderr.trim().split('\n').at(-1)).toBe('Checking the feature boundaries failed: 7 import(s) cross them');
   });
 });

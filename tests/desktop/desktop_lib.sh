@@ -36,7 +36,10 @@ cleanup() {
   stop_pid "$host_pid"
   stop_pid "$wm_pid"
   stop_pid "$xvfb_pid"
-  [[ -z $work ]] || rm -rf "$work"
+  [[ -n $work ]] || return 0
+  # The host's web processes can still be writing their shader cache for a moment after it exits.
+  for _ in 1 2 3 4 5; do rm -rf "$work" 2>/dev/null && return 0; sleep 0.2; done
+  echo "$test_name: could not remove $work" >&2
 }
 
 fail() {

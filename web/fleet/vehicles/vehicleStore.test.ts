@@ -1,6 +1,6 @@
 import { afterAll, describe, expect, it, vi } from 'vitest';
 import { dbInsertProject, dbInsertSensor, dbInsertTrace, dbSelectTrace, dbUpsertTelemetryWiring, getDatabase } from '../../data';
-import { nodeHost } from '../../data/testing/nodeHost';
+import { nodeHost } from '../../data/testing';
 import { cameraConfigFromRow, loadCameraConfig, saveCameraConfig } from './cameraStore';
 import {
   createVehicle,
@@ -13,7 +13,7 @@ import {
 import { VEHICLE_COLORS } from './vehicleTypes';
 import { ensureTelemetryWiring, loadTelemetryWiring, saveTelemetryWiring } from './wiringStore';
 
-vi.mock('../../shell/bridge', async () => (await import('../../data/testing/nodeHost')).bridgeOnNode());
+vi.mock('../../shell/bridge', async () => (await import('../../data/testing')).bridgeOnNode());
 afterAll(() => nodeHost.reset());
 
 const newProject = async () => (await dbInsertProject('Survey', '')).id;

@@ -1,12 +1,12 @@
 import { afterAll, describe, expect, it, vi } from 'vitest';
 import { createProject, dbInsertDataset, dbInsertMeasurement, dbSelectMeasurements, MEASUREMENT_ROW_TYPES } from '../../data';
-import { nodeHost } from '../../data/testing/nodeHost';
+import { nodeHost } from '../../data/testing';
 import { measureSlope } from './measureKinds';
 import { deleteMeasurementRecord, listMeasurements, removeProjectMeasurements, saveMeasurement, setMeasurementVisible } from './measurementStore';
 import { MEASUREMENT_TYPES, type Measurement, type MeasurementPoint } from './measurementTypes';
 import { gradeText } from './measurementTexts';
 
-vi.mock('../../shell/bridge', async () => (await import('../../data/testing/nodeHost')).bridgeOnNode());
+vi.mock('../../shell/bridge', async () => (await import('../../data/testing')).bridgeOnNode());
 afterAll(() => nodeHost.reset());
 
 const a: MeasurementPoint = { lat: 43.1, lon: 5.2, elevation: -21, localX: 3, localZ: -4 };
