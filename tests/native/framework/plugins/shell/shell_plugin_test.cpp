@@ -1,6 +1,7 @@
 #include "framework/plugins/shell_plugin.hpp"
 
 #include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
