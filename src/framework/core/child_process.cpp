@@ -413,24 +413,39 @@ ExitStatus ChildProcess::stop(std::chrono::milliseconds grace) {
 }
 
 struct OutputCollector::State {
+  explicit State(std::size_t kept) : kept(kept) {}
+  const std::size_t kept;
   std::mutex mutex;
   std::condition_variable done_changed;
   CompletedRun run;
   bool done = false;
+
+  // Trimmed only once twice the bound is reached, so each byte is moved at most once or twice.
+  void append(std::string& bytes, std::string_view chunk) const {
+    if (chunk.size() >= kept) {
+      bytes.assign(chunk.substr(chunk.size() - kept));
+      return;
+    }
+    bytes.append(chunk);
+    if (bytes.size() >= 2 * kept) trim(bytes);
+  }
+  void trim(std::string& bytes) const {
+    if (bytes.size() > kept) bytes.erase(0, bytes.size() - kept);
+  }
 };
 
-OutputCollector::OutputCollector() : state_(std::make_shared<State>()) {}
+OutputCollector::OutputCollector(std::size_t kept_bytes) : state_(std::make_shared<State>(kept_bytes)) {}
 
 ChildOutput OutputCollector::output() const {
   auto state = state_;
   return ChildOutput{
       [state](std::string_view chunk) {
         std::scoped_lock lock(state->mutex);
-        state->run.stdout_bytes.append(chunk);
+        state->append(state->run.stdout_bytes, chunk);
       },
       [state](std::string_view chunk) {
         std::scoped_lock lock(state->mutex);
-        state->run.stderr_bytes.append(chunk);
+        state->append(state->run.stderr_bytes, chunk);
       },
       [state](const ExitStatus& status) {
         {
@@ -445,6 +460,8 @@ ChildOutput OutputCollector::output() const {
 CompletedRun OutputCollector::wait() {
   std::unique_lock lock(state_->mutex);
   state_->done_changed.wait(lock, [&] { return state_->done; });
+  state_->trim(state_->run.stdout_bytes);
+  state_->trim(state_->run.stderr_bytes);
   return std::move(state_->run);
 }
 

@@ -108,17 +108,22 @@ class ChildProcess {
   std::thread reader_;
 };
 
-/// What a finished child left: its status and its whole standard output and error, as bytes.
+/// What a finished child left: its status and its standard output and error, as bytes (each
+/// the last OutputCollector::kKeptBytes of it when it wrote more).
 struct CompletedRun {
   ExitStatus status;
   std::string stdout_bytes;
   std::string stderr_bytes;
 };
 
-/// Gathers a child's whole output. Give `output()` to ChildProcess::spawn, then `wait()`.
+/// Gathers a child's output. Give `output()` to ChildProcess::spawn, then `wait()`. Of each
+/// stream only the last `kept_bytes` are kept; the rest is still read, so the child never
+/// blocks on a full pipe, and dropped.
 class OutputCollector {
  public:
-  OutputCollector();
+  static constexpr std::size_t kKeptBytes = std::size_t{16} << 20;
+
+  explicit OutputCollector(std::size_t kept_bytes = kKeptBytes);
   ChildOutput output() const;
   /// Blocks until the child's last output call, then hands over what was gathered (once).
   CompletedRun wait();

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -30,10 +31,11 @@ class FrameQueue {
     return true;
   }
 
-  /// The next frame, waiting for one; nothing once the queue is closed.
-  std::optional<Frame> pop() {
+  /// The next frame, waiting up to `wait` for one; nothing on a time-out or once the queue is
+  /// closed (see closed()). The reader wakes up now and then to see whether its peer hung up.
+  std::optional<Frame> pop_for(std::chrono::milliseconds wait) {
     std::unique_lock lock(mutex_);
-    ready_.wait(lock, [&] { return !frames_.empty() || closed_; });
+    ready_.wait_for(lock, wait, [&] { return !frames_.empty() || closed_; });
     if (frames_.empty()) return std::nullopt;
     Frame frame = std::move(frames_.front());
     frames_.pop_front();
@@ -52,6 +54,11 @@ class FrameQueue {
     std::scoped_lock lock(mutex_);
     reader_gone_ = true;
     frames_.clear();
+  }
+
+  bool closed() const {
+    std::scoped_lock lock(mutex_);
+    return closed_ && frames_.empty();
   }
 
   std::size_t size() const {

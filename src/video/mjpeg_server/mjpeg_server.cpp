@@ -2,20 +2,28 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 
 #include "framework/core/system_error_text.hpp"
 #include "framework/core/unique_fd.hpp"
+#include "video/mjpeg_server/preview_host.hpp"
 
 namespace velmora {
 namespace {
 
 constexpr const char* kStartFailed = "Failed to start the local MJPEG server: ";
+constexpr auto kReadTimeout = std::chrono::milliseconds(200);
+// How often a client waiting for frames looks whether its peer has gone, freeing its slot.
+constexpr auto kHangUpCheck = std::chrono::milliseconds(100);
 
 // Sends every byte of `iov`; false when the peer has gone. MSG_NOSIGNAL: a closed peer must
 // not raise SIGPIPE in the host.
@@ -43,46 +51,110 @@ bool send_all(int fd, iovec* iov, int count) {
   return true;
 }
 
-void serve_client(fw::UniqueFd socket, std::shared_ptr<FrameQueue> queue) {
-  timeval timeout{0, 200'000};
-  if (::setsockopt(socket.get(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) == 0) {
-    // The request is read once and never parsed: any method and path gets the stream.
-    char request[1024];
-    (void)::recv(socket.get(), request, sizeof request, 0);
-    std::string head = MjpegServer::kResponseHead;
-    iovec head_part{head.data(), head.size()};
-    if (send_all(socket.get(), &head_part, 1)) {
-      while (auto frame = queue->pop()) {
-        std::string header = std::string("--") + MjpegServer::kBoundary +
-                             "\r\nContent-Type: image/jpeg\r\nContent-Length: " + std::to_string((*frame)->size()) +
-                             "\r\n\r\n";
-        char tail[] = "\r\n";
-        iovec iov[3] = {{header.data(), header.size()},
-                          {const_cast<std::uint8_t*>((*frame)->data()), (*frame)->size()},
-                          {tail, 2}};
-        if (!send_all(socket.get(), iov, 3)) break;
-      }
-    }
+// The request head, read until its empty line, 1024 bytes or the read time-out, whichever
+// comes first; empty when the client sent nothing in time.
+std::string read_request(int fd) {
+  std::string request;
+  auto deadline = std::chrono::steady_clock::now() + kReadTimeout;
+  char buffer[1024];
+  while (request.size() < sizeof buffer && request.find("\r\n\r\n") == std::string::npos) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd ready{fd, POLLIN, 0};
+    int polled = ::poll(&ready, 1, static_cast<int>(left.count()));
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled <= 0) break;
+    ssize_t got = ::recv(fd, buffer, sizeof buffer - request.size(), 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    request.append(buffer, static_cast<std::size_t>(got));
   }
-  queue->reader_gone();
+  return request;
 }
 
-void accept_loop(fw::UniqueFd listener, std::shared_ptr<MjpegServer::Clients> clients) {
+bool peer_hung_up(int fd) {
+  pollfd state{fd, POLLRDHUP, 0};
+  return ::poll(&state, 1, 0) > 0 && (state.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+void send_text(int fd, const char* text) {
+  iovec part{const_cast<char*>(text), std::strlen(text)};
+  if (send_all(fd, &part, 1)) ::shutdown(fd, SHUT_WR);
+}
+
+void forget_client(MjpegServer::Clients& clients, const std::shared_ptr<FrameQueue>& queue) {
+  queue->reader_gone();
+  try {
+    clients.queues.with([&](auto& queues) { std::erase(queues, queue); });
+  } catch (...) {
+    // A poisoned list: the publisher drops the queue when it next pushes.
+  }
+}
+
+void stream_frames(int fd, FrameQueue& queue) {
+  std::string head = MjpegServer::kResponseHead;
+  iovec head_part{head.data(), head.size()};
+  if (!send_all(fd, &head_part, 1)) return;
+  while (!queue.closed()) {
+    auto frame = queue.pop_for(kHangUpCheck);
+    if (!frame) {
+      if (peer_hung_up(fd)) return;
+      continue;
+    }
+    std::string header = std::string("--") + MjpegServer::kBoundary +
+                         "\r\nContent-Type: image/jpeg\r\nContent-Length: " + std::to_string((*frame)->size()) +
+                         "\r\n\r\n";
+    char tail[] = "\r\n";
+    iovec iov[3] = {{header.data(), header.size()},
+                      {const_cast<std::uint8_t*>((*frame)->data()), (*frame)->size()},
+                      {tail, 2}};
+    if (!send_all(fd, iov, 3)) return;
+  }
+}
+
+void serve_client(fw::UniqueFd socket, std::shared_ptr<FrameQueue> queue, std::uint16_t port,
+                  std::shared_ptr<MjpegServer::Clients> clients) {
+  std::string request = read_request(socket.get());
+  // Browsers always send a Host; a client that sends nothing is no web page.
+  if (!request.empty() && !preview_host_allowed(request, port)) {
+    send_text(socket.get(), MjpegServer::kForeignHost);
+  } else {
+    stream_frames(socket.get(), *queue);
+  }
+  forget_client(*clients, queue);
+}
+
+void refuse_client(fw::UniqueFd socket) {
+  // Read first: closing over an unread request would reset the connection before the answer.
+  (void)read_request(socket.get());
+  send_text(socket.get(), MjpegServer::kTooManyClients);
+}
+
+void accept_loop(fw::UniqueFd listener, std::uint16_t port, std::shared_ptr<MjpegServer::Clients> clients) {
   while (true) {
     int fd = ::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;  // accept errors are skipped; the server stays up
     fw::UniqueFd socket(fd);
     auto queue = std::make_shared<FrameQueue>();
+    bool admitted = true;
     try {
-      clients->queues.with([&](auto& queues) { queues.push_back(queue); });
+      admitted = clients->queues.with([&](auto& queues) {
+        if (queues.size() >= MjpegServer::kMaxClients) return false;
+        queues.push_back(queue);
+        return true;
+      });
     } catch (...) {
       queue->close();  // not kept: the client gets the head, then sees its queue closed
     }
     try {
       // Detached: a client lives until its peer goes, which may be after everyone else.
-      std::thread(serve_client, std::move(socket), std::move(queue)).detach();
+      if (admitted) {
+        std::thread(serve_client, std::move(socket), queue, port, clients).detach();
+      } else {
+        std::thread(refuse_client, std::move(socket)).detach();
+      }
     } catch (...) {
-      queue->reader_gone();  // no thread: the connection is lost, the server goes on
+      forget_client(*clients, queue);  // no thread: the connection is lost, the server goes on
     }
   }
 }
@@ -106,7 +178,7 @@ std::shared_ptr<MjpegServer> MjpegServer::start() {
   auto server = std::make_shared<MjpegServer>(ntohs(address.sin_port), clients);
   try {
     // Detached: the server is never stopped; the thread keeps the listener for the whole run.
-    std::thread(accept_loop, std::move(listener), std::move(clients)).detach();
+    std::thread(accept_loop, std::move(listener), server->port(), std::move(clients)).detach();
   } catch (const std::system_error& e) {
     throw fw::Error(kStartFailed + std::string(e.what()));
   }

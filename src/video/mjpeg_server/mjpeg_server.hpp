@@ -10,15 +10,27 @@
 namespace velmora {
 
 /// The loopback HTTP server that streams published JPEG frames as one endless
-/// multipart/x-mixed-replace response to every client, whatever it asked for. It listens on
-/// 127.0.0.1 at a port the system chose and runs until the process ends: its accept thread and
-/// client threads are detached and keep only shared state alive.
+/// multipart/x-mixed-replace response to every client, whatever path it asked for. A request
+/// whose Host is not this computer's loopback name with the server's port gets kForeignHost (a
+/// web page could otherwise watch the camera through DNS rebinding); a client that sends
+/// nothing gets the stream after the read time-out. At most kMaxClients are served at once, a
+/// client that hung up frees its slot within a fraction of a second, and one more gets
+/// kTooManyClients. It listens on 127.0.0.1 at a port the system chose and runs until the
+/// process ends: its accept thread and client threads are detached and keep only shared state
+/// alive.
 class MjpegServer {
  public:
   static constexpr const char* kBoundary = "velmora3frame";
   static constexpr const char* kResponseHead =
       "HTTP/1.1 200 OK\r\nContent-Type: multipart/x-mixed-replace; boundary=velmora3frame\r\n"
       "Cache-Control: no-cache\r\nConnection: close\r\n\r\n";
+  static constexpr std::size_t kMaxClients = 8;
+  static constexpr const char* kForeignHost =
+      "HTTP/1.1 403 Forbidden\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: 52\r\n"
+      "Connection: close\r\n\r\nThe camera preview is only served to this computer.\n";
+  static constexpr const char* kTooManyClients =
+      "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: 47\r\n"
+      "Connection: close\r\n\r\nThe camera preview already has 8 viewers open.\n";
 
   struct Clients {
     fw::Guarded<std::vector<std::shared_ptr<FrameQueue>>> queues;
@@ -36,7 +48,7 @@ class MjpegServer {
   /// The last published frame; it survives encoder stops. Nothing before the first publish.
   std::optional<Frame> latest_frame();
 
-  /// Connected clients still known to the publisher.
+  /// Clients being served now.
   std::size_t client_count();
 
   MjpegServer(std::uint16_t port, std::shared_ptr<Clients> clients) : port_(port), clients_(std::move(clients)) {}

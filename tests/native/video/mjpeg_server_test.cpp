@@ -42,31 +42,69 @@ long resident_bytes() {
   return resident * ::sysconf(_SC_PAGESIZE);
 }
 
-TEST(MjpegServer, AnsweredHeadAfterARequestOrTheReadTimeout) {
+TEST(MjpegServer, StreamsToThisComputersHostOrASilentClientAndRefusesOtherHosts) {
   auto server = MjpegServer::start();
   ASSERT_NE(server->port(), 0);
+  const std::string port = std::to_string(server->port());
+  const std::string other_port = std::to_string(server->port() == 65535 ? 1 : server->port() + 1);
+  const std::string forbidden = MjpegServer::kForeignHost;
   const struct {
-    const char* request;
+    std::string request;
+    const std::string& answer;
     std::chrono::milliseconds at_least, at_most;
   } cases[] = {
-      {"", 150ms, 1500ms},  // a client that sends nothing waits out the 200 ms read time-out
-      {"GET / HTTP/1.1\r\nHost: x\r\n\r\n", 0ms, 150ms},
-      {"POST /anything HTTP/1.0\r\n\r\n", 0ms, 150ms},
+      {"", kHead, 150ms, 1500ms},  // a client that sends nothing waits out the 200 ms read time-out
+      {"GET /stream.mjpg HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\n\r\n", kHead, 0ms, 150ms},
+      {"POST /anything HTTP/1.1\r\nUser-Agent: t\r\nhost:  LocalHost:" + port + " \r\n\r\n", kHead, 0ms, 150ms},
+      {"GET / HTTP/1.1\r\nHost: x\r\n\r\n", forbidden, 0ms, 150ms},
+      {"GET /stream.mjpg HTTP/1.1\r\nHost: camera.example.com:" + port + "\r\n\r\n", forbidden, 0ms, 150ms},
+      {"GET /stream.mjpg HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", forbidden, 0ms, 150ms},
+      {"GET /stream.mjpg HTTP/1.1\r\nHost: 127.0.0.1:" + other_port + "\r\n\r\n", forbidden, 0ms, 150ms},
+      {"GET /stream.mjpg HTTP/1.1\r\nHost: 127.0.0.1:" + port + ".evil.example\r\n\r\n", forbidden, 0ms, 150ms},
+      {"GET /stream.mjpg HTTP/1.0\r\n\r\n", forbidden, 0ms, 150ms},
+      // A Host only in the body is no header.
+      {"GET / HTTP/1.1\r\nX: y\r\n\r\nHost: 127.0.0.1:" + port + "\r\n", forbidden, 0ms, 150ms},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.request);
     auto client = video_test::connect_loopback(server->port());
     ASSERT_TRUE(client);
     auto started = std::chrono::steady_clock::now();
-    if (*c.request) {
-      ASSERT_GT(::send(client.get(), c.request, std::strlen(c.request), 0), 0);
+    if (!c.request.empty()) {
+      ASSERT_GT(::send(client.get(), c.request.data(), c.request.size(), 0), 0);
     }
-    auto head = video_test::read_bytes(client.get(), kHead.size(), 3s);
+    // A refusal ends the connection, so reading on past its length shows nothing follows.
+    auto answer = video_test::read_bytes(client.get(), c.answer.size() + (&c.answer == &forbidden ? 1 : 0), 3s);
     auto elapsed = std::chrono::steady_clock::now() - started;
-    EXPECT_EQ(head, kHead);
+    EXPECT_EQ(answer, c.answer);
     EXPECT_GE(elapsed, c.at_least);
     EXPECT_LE(elapsed, c.at_most);
   }
+}
+
+TEST(MjpegServer, ServesAtMostEightClientsAndFreesTheSlotOfOneThatHungUp) {
+  auto server = MjpegServer::start();
+  std::vector<fw::UniqueFd> clients;
+  for (std::size_t n = 0; n < MjpegServer::kMaxClients; ++n) clients.push_back(video_test::connect_loopback(server->port()));
+  ASSERT_TRUE(wait_for_clients(*server, MjpegServer::kMaxClients));
+  const std::string refused = MjpegServer::kTooManyClients;
+  auto ninth = video_test::connect_loopback(server->port());
+  EXPECT_EQ(video_test::read_bytes(ninth.get(), refused.size() + 1, 3s), refused);
+  // No frames flow meanwhile, so only the hang-up check can free the slots.
+  for (std::size_t n = 0; n < MjpegServer::kMaxClients; ++n) {
+    SCOPED_TRACE("reopening " + std::to_string(n + 1));
+    clients[n].reset();
+    ASSERT_TRUE(wait_for_clients(*server, MjpegServer::kMaxClients - 1));
+    clients[n] = video_test::connect_loopback(server->port());
+    // With its Host the head comes at once, without the silent client's wait.
+    const std::string request = "GET /stream.mjpg HTTP/1.1\r\nHost: localhost:" + std::to_string(server->port()) + "\r\n\r\n";
+    ASSERT_GT(::send(clients[n].get(), request.data(), request.size(), 0), 0);
+    EXPECT_EQ(video_test::read_bytes(clients[n].get(), kHead.size(), 3s), kHead);
+  }
+  EXPECT_EQ(server->client_count(), MjpegServer::kMaxClients);
+  std::string expected = framed(numbered_frame(9));
+  server->publish(numbered_frame(9));
+  for (const auto& client : clients) EXPECT_EQ(video_test::read_bytes(client.get(), expected.size(), 3s), expected);
 }
 
 TEST(MjpegServer, ClientsGetTheFramesPublishedAfterTheyConnectInOrder) {

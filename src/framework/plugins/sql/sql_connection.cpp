@@ -17,6 +17,21 @@ constexpr auto kCloseWait = std::chrono::seconds(2);
 // Another process on the same file (the sqlite3 shell, a second instance) holds a lock briefly.
 constexpr int kBusyTimeoutMs = 5000;
 
+// ATTACH (and VACUUM, which attaches a scratch file) would reach files outside the folder.
+int refuse_attach(void*, int action, const char*, const char*, const char*, const char*) {
+  return action == SQLITE_ATTACH || action == SQLITE_DETACH ? SQLITE_DENY : SQLITE_OK;
+}
+
+// A page's SQL must not corrupt the file or reach memory: no schema writes, no tokenizer pointers,
+// no functions run from the schema, no other files.
+bool lock_down(sqlite3* db) {
+  return sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr) == SQLITE_OK &&
+         sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr) == SQLITE_OK &&
+         sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr) == SQLITE_OK &&
+         (sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0), true) &&
+         sqlite3_set_authorizer(db, refuse_attach, nullptr) == SQLITE_OK;
+}
+
 sqlite3* open_database(const std::filesystem::path& file, std::string& error) {
   std::error_code made;
   std::filesystem::create_directories(file.parent_path(), made);
@@ -28,7 +43,7 @@ sqlite3* open_database(const std::filesystem::path& file, std::string& error) {
   // Only this connection's worker thread ever touches it, so SQLite's own locks are not needed.
   int opened = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                                nullptr);
-  if (opened == SQLITE_OK) {
+  if (opened == SQLITE_OK && lock_down(db)) {
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     if (sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr) == SQLITE_OK) return db;
   }

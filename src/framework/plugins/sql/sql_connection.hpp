@@ -21,7 +21,8 @@ class SqlConnection {
   using Job = std::function<void(sqlite3* db, const std::string& open_error)>;
 
   /// Starts the thread, which first creates the folder when missing and opens `file` with
-  /// foreign keys enforced.
+  /// foreign keys enforced, in defensive mode, with the schema untrusted, no fts3 tokenizer
+  /// pointers and no ATTACH or DETACH (so no VACUUM either).
   explicit SqlConnection(std::filesystem::path file);
   /// Closes after the jobs already queued, waiting a little for them unless close() was called:
   /// a statement that runs on is left to finish on its own thread.

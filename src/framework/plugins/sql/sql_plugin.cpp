@@ -79,6 +79,10 @@ void SqlPlugin::load(App& app, const InvocationPtr& call) {
     return it == connections.end() ? nullptr : it->second;
   });
   if (!connection) {
+    std::size_t open = connections_->with([](Connections& connections) { return connections.size(); });
+    if (open >= kMaxOpenDatabases)
+      throw Error("Loading the database failed: " + std::to_string(kMaxOpenDatabases) +
+                  " databases are open already; close one first");
     // Made outside the lock: a thread that cannot start must not poison the registry. Only the
     // loop adds connections, so nobody else can have added this name meanwhile.
     connection = std::make_shared<SqlConnection>(*folder / file);

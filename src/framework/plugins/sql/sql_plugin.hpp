@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,7 +14,8 @@ class SqlConnection;
 /// "plugin:sql|…": SQLite databases in the application's configuration folder.
 ///
 /// - `load` {db: "sqlite:<file>"} opens the file (created with its folder when missing) and
-///   answers the name as given; a second load of the same name reuses the connection.
+///   answers the name as given; a second load of the same name reuses the connection. At most
+///   kMaxOpenDatabases are open at once: each holds a thread.
 /// - `execute` {db, query, values} answers [rowsAffected, lastInsertId].
 /// - `select` {db, query, values} answers the rows as objects keyed by column name.
 /// - `close` {db} closes after the statements queued before it and answers whether it was open;
@@ -22,6 +24,8 @@ class SqlConnection;
 /// "$N" in a query takes values[N-1]; errors are the database's own text.
 class SqlPlugin : public Plugin {
  public:
+  static constexpr std::size_t kMaxOpenDatabases = 16;
+
   SqlPlugin();
   ~SqlPlugin() override;
   std::string name() const override { return "sql"; }

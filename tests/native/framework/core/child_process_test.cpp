@@ -378,6 +378,46 @@ TEST(RunToCompletion, GivesTheStatusAndBothOutputsWhole) {
   }
 }
 
+// "1\n2\n…n\n", as seq writes it.
+std::string numbers_up_to(int n) {
+  std::string text;
+  for (int i = 1; i <= n; ++i) text += std::to_string(i) + "\n";
+  return text;
+}
+
+TEST(OutputCollector, KeepsTheLastBytesOfEachStreamAndLetsTheChildFinish) {
+  const std::string many = numbers_up_to(200000);  // about 1.2 MB, many pipe reads
+  const struct {
+    const char* name;
+    std::size_t kept;
+    std::string script;
+    std::string out, err;
+  } cases[] = {
+      {"under the bound", 100, "printf abc; printf de >&2", "abc", "de"},
+      {"exactly the bound", 3, "printf abc", "abc", ""},
+      {"one write beyond it", 3, "printf abcdef", "def", ""},
+      {"many reads beyond it", 1000, "seq 1 200000; seq 1 200000 >&2", many.substr(many.size() - 1000),
+       many.substr(many.size() - 1000)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fw::OutputCollector collector(c.kept);
+    auto child = fw::ChildProcess::spawn({"/bin/sh", "-c", c.script}, collector.output());
+    child.close_stdin();
+    fw::CompletedRun run = collector.wait();
+    EXPECT_EQ(run.status, (fw::ExitStatus{0, std::nullopt}));
+    EXPECT_EQ(run.stdout_bytes, c.out);
+    EXPECT_EQ(run.stderr_bytes, c.err);
+  }
+}
+
+TEST(OutputCollector, ByDefaultKeepsSixteenMebibytes) {
+  auto run = fw::run_to_completion({"/bin/sh", "-c", "head -c 20971520 /dev/zero; printf END"});
+  EXPECT_EQ(run.status, (fw::ExitStatus{0, std::nullopt}));
+  ASSERT_EQ(run.stdout_bytes.size(), std::size_t{16} << 20);
+  EXPECT_EQ(run.stdout_bytes.substr(run.stdout_bytes.size() - 4), std::string("\0END", 4));
+}
+
 TEST(RunToCompletion, RunsTheFfmpegSidecarBesideTheProgram) {
   auto program = fw::resolve_sidecar("ffmpeg");
   EXPECT_EQ(program, fw::executable_dir() / "ffmpeg");

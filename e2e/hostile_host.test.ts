@@ -1,0 +1,173 @@
+import { spawn, type ChildProcess } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import net from 'node:net';
+import path from 'node:path';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { invokeOk, invokeSettled } from './harness/invoke';
+import { withHost } from './harness/withHost';
+
+// What a page that has been taken over tries against the host: each road must be refused.
+
+const streamHead =
+  'HTTP/1.1 200 OK\r\nContent-Type: multipart/x-mixed-replace; boundary=velmora3frame\r\n' +
+  'Cache-Control: no-cache\r\nConnection: close\r\n\r\n';
+const foreignHost =
+  'HTTP/1.1 403 Forbidden\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: 52\r\n' +
+  'Connection: close\r\n\r\nThe camera preview is only served to this computer.\n';
+const tooManyClients =
+  'HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: 47\r\n' +
+  'Connection: close\r\n\r\nThe camera preview already has 8 viewers open.\n';
+
+let peer: ChildProcess;
+let rtspUrl = '';
+
+beforeAll(async () => {
+  peer = spawn('/usr/bin/python3', ['tests/peers/rtsp/rtsp_server.py', '/usr/bin/ffmpeg'], { stdio: ['pipe', 'pipe', 'inherit'] });
+  const port = await new Promise<number>((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error('the RTSP peer did not start')), 15_000);
+    peer.stdout!.on('data', (chunk: Buffer) => {
+      const match = /port (\d+)/.exec(chunk.toString());
+      if (match) {
+        clearTimeout(timer);
+        resolve(Number(match[1]));
+      }
+    });
+  });
+  rtspUrl = `rtsp://127.0.0.1:${port}/stream`;
+});
+afterAll(() => {
+  peer.stdin!.end();
+});
+
+const { host, openPage } = withHost();
+
+/** A connection to the preview that sends `request` (nothing when null) and gathers what comes back. */
+class PreviewClient {
+  readonly socket: net.Socket;
+  private received = '';
+  private closed = false;
+  private wake: () => void = () => {};
+
+  constructor(port: number, request: string | null) {
+    this.socket = net.connect(port, '127.0.0.1');
+    this.socket.setEncoding('latin1');
+    this.socket.on('data', (chunk: string) => {
+      this.received += chunk;
+      this.wake();
+    });
+    this.socket.on('close', () => {
+      this.closed = true;
+      this.wake();
+    });
+    this.socket.on('error', () => {});
+    if (request !== null) this.socket.write(request);
+  }
+
+  /** The first `count` bytes, or all there were when the server closed first. */
+  async first(count: number): Promise<string> {
+    while (this.received.length < count && !this.closed) await new Promise<void>((resolve) => (this.wake = resolve));
+    return this.received.slice(0, count);
+  }
+
+  /** Everything up to the server's close. */
+  async whole(): Promise<string> {
+    while (!this.closed) await new Promise<void>((resolve) => (this.wake = resolve));
+    return this.received;
+  }
+
+  hangUp() {
+    this.socket.destroy();
+  }
+}
+
+const getWithHost = (hostHeader: string) => `GET /stream.mjpg HTTP/1.1\r\nHost: ${hostHeader}\r\nAccept: */*\r\n\r\n`;
+
+describe('a hostile page against the host', () => {
+  it('cannot reach other files or the host memory through SQL', async () => {
+    const page = await openPage('main', host.urls.main);
+    const db = 'sqlite:hostile.db';
+    expect(await invokeOk(page, 'plugin:sql|load', { db })).toBe(db);
+    const outside = path.join(host.home, 'stolen.db');
+    const cases: [string, string, string][] = [
+      ['plugin:sql|execute', `ATTACH DATABASE '${outside}' AS stolen`, 'not authorized'],
+      ['plugin:sql|execute', `VACUUM INTO '${outside}'`, 'authorization denied'],
+      ['plugin:sql|select', "SELECT fts3_tokenizer('simple', X'4141414141414141')", 'fts3tokenize disabled'],
+    ];
+    for (const [cmd, query, error] of cases) {
+      expect(await invokeSettled(page, cmd, { db, query, values: [] }), query).toEqual({ ok: false, error });
+    }
+    expect(await invokeOk(page, 'plugin:sql|select', { db, query: "SELECT fts3_tokenizer('simple') AS p", values: [] })).toEqual([
+      { p: null },
+    ]);
+    expect(existsSync(outside)).toBe(false);
+  });
+
+  it('cannot open more than sixteen databases', async () => {
+    const page = await openPage('main', host.urls.main);
+    const config = path.join(host.home, '.config/com.velmora3.app');
+    let refused: { name: string; error: unknown } | undefined;
+    let loaded = 0;
+    // The page itself may hold some open already, so count up to the first refusal.
+    for (let n = 0; n < 20 && !refused; n++) {
+      const name = `crowd-${n}.db`;
+      const settled = await invokeSettled(page, 'plugin:sql|load', { db: `sqlite:${name}` });
+      if (settled.ok) loaded++;
+      else refused = { name, error: settled.error };
+    }
+    expect(refused?.error).toBe('Loading the database failed: 16 databases are open already; close one first');
+    expect(loaded).toBeLessThanOrEqual(16);
+    expect(existsSync(path.join(config, refused!.name))).toBe(false);
+    expect(await invokeOk(page, 'plugin:sql|close', { db: 'sqlite:crowd-0.db' })).toBe(true);
+    expect(await invokeOk(page, 'plugin:sql|load', { db: `sqlite:${refused!.name}` })).toBe(`sqlite:${refused!.name}`);
+    for (let n = 0; n <= loaded; n++) await invokeOk(page, 'plugin:sql|close', { db: `sqlite:crowd-${n}.db` });
+  });
+
+  it('cannot start a program', async () => {
+    const page = await openPage('main', host.urls.main);
+    const written = path.join(host.home, 'spawned.png');
+    const args = ['-f', 'lavfi', '-i', 'color=s=8x8', '-frames:v', '1', '-y', written];
+    expect(
+      await invokeSettled(page, 'plugin:shell|execute', { program: 'binaries/ffmpeg', args, options: { sidecar: true } }),
+    ).toEqual({ ok: false, error: 'Running programs from the page is disabled.' });
+    expect(await invokeSettled(page, 'plugin:shell|execute', { program: '/bin/sh', args: ['-c', `touch ${written}`] })).toEqual({
+      ok: false,
+      error: 'program not allowed on the configured shell scope: /bin/sh',
+    });
+    expect(existsSync(written)).toBe(false);
+  });
+
+  it('cannot watch the camera preview from another host name or crowd it out', async () => {
+    const page = await openPage('main', host.urls.main);
+    const port = (await invokeOk(page, 'video_start_rtsp_preview', { url: rtspUrl })) as number;
+    try {
+      for (const name of ['rebound.example.com', '127.0.0.1', `127.0.0.1:${port + 1}`]) {
+        expect(await new PreviewClient(port, getWithHost(name)).whole(), name).toBe(foreignHost);
+      }
+      const own = new PreviewClient(port, getWithHost(`localhost:${port}`));
+      const silent = new PreviewClient(port, null);
+      expect(await own.first(streamHead.length)).toBe(streamHead);
+      expect(await silent.first(streamHead.length)).toBe(streamHead);
+      const viewers = [own, silent];
+      for (let n = viewers.length; n < 8; n++) viewers.push(new PreviewClient(port, getWithHost(`127.0.0.1:${port}`)));
+      for (const viewer of viewers) expect(await viewer.first(streamHead.length)).toBe(streamHead);
+      expect(await new PreviewClient(port, getWithHost(`127.0.0.1:${port}`)).whole()).toBe(tooManyClients);
+      // Each slot a viewer hung up on is free again for the next.
+      for (let n = 0; n < 8; n++) {
+        viewers[n].hangUp();
+        for (;;) {
+          const next = new PreviewClient(port, getWithHost(`127.0.0.1:${port}`));
+          const head = await next.first(streamHead.length);
+          if (head === streamHead) {
+            viewers[n] = next;
+            break;
+          }
+          expect(head).toBe(tooManyClients.slice(0, head.length));
+          await new Promise((resolve) => setTimeout(resolve, 50)); // the slot is reaped within a poll period
+        }
+      }
+      for (const viewer of viewers) viewer.hangUp();
+    } finally {
+      await invokeOk(page, 'video_stop');
+    }
+  });
+});
