@@ -64,9 +64,13 @@ export function buildContextSurface(
   surveyMesh: TerrainMesh | undefined,
   projector: EnuProjector,
   featherKm: number,
+  timed: StepTimer = (_name, step) => step(),
 ): GebcoContextMesh {
-  if (!footprint) return buildGebcoContextMesh(grid, projector);
-  if (!surveyMesh) return buildGebcoContextMesh(grid, projector, footprint, 0);
-  const fused = fuseGebcoWithSurvey(grid, footprint, surveyMesh, projector, { bufferMeters: featherKm * 1000 });
-  return buildGebcoContextMesh({ ...grid, elevations: fused }, projector, footprint, 0, surveyMesh);
+  if (!footprint) return timed('mesh', () => buildGebcoContextMesh(grid, projector));
+  if (!surveyMesh) return timed('mesh', () => buildGebcoContextMesh(grid, projector, footprint, 0));
+  const fused = timed('fuse', () => fuseGebcoWithSurvey(grid, footprint, surveyMesh, projector, { bufferMeters: featherKm * 1000 }));
+  return timed('mesh', () => buildGebcoContextMesh({ ...grid, elevations: fused }, projector, footprint, 0, surveyMesh));
 }
+
+/** Lets the caller time the two steps of a surface build. */
+export type StepTimer = <T>(step: 'fuse' | 'mesh', run: () => T) => T;
