@@ -133,10 +133,11 @@ export class GebcoContextController {
   /** The viewer's inputs; completing them, or a new project, loads from the cache only. */
   setInputs(inputs: ContextInputs): void {
     const wasComplete = this.inputsComplete;
+    const first = this.#inputs === noInputs;
     const projectChanged = inputs.projectId !== this.#inputs.projectId;
     const visibilityChanged = inputs.visible !== this.#inputs.visible;
     this.#inputs = inputs;
-    if (projectChanged && this.#inputs !== noInputs) {
+    if (projectChanged && !first) {
       this.#rebuilds++;
       this.#set(initialState());
     }
