@@ -63,5 +63,5 @@ export function clampMarginKm(km: number): number {
 export function distanceToBox(box: SceneBox, x: number, z: number): number {
   const dx = x < box.minX ? box.minX - x : x > box.maxX ? x - box.maxX : 0;
   const dz = z < box.minZ ? box.minZ - z : z > box.maxZ ? z - box.maxZ : 0;
-  return Math.hypot(dx, dz);
+  return Math.sqrt(dx * dx + dz * dz);
 }

@@ -6,10 +6,12 @@ import type { TerrainMesh } from '../terrainTypes';
 // tiles, so tiles skipped for sparse data let GEBCO show through.
 const tileSets = new WeakMap<TerrainMesh, Set<string>>();
 
+const tileKey = (chunkX: number, chunkY: number) => `${chunkX},${chunkY}`;
+
 function tilesOf(mesh: TerrainMesh): Set<string> {
   let tiles = tileSets.get(mesh);
   if (!tiles) {
-    tiles = new Set(mesh.chunks.map((chunk) => `${chunk.chunkX},${chunk.chunkY}`));
+    tiles = new Set(mesh.chunks.map((chunk) => tileKey(chunk.chunkX, chunk.chunkY)));
     tileSets.set(mesh, tiles);
   }
   return tiles;
@@ -22,7 +24,7 @@ export function isOverSurveyAt(mesh: TerrainMesh, x: number, z: number): boolean
   const cell = locateInHeightGrid(grid, x, z);
   if (!cell) return false;
   const span = mesh.chunkGridSize - 1;
-  return tilesOf(mesh).has(`${Math.floor(cell.col0 / span)},${Math.floor(cell.row0 / span)}`);
+  return tilesOf(mesh).has(tileKey(Math.floor(cell.col0 / span), Math.floor(cell.row0 / span)));
 }
 
 export function isOverSurveyData(mesh: TerrainMesh, projector: Pick<EnuProjector, 'toSceneLocal'>, lon: number, lat: number): boolean {
