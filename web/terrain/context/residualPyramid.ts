@@ -21,6 +21,9 @@ export interface ResidualNodes {
 
 export interface ResidualPyramid {
   levels: { width: number; height: number; offset: number }[];
+  levelWidth: Int32Array;
+  levelHeight: Int32Array;
+  levelOffset: Int32Array;
   blocks: Float64Array;
   /** leaf nodes grouped by leaf block: block b owns leafX[leafStart[b] .. leafStart[b + 1]) */
   leafStart: Uint32Array;
@@ -152,7 +155,17 @@ export function buildResidualPyramid(nodes: ResidualNodes): ResidualPyramid {
       }
     }
   }
-  return { levels, blocks, leafStart, leafX, leafZ, leafR };
+  return {
+    levels,
+    levelWidth: Int32Array.from(levels, (l) => l.width),
+    levelHeight: Int32Array.from(levels, (l) => l.height),
+    levelOffset: Int32Array.from(levels, (l) => l.offset),
+    blocks,
+    leafStart,
+    leafX,
+    leafZ,
+    leafR,
+  };
 }
 
 /** Reusable walk stack: (level, block index) pairs. */
@@ -170,21 +183,20 @@ export function interpolateResidual(
   theta = 0.25,
   stack: WalkStack = walkStack(pyramid),
 ): number {
-  const { levels, blocks, leafStart, leafX, leafZ, leafR } = pyramid;
+  const { levels, levelWidth, levelHeight, levelOffset, blocks, leafStart, leafX, leafZ, leafR } = pyramid;
   const theta2 = theta * theta;
   const quadratic = power === 2;
   let weights = 0;
   let weighted = 0;
   let top = 0;
+  if (blocks[levelOffset[levels.length - 1] * STRIDE + N] === 0) return 0;
   stack[top++] = levels.length - 1;
   stack[top++] = 0;
   while (top > 0) {
     const index = stack[--top];
     const level = stack[--top];
-    const lv = levels[level];
-    const o = (lv.offset + index) * STRIDE;
+    const o = (levelOffset[level] + index) * STRIDE;
     const n = blocks[o + N];
-    if (n === 0) continue;
     const g = x - blocks[o + CX];
     const b = z - blocks[o + CZ];
     const u = g * g + b * b;
@@ -214,13 +226,17 @@ export function interpolateResidual(
         weighted += w * leafR[j];
       }
     } else {
-      const child = levels[level - 1];
-      const px = index % lv.width, py = (index - px) / lv.width;
+      const width = levelWidth[level];
+      const childWidth = levelWidth[level - 1], childHeight = levelHeight[level - 1], childOffset = levelOffset[level - 1];
+      const px = index % width, py = (index - px) / width;
       for (let j = 0; j < 4; j++) {
         const cx = 2 * px + (j & 1), cy = 2 * py + (j >> 1);
-        if (cx >= child.width || cy >= child.height) continue;
+        if (cx >= childWidth || cy >= childHeight) continue;
+        const child = cy * childWidth + cx;
+        // empty blocks never reach the stack
+        if (blocks[(childOffset + child) * STRIDE + N] === 0) continue;
         stack[top++] = level - 1;
-        stack[top++] = cy * child.width + cx;
+        stack[top++] = child;
       }
     }
   }
