@@ -20,6 +20,7 @@ export * from './repositories/poiTypes';
 export * from './repositories/layers';
 export * from './storage/projectPaths';
 export * from './service/projectService';
+export { makeDir, fileExists, fileSize, readText, readBytes, writeText, writeBytes, removeTreeIfPresent } from './service/projectFiles';
 export { descriptionForCopy, isMonitoringDemo, MONITORING_DEMO_DESCRIPTION, MONITORING_DEMO_NAME } from './service/monitoringDemo';
 export type { FrameOrigin, ImportFacts } from './service/terrainImport';
 export {

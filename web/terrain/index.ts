@@ -117,3 +117,19 @@ export { DatasetFacts, MISSING_WARN_SHARE } from './look/DatasetFacts';
 export { EXAGGERATION_CHOICES } from './look/colourRangeControl';
 export { MeasurementPanel, type MeasurementPanelProps } from './measure/MeasurementPanel';
 export { ProfileChart } from './measure/ProfileChart';
+export type { GebcoContextMesh, GebcoContextScene, GebcoColorMode, SurveyFootprint } from './context/contextTypes';
+export {
+  saveGebcoContextCache,
+  loadGebcoContextCache,
+  hasGebcoContextCache,
+  deleteGebcoContextCache,
+  type CachedContext,
+} from './context/contextCache';
+export { gebcoContextBounds, autoMarginMeters } from './context/contextBounds';
+export { isOverSurveyData } from './context/surveyCoverage';
+export { fuseGebcoWithSurvey, type FuseOptions } from './context/fuseGebcoWithSurvey';
+export { buildGebcoContextMesh, buildContextSurface } from './context/contextMesh';
+export { GebcoContextLayer, GEBCO_SOLID_COLOUR } from './context/GebcoContextLayer';
+export { GebcoContextPanel, type GebcoContextPanelProps } from './context/GebcoContextPanel';
+export { CONTEXT_MEASURES } from './context/userTiming';
+export type { ContextStatus } from './context/contextController';

@@ -2,7 +2,7 @@
 """Local stand-in for the GEBCO OPeNDAP service: HTTPS on 127.0.0.1, OPeNDAP ASCII replies.
 
 Usage:
-    gebco_standin.py --cert-dir DIR [--port N] [--verbose]
+    gebco_standin.py --cert-dir DIR [--port N] [--request-log FILE] [--verbose]
 
 DIR is created if needed and receives a throw-away CA ("ca.pem", the file to trust, e.g. through
 VELMORA3_EXTRA_CA_BUNDLE) with a server certificate for 127.0.0.1 and localhost, and a second,
@@ -17,6 +17,10 @@ The dataset address for mode M is https://127.0.0.1:P/M<datasetPath>; a path tha
 (brackets raw or as %5B/%5D), rows from the south, indices inclusive, on the global grid of
 43200 rows x 86400 columns. "untrustedPort" serves mode "normal" with the untrusted certificate;
 "refusedPort" was free when the stand-in started and nothing listens on it.
+
+With --request-log, each well-formed request appends one JSON line to FILE before it is
+answered: {"mode": M, "rows": [r0, r1], "columns": [c0, c1]}, so a test sees which window
+was fetched.
 
 Cell (r, c) holds elevation(r, c) below: a seamount every 1200 cells in both directions on a
 plain that tilts up to the north, so a flipped or shifted grid shows.
@@ -160,6 +164,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(self.reply(400, error_body(400, "Unrecognized request")))
             return
         r0, r1, c0, c1 = (int(v) for v in window.groups())
+        self.server.log_request_window(mode, r0, r1, c0, c1)
         if not (0 <= r0 <= r1 < ROWS and 0 <= c0 <= c1 < COLUMNS):
             self.wfile.write(self.reply(400, error_body(400, "Index out of range")))
             return
@@ -244,11 +249,20 @@ class Handler(http.server.BaseHTTPRequestHandler):
 class Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
 
-    def __init__(self, port, context, verbose):
+    def __init__(self, port, context, verbose, request_log=None):
         super().__init__(("127.0.0.1", port), Handler)
         self.context = context
         self.verbose = verbose
         self.rendezvous = Rendezvous()
+        self.request_log = request_log
+        self.log_lock = threading.Lock()
+
+    def log_request_window(self, mode, r0, r1, c0, c1):
+        if not self.request_log:
+            return
+        line = json.dumps({"mode": mode, "rows": [r0, r1], "columns": [c0, c1]}) + "\n"
+        with self.log_lock, open(self.request_log, "a", encoding="utf-8") as f:
+            f.write(line)
 
     def get_request(self):
         sock, address = self.socket.accept()
@@ -294,6 +308,7 @@ def main():
     parser = argparse.ArgumentParser(description="Local stand-in for the GEBCO OPeNDAP service.")
     parser.add_argument("--cert-dir", required=True, help="folder for the generated certificates")
     parser.add_argument("--port", type=int, default=0, help="port of the trusted server (0: any free port)")
+    parser.add_argument("--request-log", help="file that receives one JSON line per subset request")
     parser.add_argument("--verbose", action="store_true", help="log requests to stderr")
     options = parser.parse_args()
 
@@ -303,8 +318,8 @@ def main():
     os.replace(trusted_ca, ca_bundle)
     _, untrusted = make_certificates(options.cert_dir, "untrusted")
 
-    server = Server(options.port, trusted, options.verbose)
-    rogue = Server(0, untrusted, options.verbose)
+    server = Server(options.port, trusted, options.verbose, options.request_log)
+    rogue = Server(0, untrusted, options.verbose, options.request_log)
     threading.Thread(target=rogue.serve_forever, daemon=True).start()
     print(json.dumps({"port": server.server_address[1], "untrustedPort": rogue.server_address[1],
                       "refusedPort": refused_port(), "caBundle": ca_bundle, "datasetPath": DATASET_PATH}),

@@ -1,4 +1,4 @@
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { NodeDatabase } from './nodeDatabase';
@@ -96,6 +96,11 @@ export function bridgeOnNode() {
     exists: (p: string, o?: Options) => hostCall(() => existsSync(onDisk(p, o))),
     mkdir: (p: string, o?: Options) => hostCall(() => void mkdirSync(onDisk(p, o), { recursive: o?.recursive ?? false })),
     remove: (p: string, o?: Options) => hostCall(() => rmSync(onDisk(p, o), { recursive: o?.recursive ?? false })),
+    stat: (p: string, o?: Options) =>
+      hostCall(() => {
+        const info = statSync(onDisk(p, o));
+        return { isFile: info.isFile(), isDirectory: info.isDirectory(), isSymlink: false, size: info.size };
+      }),
   };
 
   const pathApi = {

@@ -1,4 +1,4 @@
-import { cleanup, render, screen } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { createElement, useState } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
@@ -81,5 +81,43 @@ describe('NumberField', () => {
     expect([field().value, onClose.mock.calls.length]).toEqual(['7', 0]);
     await user.keyboard('{Escape}');
     expect(onClose).toHaveBeenCalledTimes(1);
+  });
+
+  describe('commit-only', () => {
+    afterEach(() => vi.useRealTimers());
+
+    it.each([
+      { keys: '12', then: '{Enter}', reports: [12], shows: '12' },
+      { keys: '12', then: '{Tab}', reports: [12], shows: '12' },
+      { keys: '12', then: '{Escape}', reports: [], shows: '2' },
+      { keys: '80', then: '{Enter}', reports: [50], shows: '50' },
+      { keys: 'x', then: '{Enter}', reports: [], shows: '2' },
+    ])('typing $keys then $then reports $reports', async ({ keys, then, reports, shows }) => {
+      const user = userEvent.setup();
+      const report = vi.fn();
+      render(el('div', null, el(Held, { start: 2, min: 0, max: 50, commitSeulement: true, report }), el('button', null, 'Next')));
+      await user.tripleClick(field());
+      await user.keyboard(keys);
+      expect(report).not.toHaveBeenCalled();
+      await user.keyboard(then);
+      expect([report.mock.calls.map((c) => c[0]), field().value]).toEqual([reports, shows]);
+    });
+
+    it('commits the arrows once, 400 ms after the last step, and Escape cancels them', () => {
+      vi.useFakeTimers();
+      const report = vi.fn();
+      render(el(Held, { start: 2, min: 0, max: 50, pas: 0.5, commitSeulement: true, report }));
+      const key = (k: string) => act(() => void fireEvent.keyDown(field(), { key: k }));
+      key('ArrowUp');
+      key('ArrowUp');
+      act(() => vi.advanceTimersByTime(399));
+      expect(report).not.toHaveBeenCalled();
+      act(() => vi.advanceTimersByTime(1));
+      expect(report.mock.calls).toEqual([[3]]);
+      key('ArrowUp');
+      key('Escape');
+      act(() => vi.advanceTimersByTime(1000));
+      expect([report.mock.calls.length, field().value]).toEqual([1, '3']);
+    });
   });
 });

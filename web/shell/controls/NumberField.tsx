@@ -1,4 +1,4 @@
-import { useState, type KeyboardEvent } from 'react';
+import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
 import { EDITING_FIELD_ATTRIBUTE } from '../overlay/ModalDialog';
 import { formatFieldNumber, parseLocaleNumber, roundSignificant } from './numberText';
 import './numberField.css';
@@ -17,7 +17,11 @@ export interface NumberFieldProps {
   large?: boolean;
   decritPar?: string;
   invalide?: boolean;
+  /** Report only on Enter, on leaving the field, or this long after the last arrow step; never while typing. */
+  commitSeulement?: boolean;
 }
+
+export const ARROW_COMMIT_MS = 400;
 
 function clamp(value: number, min?: number, max?: number): number {
   if (min !== undefined && value < min) return min;
@@ -25,7 +29,7 @@ function clamp(value: number, min?: number, max?: number): number {
   return value;
 }
 
-/** A one-line number field: reports live while the text is valid, clamps on commit. */
+/** A one-line number field: reports live while the text is valid (unless commit-only), clamps on commit. */
 export function NumberField({
   valeur,
   onChange,
@@ -40,13 +44,28 @@ export function NumberField({
   large = false,
   decritPar,
   invalide,
+  commitSeulement = false,
 }: NumberFieldProps) {
-  const [pending, setPending] = useState<string | null>(null);
+  const [pending, setPendingState] = useState<string | null>(null);
+  // The arrow timer commits after renders, so it reads the text from here.
+  const pendingRef = useRef<string | null>(null);
+  const arrowTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  const setPending = (text: string | null) => {
+    pendingRef.current = text;
+    setPendingState(text);
+  };
+  const stopArrowTimer = () => {
+    if (arrowTimer.current !== null) clearTimeout(arrowTimer.current);
+    arrowTimer.current = null;
+  };
+  useEffect(() => stopArrowTimer, []);
 
   const commit = () => {
-    if (pending === null) return;
+    stopArrowTimer();
+    const text = pendingRef.current;
+    if (text === null) return;
     setPending(null);
-    const parsed = parseLocaleNumber(pending);
+    const parsed = parseLocaleNumber(text);
     if (parsed === null) return;
     const value = clamp(parsed, min, max);
     if (value !== valeur) onChange(value);
@@ -56,6 +75,7 @@ export function NumberField({
     if (event.key === 'Enter') {
       commit();
     } else if (event.key === 'Escape') {
+      stopArrowTimer();
       if (pending === null) return;
       // The enclosing dialog stays open: this Escape only reverts the text.
       event.stopPropagation();
@@ -67,7 +87,10 @@ export function NumberField({
       const step = pas * (event.shiftKey ? 10 : 1) * (event.key === 'ArrowUp' ? 1 : -1);
       const value = clamp(roundSignificant(base + step), min, max);
       setPending(formatFieldNumber(value));
-      if (value !== valeur) onChange(value);
+      if (commitSeulement) {
+        stopArrowTimer();
+        arrowTimer.current = setTimeout(commit, ARROW_COMMIT_MS);
+      } else if (value !== valeur) onChange(value);
     }
   };
 
@@ -92,6 +115,7 @@ export function NumberField({
         onChange={(event) => {
           const text = event.target.value;
           setPending(text);
+          if (commitSeulement) return;
           const parsed = parseLocaleNumber(text);
           const inBounds = parsed !== null && (min === undefined || parsed >= min) && (max === undefined || parsed <= max);
           if (inBounds && parsed !== valeur) onChange(parsed);
