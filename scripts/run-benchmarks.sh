@@ -46,3 +46,5 @@ echo "== terrain look and measurements"
 node bench/terrain_look/measure_and_range.mjs
 node bench/terrain_look/frame_time_chromium.mjs 3 40
 bench/terrain_look/frame_time_desktop.sh "$build_dir" 3 40
+echo "== surrounding seabed blend"
+node bench/terrain_context/blend_figures.mjs

@@ -1,11 +1,11 @@
 import { readFileSync, truncateSync, writeFileSync } from 'node:fs';
 import { afterAll, describe, expect, it, vi } from 'vitest';
 import { gebcoElevationPath, gebcoMetadataPath } from '../../data';
-import { nodeHost } from '../../data/testing/nodeHost';
+import { nodeHost } from '../../data/testing';
 import { gebcoGridOf } from '../fixture/contextSurvey';
 import { deleteGebcoContextCache, hasGebcoContextCache, loadGebcoContextCache, saveGebcoContextCache } from './contextCache';
 
-vi.mock('../../shell/bridge', async () => (await import('../../data/testing/nodeHost')).bridgeOnNode());
+vi.mock('../../shell/bridge', async () => (await import('../../data/testing')).bridgeOnNode());
 afterAll(() => nodeHost.reset());
 
 const grid = () => gebcoGridOf(4.9, 42.9, 6, 4, 0.004, (lon, lat) => -1000 + 100 * lon - 50 * lat);

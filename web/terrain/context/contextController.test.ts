@@ -1,7 +1,7 @@
 import { truncateSync } from 'node:fs';
 import { afterAll, afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { gebcoElevationPath } from '../../data';
-import { nodeHost } from '../../data/testing/nodeHost';
+import { nodeHost } from '../../data/testing';
 import type { GeoBounds } from '../elevationGrid';
 import { gebcoGridOf, surveyGrid, tileSurvey } from '../fixture/contextSurvey';
 import type { GebcoGrid } from '../gebco/gebcoGrid';
@@ -11,7 +11,7 @@ import { GebcoContextController, defaultServices, type ContextInputs } from './c
 import { statusLine } from './contextTexts';
 import type { GebcoContextScene } from './contextTypes';
 
-vi.mock('../../shell/bridge', async () => (await import('../../data/testing/nodeHost')).bridgeOnNode());
+vi.mock('../../shell/bridge', async () => (await import('../../data/testing')).bridgeOnNode());
 afterAll(() => nodeHost.reset());
 
 const survey = tileSurvey(surveyGrid({ lonMin: 5, latMin: 43, width: 201, height: 141, step: 0.0001, elevation: () => -200 }));
