@@ -3,6 +3,13 @@
 export type { ElevationGrid, GeoBounds } from './elevationGrid';
 export { MAX_GRID_CELLS, checkGridSize } from './gridSizeCap';
 export {
+  MAX_TEXT_IMPORT_BYTES,
+  MAX_RASTER_IMPORT_BYTES,
+  IMPORT_SIZE_CAPS,
+  importSizeRefusal,
+  type ImportSizeCaps,
+} from './importSizeCaps';
+export {
   CHUNK_GRID_SIZE,
   TERRAIN_ERROR_LEVELS,
   MIN_VALID_FRACTION,
@@ -55,3 +62,9 @@ export {
   type TerrainImportMessage,
 } from './worker/import.protocol';
 export { runImportWorker, type ImportRun } from './worker/runImportWorker';
+export { TerrainImportWizard, type TerrainImportWizardProps } from './wizard/TerrainImportWizard';
+export { ImportProgress, type ImportProgressProps } from './wizard/ImportProgress';
+export { progressStepKey, appendProgressStep, type ProgressStep } from './wizard/progressSteps';
+export { buildImportRequest } from './wizard/buildImportRequest';
+export { IMPORTABLE_EXTENSIONS } from './wizard/wizardState';
+export { utmZoneOf } from './wizard/utmZoneOf';
