@@ -134,7 +134,7 @@ export function guessElevationSign(values: readonly number[], hint: SignHint): E
 /** Why an untouched depth sign was chosen, or null when it says nothing worth showing. */
 export function depthSignReason(values: readonly number[], hint: SignHint): 'positive' | 'name' | null {
   const finite = values.filter(Number.isFinite);
-  if (hint === null && finite.length > 0 && finite.every((v) => v >= 0) && finite.some((v) => v > 0)) return 'positive';
+  if (hint !== 'elevation' && finite.length > 0 && finite.every((v) => v >= 0) && finite.some((v) => v > 0)) return 'positive';
   if (hint === 'depth') return 'name';
   return null;
 }
