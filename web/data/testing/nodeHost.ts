@@ -1,4 +1,4 @@
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { NodeDatabase } from './nodeDatabase';
@@ -96,6 +96,7 @@ export function bridgeOnNode() {
     exists: (p: string, o?: Options) => hostCall(() => existsSync(onDisk(p, o))),
     mkdir: (p: string, o?: Options) => hostCall(() => void mkdirSync(onDisk(p, o), { recursive: o?.recursive ?? false })),
     remove: (p: string, o?: Options) => hostCall(() => rmSync(onDisk(p, o), { recursive: o?.recursive ?? false })),
+    stat: (p: string, o?: Options) => hostCall(() => ({ size: statSync(onDisk(p, o)).size })),
   };
 
   const pathApi = {

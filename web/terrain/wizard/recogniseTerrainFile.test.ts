@@ -6,7 +6,7 @@ import { recogniseTerrainFile, withoutCutLine } from './recogniseTerrainFile';
 import { detectXyzDelimiter, sampleLines } from './xyzAnalysis';
 import type { MappingState, SettingsState } from './wizardState';
 
-const file = (content: string | Uint8Array, name = 'survey.xyz') => new File([content], name);
+const file = (content: string | Uint8Array<ArrayBuffer>, name = 'survey.xyz') => new File([content], name);
 const bytes = (...values: number[]) => new Uint8Array([...values, ...new Array(60).fill(32)]);
 
 async function mapping(text: string, centre: { lon: number; lat: number } | null = null): Promise<MappingState> {
@@ -167,7 +167,7 @@ describe('size caps', () => {
   const caps = { text: 100, raster: 50 };
   const text = `lon lat depth\n${'5.1 43.2 10\n'.repeat(10)}`;
 
-  it.each<[string, string | Uint8Array, string, string]>([
+  it.each<[string, string | Uint8Array<ArrayBuffer>, string, string]>([
     [
       'XYZ',
       text,
