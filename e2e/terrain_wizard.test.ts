@@ -1,4 +1,4 @@
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import type { Browser, Page } from 'playwright-core';
@@ -11,11 +11,18 @@ import { startHost, type RunningHost } from './harness/host';
 // picked or dropped, the real import workers, and the real project service
 // storing into the host's database and project folder.
 
+declare global {
+  interface Window {
+    __wizard?: { projectId: string; closed: number; datasets: () => Promise<unknown[]>; setTheme: (theme: string) => void };
+  }
+}
+
 let host: RunningHost;
 let browser: Browser;
 let fixture: FixturePage;
 let files: string;
 let bridgeElement: string;
+let tileWorkerShim: string;
 
 const repo = path.resolve(import.meta.dirname, '..');
 const terrainFixture = (name: string) => path.join(repo, 'tests/fixtures/terrain', name);
@@ -38,6 +45,8 @@ beforeAll(async () => {
   writeFileSync(path.join(files, 'big_2000.xyz'), grid(2000, 2000, (lon, lat, d) => `${lon.toFixed(5)} ${lat.toFixed(5)} ${d.toFixed(1)}`));
   writeFileSync(path.join(files, 'chart.png'), Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 0x49, 0x48, 0x44, 0x52]));
   [fixture, host, browser] = await Promise.all([buildFixturePage('/__wizard/', 'terrain/fixture/wizardFixture.html'), startHost(), launchBrowser()]);
+  const tileWorker = readdirSync(path.join(fixture.dir, 'assets')).find((f) => f.startsWith('tileBand.worker-'))!;
+  tileWorkerShim = `{const source=${JSON.stringify(readFileSync(path.join(fixture.dir, 'assets', tileWorker), 'utf8'))};const Base=self.Worker;self.Worker=class extends Base{constructor(url,options){super(String(url).includes('tileBand.worker')?URL.createObjectURL(new Blob([source],{type:'text/javascript'})):url,options);}};}\n`;
   const main = await (await fetch(host.urls.main)).text();
   bridgeElement = /<script>window\.__VELMORA_TRANSPORT__[\s\S]*?<\/script>/.exec(main)?.[0] ?? '';
   expect(bridgeElement).not.toBe('');
@@ -56,13 +65,16 @@ const appData = () => path.join(host.home, '.local/share/com.velmora3.app');
 async function openWizard(): Promise<Page> {
   const page = await openPage('wizard', host.urls.main);
   await page.setViewportSize({ width: 1100, height: 760 });
-  if (process.env.WIZARD_DEBUG) {
-    page.on('console', (m) => console.log('console', m.text()));
-    page.on('pageerror', (e) => console.log('pageerror', e.message));
-  }
   // A routed page counts as coming from outside the machine; the bridge's loopback socket needs leave,
   // and the page gets the bridge element the host puts into the pages it serves.
   await page.context().grantPermissions(['local-network-access']);
+  // Routing never sees the tile workers an import worker starts, so each import
+  // worker is served with those scripts at hand and starts them from blobs.
+  const origin = new URL(host.urls.main).origin;
+  await page.context().route(`${origin}${fixture.base}assets/*Import.worker-*.js`, (route) =>
+    route.fulfill({ status: 200, contentType: 'text/javascript', body: tileWorkerShim + readFileSync(path.join(fixture.dir, new URL(route.request().url()).pathname.slice(fixture.base.length)), 'utf8') }),
+  );
+
   await openFixturePage(page, new URL(host.urls.main).origin, fixture, (html) => html.replace(/<head>/i, `<head>${bridgeElement}`));
   await page.getByText('Drop a gridded survey').waitFor();
   await page.waitForFunction(() => window.__wizard !== undefined);
@@ -116,7 +128,7 @@ describe('the terrain import wizard in Chromium through the real host', () => {
 
   it.each([
     ['a GeoTIFF', terrainFixture('geotiff/wgs84_int16.tif'), 'GeoTIFF'],
-    ['a NetCDF grid', terrainFixture('netcdf/gmt_metres.nc'), 'NetCDF / GMT grid'],
+    ['a NetCDF grid', terrainFixture('netcdf/cf_desc_lat.nc'), 'NetCDF / GMT grid'],
     ['an EMODnet file', 'survey.emo', 'EMODnet .emo'],
   ])('imports %s straight from its confirmation', async (_kind, file, kindText) => {
     const page = await openWizard();
