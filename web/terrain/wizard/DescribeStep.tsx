@@ -74,10 +74,10 @@ export function DescribeStep({ state, rowCount, onChange, onChangeFile }: Descri
       />
       {state.coordinateKind === 'utm' ? (
         <div className="import-utm">
-          <label className="reglage-rangee-libelle import-utm-zone">
-            Zone
+          <label className="import-utm-zone">
+            <span>Zone</span>
             <NumberField
-              valeur={state.utmZone ?? 0}
+              valeur={state.utmZone ?? NaN}
               min={1}
               max={60}
               pas={1}
