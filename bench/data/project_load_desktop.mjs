@@ -22,6 +22,9 @@ const output = await build({
   logLevel: 'silent',
   root,
   worker: { format: 'es' },
+  // The terrain feature it reads holds React parts: a library build leaves React's mode to its user.
+  define: { 'process.env.NODE_ENV': JSON.stringify('production') },
+  oxc: { jsx: { runtime: 'automatic', development: false } },
   build: {
     write: false,
     minify: true,
