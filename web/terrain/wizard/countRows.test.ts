@@ -21,6 +21,10 @@ describe('counting the rows of a file', () => {
     ['blank and tab-only lines', ['a\n  \n\t\n\nb\n'], 2],
     ['a line split over chunks', ['12', '34 5', '6\n7'], 2],
     ['nothing', [''], 0],
+    ['a CR chunk, then an LF-only chunk', ['a\r', '\nb\n  \n'], 2],
+    ['blanks before text in an LF-only chunk', ['  \t x\n \n'], 1],
+    ['a non-blank line carried into an LF-only chunk', ['ab', 'c\n'], 1],
+    ['a blank start carried into an LF-only chunk', ['  ', '  \n', ' x'], 1],
   ])('%s', (_name, chunks, expected) => {
     expect(countChunks(chunks)).toBe(expected);
   });

@@ -13,6 +13,39 @@ export class LineCounter {
   private afterCr = false;
 
   push(bytes: Uint8Array): void {
+    // Without a CR in the chunk, line ends are found natively and a line is only
+    // read up to its first non-blank byte.
+    if (bytes.indexOf(CR) < 0) this.pushLfOnly(bytes);
+    else this.pushAny(bytes);
+  }
+
+  private pushLfOnly(bytes: Uint8Array): void {
+    let i = 0;
+    const n = bytes.length;
+    if (this.afterCr && n > 0 && bytes[0] === LF) i = 1;
+    this.afterCr = false;
+    while (i < n) {
+      if (!this.filled) {
+        const b = bytes[i];
+        if (b === LF) {
+          this.endLine();
+          i++;
+          continue;
+        }
+        if (b === SPACE || b === TAB) {
+          i++;
+          continue;
+        }
+        this.filled = true;
+      }
+      const end = bytes.indexOf(LF, i);
+      if (end < 0) return;
+      this.endLine();
+      i = end + 1;
+    }
+  }
+
+  private pushAny(bytes: Uint8Array): void {
     for (let i = 0; i < bytes.length; i++) {
       const b = bytes[i];
       if (b === LF) {
