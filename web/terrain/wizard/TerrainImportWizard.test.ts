@@ -1,7 +1,7 @@
 import { act, cleanup, render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { File as NodeFile } from 'node:buffer';
-import { createElement } from 'react';
+import { createElement, StrictMode } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { ImportResult } from '../terrainTypes';
 import { IMPORT_CANCELLED, type ImportRequest } from '../worker/import.protocol';
@@ -218,6 +218,12 @@ describe('the terrain import wizard', () => {
     await screen.findByText('"bay.xyz" is too large to import as text (1 MB, at most 1 MB). Save it as a GeoTIFF or NetCDF grid, or split it into smaller files.');
     await screen.findByText('3 rows · 3 columns');
     expect((importButton() as HTMLButtonElement).disabled).toBe(true);
+  });
+
+  it('starts the initial file under StrictMode too', async () => {
+    const worker = fakeWorker();
+    render(createElement(StrictMode, null, createElement(TerrainImportWizard, { onClose: () => {}, onImported: async () => null, runImport: worker.runImport, fichierInitial: textFile() })));
+    await screen.findByText('3 rows · 3 columns');
   });
 
   it('starts once for each new initial file', async () => {

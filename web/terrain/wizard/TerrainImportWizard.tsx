@@ -59,7 +59,15 @@ export function TerrainImportWizard({
     return runId.current;
   }, []);
 
-  useEffect(() => () => void stopRun(), [stopRun]);
+  const started = useRef<File | null>(null);
+  useEffect(
+    () => () => {
+      stopRun();
+      // A remount (StrictMode's, say) starts the initial file again, since this run was voided.
+      started.current = null;
+    },
+    [stopRun],
+  );
 
   const openFile = useCallback(
     async (file: File) => {
@@ -75,7 +83,6 @@ export function TerrainImportWizard({
     [centreProjet, limites, stopRun],
   );
 
-  const started = useRef<File | null>(null);
   useEffect(() => {
     if (fichierInitial && started.current !== fichierInitial) {
       started.current = fichierInitial;
