@@ -133,8 +133,8 @@ console.log(`${runs} alternating runs, ${megabytes} MB file (${rows.toLocaleStri
 console.log(`pick to preview, ${megabytes} MB: ${fmt(samples.bigWall, 'ms')}`);
 console.log(`pick to preview, 1 MB:   ${fmt(samples.smallWall, 'ms')}`);
 console.log(`ratio of medians: ${(stats(samples.bigWall).median / stats(samples.smallWall).median).toFixed(2)} (goal within 1.2)`);
-console.log(`renderer growth, ${megabytes} MB: ${fmt(samples.bigGrowth, 'MiB', MiB)}`);
-console.log(`renderer growth, 1 MB:   ${fmt(samples.smallGrowth, 'MiB', MiB)} (goal under 32 MiB)`);
+console.log(`renderer growth, ${megabytes} MB: ${fmt(samples.bigGrowth, 'MiB', MiB)} (goal under 32 MiB)`);
+console.log(`renderer growth, 1 MB:   ${fmt(samples.smallGrowth, 'MiB', MiB)}`);
 console.log(`row count in the page: ${fmt(samples.count, 'ms')}`);
 console.log(`wc -l:                 ${fmt(samples.wc, 'ms')}`);
 console.log(`ratio of medians: ${(stats(samples.count).median / stats(samples.wc).median).toFixed(2)} (goal within 4)`);
