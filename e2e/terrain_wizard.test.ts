@@ -1,10 +1,10 @@
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import type { Browser, Page } from 'playwright-core';
+import type { Browser, Page, Route } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { artifactsDir, launchBrowser, pagesPerTest } from './harness/browser';
-import { buildFixturePage, openFixturePage, removeFixturePage, type FixturePage } from './harness/fixturePages';
+import { buildFixturePage, removeFixturePage, type FixturePage } from './harness/fixturePages';
 import { startHost, type RunningHost } from './harness/host';
 
 // The import wizard on its own page in the real host's origin: real files
@@ -69,13 +69,19 @@ async function openWizard(): Promise<Page> {
   // and the page gets the bridge element the host puts into the pages it serves.
   await page.context().grantPermissions(['local-network-access']);
   // Routing never sees the tile workers an import worker starts, so each import
-  // worker is served with those scripts at hand and starts them from blobs.
+  // worker is served with those scripts at hand and starts them from blobs. Page
+  // and context both route, as a worker's request may come through either.
   const origin = new URL(host.urls.main).origin;
-  await page.context().route(`${origin}${fixture.base}assets/*Import.worker-*.js`, (route) =>
-    route.fulfill({ status: 200, contentType: 'text/javascript', body: tileWorkerShim + readFileSync(path.join(fixture.dir, new URL(route.request().url()).pathname.slice(fixture.base.length)), 'utf8') }),
-  );
-
-  await openFixturePage(page, new URL(host.urls.main).origin, fixture, (html) => html.replace(/<head>/i, `<head>${bridgeElement}`));
+  const serve = (route: Route) => {
+    const name = new URL(route.request().url()).pathname.slice(fixture.base.length);
+    const body = readFileSync(path.join(fixture.dir, name));
+    if (name.endsWith('.html')) return route.fulfill({ status: 200, contentType: 'text/html', body: body.toString('utf8').replace(/<head>/i, `<head>${bridgeElement}`) });
+    const type = name.endsWith('.css') ? 'text/css' : name.endsWith('.woff2') ? 'font/woff2' : 'text/javascript';
+    return route.fulfill({ status: 200, contentType: type, body: /Import\.worker-[\w-]+\.js$/.test(name) ? tileWorkerShim + body.toString('utf8') : body });
+  };
+  await page.context().route(`${origin}${fixture.base}**`, serve);
+  await page.route(`${origin}${fixture.base}**`, serve);
+  await page.goto(`${origin}${fixture.base}${fixture.page}`, { waitUntil: 'load' });
   await page.getByText('Drop a gridded survey').waitFor();
   await page.waitForFunction(() => window.__wizard !== undefined);
   return page;
