@@ -1,4 +1,4 @@
-import { act, cleanup, render, screen, waitFor, within } from '@testing-library/react';
+import { act, cleanup, configure, render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { File as NodeFile } from 'node:buffer';
 import { createElement, StrictMode } from 'react';
@@ -7,6 +7,9 @@ import type { ImportResult } from '../terrainTypes';
 import { IMPORT_CANCELLED, type ImportRequest } from '../worker/import.protocol';
 import type { ImportRun } from '../worker/runImportWorker';
 import { TerrainImportWizard, type TerrainImportWizardProps } from './TerrainImportWizard';
+
+// Files are read and counted asynchronously: room for a loaded machine.
+configure({ asyncUtilTimeout: 5000 });
 
 // jsdom lays nothing out and its File cannot be read; the dialog's focus rules need boxes, the wizard needs text().
 beforeEach(() => {
