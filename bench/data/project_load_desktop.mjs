@@ -20,11 +20,11 @@ const LOOPS = 11;
 const output = await build({
   configFile: false,
   logLevel: 'silent',
-  // A library build leaves this to its user; React, reached through the feature indexes, reads it,
-  // and must agree with the JSX transform, which follows the same variable.
-  define: { 'process.env.NODE_ENV': JSON.stringify(process.env.NODE_ENV ?? 'production') },
   root,
   worker: { format: 'es' },
+  // The terrain feature it reads holds React parts: a library build leaves React's mode to its user.
+  define: { 'process.env.NODE_ENV': JSON.stringify('production') },
+  oxc: { jsx: { runtime: 'automatic', development: false } },
   build: {
     write: false,
     minify: true,

@@ -3,6 +3,13 @@
 export type { ElevationGrid, GeoBounds } from './elevationGrid';
 export { MAX_GRID_CELLS, checkGridSize } from './gridSizeCap';
 export {
+  MAX_TEXT_IMPORT_BYTES,
+  MAX_RASTER_IMPORT_BYTES,
+  IMPORT_SIZE_CAPS,
+  importSizeRefusal,
+  type ImportSizeCaps,
+} from './importSizeCaps';
+export {
   CHUNK_GRID_SIZE,
   TERRAIN_ERROR_LEVELS,
   MIN_VALID_FRACTION,
@@ -133,3 +140,9 @@ export { GebcoContextLayer, GEBCO_SOLID_COLOUR } from './context/GebcoContextLay
 export { GebcoContextPanel, type GebcoContextPanelProps } from './context/GebcoContextPanel';
 export { CONTEXT_MEASURES } from './context/userTiming';
 export type { ContextStatus } from './context/contextController';
+export { TerrainImportWizard, type TerrainImportWizardProps } from './wizard/TerrainImportWizard';
+export { ImportProgress, type ImportProgressProps } from './wizard/ImportProgress';
+export { progressStepKey, appendProgressStep, type ProgressStep } from './wizard/progressSteps';
+export { buildImportRequest } from './wizard/buildImportRequest';
+export { IMPORTABLE_EXTENSIONS } from './wizard/wizardState';
+export { utmZoneOf } from './wizard/utmZoneOf';

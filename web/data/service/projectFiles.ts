@@ -6,10 +6,10 @@ const appData = { baseDir: BaseDirectory.AppData };
 export const makeDir = (path: string) => fs.mkdir(path, { ...appData, recursive: true });
 export const fileExists = (path: string) => fs.exists(path, appData);
 export const readText = (path: string) => fs.readTextFile(path, appData);
+export const fileSize = async (path: string) => (await fs.stat(path, appData)).size;
 export const readBytes = (path: string) => fs.readFile(path, appData);
 export const writeText = (path: string, text: string) => fs.writeTextFile(path, text, appData);
 export const writeBytes = (path: string, bytes: Uint8Array) => fs.writeFile(path, bytes, appData);
-export const fileSize = async (path: string) => (await fs.stat(path, appData)).size;
 
 export async function removeTreeIfPresent(path: string): Promise<void> {
   if (await fileExists(path)) await fs.remove(path, { ...appData, recursive: true });

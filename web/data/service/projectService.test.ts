@@ -76,6 +76,20 @@ describe('terrains of a project', () => {
     expect(await dbSelectProject(project.id)).toMatchObject({ center_lat: null, bbox_min_lat: null, bbox_max_lon: null, frame_origin_lon: 5 });
     expect(await listDatasets(project.id)).toEqual([]);
   });
+  it('refuses to read back a stored source over its size cap', async () => {
+    const project = await createProject('Large', '');
+    const text = await importDataset(project.id, xyzRequest(), resultAt(5, 43));
+    const raster: ImportRequest = { type: 'import', format: 'netcdf', sourceFileName: 'grid.nc', buffer: new Uint8Array(40).buffer };
+    const grid = await importDataset(project.id, raster, resultAt(5, 43));
+    const caps = { text: XYZ.length - 1, raster: 40 };
+    await expect(datasetImportRequest(text, caps)).rejects.toThrow(
+      '"reef.xyz" is too large to import as text (1 MB, at most 1 MB). Save it as a GeoTIFF or NetCDF grid, or split it into smaller files.',
+    );
+    expect((await datasetImportRequest(grid, caps)).buffer!.byteLength).toBe(40);
+    await expect(datasetImportRequest(grid, { ...caps, raster: 39 })).rejects.toThrow(
+      '"grid.nc" is too large to import (1 MB, at most 1 MB). Crop it or save it at a coarser resolution.',
+    );
+  });
 });
 
 describe('projects', () => {

@@ -14,7 +14,8 @@ import type { DatasetRow, ProjectRow } from '../repositories/rows';
 import { newId } from '../repositories/sqlHelpers';
 import { datasetDir, datasetSourcePath, projectDir, projectThumbnailPath } from '../storage/projectPaths';
 import { descriptionForCopy } from './monitoringDemo';
-import { makeDir, readBytes, readText, removeTreeIfPresent, fileExists, writeBytes, writeText } from './projectFiles';
+import { IMPORT_SIZE_CAPS, importSizeRefusal, type ImportSizeCaps } from '../../terrain';
+import { makeDir, readBytes, readText, removeTreeIfPresent, fileExists, fileSize, writeBytes, writeText } from './projectFiles';
 import type { FrameOrigin, ImportFacts, ImportRequest, XyzDelimiter } from './terrainImport';
 
 const isTextFormat = (format: string) => format === 'xyz' || format === 'emo';
@@ -112,7 +113,10 @@ export async function importDataset(
   return stored;
 }
 
-export async function datasetImportRequest(row: DatasetRow): Promise<ImportRequest> {
+export async function datasetImportRequest(row: DatasetRow, caps: ImportSizeCaps = IMPORT_SIZE_CAPS): Promise<ImportRequest> {
+  // A stored source over its cap (one from a bundle, say) fails its row instead of the page.
+  const refusal = importSizeRefusal(row.name, await fileSize(row.source_path), isTextFormat(row.format), caps);
+  if (refusal) throw new Error(refusal);
   if (row.format === 'xyz') {
     const utm = row.coordinate_system_kind === 'utm' && row.utm_zone !== null && row.utm_hemisphere !== null;
     return {

@@ -1,0 +1,42 @@
+// @vitest-environment node
+import { describe, expect, it } from 'vitest';
+import { countNonBlankLines, LineCounter } from './countRows';
+
+const encode = (text: string) => new TextEncoder().encode(text);
+
+function countChunks(chunks: string[]): number {
+  const counter = new LineCounter();
+  for (const chunk of chunks) counter.push(encode(chunk));
+  return counter.finish();
+}
+
+describe('counting the rows of a file', () => {
+  it.each<[string, string[], number]>([
+    ['LF ends', ['a\nb\nc\n'], 3],
+    ['no final end', ['a\nb\nc'], 3],
+    ['CR-only ends', ['a\rb\rc\r'], 3],
+    ['CRLF ends', ['a\r\nb\r\n'], 2],
+    ['a CRLF split over two chunks', ['a\r', '\nb\r', '\n'], 2],
+    ['a CR then an empty LF line', ['a\r', '\r\n', 'b'], 2],
+    ['blank and tab-only lines', ['a\n  \n\t\n\nb\n'], 2],
+    ['a line split over chunks', ['12', '34 5', '6\n7'], 2],
+    ['nothing', [''], 0],
+    ['a CR chunk, then an LF-only chunk', ['a\r', '\nb\n  \n'], 2],
+    ['blanks before text in an LF-only chunk', ['  \t x\n \n'], 1],
+    ['a non-blank line carried into an LF-only chunk', ['ab', 'c\n'], 1],
+    ['a blank start carried into an LF-only chunk', ['  ', '  \n', ' x'], 1],
+  ])('%s', (_name, chunks, expected) => {
+    expect(countChunks(chunks)).toBe(expected);
+  });
+
+  it('streams a file', async () => {
+    const text = '1 2 3\r\n'.repeat(50_000);
+    expect(await countNonBlankLines(new Blob([text]))).toBe(50_000);
+  });
+
+  it('stops when abandoned', async () => {
+    const abort = new AbortController();
+    abort.abort();
+    await expect(countNonBlankLines(new Blob(['1\n2\n']), abort.signal)).rejects.toMatchObject({ name: 'AbortError' });
+  });
+});
