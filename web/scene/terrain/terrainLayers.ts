@@ -46,6 +46,8 @@ export class TerrainLayers {
   readonly #deps: TerrainLayerDeps;
   readonly #rays = new ChunkRayIndex();
   #raysStale = true;
+  /** Box of the visible layers in true heights, kept with the ray grid. */
+  #visibleBox: THREE.Box3 | null = null;
   readonly #treeQueue = new Set<THREE.BufferGeometry>();
   readonly #raycaster = new THREE.Raycaster();
 
@@ -320,20 +322,26 @@ export class TerrainLayers {
 
   /** Nearest terrain hit of a ray on the visible layers, in true heights. */
   intersectRay(raycaster: THREE.Raycaster): THREE.Intersection | null {
+    this.#refreshRays();
+    return this.#rays.intersect(raycaster);
+  }
+
+  #refreshRays(): void {
     if (this.#raysStale) {
       const meshes: ChunkMesh[] = [];
       for (const layer of this.layers.values()) {
         if (layer.group.visible) for (const entry of layer.entries) meshes.push(entry.mesh);
       }
       this.#rays.rebuild(meshes);
+      this.#visibleBox = this.sceneBox();
       this.#raysStale = false;
     }
-    return this.#rays.intersect(raycaster);
   }
 
   /** True terrain height under (x, z), or null. */
   sonderRelief(x: number, z: number): number | null {
-    const box = this.sceneBox();
+    this.#refreshRays();
+    const box = this.#visibleBox;
     if (!box) return null;
     const ray = this.#raycaster;
     ray.set(new THREE.Vector3(x, box.max.y + PROBE_LIFT, z), new THREE.Vector3(0, -1, 0));
