@@ -186,6 +186,24 @@ describe('terrain rays', () => {
   });
 });
 
+describe('sight meshes', () => {
+  it('never test the full-detail level and are built once', () => {
+    const { layers } = layerSet();
+    const layer = layers.add('a', bowl);
+    layers.updateLod(1000, farCamera(100), 1000);
+    const entry = layer.entries[0];
+    expect(entry.currentLod).toBe(0);
+    const sight = layers.maillageDeVisee(entry);
+    expect(sight).not.toBe(entry.mesh);
+    expect(sight.geometry.getAttribute('position').array).toBe(entry.chunk.lods[1].positions);
+    expect(sight.geometry.getAttribute('normal')).toBeUndefined();
+    expect(sight.material).toBe(layer.material);
+    expect(layers.maillageDeVisee(entry)).toBe(sight);
+    const coarse = layers.add('b', strip17).entries[0];
+    expect(layers.maillageDeVisee(coarse)).toBe(coarse.mesh);
+  });
+});
+
 describe('see-through terrain', () => {
   it('adds one depth pre-pass per chunk that never answers a ray, and removes them when opaque', () => {
     const { layers } = layerSet();
