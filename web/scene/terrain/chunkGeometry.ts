@@ -28,7 +28,7 @@ export function vertexNormals(positions: Float32Array, indices: Uint32Array): Fl
     normals[c + 2] += nz;
   }
   for (let i = 0; i < normals.length; i += 3) {
-    const len = Math.hypot(normals[i], normals[i + 1], normals[i + 2]);
+    const len = Math.sqrt(normals[i] * normals[i] + normals[i + 1] * normals[i + 1] + normals[i + 2] * normals[i + 2]);
     if (len > 0) {
       normals[i] /= len;
       normals[i + 1] /= len;

@@ -268,7 +268,10 @@ export class TerrainLayers {
       const chunkCount = layer.entries.length;
       for (const entry of layer.entries) {
         const [cx, cy, cz] = entry.chunk.center;
-        const d = Math.max(1, Math.hypot(eye.x - cx, eye.y - cy * e, eye.z - cz) - entry.chunk.boundingRadius);
+        const dx = eye.x - cx;
+        const dy = eye.y - cy * e;
+        const dz = eye.z - cz;
+        const d = Math.max(1, Math.sqrt(dx * dx + dy * dy + dz * dz) - entry.chunk.boundingRadius);
         const level = chooseLod({
           levelCount: entry.chunk.lods.length,
           distance: d,
