@@ -2,15 +2,28 @@ import * as THREE from 'three';
 import { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js';
 import { TransformControls } from 'three/examples/jsm/controls/TransformControls.js';
 import { themeBackgroundColor } from '../shell';
+import type { GridStyle, TerrainMesh, TerrainStyle, TerrainStyleTarget } from '../terrain';
+import type { EnuProjector, FrameOrigin } from './geodesy';
+import type { WaterStyle } from './sea';
 import { captureFullFrame, captureThumbnail } from './capture/sceneCaptures';
 import { CONTEXT_LOST_CONSOLE, showContextLostNotice } from './contextLostNotice';
 import { FrameSteps, MAX_ANIMATION_DT, THROTTLE_MS, type FrameTime } from './frameSteps';
 import { timing } from './pageTiming';
-import { createSceneRenderers, type DepthScaleRuler, type LensPass, type SceneRenderers } from './sceneRenderers';
+import {
+  createDepthScaleRuler,
+  createSceneRenderers,
+  createSeaVolume,
+  type DepthScaleRuler,
+  type LensPass,
+  type SceneRenderers,
+} from './sceneRenderers';
 import { SceneLights, type LightMode } from './sceneLights';
 import { texturesToUpload } from './texturesToUpload';
 import { fogRange, grownFarPlane, inkFor, isLightBackground } from './viewLook';
 import { viewOffset, type Occlusion } from './viewOffset';
+import { fitBox, measurementFootprint, cornersFootprint, seabedPivot, topDownPose, type CameraPose, type ViewFrame } from './terrain/framing';
+import type { SceneTerrainLayer, TerrainLayerHooks } from './terrain/terrainLayer';
+import { TerrainLayers } from './terrain/terrainLayers';
 import { ShaderWarmUp } from './warmUp';
 import { createWebglRenderer, type SceneRendererEngine } from './webglRenderer';
 
@@ -32,13 +45,22 @@ export const MAX_PIXEL_RATIO = 2;
 export const INITIAL_FOG = { near: 800, far: 30_000 } as const;
 export const FPS_WINDOW_MS = 500;
 export const MAX_POLAR_ANGLE = Math.PI / 2 - 0.04;
+export const FIRST_TERRAIN_FRAME_MARK = 'scene-first-terrain-frame';
+const TREE_IDLE_TIMEOUT_MS = 500;
+
+/** The frame things of a layer are placed in. */
+export interface LayerFrame {
+  projector: EnuProjector;
+  exaggeration: number;
+  layer: SceneTerrainLayer | null;
+}
 
 /**
  * The one object through which a project window draws in 3D: renderer, camera,
  * controls, lights, fog, the view offset, the frame loop, shader warm-up and
  * disposal. Features reach the scene through its methods and owned renderers.
  */
-export class SceneManager {
+export class SceneManager implements TerrainStyleTarget {
   readonly container: HTMLElement;
   readonly scene = new THREE.Scene();
   readonly camera: THREE.PerspectiveCamera;
@@ -81,15 +103,19 @@ export class SceneManager {
   cockpitVehicleId: string | null = null;
   /** The realistic view's lens pass, while that view is on. */
   passeAbysse: LensPass | null = null;
-  /** The depth ruler of the terrain layers, while one is shown. */
-  echelleProfondeur: DepthScaleRuler | null = null;
+  /** The terrain layers: chunks, levels, look, bounds and terrain rays. */
+  readonly terrain: TerrainLayers;
   /** The scene's bounding sphere (terrain chunks, else the no-terrain grid), or null. */
-  sceneSphere: () => THREE.Sphere | null = () => null;
+  sceneSphere: () => THREE.Sphere | null = () => this.terrain.sceneSphere();
+  /** The no-terrain grid's frame while that grid is shown (set by the feature surface). */
+  noTerrainFrame: (() => LayerFrame | null) | null = null;
 
   readonly #fog: THREE.Fog;
   #background: number;
   readonly #resizeObserver: ResizeObserver;
   #contextLostLine: HTMLElement | null = null;
+  #firstTerrainFrameMarked = false;
+  #treesScheduled = false;
 
   constructor(container: HTMLElement) {
     this.container = container;
@@ -130,6 +156,13 @@ export class SceneManager {
     handles.visible = false;
 
     this.lights = new SceneLights(this.scene, this.camera);
+    this.terrain = new TerrainLayers({
+      scene: this.scene,
+      createSea: createSeaVolume,
+      createRuler: createDepthScaleRuler,
+      requestWarmUp: () => this.demanderPrechauffage(),
+      now: () => timing.now(),
+    });
     this.scene.add(this.renderers.terrainCursor.group);
 
     const r = this.renderers;
@@ -194,6 +227,16 @@ export class SceneManager {
 
   get hauteurVue(): number {
     return this.tailleVue.h || this.container.clientHeight;
+  }
+
+  /** The depth ruler of the terrain layers, while one is shown. */
+  get echelleProfondeur(): DepthScaleRuler | null {
+    return this.terrain.echelleProfondeur;
+  }
+
+  /** Where later features plug into the terrain layers (context surface, vehicles, coverage). */
+  setTerrainHooks(hooks: Partial<TerrainLayerHooks>): void {
+    Object.assign(this.terrain.hooks, hooks);
   }
 
   get backgroundColor(): number {
@@ -320,6 +363,130 @@ export class SceneManager {
     return captureFullFrame(this, captionLines);
   }
 
+  // ---- Terrain layers ----
+
+  addLayer(layerId: string, mesh: TerrainMesh, origin: FrameOrigin | null = null): void {
+    this.terrain.add(layerId, mesh, origin);
+    this.#scheduleRayTrees();
+  }
+
+  removeLayer(layerId: string): void {
+    this.terrain.remove(layerId);
+  }
+
+  setLayerVisible(layerId: string, visible: boolean): void {
+    this.terrain.setVisible(layerId, visible);
+  }
+
+  setLayerExaggeration(layerId: string, factor: number): void {
+    this.terrain.setExaggeration(layerId, factor);
+  }
+
+  setLayerColorMode(layerId: string, mode: TerrainStyle['colorMode']): void {
+    this.terrain.setColorMode(layerId, mode);
+  }
+
+  setLayerElevationRange(layerId: string, min: number, max: number): void {
+    this.terrain.setElevationRange(layerId, min, max);
+  }
+
+  setLayerPalette(layerId: string, paletteId: string): void {
+    this.terrain.setPalette(layerId, paletteId);
+  }
+
+  setLayerInvertRamp(layerId: string, invert: boolean): void {
+    this.terrain.setInvertRamp(layerId, invert);
+  }
+
+  setLayerSolidColor(layerId: string, colour: string): void {
+    this.terrain.setSolidColor(layerId, colour);
+  }
+
+  setLayerOpacity(layerId: string, opacity: number): void {
+    this.terrain.setOpacity(layerId, opacity);
+  }
+
+  setLayerWireframe(layerId: string, on: boolean): void {
+    this.terrain.setWireframe(layerId, on);
+  }
+
+  setLayerContours(layerId: string, enabled: boolean, interval: number): void {
+    this.terrain.setContours(layerId, enabled, interval);
+  }
+
+  setLayerWaterStyle(layerId: string, style: WaterStyle): void {
+    this.terrain.setWaterStyle(layerId, style);
+  }
+
+  setLayerDepthScaleVisible(layerId: string, on: boolean): void {
+    this.terrain.setDepthScaleVisible(layerId, on);
+  }
+
+  setGridStyle(style: GridStyle): void {
+    this.terrain.setGridStyle(style);
+  }
+
+  /** True terrain height under (x, z), or null. */
+  sonderRelief(x: number, z: number): number | null {
+    return this.terrain.sonderRelief(x, z);
+  }
+
+  /** The frame a layer's things are placed in; for null, the no-terrain grid's while it shows. */
+  repere(layerId: string | null): LayerFrame | null {
+    if (layerId === null) return this.noTerrainFrame?.() ?? null;
+    const layer = this.terrain.layers.get(layerId);
+    return layer?.projector ? { projector: layer.projector, exaggeration: layer.exaggeration, layer } : null;
+  }
+
+  computeSceneBoundingBox(layerId?: string, exaggerated = false): THREE.Box3 | null {
+    return this.terrain.sceneBox(layerId, exaggerated);
+  }
+
+  /** Frames one layer, or every visible one, from the south-east within the area the panels leave free. */
+  fitAll(layerId?: string): void {
+    if (!Number.isFinite(this.camera.aspect) || this.camera.aspect <= 0) return;
+    if (layerId !== undefined && !this.terrain.layers.has(layerId)) return;
+    const box = this.terrain.sceneBox(layerId, true) ?? (layerId === undefined ? this.terrain.hooks.noTerrainBox() : null);
+    if (!box) return;
+    this.appliquerDecalageVue();
+    const fit = fitBox(box, this.#viewFrame());
+    if (!fit) return;
+    const pivot = seabedPivot(
+      fit.position,
+      fit.centre,
+      (x, z) => this.terrain.sonderRelief(x, z),
+      (x, z) => this.terrain.exaggerationAt(x, z),
+    );
+    this.#applyPose({ position: fit.position, target: pivot, up: new THREE.Vector3(0, 1, 0) });
+    this.updateFog(timing.now(), true);
+    this.terrain.lastLodRun = 0;
+    this.terrain.updateLod(timing.now(), this.camera, this.hauteurVue);
+    this.#scheduleRayTrees();
+  }
+
+  /** Measured points from straight above, north up, with a margin around them. */
+  focusMeasurement(layerId: string, points: readonly { x: number; z: number }[]): void {
+    const y = this.terrain.meanElevation(layerId);
+    const footprint = measurementFootprint(points);
+    if (y === null || !footprint) return;
+    this.#applyPose(topDownPose(footprint, y, this.#viewFrame()));
+  }
+
+  /** A vector layer's geographic bounds from straight above. */
+  focusVectorLayer(terrainLayerId: string, bounds: { west: number; south: number; east: number; north: number }): void {
+    const layer = this.terrain.layers.get(terrainLayerId);
+    if (!layer?.projector) return;
+    const p = layer.projector;
+    const corners = [
+      p.toSceneLocal(bounds.west, bounds.south, 0),
+      p.toSceneLocal(bounds.east, bounds.south, 0),
+      p.toSceneLocal(bounds.east, bounds.north, 0),
+      p.toSceneLocal(bounds.west, bounds.north, 0),
+    ].map(([x, , z]) => ({ x, z }));
+    const y = (layer.elevationRange.min + layer.elevationRange.max) / 2;
+    this.#applyPose(topDownPose(cornersFootprint(corners), y, this.#viewFrame()));
+  }
+
   readonly renderLoop = (): void => {
     this.animationFrameId = null;
     if (this.disposed) return;
@@ -354,8 +521,7 @@ export class SceneManager {
     this.#resizeObserver.disconnect();
     this.controls.dispose();
 
-    this.echelleProfondeur?.dispose();
-    this.echelleProfondeur = null;
+    this.terrain.dispose();
 
     const r = this.renderers;
     r.poiRenderer.dispose();
@@ -396,6 +562,16 @@ export class SceneManager {
       this.controls.update();
     });
     steps.define('terrainCursor', () => this.renderers.terrainCursor.mettreAEchelle(this.camera));
+    steps.define('levelOfDetail', ({ now }) => {
+      if (this.terrain.updateLod(now, this.camera, this.hauteurVue) > 0) this.#scheduleRayTrees();
+      const { chunkCount, triangleCount } = this.terrain.statistics();
+      this.stats.chunkCount = chunkCount;
+      this.stats.triangleCount = triangleCount;
+    });
+    steps.define('adaptiveGrid', ({ now }) =>
+      this.terrain.updateAdaptiveGrid(now, this.camera.position.distanceTo(this.controls.target), this.hauteurVue),
+    );
+    steps.define('seaAnimation', ({ dt }) => this.terrain.updateWaterAnimation(dt));
     steps.define('fog', ({ now }) => this.updateFog(now));
     steps.define('measurementLabels', ({ now }) => {
       const r = this.renderers;
@@ -418,7 +594,42 @@ export class SceneManager {
       if (this.warmUp.rendusSuspendus > 0) return;
       if (this.passeAbysse) this.passeAbysse.rendre(dt);
       else this.renderer.render(this.scene, this.camera);
+      if (!this.#firstTerrainFrameMarked && this.terrain.hasVisibleChunk()) {
+        this.#firstTerrainFrameMarked = true;
+        performance.mark(FIRST_TERRAIN_FRAME_MARK);
+      }
     });
+  }
+
+  #viewFrame(): ViewFrame {
+    return {
+      fovDeg: this.camera.fov,
+      aspect: this.camera.aspect,
+      width: this.largeurVue,
+      height: this.hauteurVue,
+      occlusion: this.occlusion,
+    };
+  }
+
+  #applyPose(pose: CameraPose): void {
+    this.camera.up.copy(pose.up);
+    this.camera.position.copy(pose.position);
+    this.controls.target.copy(pose.target);
+    this.camera.lookAt(pose.target);
+    this.controls.update();
+    this.initialCameraPosition.copy(this.camera.position);
+    this.initialTarget.copy(this.controls.target);
+  }
+
+  // Ray trees are built between frames, a slice at a time, never inside a pick.
+  #scheduleRayTrees(): void {
+    if (this.#treesScheduled || this.terrain.pendingRayTrees === 0) return;
+    this.#treesScheduled = true;
+    timing.whenIdle(() => {
+      this.#treesScheduled = false;
+      if (this.fermee) return;
+      if (this.terrain.buildRayTrees() > 0) this.#scheduleRayTrees();
+    }, TREE_IDLE_TIMEOUT_MS);
   }
 
   #handInk(): void {

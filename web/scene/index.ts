@@ -8,8 +8,20 @@ export {
   MAX_PIXEL_RATIO,
   INITIAL_FOG,
   MAX_POLAR_ANGLE,
+  FIRST_TERRAIN_FRAME_MARK,
   type SceneStats,
+  type LayerFrame,
 } from './SceneManager';
+export {
+  metresPerPixel,
+  niceGridSpacing,
+  adaptiveGridSpacing,
+  minorGridSpacing,
+  formatGridSpacing,
+  type GridView,
+} from './gridSpacing';
+export { TERRAIN_LOD_ERRORS } from './terrain/lodRule';
+export type { SceneTerrainLayer, ChunkEntry, TerrainLayerHooks } from './terrain/terrainLayer';
 export { ViewportCanvas, type ViewportCanvasProps } from './ViewportCanvas';
 export {
   FRAME_STEPS,

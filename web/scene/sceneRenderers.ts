@@ -1,4 +1,5 @@
 import * as THREE from 'three';
+import type { SeaBounds, WaterStyle } from './sea';
 
 // Every renderer the scene manager owns comes from here, typed by what the
 // manager calls on it. An entry not built yet is inert: an empty group, calls
@@ -77,11 +78,16 @@ export interface TerrainCursorRing extends OwnedRenderer {
 export interface SeaVolume extends OwnedRenderer {
   getSeaLevel(): number;
   update(seconds: number): void;
+  setBounds(bounds: SeaBounds): void;
+  setStyle(style: WaterStyle): void;
+  setVerticalExaggeration(factor: number): void;
 }
 
 export interface DepthScaleRuler extends OwnedRenderer {
   readonly visible: boolean;
   setVisible(visible: boolean): void;
+  setBounds(bounds: SeaBounds): void;
+  setVerticalExaggeration(factor: number): void;
 }
 
 export interface LensPass {
@@ -185,7 +191,7 @@ export function createSceneRenderers(): SceneRenderers {
 
 /** A terrain layer's sea volume; the sea volume renderer fills it. */
 export function createSeaVolume(): SeaVolume {
-  return { ...inert('mer'), getSeaLevel: () => 0, update() {} };
+  return { ...inert('mer'), getSeaLevel: () => 0, update() {}, setBounds() {}, setStyle() {}, setVerticalExaggeration() {} };
 }
 
 /** A terrain layer's depth ruler; the sea volume renderer fills it. */
@@ -199,6 +205,8 @@ export function createDepthScaleRuler(): DepthScaleRuler {
     setVisible: (visible) => {
       entry.group.visible = visible;
     },
+    setBounds() {},
+    setVerticalExaggeration() {},
   };
 }
 

@@ -1,0 +1,163 @@
+import { mkdirSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import type { Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { artifactsDir } from './harness/browser';
+import { buildFixturePage, openFixturePage, removeFixturePage, type FixturePage } from './harness/fixturePages';
+import { decodePng, type Image } from './harness/png';
+import { withHost } from './harness/withHost';
+
+// What the test reaches of web/scene/fixture/terrainFixture.ts in the page.
+type Kind = 'strip16' | 'strip17' | 'bowl';
+interface TerrainPage {
+  sceneFixture: {
+    setSize(width: number, height: number): Promise<void>;
+    setPanel(width: number): void;
+    nextFrames(count: number): Promise<void>;
+    idleWait(kind: 'page' | 'timer'): void;
+    shaderErrors: string[];
+    mounted: { baseline: { geometries: number; textures: number } }[];
+    live(): {
+      setLayerExaggeration(id: string, e: number): void;
+      setLayerOpacity(id: string, o: number): void;
+      setLayerColorMode(id: string, mode: string): void;
+      removeLayer(id: string): void;
+      fitAll(id?: string): void;
+      terrain: { pendingRayTrees: number };
+    };
+    terrain: {
+      add(id: string, kind: Kind): void;
+      levels(id: string): number[];
+      look(position: [number, number, number], target: [number, number, number]): void;
+      probe(x: number, z: number): number | null;
+      centre(id: string): readonly [number, number];
+      marker(at: [number, number, number] | null, size?: number): void;
+      marks(): number;
+      memory(): { geometries: number; textures: number };
+    };
+  };
+}
+const win = () => window as unknown as TerrainPage;
+
+const { host, openPage } = withHost();
+let fixture: FixturePage;
+let page: Page;
+
+beforeAll(async () => {
+  fixture = await buildFixturePage('/__scene/', 'scene/fixture/sceneFixture.html');
+}, 120_000);
+afterAll(() => removeFixturePage(fixture));
+
+/** The fixture page in a 1000 × 600 view; `win` reads the fixture in the page too. */
+async function openScene() {
+  page = await openPage('scene-terrain', host.urls.main);
+  await openFixturePage(page, new URL(host.urls.main).origin, fixture);
+  await page.waitForFunction(() => (window as unknown as TerrainPage).sceneFixture?.live());
+  await page.evaluate(() => {
+    (globalThis as unknown as { win: () => TerrainPage }).win = () => window as unknown as TerrainPage;
+  });
+  await page.evaluate(() => win().sceneFixture.setSize(1000, 600));
+  await page.evaluate(() => win().sceneFixture.idleWait('timer'));
+}
+
+async function shot(name: string): Promise<Image> {
+  await page.evaluate(() => (window as unknown as TerrainPage).sceneFixture.nextFrames(3));
+  const bytes = await page.screenshot({ scale: 'css' });
+  mkdirSync(artifactsDir, { recursive: true });
+  writeFileSync(path.join(artifactsDir, `${name}.png`), bytes);
+  return decodePng(bytes);
+}
+
+const red = (p: number[]) => p[0] > 200 && p[1] < 60 && p[2] < 60;
+function countRed(image: Image): number {
+  let n = 0;
+  for (let y = 0; y < image.height; y += 2) for (let x = 0; x < image.width; x += 2) if (red(image.pixel(x, y))) n++;
+  return n;
+}
+
+describe('terrain layers in the live scene', () => {
+  it('switches levels on 17 chunks by distance and never on 16', async () => {
+    await openScene();
+    const levels = async (position: [number, number, number]) => {
+      await page.evaluate((p) => win().sceneFixture.terrain.look(p, [0, -500, 0]), position);
+      await page.waitForFunction(
+        ([far]) => {
+          const l = win().sceneFixture.terrain.levels('big');
+          return far ? l.every((v) => v === 4) : l.some((v) => v === 0);
+        },
+        [position[1] > 10_000],
+      );
+      return page.evaluate(() => [win().sceneFixture.terrain.levels('small'), win().sceneFixture.terrain.levels('big')]);
+    };
+    await page.evaluate(() => {
+      win().sceneFixture.terrain.add('small', 'strip16');
+      win().sceneFixture.terrain.add('big', 'strip17');
+    });
+    const [smallNear, bigNear] = await levels([0, -300, 200]);
+    const [smallFar, bigFar] = await levels([0, 150_000, 1000]);
+    expect(smallNear.concat(smallFar).every((v) => v === 0)).toBe(true);
+    expect(bigNear).toContain(0);
+    expect(new Set(bigNear).size).toBeGreaterThan(1);
+    expect(bigFar.every((v) => v === 4)).toBe(true);
+    // Two layers drawn, one mark.
+    expect(await page.evaluate(() => win().sceneFixture.terrain.marks())).toBe(1);
+    await page.evaluate(() => {
+      win().sceneFixture.live().removeLayer('small');
+      win().sceneFixture.live().removeLayer('big');
+    });
+  });
+
+  it('draws the bowl four times deeper at exaggeration 4 while the probe answers true heights', async () => {
+    await openScene();
+    await page.evaluate(() => win().sceneFixture.terrain.add('bowl', 'bowl'));
+    const [cx, cz] = await page.evaluate(() => win().sceneFixture.terrain.centre('bowl'));
+    const trueBottom = (await page.evaluate(([x, z]) => win().sceneFixture.terrain.probe(x, z), [cx, cz]))!;
+    expect(trueBottom).toBeLessThan(-290);
+    // A red box a little above where the bottom is drawn at ×4: under the terrain at ×1.
+    await page.evaluate(
+      ([x, z, y]) => {
+        win().sceneFixture.terrain.marker([x, y, z], 120);
+        win().sceneFixture.terrain.look([x + 300, 3000, z + 900], [x, -600, z]);
+      },
+      [cx, cz, 4 * trueBottom + 80],
+    );
+    const flat = await shot('scene-terrain-bowl-x1');
+    await page.evaluate(() => win().sceneFixture.live().setLayerExaggeration('bowl', 4));
+    const deep = await shot('scene-terrain-bowl-x4');
+    expect(countRed(flat)).toBe(0);
+    expect(countRed(deep)).toBeGreaterThan(30);
+    expect(await page.evaluate(([x, z]) => win().sceneFixture.terrain.probe(x, z), [cx, cz])).toBeCloseTo(trueBottom, 3);
+
+    await page.evaluate(() => {
+      win().sceneFixture.terrain.marker(null);
+      win().sceneFixture.live().setLayerExaggeration('bowl', 1);
+      win().sceneFixture.live().setLayerOpacity('bowl', 0.5);
+    });
+    await shot('scene-terrain-bowl-half-opacity');
+    await page.evaluate(() => {
+      win().sceneFixture.live().setLayerOpacity('bowl', 1);
+      win().sceneFixture.setPanel(420);
+      win().sceneFixture.live().fitAll();
+    });
+    const fitted = await shot('scene-terrain-fit-beside-panel');
+    // The terrain is drawn in the free area, clear of the panel.
+    const background = fitted.pixel(990, 10);
+    let inFree = 0;
+    for (let x = 440; x < 1000; x += 4) if (fitted.pixel(x, 300).some((c, i) => i < 3 && Math.abs(c - background[i]) > 12)) inFree++;
+    expect(inFree).toBeGreaterThan(60);
+  });
+
+  it('returns the renderer to a fresh scene’s counts after removing the layer', async () => {
+    await openScene();
+    await page.evaluate(async () => {
+      win().sceneFixture.terrain.add('bowl', 'bowl');
+      win().sceneFixture.live().setLayerOpacity('bowl', 0.5);
+      await win().sceneFixture.nextFrames(3);
+      win().sceneFixture.live().removeLayer('bowl');
+      await win().sceneFixture.nextFrames(3);
+    });
+    const [now, fresh] = await page.evaluate(() => [win().sceneFixture.terrain.memory(), win().sceneFixture.mounted.at(-1)!.baseline]);
+    expect(now).toEqual(fresh);
+    expect(await page.evaluate(() => win().sceneFixture.shaderErrors)).toEqual([]);
+  });
+});

@@ -1,0 +1,63 @@
+import * as THREE from 'three';
+import { acceleratedRaycast, MeshBVH } from 'three-mesh-bvh';
+
+/**
+ * A drawn terrain chunk. Its geometry holds true heights so rays answer true
+ * heights; `boundingSphere` is the drawn (exaggerated) one the view culling reads.
+ */
+export class ChunkMesh extends THREE.Mesh<THREE.BufferGeometry, THREE.Material> {
+  readonly boundingSphere = new THREE.Sphere();
+
+  constructor(geometry: THREE.BufferGeometry, material: THREE.Material) {
+    super(geometry, material);
+    this.matrixAutoUpdate = false;
+    // Set on this mesh only: the tree's test when it has one, three's own until then.
+    this.raycast = acceleratedRaycast;
+  }
+
+  /** The drawn sphere of a geometry in true heights under exaggeration e. */
+  exaggerate(e: number): void {
+    const s = this.geometry.boundingSphere;
+    if (!s) return;
+    this.boundingSphere.center.set(s.center.x, s.center.y * e, s.center.z);
+    const box = this.geometry.boundingBox;
+    const lift = box ? Math.max(Math.abs(box.max.y - s.center.y), Math.abs(box.min.y - s.center.y)) * Math.abs(e - 1) : 0;
+    this.boundingSphere.radius = s.radius + lift;
+  }
+}
+
+// Skirts and the sight mesh share index arrays, so the tree must not reorder them.
+export function buildRayTree(geometry: THREE.BufferGeometry): void {
+  if (geometry.boundsTree) return;
+  geometry.boundsTree = new MeshBVH(geometry, { indirect: true });
+}
+
+export function freeGeometry(geometry: THREE.BufferGeometry): void {
+  geometry.boundsTree = undefined;
+  geometry.dispose();
+}
+
+/** Lays down the see-through terrain's front depth first, so its own folds stay hidden. */
+export function depthPrePass(chunk: ChunkMesh): THREE.Mesh {
+  const pre = new THREE.Mesh(chunk.geometry, chunk.material);
+  pre.name = 'terrain-depth-pre-pass';
+  pre.renderOrder = -1;
+  pre.matrixAutoUpdate = false;
+  pre.raycast = () => {};
+  // Culled with the chunk's drawn sphere.
+  Object.defineProperty(pre, 'boundingSphere', { value: chunk.boundingSphere });
+  const material = chunk.material;
+  let saved: { colorWrite: boolean; depthWrite: boolean } | null = null;
+  pre.onBeforeRender = () => {
+    saved = { colorWrite: material.colorWrite, depthWrite: material.depthWrite };
+    material.colorWrite = false;
+    material.depthWrite = true;
+  };
+  pre.onAfterRender = () => {
+    if (!saved) return;
+    material.colorWrite = saved.colorWrite;
+    material.depthWrite = saved.depthWrite;
+    saved = null;
+  };
+  return pre;
+}

@@ -1,0 +1,251 @@
+import * as THREE from 'three';
+import { describe, expect, it, vi } from 'vitest';
+import { createDepthScaleRuler, createSeaVolume } from '../sceneRenderers';
+import { formulaTerrain, bowlTerrain } from './testing/formulaTerrain';
+import { TerrainLayers } from './terrainLayers';
+import type { TerrainLayerHooks } from './terrainLayer';
+
+const wave = (x: number, z: number) => -500 + 40 * Math.sin(x / 300) * Math.cos(z / 200);
+const strip16 = formulaTerrain(1025, 65, wave);
+const strip17 = formulaTerrain(1089, 65, wave);
+const bowl = bowlTerrain();
+
+function layerSet(hooks: Partial<TerrainLayerHooks> = {}) {
+  const scene = new THREE.Scene();
+  const seas: ReturnType<typeof createSeaVolume>[] = [];
+  const layers = new TerrainLayers({
+    scene,
+    createSea: () => {
+      const sea = createSeaVolume();
+      seas.push(sea);
+      return sea;
+    },
+    createRuler: createDepthScaleRuler,
+    requestWarmUp: vi.fn(),
+    now: () => performance.now(),
+    hooks,
+  });
+  return { scene, layers, seas };
+}
+
+function farCamera(distance: number) {
+  const camera = new THREE.PerspectiveCamera(50, 1, 0.5, 1e7);
+  camera.position.set(5000, distance, 300);
+  camera.updateMatrixWorld();
+  return camera;
+}
+
+const down = (x: number, z: number) => new THREE.Raycaster(new THREE.Vector3(x, 1000, z), new THREE.Vector3(0, -1, 0));
+
+describe('adding and removing layers', () => {
+  it('starts every chunk at its coarsest level and maps its mesh to the layer', () => {
+    const { layers } = layerSet();
+    const layer = layers.add('a', strip17);
+    expect(layer.entries).toHaveLength(17);
+    expect(layer.entries.every((e) => e.currentLod === 4 && layers.meshToLayerId.get(e.mesh) === 'a')).toBe(true);
+    const geometry = layer.entries[0].mesh.geometry;
+    expect(geometry.getAttribute('position').array).toBe(strip17.chunks[0].lods[4].positions);
+    expect(geometry.getAttribute('elevation').array).toBe(strip17.chunks[0].lods[4].elevations);
+    expect(geometry.getAttribute('edgeFade').array).toBe(strip17.chunks[0].lods[4].edgeFade);
+  });
+
+  it('starts a mesh with three levels at level 2', () => {
+    const { layers } = layerSet();
+    const short = { ...bowl, chunks: bowl.chunks.map((c) => ({ ...c, lods: c.lods.slice(0, 3) })) };
+    expect(layers.add('a', short).entries.every((e) => e.currentLod === 2)).toBe(true);
+  });
+
+  it('keeps one layer and one sea volume when an id is added again', () => {
+    const layerRemoved = vi.fn();
+    const coverageForgotten = vi.fn();
+    const { scene, layers, seas } = layerSet({ layerRemoved, coverageForgotten });
+    layers.add('a', bowl);
+    layers.add('a', bowl);
+    expect(layers.layers.size).toBe(1);
+    expect(scene.children.filter((c) => c.name === 'mer')).toHaveLength(1);
+    expect(scene.children.filter((c) => c.name === 'terrain:a')).toHaveLength(1);
+    expect(seas).toHaveLength(2);
+    expect(layerRemoved.mock.calls).toEqual([['a']]);
+    expect(coverageForgotten).toHaveBeenCalledTimes(2);
+  });
+
+  it('frees every geometry, tree, texture and material on removal', () => {
+    const { scene, layers } = layerSet();
+    const layer = layers.add('a', bowl);
+    layers.buildRayTrees(Infinity);
+    const sight = layers.maillageDeVisee(layer.entries[0]);
+    const geometries = [...layer.entries.map((e) => e.mesh.geometry), sight.geometry];
+    const disposed = geometries.map((g) => vi.spyOn(g, 'dispose'));
+    const m = layer.material;
+    const textures = [m.rampTexture, m.coveragePlaceholderTexture, m.imageryPlaceholderTexture].map((t) => vi.spyOn(t, 'dispose'));
+    const material = vi.spyOn(m, 'dispose');
+    layers.remove('a');
+    for (const spy of [...disposed, ...textures, material]) expect(spy).toHaveBeenCalledOnce();
+    expect(geometries.every((g) => g.boundsTree === undefined)).toBe(true);
+    expect(scene.children.filter((c) => c.name === 'terrain:a' || c.name === 'mer')).toEqual([]);
+    expect(layers.layers.size).toBe(0);
+    expect(layers.pendingRayTrees).toBe(0);
+  });
+
+  it('ignores unknown ids', () => {
+    const { layers } = layerSet();
+    expect(() => {
+      layers.remove('x');
+      layers.setVisible('x', false);
+      layers.setExaggeration('x', 2);
+      layers.setOpacity('x', 0.5);
+      layers.setPalette('x', 'classic');
+    }).not.toThrow();
+    expect(layers.sceneBox('x')).toBeNull();
+  });
+});
+
+describe('level of detail', () => {
+  it('switches 17 chunks by distance and never 16', () => {
+    const { layers } = layerSet();
+    const small = layers.add('small', strip16);
+    const big = layers.add('big', strip17);
+    layers.updateLod(1000, farCamera(100), 1000);
+    expect(small.entries.every((e) => e.currentLod === 0)).toBe(true);
+    const near = big.entries.map((e) => e.currentLod);
+    expect(Math.min(...near)).toBe(0);
+    layers.updateLod(2000, farCamera(200_000), 1000);
+    expect(small.entries.every((e) => e.currentLod === 0)).toBe(true);
+    expect(big.entries.every((e) => e.currentLod === 4)).toBe(true);
+  });
+
+  it('runs at most every 150 ms and leaves hidden layers alone', () => {
+    const { layers } = layerSet();
+    const big = layers.add('big', strip17);
+    layers.updateLod(1000, farCamera(100), 1000);
+    expect(layers.updateLod(1100, farCamera(200_000), 1000)).toBe(0);
+    layers.setVisible('big', false);
+    expect(layers.updateLod(1200, farCamera(200_000), 1000)).toBe(0);
+    expect(Math.min(...big.entries.map((e) => e.currentLod))).toBe(0);
+  });
+});
+
+describe('terrain rays', () => {
+  it('answers as three does on every chunk, before and after the trees', () => {
+    const { layers } = layerSet();
+    const layer = layers.add('a', strip17);
+    layers.updateLod(1000, farCamera(100), 1000);
+    const meshes = layer.entries.map((e) => e.mesh);
+    const stock = (x: number, z: number) => {
+      const hits = down(x, z).intersectObjects(meshes, false);
+      return hits.length ? hits[0].point.y : null;
+    };
+    const points = Array.from({ length: 40 }, (_, i) => [(i * 271.3) % 10_800 - 5400, (i * 53.7) % 600 - 300]);
+    const before = points.map(([x, z]) => layers.sonderRelief(x, z));
+    expect(layers.buildRayTrees(Infinity)).toBe(0);
+    expect(meshes.every((m) => m.geometry.boundsTree)).toBe(true);
+    const after = points.map(([x, z]) => layers.sonderRelief(x, z));
+    points.forEach(([x, z], i) => {
+      const expected = stock(x, z);
+      expect(expected).not.toBeNull();
+      expect(before[i]).toBeCloseTo(expected!, 4);
+      expect(after[i]).toBeCloseTo(expected!, 4);
+    });
+  });
+
+  it('finds the nearest hit of a slanting ray across chunks', () => {
+    const { layers } = layerSet();
+    const layer = layers.add('a', strip17);
+    layers.buildRayTrees(Infinity);
+    const ray = new THREE.Raycaster(new THREE.Vector3(-6000, 500, 0), new THREE.Vector3(1, -0.2, 0.01).normalize());
+    const expected = ray.intersectObjects(layer.entries.map((e) => e.mesh), false)[0];
+    expect(layers.intersectRay(ray)?.distance).toBeCloseTo(expected.distance, 4);
+  });
+
+  it('answers true heights at any exaggeration and nothing on hidden layers', () => {
+    const exaggerationChanged = vi.fn();
+    const { layers } = layerSet({ exaggerationChanged });
+    layers.add('bowl', bowl);
+    const centre = bowl.chunks.reduce((s, c) => s + c.center[0], 0) / bowl.chunks.length;
+    const centreZ = bowl.chunks.reduce((s, c) => s + c.center[2], 0) / bowl.chunks.length;
+    const flat = layers.sonderRelief(centre, centreZ)!;
+    expect(flat).toBeLessThan(-280);
+    layers.setExaggeration('bowl', 4);
+    expect(exaggerationChanged.mock.calls).toEqual([['bowl', 4]]);
+    expect(layers.sonderRelief(centre, centreZ)).toBeCloseTo(flat, 6);
+    expect(layers.sceneBox('bowl', true)!.min.y).toBeCloseTo(4 * layers.sceneBox('bowl')!.min.y, 6);
+    layers.setVisible('bowl', false);
+    expect(layers.sonderRelief(centre, centreZ)).toBeNull();
+    expect(layers.sceneBox()).toBeNull();
+    expect(layers.sceneBox('bowl')).not.toBeNull();
+    expect(layers.sceneSphere()).not.toBeNull();
+    expect(layers.statistics().chunkCount).toBe(16);
+  });
+
+  it('falls back to the context surface only where the terrain has nothing', () => {
+    const contextRelief = vi.fn(() => -4000);
+    const { layers } = layerSet({ contextRelief });
+    layers.add('bowl', bowl);
+    expect(layers.sonderRelief(1e6, 1e6)).toBe(-4000);
+    expect(layers.sonderRelief(0, 0)).not.toBe(-4000);
+  });
+});
+
+describe('sight meshes', () => {
+  it('never test the full-detail level and are built once', () => {
+    const { layers } = layerSet();
+    const layer = layers.add('a', bowl);
+    layers.updateLod(1000, farCamera(100), 1000);
+    const entry = layer.entries[0];
+    expect(entry.currentLod).toBe(0);
+    const sight = layers.maillageDeVisee(entry);
+    expect(sight).not.toBe(entry.mesh);
+    expect(sight.geometry.getAttribute('position').array).toBe(entry.chunk.lods[1].positions);
+    expect(sight.geometry.getAttribute('normal')).toBeUndefined();
+    expect(sight.material).toBe(layer.material);
+    expect(layers.maillageDeVisee(entry)).toBe(sight);
+    const coarse = layers.add('b', strip17).entries[0];
+    expect(layers.maillageDeVisee(coarse)).toBe(coarse.mesh);
+  });
+});
+
+describe('see-through terrain', () => {
+  it('adds one depth pre-pass per chunk that never answers a ray, and removes them when opaque', () => {
+    const { layers } = layerSet();
+    const layer = layers.add('a', bowl);
+    layers.setOpacity('a', 0.5);
+    expect(layer.material.transparent).toBe(true);
+    expect(layer.material.depthWrite).toBe(false);
+    const pre = layer.entries.map((e) => e.mesh.children.filter((c) => c.name === 'terrain-depth-pre-pass'));
+    expect(pre.every((p) => p.length === 1)).toBe(true);
+    expect(down(0, 0).intersectObjects(pre.flat(), false)).toEqual([]);
+    layers.setOpacity('a', 0.4);
+    expect(layer.entries.every((e) => e.mesh.children.length === 1)).toBe(true);
+    layers.setOpacity('a', 1);
+    expect(layer.entries.every((e) => e.mesh.children.length === 0 && !e.profondeur)).toBe(true);
+    expect(layer.material.depthWrite).toBe(true);
+  });
+});
+
+describe('grid and hooks', () => {
+  it('pushes the effective grid to every layer and picks the spacing with the zoom', () => {
+    const { layers } = layerSet();
+    const layer = layers.add('a', bowl);
+    const setGrid = vi.spyOn(layer.material, 'setGrid');
+    layers.setGridStyle({ visible: true, mode: 'auto', majorSpacing: 50, majorLinesVisible: true, minorLinesVisible: true, opacity: 0.5, color: '#ffffff' });
+    expect(setGrid).toHaveBeenLastCalledWith({ visible: true, majorSpacing: 50, minorSpacing: 25, opacity: 0.5, color: '#ffffff' });
+    // 1 m/px at 1000 px: 100 m.
+    layers.updateAdaptiveGrid(1000, 1000 / (2 * Math.tan((25 * Math.PI) / 180)), 1000);
+    expect(layers.autoGridSpacing).toBeCloseTo(100, 9);
+    expect(setGrid.mock.lastCall?.[0].majorSpacing).toBeCloseTo(100, 9);
+    layers.setGridStyle({ ...layers.gridSettings, mode: 'manual', minorLinesVisible: false });
+    expect(setGrid.mock.lastCall?.[0]).toMatchObject({ majorSpacing: 50, minorSpacing: 0 });
+  });
+
+  it('tells the hooks about palettes', () => {
+    const paletteChanged = vi.fn();
+    const { layers } = layerSet({ paletteChanged });
+    layers.add('a', bowl);
+    layers.setPalette('a', 'classic');
+    layers.setInvertRamp('a', true);
+    expect(paletteChanged.mock.calls).toEqual([
+      ['a', 'classic', false],
+      ['a', 'classic', true],
+    ]);
+  });
+});

@@ -1,0 +1,491 @@
+import * as THREE from 'three';
+import { createTerrainMaterial, type GridStyle, type TerrainMesh, type TerrainGridSettings } from '../../terrain';
+import { createEnuProjector, type FrameOrigin } from '../geodesy';
+import { defaultWaterStyle, seaBoundsFromChunks, type SeaBounds, type WaterStyle } from '../sea';
+import type { DepthScaleRuler, SeaVolume } from '../sceneRenderers';
+import { THROTTLE_MS } from '../frameSteps';
+import { adaptiveGridSpacing, minorGridSpacing } from '../gridSpacing';
+import { chunkGeometry } from './chunkGeometry';
+import { buildRayTree, ChunkMesh, depthPrePass, freeGeometry } from './chunkMesh';
+import { chooseLod, pixelsPerMetre, startLevel } from './lodRule';
+import { ChunkRayIndex } from './rayIndex';
+import { noTerrainHooks, type ChunkEntry, type SceneTerrainLayer, type TerrainLayerHooks } from './terrainLayer';
+
+export const INITIAL_GRID: Readonly<GridStyle> = Object.freeze({
+  visible: false,
+  mode: 'auto',
+  majorSpacing: 0,
+  majorLinesVisible: true,
+  minorLinesVisible: true,
+  opacity: 0.35,
+  color: '#8fb3c7',
+});
+const PROBE_LIFT = 10;
+const TREE_SLICE_MS = 2;
+
+export interface TerrainLayerDeps {
+  scene: THREE.Scene;
+  createSea(): SeaVolume;
+  createRuler(): DepthScaleRuler;
+  requestWarmUp(): void;
+  now(): number;
+  hooks?: Partial<TerrainLayerHooks>;
+}
+
+/** The terrain layers of one scene: their chunks, levels, look, bounds and rays. */
+export class TerrainLayers {
+  readonly layers = new Map<string, SceneTerrainLayer>();
+  readonly meshToLayerId = new WeakMap<THREE.Object3D, string>();
+  readonly hooks: TerrainLayerHooks;
+  gridSettings: GridStyle = { ...INITIAL_GRID };
+  autoGridSpacing = 0;
+  echelleProfondeur: DepthScaleRuler | null = null;
+  lastLodRun = 0;
+  lastGridRun = 0;
+
+  readonly #deps: TerrainLayerDeps;
+  readonly #rays = new ChunkRayIndex();
+  #raysStale = true;
+  /** Box of the visible layers in true heights, kept with the ray grid. */
+  #visibleBox: THREE.Box3 | null = null;
+  readonly #treeQueue = new Set<THREE.BufferGeometry>();
+  readonly #raycaster = new THREE.Raycaster();
+
+  constructor(deps: TerrainLayerDeps) {
+    this.#deps = deps;
+    this.hooks = { ...noTerrainHooks(), ...deps.hooks };
+  }
+
+  add(layerId: string, mesh: TerrainMesh, origin: FrameOrigin | null = null): SceneTerrainLayer {
+    this.remove(layerId);
+    const material = createTerrainMaterial(mesh.elevationRange, 'deep', { supportsEdgeFade: true });
+    material.setGrid(this.effectiveGrid());
+    material.setCourbeTons(true);
+    const group = new THREE.Group();
+    group.name = `terrain:${layerId}`;
+    const entries: ChunkEntry[] = [];
+    const bounds = new THREE.Box3();
+    for (const chunk of mesh.chunks) {
+      if (chunk.lods.length === 0) continue;
+      const level = startLevel(mesh.errorLevels.length, chunk.lods.length);
+      const geometry = chunkGeometry(chunk, chunk.lods[level]);
+      const chunkMesh = new ChunkMesh(geometry, material);
+      chunkMesh.exaggerate(1);
+      group.add(chunkMesh);
+      entries.push({ mesh: chunkMesh, chunk, currentLod: level });
+      this.meshToLayerId.set(chunkMesh, layerId);
+      this.#treeQueue.add(geometry);
+      if (geometry.boundingBox) bounds.union(geometry.boundingBox);
+    }
+    this.#deps.scene.add(group);
+
+    const seaBounds = seaBoundsFromChunks(mesh.chunks, mesh.elevationRange);
+    let water: SeaVolume | null = null;
+    if (seaBounds) {
+      water = this.#deps.createSea();
+      water.setBounds(seaBounds);
+      water.setStyle({ ...defaultWaterStyle });
+      this.#deps.scene.add(water.group);
+    }
+    const empriseEchelle: SeaBounds | null = seaBounds && {
+      ...seaBounds,
+      ...(bounds.isEmpty() ? {} : { minX: bounds.min.x, maxX: bounds.max.x, minZ: bounds.min.z, maxZ: bounds.max.z }),
+    };
+    const layer: SceneTerrainLayer = {
+      id: layerId,
+      group,
+      material,
+      entries,
+      projector: origin ? createEnuProjector(origin) : null,
+      water,
+      empriseEchelle,
+      echelleMontree: true,
+      exaggeration: 1,
+      elevationRange: { ...mesh.elevationRange },
+      palette: 'deep',
+      invertRamp: false,
+    };
+    this.layers.set(layerId, layer);
+    this.#raysStale = true;
+    this.aggregateDepthRuler();
+    this.lastLodRun = 0;
+    this.hooks.coverageForgotten();
+    this.#deps.requestWarmUp();
+    return layer;
+  }
+
+  remove(layerId: string): void {
+    const layer = this.layers.get(layerId);
+    if (!layer) return;
+    this.hooks.layerRemoved(layerId);
+    layer.group.removeFromParent();
+    for (const entry of layer.entries) {
+      this.#freeChunkGeometry(entry.mesh.geometry);
+      if (entry.visee) this.#freeChunkGeometry(entry.visee.geometry);
+      entry.profondeur?.removeFromParent();
+    }
+    const m = layer.material;
+    m.rampTexture.dispose();
+    m.coveragePlaceholderTexture.dispose();
+    m.imageryPlaceholderTexture.dispose();
+    m.dispose();
+    if (layer.water) {
+      layer.water.group.removeFromParent();
+      layer.water.dispose();
+    }
+    this.layers.delete(layerId);
+    this.#raysStale = true;
+    this.aggregateDepthRuler();
+  }
+
+  setVisible(layerId: string, visible: boolean): void {
+    const layer = this.layers.get(layerId);
+    if (!layer) return;
+    layer.group.visible = visible;
+    this.#raysStale = true;
+    this.aggregateDepthRuler();
+  }
+
+  setExaggeration(layerId: string, factor: number): void {
+    const layer = this.layers.get(layerId);
+    if (!layer || !Number.isFinite(factor) || factor <= 0) return;
+    layer.exaggeration = factor;
+    layer.material.setVerticalExaggeration(factor);
+    layer.water?.setVerticalExaggeration(factor);
+    for (const entry of layer.entries) entry.mesh.exaggerate(factor);
+    this.aggregateDepthRuler();
+    this.lastLodRun = 0;
+    this.hooks.exaggerationChanged(layerId, factor);
+  }
+
+  setOpacity(layerId: string, opacity: number): void {
+    const layer = this.layers.get(layerId);
+    if (!layer) return;
+    const m = layer.material;
+    const transparent = opacity < 1;
+    if (m.transparent !== transparent) m.needsUpdate = true;
+    m.transparent = transparent;
+    m.opacity = opacity;
+    m.depthWrite = !transparent;
+    for (const entry of layer.entries) {
+      if (transparent && !entry.profondeur) {
+        entry.profondeur = depthPrePass(entry.mesh);
+        entry.mesh.add(entry.profondeur);
+      } else if (!transparent && entry.profondeur) {
+        entry.profondeur.removeFromParent();
+        entry.profondeur = undefined;
+      }
+    }
+  }
+
+  setColorMode(layerId: string, mode: string): void {
+    this.layers.get(layerId)?.material.setColorMode(mode);
+  }
+
+  setElevationRange(layerId: string, min: number, max: number): void {
+    this.layers.get(layerId)?.material.setElevationRange(min, max);
+  }
+
+  setPalette(layerId: string, paletteId: string): void {
+    const layer = this.layers.get(layerId);
+    if (!layer) return;
+    layer.palette = paletteId;
+    layer.material.setElevationPalette(paletteId);
+    this.hooks.paletteChanged(layerId, layer.palette, layer.invertRamp);
+  }
+
+  setInvertRamp(layerId: string, invert: boolean): void {
+    const layer = this.layers.get(layerId);
+    if (!layer) return;
+    layer.invertRamp = invert;
+    layer.material.setInvertRamp(invert);
+    this.hooks.paletteChanged(layerId, layer.palette, layer.invertRamp);
+  }
+
+  setSolidColor(layerId: string, colour: string): void {
+    this.layers.get(layerId)?.material.setSolidColor(colour);
+  }
+
+  setWireframe(layerId: string, on: boolean): void {
+    const layer = this.layers.get(layerId);
+    if (layer) layer.material.wireframe = on;
+  }
+
+  setContours(layerId: string, enabled: boolean, interval: number): void {
+    this.layers.get(layerId)?.material.setContours(enabled, interval);
+  }
+
+  setWaterStyle(layerId: string, style: WaterStyle): void {
+    this.layers.get(layerId)?.water?.setStyle(style);
+  }
+
+  setDepthScaleVisible(layerId: string, on: boolean): void {
+    const layer = this.layers.get(layerId);
+    if (!layer) return;
+    layer.echelleMontree = on;
+    this.aggregateDepthRuler();
+  }
+
+  setGridStyle(style: GridStyle): void {
+    this.gridSettings = { ...style };
+    this.#pushGrid();
+  }
+
+  effectiveGrid(): TerrainGridSettings {
+    const g = this.gridSettings;
+    const s = g.mode === 'auto' && this.autoGridSpacing > 0 ? this.autoGridSpacing : g.majorSpacing;
+    return {
+      visible: g.visible,
+      majorSpacing: g.majorLinesVisible ? s : 0,
+      minorSpacing: g.minorLinesVisible ? minorGridSpacing(s) : 0,
+      opacity: g.opacity,
+      color: g.color,
+    };
+  }
+
+  /** Picks the grid spacing for the current zoom; at most every 150 ms. */
+  updateAdaptiveGrid(now: number, distanceToTarget: number, viewHeightPx: number): void {
+    const g = this.gridSettings;
+    if (!g.visible || g.mode !== 'auto' || now - this.lastGridRun < THROTTLE_MS) return;
+    this.lastGridRun = now;
+    const spacing = adaptiveGridSpacing({ distanceToTarget, verticalFovDegrees: 50, viewportHeightPx: viewHeightPx }, this.autoGridSpacing);
+    if (spacing === this.autoGridSpacing) return;
+    this.autoGridSpacing = spacing;
+    this.#pushGrid();
+  }
+
+  /** Switches chunk levels by distance; at most every 150 ms unless the last run was reset to 0. */
+  updateLod(now: number, camera: THREE.PerspectiveCamera, viewHeightPx: number): number {
+    if (this.lastLodRun !== 0 && now - this.lastLodRun < THROTTLE_MS) return 0;
+    this.lastLodRun = Math.max(now, 1e-9);
+    const f = pixelsPerMetre(viewHeightPx, camera.fov);
+    const eye = camera.getWorldPosition(new THREE.Vector3());
+    let rebuilt = 0;
+    for (const layer of this.layers.values()) {
+      if (!layer.group.visible) continue;
+      const e = layer.exaggeration;
+      const range = Math.max(1, layer.elevationRange.max - layer.elevationRange.min);
+      const chunkCount = layer.entries.length;
+      for (const entry of layer.entries) {
+        const [cx, cy, cz] = entry.chunk.center;
+        const dx = eye.x - cx;
+        const dy = eye.y - cy * e;
+        const dz = eye.z - cz;
+        const d = Math.max(1, Math.sqrt(dx * dx + dy * dy + dz * dz) - entry.chunk.boundingRadius);
+        const level = chooseLod({
+          levelCount: entry.chunk.lods.length,
+          distance: d,
+          pixelsPerMetre: f,
+          exaggeration: e,
+          elevationRange: range,
+          chunkCount,
+        });
+        if (level === entry.currentLod) continue;
+        const old = entry.mesh.geometry;
+        const geometry = chunkGeometry(entry.chunk, entry.chunk.lods[level]);
+        entry.mesh.geometry = geometry;
+        entry.mesh.exaggerate(e);
+        if (entry.profondeur) entry.profondeur.geometry = geometry;
+        this.#freeChunkGeometry(old);
+        this.#treeQueue.add(geometry);
+        entry.currentLod = level;
+        rebuilt += 1;
+      }
+    }
+    if (rebuilt > 0) this.#raysStale = true;
+    return rebuilt;
+  }
+
+  /** Builds queued ray trees for about `budgetMs`; returns how many are left. */
+  buildRayTrees(budgetMs = TREE_SLICE_MS): number {
+    const start = this.#deps.now();
+    for (const geometry of this.#treeQueue) {
+      if (this.#deps.now() - start >= budgetMs) break;
+      this.#treeQueue.delete(geometry);
+      buildRayTree(geometry);
+    }
+    return this.#treeQueue.size;
+  }
+
+  get pendingRayTrees(): number {
+    return this.#treeQueue.size;
+  }
+
+  /** The mesh view-cone rays test: at most level-1 detail. */
+  maillageDeVisee(entry: ChunkEntry): ChunkMesh {
+    const n = Math.min(1, entry.chunk.lods.length - 1);
+    if (entry.currentLod >= n) return entry.mesh;
+    if (!entry.visee) {
+      entry.visee = new ChunkMesh(chunkGeometry(entry.chunk, entry.chunk.lods[n], { normals: false }), entry.mesh.material);
+      this.#treeQueue.add(entry.visee.geometry);
+    }
+    entry.visee.matrixWorld.copy(entry.mesh.matrixWorld);
+    return entry.visee;
+  }
+
+  /** Nearest terrain hit of a ray on the visible layers, in true heights. */
+  intersectRay(raycaster: THREE.Raycaster): THREE.Intersection | null {
+    this.#refreshRays();
+    return this.#rays.intersect(raycaster);
+  }
+
+  #refreshRays(): void {
+    if (this.#raysStale) {
+      const meshes: ChunkMesh[] = [];
+      for (const layer of this.layers.values()) {
+        if (layer.group.visible) for (const entry of layer.entries) meshes.push(entry.mesh);
+      }
+      this.#rays.rebuild(meshes);
+      this.#visibleBox = this.sceneBox();
+      this.#raysStale = false;
+    }
+  }
+
+  /** True terrain height under (x, z), or null. */
+  sonderRelief(x: number, z: number): number | null {
+    this.#refreshRays();
+    const box = this.#visibleBox;
+    if (!box) return null;
+    const ray = this.#raycaster;
+    ray.set(new THREE.Vector3(x, box.max.y + PROBE_LIFT, z), new THREE.Vector3(0, -1, 0));
+    ray.near = 0;
+    ray.far = Infinity;
+    const hit = this.intersectRay(ray);
+    return hit ? hit.point.y : this.hooks.contextRelief(x, z);
+  }
+
+  /** The box of one layer (visible or not) or of every visible layer; true heights unless exaggerated. */
+  sceneBox(layerId?: string, exaggerated = false): THREE.Box3 | null {
+    const picked =
+      layerId === undefined ? [...this.layers.values()].filter((l) => l.group.visible) : [this.layers.get(layerId)].filter((l) => l !== undefined);
+    const total = new THREE.Box3();
+    const box = new THREE.Box3();
+    for (const layer of picked) {
+      box.makeEmpty();
+      for (const entry of layer.entries) {
+        const b = entry.mesh.geometry.boundingBox;
+        if (b) box.union(b);
+      }
+      if (box.isEmpty()) continue;
+      box.min.y = Math.max(box.min.y, layer.elevationRange.min);
+      box.max.y = Math.min(box.max.y, layer.elevationRange.max);
+      if (box.min.y > box.max.y) continue;
+      if (exaggerated) {
+        box.min.y *= layer.exaggeration;
+        box.max.y *= layer.exaggeration;
+      }
+      total.union(box);
+    }
+    return total.isEmpty() ? null : total;
+  }
+
+  /** Every chunk of every layer, visible or not, in true heights; for the fog. */
+  sceneSphere(): THREE.Sphere | null {
+    const box = new THREE.Box3();
+    const v = new THREE.Vector3();
+    for (const layer of this.layers.values()) {
+      for (const { chunk } of layer.entries) {
+        const [cx, cy, cz] = chunk.center;
+        const r = chunk.boundingRadius;
+        box.expandByPoint(v.set(cx - r, cy - r, cz - r));
+        box.expandByPoint(v.set(cx + r, cy + r, cz + r));
+      }
+    }
+    if (box.isEmpty()) return null;
+    const sphere = new THREE.Sphere();
+    box.getCenter(sphere.center);
+    sphere.radius = box.min.distanceTo(sphere.center) || 100;
+    return sphere;
+  }
+
+  /** Exaggeration drawn under (x, z): the first visible layer holding it, else the first visible one, else 1. */
+  exaggerationAt(x: number, z: number): number {
+    let first: number | null = null;
+    for (const layer of this.layers.values()) {
+      if (!layer.group.visible) continue;
+      first ??= layer.exaggeration;
+      for (const entry of layer.entries) {
+        const b = entry.mesh.geometry.boundingBox;
+        if (b && x >= b.min.x && x <= b.max.x && z >= b.min.z && z <= b.max.z) return layer.exaggeration;
+      }
+    }
+    return first ?? 1;
+  }
+
+  /** Mean true elevation of a layer, or null for an unknown id. */
+  meanElevation(layerId: string): number | null {
+    const layer = this.layers.get(layerId);
+    return layer ? (layer.elevationRange.min + layer.elevationRange.max) / 2 : null;
+  }
+
+  /** Chunks and drawn triangles of every layer (hidden ones count). */
+  statistics(): { chunkCount: number; triangleCount: number } {
+    let chunkCount = 0;
+    let triangleCount = 0;
+    for (const layer of this.layers.values()) {
+      for (const entry of layer.entries) {
+        chunkCount += 1;
+        triangleCount += entry.chunk.lods[entry.currentLod].triangleCount;
+      }
+    }
+    return { chunkCount, triangleCount };
+  }
+
+  /** Whether a chunk of a visible layer can be on screen. */
+  hasVisibleChunk(): boolean {
+    for (const layer of this.layers.values()) if (layer.group.visible && layer.entries.length > 0) return true;
+    return false;
+  }
+
+  updateWaterAnimation(dt: number): void {
+    for (const layer of this.layers.values()) layer.water?.update(Math.min(dt, 0.25));
+  }
+
+  aggregateDepthRuler(): void {
+    let bounds: SeaBounds | null = null;
+    let exaggeration = 1;
+    for (const layer of this.layers.values()) {
+      const b = layer.empriseEchelle;
+      if (!layer.group.visible || !layer.echelleMontree || !b) continue;
+      if (!bounds) {
+        bounds = { ...b };
+        exaggeration = layer.exaggeration;
+        continue;
+      }
+      bounds.minX = Math.min(bounds.minX, b.minX);
+      bounds.maxX = Math.max(bounds.maxX, b.maxX);
+      bounds.minZ = Math.min(bounds.minZ, b.minZ);
+      bounds.maxZ = Math.max(bounds.maxZ, b.maxZ);
+      bounds.seaLevel = Math.max(bounds.seaLevel, b.seaLevel);
+      bounds.bottomElevation = Math.min(bounds.bottomElevation, b.bottomElevation);
+    }
+    if (!bounds) {
+      this.echelleProfondeur?.setVisible(false);
+      return;
+    }
+    if (!this.echelleProfondeur) {
+      this.echelleProfondeur = this.#deps.createRuler();
+      this.#deps.scene.add(this.echelleProfondeur.group);
+    }
+    this.echelleProfondeur.setBounds(bounds);
+    this.echelleProfondeur.setVerticalExaggeration(exaggeration);
+    this.echelleProfondeur.setVisible(true);
+  }
+
+  dispose(): void {
+    for (const id of [...this.layers.keys()]) this.remove(id);
+    this.echelleProfondeur?.dispose();
+    this.echelleProfondeur = null;
+    this.#treeQueue.clear();
+  }
+
+  #pushGrid(): void {
+    const grid = this.effectiveGrid();
+    for (const layer of this.layers.values()) layer.material.setGrid(grid);
+  }
+
+  #freeChunkGeometry(geometry: THREE.BufferGeometry): void {
+    this.#treeQueue.delete(geometry);
+    freeGeometry(geometry);
+  }
+}
