@@ -15,6 +15,7 @@
 #include "fs_scope.hpp"
 #include "invocation.hpp"
 #include "json.hpp"
+#include "picked_paths.hpp"
 #include "plugin.hpp"
 #include "run_event.hpp"
 #include "state_registry.hpp"
@@ -39,6 +40,8 @@ class App {
   const AppContext& context() const { return context_; }
   const AppPaths& paths() const { return paths_; }
   FsScope& fs_scope() { return fs_scope_; }
+  /// What each window's dialogs picked during this run.
+  PickedPaths& picked_paths() { return picked_paths_; }
   TaskRunner& tasks() { return tasks_; }
   Backend& backend() { return *backend_; }
   const std::vector<std::string>& arguments() const { return arguments_; }
@@ -91,6 +94,7 @@ class App {
   AppContext context_;
   AppPaths paths_;
   FsScope fs_scope_;
+  PickedPaths picked_paths_;
   StateRegistry states_;
   TaskRunner tasks_;
   std::vector<std::unique_ptr<Plugin>> plugins_;

@@ -1,0 +1,42 @@
+#include "picked_paths.hpp"
+
+#include <algorithm>
+
+#include "fs_scope.hpp"
+
+namespace fw {
+
+namespace {
+
+bool is_under(const std::filesystem::path& path, const std::filesystem::path& folder) {
+  auto [end, _] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+  return end == folder.end();
+}
+
+bool grants_file(const std::filesystem::path& pick, const std::filesystem::path& path) {
+  if (path == pick) return true;
+  if (path.parent_path() != pick.parent_path()) return false;
+  const std::string prefix = pick.stem().string() + ".";
+  const std::string name = path.filename().string();
+  return name.size() > prefix.size() && name.starts_with(prefix);
+}
+
+}  // namespace
+
+void PickedPaths::record(const std::string& window_label, const std::filesystem::path& path, bool folder) {
+  auto resolved = resolve_existing_prefix(path);
+  if (!resolved || (!folder && resolved->filename().empty())) return;
+  std::lock_guard lock(mutex_);
+  picks_[window_label].push_back(Pick{std::move(*resolved), folder});
+}
+
+bool PickedPaths::grants(const std::string& window_label, const std::filesystem::path& resolved) const {
+  std::lock_guard lock(mutex_);
+  auto found = picks_.find(window_label);
+  if (found == picks_.end()) return false;
+  for (const auto& pick : found->second)
+    if (pick.folder ? is_under(resolved, pick.path) : grants_file(pick.path, resolved)) return true;
+  return false;
+}
+
+}  // namespace fw
