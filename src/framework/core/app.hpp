@@ -42,6 +42,9 @@ class App {
   FsScope& fs_scope() { return fs_scope_; }
   /// What each window's dialogs picked during this run.
   PickedPaths& picked_paths() { return picked_paths_; }
+  /// The resolved paths the program's own file commands never reach (its folder, its sidecars'
+  /// targets, the web view's storage), taken once on first use.
+  const std::vector<std::filesystem::path>& unreachable_paths();
   TaskRunner& tasks() { return tasks_; }
   Backend& backend() { return *backend_; }
   const std::vector<std::string>& arguments() const { return arguments_; }
@@ -95,6 +98,8 @@ class App {
   AppPaths paths_;
   FsScope fs_scope_;
   PickedPaths picked_paths_;
+  std::once_flag unreachable_once_;
+  std::vector<std::filesystem::path> unreachable_;
   StateRegistry states_;
   TaskRunner tasks_;
   std::vector<std::unique_ptr<Plugin>> plugins_;

@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 #include <sys/vfs.h>
 
-#include <algorithm>
-
 #include "app.hpp"
 #include "app_context.hpp"
 #include "app_paths.hpp"
@@ -15,9 +13,12 @@ namespace fw {
 
 namespace {
 
+// Both in normal form; compared as text, which is what a path check on every copy can afford.
 bool is_under(const std::filesystem::path& path, const std::filesystem::path& folder) {
-  auto [end, _] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
-  return end == folder.end();
+  const std::string& p = path.native();
+  const std::string& f = folder.native();
+  if (f == "/") return !p.empty() && p[0] == '/';
+  return p.starts_with(f) && (p.size() == f.size() || p[f.size()] == '/');
 }
 
 [[noreturn]] void forbidden(const std::string& path) { throw Error("forbidden path: " + path); }
@@ -53,14 +54,13 @@ std::filesystem::path confine_path(const PathConfinement& rule, const std::strin
   if (!rule.resource.empty() && is_under(lexical, rule.resource.lexically_normal())) forbidden(path);
   for (const auto& never : rule.never)
     if (is_under(*resolved, never)) forbidden(path);
-  if (!rule.scope.is_allowed(*resolved, access) && !rule.picks.grants(window_label, *resolved)) forbidden(path);
+  if (!rule.scope.allows_resolved(*resolved, access) && !rule.picks.grants(window_label, *resolved)) forbidden(path);
   return *resolved;
 }
 
 std::filesystem::path confine_path(App& app, const std::string& window_label, const std::string& path,
                                    FsAccess access) {
-  const PathConfinement rule{app.fs_scope(), app.picked_paths(),
-                             never_reached(app.paths(), app.context().app_config.bundle),
+  const PathConfinement rule{app.fs_scope(), app.picked_paths(), app.unreachable_paths(),
                              app.paths().resource().value_or(std::filesystem::path())};
   return confine_path(rule, window_label, path, access);
 }

@@ -18,7 +18,7 @@ struct BundleConfig;
 struct PathConfinement {
   const FsScope& scope;
   const PickedPaths& picks;
-  std::vector<std::filesystem::path> never;
+  const std::vector<std::filesystem::path>& never;
   /// The program's folder as given, so a link inside it cannot lead out of the rule.
   std::filesystem::path resource;
 };

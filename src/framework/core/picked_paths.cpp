@@ -1,16 +1,17 @@
 #include "picked_paths.hpp"
 
-#include <algorithm>
-
 #include "fs_scope.hpp"
 
 namespace fw {
 
 namespace {
 
+// Both in normal form; compared as text, which is what a path check on every copy can afford.
 bool is_under(const std::filesystem::path& path, const std::filesystem::path& folder) {
-  auto [end, _] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
-  return end == folder.end();
+  const std::string& p = path.native();
+  const std::string& f = folder.native();
+  if (f == "/") return !p.empty() && p[0] == '/';
+  return p.starts_with(f) && (p.size() == f.size() || p[f.size()] == '/');
 }
 
 bool grants_file(const std::filesystem::path& pick, const std::filesystem::path& path) {

@@ -58,7 +58,8 @@ struct Tree {
 
   // Empty when admitted, else the refusal text.
   std::string refusal(const std::string& path, FsAccess access, const std::string& label = "main") const {
-    const fw::PathConfinement rule{scope, picks, fw::never_reached(paths, bundle()), resource};
+    const auto never = fw::never_reached(paths, bundle());
+    const fw::PathConfinement rule{scope, picks, never, resource};
     try {
       fw::confine_path(rule, label, path, access);
       return "";
