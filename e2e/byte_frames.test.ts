@@ -8,7 +8,8 @@ const { host, openPage } = withHost();
 describe('calls with large byte arguments', () => {
   it('arrive whole as one posted frame, beside the small calls on the socket', async () => {
     const page = await openPage('main', host.urls.main);
-    const target = path.join(host.home, 'export.bin');
+    // The program writes only inside its data folder (or what a dialog picked).
+    const target = path.join(host.home, '.local/share/com.velmora3.app/export.bin');
     const result = await page.evaluate(async (file) => {
       const ipc = (window as unknown as { __VELMORA_IPC__: { invoke(cmd: string, args?: unknown): Promise<unknown> } })
         .__VELMORA_IPC__;

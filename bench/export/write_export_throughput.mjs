@@ -2,7 +2,7 @@
 // in MB/s of payload, beside a plain node write of the same bytes in the same run.
 // Run: VELMORA3_BIN=build-<x>/velmora3-test-host node bench/export/write_export_throughput.mjs
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
@@ -31,7 +31,10 @@ const browser = await chromium.launch({ executablePath, headless: true,
   args: ['--disable-gpu', '--disable-background-networking', '--no-first-run'] });
 const page = await browser.newPage();
 await page.goto(url);
-const target = join(home, 'export.bin');
+// The program writes only inside its data folder (or what a dialog picked).
+const dataDir = join(home, 'd', 'com.velmora3.app');
+mkdirSync(dataDir, { recursive: true });
+const target = join(dataDir, 'export.bin');
 const probe = readFileSync(join(import.meta.dirname, 'export_probe.js'), 'utf8');
 const result = await page.evaluate(`${probe}; exportThroughput(${size}, ${JSON.stringify(target)}, ${runs})`);
 

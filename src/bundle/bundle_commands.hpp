@@ -4,28 +4,38 @@
 #include <vector>
 
 #include "commands/command_declaration.hpp"
+#include "commands/main_window_only.hpp"
 
 namespace velmora {
 
 struct BundleCopyFileArgs {
+  fw::App& app;
+  std::string caller;
   std::string from;
   std::string to;
 };
 inline constexpr auto bundle_copy_file =
-    declare<BundleCopyFileArgs>("bundle_copy_file", CommandMode::Task, fields::Text{"from"}, fields::Text{"to"});
+    declare_admitted<BundleCopyFileArgs>("bundle_copy_file", CommandMode::Task, main_window_only, fields::App{},
+                                        fields::CallerLabel{}, fields::Text{"from"}, fields::Text{"to"});
 
 struct BundleReadFileArgs {
+  fw::App& app;
+  std::string caller;
   std::string path;
 };
 inline constexpr auto bundle_read_file =
-    declare<BundleReadFileArgs>("bundle_read_file", CommandMode::Task, fields::Text{"path"});
+    declare_admitted<BundleReadFileArgs>("bundle_read_file", CommandMode::Task, main_window_only, fields::App{},
+                                        fields::CallerLabel{}, fields::Text{"path"});
 
 struct BundleWriteFileArgs {
+  fw::App& app;
+  std::string caller;
   std::string path;
   std::vector<std::uint8_t> bytes;
 };
 inline constexpr auto bundle_write_file =
-    declare<BundleWriteFileArgs>("bundle_write_file", CommandMode::Task, fields::Text{"path"}, fields::Bytes{"bytes"});
+    declare_admitted<BundleWriteFileArgs>("bundle_write_file", CommandMode::Task, main_window_only, fields::App{},
+                                         fields::CallerLabel{}, fields::Text{"path"}, fields::Bytes{"bytes"});
 
 /// `bundle_copy_file`, `bundle_read_file` and `bundle_write_file`.
 std::vector<Command> bundle_commands();

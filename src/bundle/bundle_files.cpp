@@ -9,6 +9,7 @@
 #include "bundle/bundle_path_errors.hpp"
 #include "bundle/parent_folders.hpp"
 #include "framework/core/error.hpp"
+#include "framework/core/path_confinement.hpp"
 #include "framework/core/system_error_text.hpp"
 #include "framework/core/unique_fd.hpp"
 
@@ -24,8 +25,10 @@ constexpr std::size_t kChunk = 1 << 20;
 // marker: the page must never take an existing folder for a missing file.
 fw::UniqueFd open_source(const std::string& path) {
   refuse_nul_in_path(path);
-  fw::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Non-blocking, so a FIFO cannot hold the call before it is refused.
+  fw::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!fd) throw fw::Error(source_error_text(errno, path));
+  fw::require_regular_file(fd.get(), path);
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) fail(errno);
   if (S_ISDIR(info.st_mode)) fail(EISDIR);

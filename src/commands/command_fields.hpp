@@ -53,4 +53,9 @@ struct StateOf {
   State& extract(const Source& source) const { return source.app.state<State>(); }
 };
 
+/// The label of the calling window.
+struct CallerLabel {
+  std::string extract(const Source& source) const { return source.call->window_label(); }
+};
+
 }  // namespace velmora::fields

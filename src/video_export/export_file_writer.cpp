@@ -17,10 +17,14 @@ namespace {
 
 }  // namespace
 
-void write_export_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+void refuse_nul_in_export_path(const std::string& path) {
   // The system would see only the text before the NUL and write some other file.
   if (path.find('\0') != std::string::npos)
     throw fw::Error("Writing the export failed: the path contains a NUL character");
+}
+
+void write_export_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  refuse_nul_in_export_path(path);
   fw::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
   if (!fd) fail(errno);
   const std::uint8_t* data = bytes.data();

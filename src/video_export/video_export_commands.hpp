@@ -4,15 +4,19 @@
 #include <vector>
 
 #include "commands/command_declaration.hpp"
+#include "commands/main_window_only.hpp"
 
 namespace velmora {
 
 struct WriteExportFileArgs {
+  fw::App& app;
+  std::string caller;
   std::string path;
   std::vector<std::uint8_t> bytes;
 };
 inline constexpr auto write_export_file =
-    declare<WriteExportFileArgs>("write_export_file", CommandMode::Quick, fields::Text{"path"}, fields::Bytes{"bytes"});
+    declare_admitted<WriteExportFileArgs>("write_export_file", CommandMode::Quick, main_window_only, fields::App{},
+                                         fields::CallerLabel{}, fields::Text{"path"}, fields::Bytes{"bytes"});
 
 struct ProbeVideoEncoderArgs {
   fw::App& app;
@@ -22,13 +26,14 @@ inline constexpr auto probe_video_encoder =
 
 struct EncodeVideoFromFramesArgs {
   fw::App& app;
+  std::string caller;
   std::string frames_dir;
   std::uint32_t fps;
   std::string output_path;
 };
 inline constexpr auto encode_video_from_frames =
-    declare<EncodeVideoFromFramesArgs>("encode_video_from_frames", CommandMode::Task, fields::App{},
-                                       fields::Text{"framesDir"}, fields::Count{"fps"}, fields::Text{"outputPath"});
+    declare_admitted<EncodeVideoFromFramesArgs>("encode_video_from_frames", CommandMode::Task, main_window_only,
+                                                fields::App{}, fields::CallerLabel{}, fields::Text{"framesDir"}, fields::Count{"fps"}, fields::Text{"outputPath"});
 
 /// `write_export_file`, `probe_video_encoder` and `encode_video_from_frames`. The probe result
 /// they remember lives as long as the commands, that is the whole run.

@@ -12,7 +12,9 @@ desktop_init "$@"
 
 start_display
 make_home
-target="$HOME/export.bin"
+# The program writes only inside its data folder (or what a dialog picked).
+mkdir -p "$XDG_DATA_HOME/com.velmora3.app"
+target="$XDG_DATA_HOME/com.velmora3.app/export.bin"
 read -r -d '' script <<SCRIPT || true
 (async () => {
   const ipc = window.__VELMORA_IPC__;

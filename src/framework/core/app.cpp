@@ -10,6 +10,7 @@
 #include "error.hpp"
 #include "page_frame_reader.hpp"
 #include "page_message_reader.hpp"
+#include "path_confinement.hpp"
 
 #include <glib-unix.h>
 
@@ -283,6 +284,11 @@ std::unique_ptr<App> AppBuilder::build(AppContext context, std::unique_ptr<Backe
     throw Error(std::string("Building the application failed: ") + e.what());
   }
   return app;
+}
+
+const std::vector<std::filesystem::path>& App::unreachable_paths() {
+  std::call_once(unreachable_once_, [this] { unreachable_ = never_reached(paths_, context_.app_config.bundle); });
+  return unreachable_;
 }
 
 }  // namespace fw

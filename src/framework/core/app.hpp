@@ -15,6 +15,7 @@
 #include "fs_scope.hpp"
 #include "invocation.hpp"
 #include "json.hpp"
+#include "picked_paths.hpp"
 #include "plugin.hpp"
 #include "run_event.hpp"
 #include "state_registry.hpp"
@@ -39,6 +40,11 @@ class App {
   const AppContext& context() const { return context_; }
   const AppPaths& paths() const { return paths_; }
   FsScope& fs_scope() { return fs_scope_; }
+  /// What each window's dialogs picked during this run.
+  PickedPaths& picked_paths() { return picked_paths_; }
+  /// The resolved paths the program's own file commands never reach (its folder, its sidecars'
+  /// targets, the web view's storage), taken once on first use.
+  const std::vector<std::filesystem::path>& unreachable_paths();
   TaskRunner& tasks() { return tasks_; }
   Backend& backend() { return *backend_; }
   const std::vector<std::string>& arguments() const { return arguments_; }
@@ -91,6 +97,9 @@ class App {
   AppContext context_;
   AppPaths paths_;
   FsScope fs_scope_;
+  PickedPaths picked_paths_;
+  std::once_flag unreachable_once_;
+  std::vector<std::filesystem::path> unreachable_;
   StateRegistry states_;
   TaskRunner tasks_;
   std::vector<std::unique_ptr<Plugin>> plugins_;

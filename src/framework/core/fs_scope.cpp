@@ -205,8 +205,11 @@ void FsScope::forbid_write_directory(const std::filesystem::path& dir) {
 
 bool FsScope::is_allowed(const std::filesystem::path& path, FsAccess access) const {
   auto resolved = resolve_existing_prefix(path);
-  if (!resolved) return false;
-  const std::string& text = resolved->native();
+  return resolved && allows_resolved(*resolved, access);
+}
+
+bool FsScope::allows_resolved(const std::filesystem::path& resolved, FsAccess access) const {
+  const std::string& text = resolved.native();
   std::scoped_lock lock(mutex_);
   if (any_match(forbidden_, text)) return false;
   if (access == FsAccess::Write && any_match(write_forbidden_, text)) return false;

@@ -40,6 +40,8 @@ class FsScope {
   /// `dir` and everything below it become read-only. Throws Error for a relative path.
   void forbid_write_directory(const std::filesystem::path& dir);
 
+  /// `resolved` as resolve_existing_prefix gave it, so it is not resolved again.
+  bool allows_resolved(const std::filesystem::path& resolved, FsAccess access) const;
   /// False for a relative path.
   bool is_allowed(const std::filesystem::path& path, FsAccess access = FsAccess::Read) const;
   /// Throws Error("forbidden path: <path>") unless `path` is allowed for `access`.

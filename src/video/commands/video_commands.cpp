@@ -3,6 +3,7 @@
 #include "framework/core/app.hpp"
 #include "video/commands/recording_files.hpp"
 #include "video/commands/recording_paths.hpp"
+#include "video/commands/rtsp_address.hpp"
 #include "video/commands/video_window.hpp"
 #include "video/mjpeg_server/mjpeg_server.hpp"
 #include "video/process/capture_session.hpp"
@@ -28,7 +29,10 @@ fw::Json recording_started(const SessionResult& result) {
   return reply;
 }
 
-VideoSource rtsp(const std::string& url) { return VideoSource{VideoSource::Kind::Rtsp, url}; }
+VideoSource rtsp(const std::string& url) {
+  require_rtsp_address(url);
+  return VideoSource{VideoSource::Kind::Rtsp, url};
+}
 
 // Looked up before anything stops, so a device that has gone leaves the running session as it is.
 VideoSource device(const std::string& name, const CaptureEnvironment& environment) {

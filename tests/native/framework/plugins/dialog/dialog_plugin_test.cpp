@@ -61,6 +61,44 @@ TEST(DialogPlugin, DialogsOfTwoWindowsAreOpenAtOnceAndAnswerTheirOwnCalls) {
   EXPECT_EQ(host.wait(from_main).value, "/m.tif");
 }
 
+// The program's own file commands may then reach the picks, and only from the window that made them.
+TEST(DialogPlugin, RecordsWhatEachWindowPicked) {
+  test::PluginCallHost host(dialog_plugin());
+  const struct {
+    const char* command;
+    fw::Json args;
+    const char* window;
+    fw::Json answer;
+  } picks[] = {
+      {"open", {{"directory", true}}, "main", "/survey/site"},
+      {"open", {{"multiple", true}}, "main", {"/grids/a.tif", "/grids/b.tif"}},
+      {"save", fw::Json::object(), "main", "/exports/x.glb"},
+      {"open", {{"directory", true}}, "main", nullptr},
+      {"save", fw::Json::object(), "video", "/clips/v.mp4"},
+  };
+  for (std::size_t i = 0; i < std::size(picks); ++i) {
+    const auto id = host.send("plugin:dialog|" + std::string(picks[i].command), picks[i].args, picks[i].window);
+    host.answer(host.dialogs(i + 1)[i], picks[i].answer);
+    host.wait(id);
+  }
+  const fw::PickedPaths& recorded = host.app().picked_paths();
+  const struct {
+    const char* window;
+    const char* path;
+    bool granted;
+  } cases[] = {
+      {"main", "/survey/site/dive/points.bin", true}, {"main", "/survey/site-old", false},
+      {"main", "/grids/a.tif", true},                 {"main", "/grids/c.tif", false},
+      {"main", "/grids/a.tif.aux.xml", true},         {"main", "/exports/x.velmora3.json", true},
+      {"main", "/clips/v.mp4", false},                {"video", "/clips/v.mp4", true},
+      {"video", "/survey/site/a", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.window) + " " + c.path);
+    EXPECT_EQ(recorded.grants(c.window, c.path), c.granted);
+  }
+}
+
 TEST(DialogPlugin, AMistypedArgumentShowsNoDialog) {
   test::PluginCallHost host(dialog_plugin());
   EXPECT_EQ(host.error("plugin:dialog|open", {{"directory", "yes"}}),
