@@ -9,7 +9,7 @@ function setUp(textures: THREE.Texture[] = []) {
   let disposed = false;
   const host: WarmUpHost = {
     compile: () => new Promise<void>((resolve, reject) => compiles.push({ resolve, reject })),
-    texturesToUpload: () => textures,
+    texturesToUpload: () => [...textures],
     upload: vi.fn(),
     nextFrame: () => new Promise<void>((resolve) => frames.push(resolve)),
     wait: () => {
@@ -112,5 +112,21 @@ describe('ShaderWarmUp', () => {
     t.warmUp.demanderPrechauffage();
     await t.warmUp.prechauffer();
     expect(t.compiles).toHaveLength(1);
+  });
+
+  it('skips a texture that left the scene before its turn, so a removed layer stays freed', async () => {
+    const textures = Array.from({ length: 4 }, () => new THREE.Texture());
+    const t = setUp(textures);
+    const pass = t.warmUp.prechauffer();
+    await t.settle();
+    t.compiles[0].resolve();
+    await t.settle();
+    await t.frame();
+    expect(t.host.upload).toHaveBeenCalledTimes(2);
+    // The layer holding the last two textures is removed (and its textures disposed) between frames.
+    textures.splice(2, 2);
+    await t.frame();
+    await pass;
+    expect(t.host.upload).toHaveBeenCalledTimes(2);
   });
 });

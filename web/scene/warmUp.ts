@@ -67,7 +67,9 @@ export class ShaderWarmUp {
       for (let i = 0; i < textures.length; i += TEXTURES_PER_FRAME) {
         await host.nextFrame();
         if (host.isDisposed()) return;
-        for (const texture of textures.slice(i, i + TEXTURES_PER_FRAME)) host.upload(texture);
+        // A texture whose layer went meanwhile is disposed: uploading it would bring it back for good.
+        const wanted = new Set(host.texturesToUpload());
+        for (const texture of textures.slice(i, i + TEXTURES_PER_FRAME)) if (wanted.has(texture)) host.upload(texture);
       }
     } catch (error) {
       host.warn('Shader warm-up failed -- the scene will compile on first draw.', error);
