@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "gebco/gebco_map_tile.hpp"
 #include "lib/commands/command_bodies.hpp"
 
 namespace velmora {
@@ -31,6 +32,10 @@ void register_gebco_commands(CommandBodies& bodies) {
   bodies.add([](const GebcoFetchSubsetArgs& args) -> Reply {
     GebcoBounds bounds{args.lat_min, args.lat_max, args.lon_min, args.lon_max};
     return gebco_subset_json(fetch_gebco_subset(bounds, gebco_settings_from_environment()));
+  });
+  bodies.add([](const GebcoMapTileArgs& args) -> Reply {
+    GebcoMapTileRequest request{args.layer, args.lon_min, args.lat_min, args.lon_max, args.lat_max, args.size};
+    return Reply::bytes(fetch_gebco_map_tile(request, gebco_wms_settings_from_environment()));
   });
 }
 

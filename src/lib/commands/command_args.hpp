@@ -145,4 +145,16 @@ struct GebcoFetchSubsetArgs {
   double lon_max;
 };
 
+struct GebcoMapTileArgs {
+  std::string layer;
+  double lon_min;
+  double lat_min;
+  double lon_max;
+  double lat_max;
+  std::uint32_t size;
+};
+
+struct GeolocationLookupArgs {};
+struct GeolocationServiceHostArgs {};
+
 }  // namespace velmora

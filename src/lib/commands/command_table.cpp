@@ -26,7 +26,7 @@ CommandEntry command(std::string_view name, CommandMode mode, Params... params) 
   return CommandEntry{
       name, mode, std::type_index(typeid(Args)),
       [params...](fw::App& app, const fw::InvocationPtr& call, const std::any& body) -> Reply {
-        const Source source{app, call};
+        [[maybe_unused]] const Source source{app, call};  // unused by commands without arguments
         const auto& run_body = std::any_cast<const CommandBody<Args>&>(body);
         // A braced list is evaluated left to right: the first refused argument in table order
         // wins and nothing of the body runs. The arguments die at the end of the statement.
@@ -67,6 +67,10 @@ const std::vector<CommandEntry>& entries() {
       command<BundleWriteFileArgs>("bundle_write_file", kTask, Text{"path"}, Bytes{"bytes"}),
       command<GebcoFetchSubsetArgs>("gebco_fetch_subset", kTask, Coordinate{"latMin"}, Coordinate{"latMax"},
                                     Coordinate{"lonMin"}, Coordinate{"lonMax"}),
+      command<GebcoMapTileArgs>("gebco_map_tile", kTask, Text{"layer"}, Coordinate{"lonMin"}, Coordinate{"latMin"},
+                                Coordinate{"lonMax"}, Coordinate{"latMax"}, Count{"size"}),
+      command<GeolocationLookupArgs>("geolocation_lookup", kTask),
+      command<GeolocationServiceHostArgs>("geolocation_service_host", kQuick),
   };
   return table;
 }
