@@ -137,9 +137,13 @@ export function AreaSelector({ manager, onCreated, onConfirm, hote, onCarte, cre
     }
     cancelCreation();
     setWork({ kind: 'working', phase: 'Starting', bounds: target });
+    // The first phase arrives before create() returns, while the run has no name yet.
+    let current: GebcoCreation | null = null;
+    const live = () => creation.current === current && current !== null;
     const run = create(trimmed, description.trim(), target, (phase) => {
-      if (creation.current === run) setWork({ kind: 'working', phase, bounds: target });
+      if (current === null || live()) setWork({ kind: 'working', phase, bounds: target });
     });
+    current = run;
     creation.current = run;
     run.result.then(
       (project) => {
