@@ -17,7 +17,8 @@ export function HomeGlobeView({ onGlobe }: HomeGlobeViewProps) {
 
   useEffect(() => {
     const frame = frameRef.current;
-    if (!frame) return undefined;
+    // Without WebGL at all (a DOM-only test page) the frame stays empty.
+    if (!frame || typeof WebGLRenderingContext === 'undefined') return undefined;
     let globe: HomeGlobe | null = null;
     let live = true;
     (globalThis as { CESIUM_BASE_URL?: string }).CESIUM_BASE_URL = ENGINE_BASE_URL;
