@@ -83,7 +83,12 @@ describe('home globe', () => {
     await expect.poll(() => page.locator('.home-survol').textContent()).toMatch(/35\.0\d*°\s*N.*82\.[45]\d*°\s*W|N.*W/);
     await page.mouse.click(centre.x, centre.y);
     await expect.poll(() => page.locator('.home-carte[data-choisi="oui"] .home-carte-nom').textContent()).toBe('Centre reef');
-    await shot(page, 'home-globe-dark');
+    for (const theme of ['light', 'gris', 'dark']) {
+      for (let i = 0; i < 3 && (await page.getAttribute('html', 'data-theme')) !== theme; i += 1) await page.locator('.titlebar-theme').click();
+      expect(await page.getAttribute('html', 'data-theme')).toBe(theme);
+      await settled(page);
+      await shot(page, `home-globe-${theme}`);
+    }
     await page.mouse.dblclick(centre.x, centre.y);
     await expect.poll(() => page.locator('.app-projet-ouvert').textContent()).toBe('Centre reef');
   });
