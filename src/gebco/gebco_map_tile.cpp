@@ -15,12 +15,16 @@ namespace {
 constexpr std::uint32_t kMaxTileSize = 512;
 constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
-// Tiles come in bursts of dozens; the service is shared, so only a few go out at a time.
-std::counting_semaphore<6> tile_slots{6};
+// Tiles come in bursts of dozens; the service is shared, so only a few go out at a time. Never
+// destroyed: task threads may still wait on it while the program exits.
+std::counting_semaphore<6>& tile_slots() {
+  static auto* slots = new std::counting_semaphore<6>(6);
+  return *slots;
+}
 
 struct Slot {
-  Slot() { tile_slots.acquire(); }
-  ~Slot() { tile_slots.release(); }
+  Slot() { tile_slots().acquire(); }
+  ~Slot() { tile_slots().release(); }
   Slot(const Slot&) = delete;
   Slot& operator=(const Slot&) = delete;
 };

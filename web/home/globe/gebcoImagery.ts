@@ -5,6 +5,19 @@ export type GebcoLayer = 'GEBCO_LATEST_2' | 'GEBCO_LATEST_TID';
 export const GEBCO_IMAGERY_CREDIT = 'Imagery: GEBCO Compilation Group';
 const TILE = 256;
 
+// An image element rather than an ImageBitmap: WebKitGTK's web process crashed uploading bitmaps.
+async function pngImage(bytes: Uint8Array): Promise<HTMLImageElement> {
+  const url = URL.createObjectURL(new Blob([bytes as BlobPart], { type: 'image/png' }));
+  try {
+    const image = new Image();
+    image.src = url;
+    await image.decode();
+    return image;
+  } finally {
+    URL.revokeObjectURL(url);
+  }
+}
+
 /** Map tiles of the GEBCO web map service, fetched by the host; offline a tile just stays empty. */
 export function gebcoImageryProvider(layer: GebcoLayer): ImageryProvider {
   const tilingScheme = new GeographicTilingScheme();
@@ -35,7 +48,7 @@ export function gebcoImageryProvider(layer: GebcoLayer): ImageryProvider {
         latMax: CesiumMath.toDegrees(r.north),
         size: TILE,
       });
-      return createImageBitmap(new Blob([fromByteArray(bytes) as BlobPart], { type: 'image/png' }));
+      return pngImage(fromByteArray(bytes));
     },
   };
   return provider as unknown as ImageryProvider;
