@@ -213,5 +213,6 @@ describe('home globe', () => {
     }
     await expect.poll(() => drawButton.isEnabled()).toBe(true);
     expect(warnings).toEqual([]);
-  });
+    // Twenty engine start-ups in SwiftShader: room for a loaded machine.
+  }, 150_000);
 });
