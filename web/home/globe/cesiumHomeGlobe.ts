@@ -109,7 +109,7 @@ export class CesiumHomeGlobe implements HomeGlobe {
     const theme = cssColour(themeBackgroundColor());
     const base = ImageryLayer.fromProviderAsync(
       TileMapServiceImageryProvider.fromUrl(buildModuleUrl('Assets/Textures/NaturalEarthII'), {
-        credit: 'Imagery produced by Natural Earth II',
+        credit: 'Free vector and raster map data @ naturalearthdata.com',
       }),
       { brightness: 0.65 },
     );
