@@ -21,7 +21,8 @@ const openPage = pagesPerTest(() => browser);
 
 const ENTRY = `
 import { runImportWorker, encodeGebcoGridFile } from ${JSON.stringify(path.join(root, 'web/terrain/index.ts'))};
-window.terrain = { runImportWorker, encodeGebcoGridFile };
+import { runRasterImport } from ${JSON.stringify(path.join(root, 'web/terrain/worker/rasterImportJob.ts'))};
+window.terrain = { runImportWorker, encodeGebcoGridFile, runRasterImport };
 window.terrainReady = true;
 `;
 
@@ -134,7 +135,7 @@ describe('the import workers in Chromium', () => {
 
   it('bundles the geodesy into both workers and keeps three.js out of them', () => {
     const assets = path.join(dir, 'dist', 'assets');
-    const workers = readdirSync(assets).filter((f) => /Import\.worker.*\.js$/.test(f));
+    const workers = readdirSync(assets).filter((f) => /(Import|tileBand)\.worker.*\.js$/.test(f));
     expect(workers.map((f) => f.replace(/-[\w-]+\.js$/, ''))).toEqual(expect.arrayContaining(['rasterImport.worker', 'xyzImport.worker']));
     for (const file of workers) {
       const code = readFileSync(path.join(assets, file), 'utf8');
@@ -187,3 +188,89 @@ describe('the import workers in Chromium', () => {
     expect(got.phases.includes('Done')).toBe(false);
   });
 });
+
+// 20 x 20 tiles of a GEBCO file: enough for every tile worker and a 250-tile progress message
+async function startParallelPage() {
+  const page = await terrainPage();
+  const tileWorkers: string[] = [];
+  page.on('worker', (w) => {
+    if (w.url().includes('tileBand.worker')) tileWorkers.push(w.url());
+  });
+  await page.evaluate(() => {
+    const n = 20 * 64 + 1;
+    const elevations = Float32Array.from({ length: n * n }, (_, i) => -300 - ((i * 7919) % 17) - (i % n) / 40 + (i % 5 === 0 && i < n * 300 ? NaN : 0));
+    const file = (window as any).terrain.encodeGebcoGridFile({
+      bounds: { lonMin: 5, lonMax: 5 + (n - 1) / 240, latMin: 43, latMax: 43 + (n - 1) / 240 }, gridWidth: n, gridHeight: n, elevations,
+      elevationRange: { min: -350, max: -300 },
+      metadata: { source: 'GEBCO', datasetVersion: 'GEBCO_2026', resolutionArcsec: 15, downloadedAtMs: 0, sourceUrl: 'u', attribution: 'a', disclaimer: 'd' },
+    });
+    (window as any).gebcoFile = file.buffer;
+  });
+  return { page, tileWorkers };
+}
+
+describe('tiling in parallel tile workers', () => {
+  it('sends what one thread sends, in the same order, and leaves no worker behind', async () => {
+    const { page, tileWorkers } = await startParallelPage();
+    const got = await page.evaluate(async () => {
+      const { runImportWorker, runRasterImport } = (window as any).terrain;
+      const digest = async (a: ArrayBufferView) =>
+        Array.from(new Uint8Array(await crypto.subtle.digest('SHA-1', new Uint8Array(a.buffer as ArrayBuffer, a.byteOffset, a.byteLength))).slice(0, 8)).join('.');
+      const lodDigest = async (lod: any) =>
+        [await digest(lod.positions), await digest(lod.indices), await digest(lod.elevations), await digest(lod.edgeFade), lod.triangleCount, lod.baseVertexCount].join('/');
+      const chunkDigest = async (c: any) => `${c.chunkX},${c.chunkY}:${(await Promise.all(c.lods.map(lodDigest))).join(' ')}`;
+
+      const phases: string[] = [];
+      const buffer = (window as any).gebcoFile;
+      const result = await runImportWorker({ type: 'import', format: 'gebco', sourceFileName: 'g.gebco', buffer }, (p: string) => phases.push(p)).result;
+      const parallel = { phases, heights: await digest(result.mesh.heightGrid.elevations), chunks: await Promise.all(result.mesh.chunks.map(chunkDigest)) };
+
+      // the same request on this page's own thread, where no tile worker is started
+      const messages: any[] = [];
+      await runRasterImport({ type: 'import', format: 'gebco', sourceFileName: 'g.gebco', buffer }, (m: any) => messages.push(m), { cores: 1, startTileWorker: null });
+      const meta = messages.find((m) => m.type === 'meta');
+      const alone = {
+        phases: messages.filter((m) => m.type === 'progress').map((m) => m.phase),
+        heights: await digest(meta.terrainMeta.heightGrid.elevations),
+        chunks: await Promise.all(messages.filter((m) => m.type === 'chunk').map((m) => chunkDigest(m.chunk))),
+      };
+      return { parallel, alone, expectedWorkers: Math.min(4, navigator.hardwareConcurrency - 1) };
+    });
+    expect(got.parallel.phases).toContain('Building the terrain (250 tiles)');
+    expect(got.parallel).toEqual(got.alone);
+    expect(got.parallel.chunks.length).toBeGreaterThan(250);
+    expect(tileWorkers).toHaveLength(got.expectedWorkers > 1 ? got.expectedWorkers : 0);
+    await expect.poll(() => page.workers().length).toBe(0);
+  }, 60_000);
+
+  it.each([
+    { when: 'at once', phase: null },
+    { when: 'while reading', phase: 'Reading the file' },
+    { when: 'while placing the grid', phase: 'Building the terrain' },
+    { when: 'after 250 tiles', phase: 'Building the terrain (250 tiles)' },
+    { when: 'after the last tile, before done', phase: 'Done' },
+  ])('cancels $when and ends every worker', async ({ phase }) => {
+    const { page, tileWorkers } = await startParallelPage();
+    const got = await page.evaluate(async (cancelAt) => {
+      const { runImportWorker } = (window as any).terrain;
+      const phases: string[] = [];
+      let run: any = null;
+      run = runImportWorker({ type: 'import', format: 'gebco', sourceFileName: 'g.gebco', buffer: (window as any).gebcoFile }, (p: string) => {
+        phases.push(p);
+        if (p === cancelAt) run.cancel();
+      });
+      if (cancelAt === null) run.cancel();
+      try {
+        await run.result;
+        return { message: 'resolved', phases };
+      } catch (e) {
+        return { message: (e as Error).message, phases };
+      }
+    }, phase);
+    expect(got.message).toBe('Import cancelled.');
+    expect(got.phases.at(-1) ?? null).toBe(phase);
+    if (phase?.startsWith('Building the terrain (')) expect(tileWorkers.length).toBeGreaterThan(1);
+    await expect.poll(() => page.workers().length).toBe(0);
+  }, 60_000);
+});
+

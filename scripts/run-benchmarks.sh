@@ -34,7 +34,16 @@ echo "== home list and search"
 node bench/home/home_list.mjs
 node bench/home/globe_frames.mjs
 echo "== terrain readers, tiler and memory ceiling"
-node --expose-gc bench/terrain/readers_and_tiler.mjs
+node --expose-gc bench/terrain/readers_vs_gdal.mjs
+node --expose-gc bench/terrain/tiler_one_worker.mjs
+node bench/terrain/tiler_parallel.mjs
 node bench/terrain/chromium_ceiling.mjs
 echo "== cockpit simulator worst frame"
 node bench/simulation/cockpit_frame.mjs
+echo "== NMEA parse rate and live telemetry load"
+node bench/fleet/parse_rate.mjs
+node bench/fleet/live_load.mjs
+echo "== terrain look and measurements"
+node bench/terrain_look/measure_and_range.mjs
+node bench/terrain_look/frame_time_chromium.mjs 3 40
+bench/terrain_look/frame_time_desktop.sh "$build_dir" 3 40

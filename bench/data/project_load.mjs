@@ -23,6 +23,9 @@ async function buildModule() {
   const output = await build({
     configFile: false,
     logLevel: 'silent',
+    // A library build leaves this to its user; React, reached through the feature indexes, reads it,
+    // and must agree with the JSX transform, which follows the same variable.
+    define: { 'process.env.NODE_ENV': JSON.stringify(process.env.NODE_ENV ?? 'production') },
     base: PREFIX,
     worker: { format: 'es' },
     build: {

@@ -13,6 +13,7 @@ export * from './repositories/coverage';
 export * from './repositories/ctdCasts';
 export * from './repositories/pois';
 export * from './repositories/measurements';
+export * from './repositories/measurementRows';
 export * from './repositories/cameraPaths';
 export * from './repositories/siteFolders';
 export * from './repositories/poiTypes';

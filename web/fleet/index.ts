@@ -1,1 +1,110 @@
-export type { VehicleState } from "./vehicleState";
+// Vehicles and telemetry: NMEA parsing, the vehicle state, and vehicles with their cameras and wiring.
+export type { VehicleState } from './vehicleState';
+export { nmeaChecksum, withNmeaChecksum } from './nmea/checksum';
+export { NmeaParserRegistry } from './nmea/registry';
+export type { NmeaParser, ParsedFields, ParseKind, ParseResult } from './nmea/parsedFields';
+export { createTelemetryRegistry } from './nmea/telemetryParsers';
+export { buildVehicleState, emptyAccumulator, mergeTelemetryFields, type TelemetryAccumulator } from './nmea/accumulator';
+export { normalizeDegrees } from './nmea/fields';
+export {
+  STALE_AFTER_MS,
+  NO_FIX_AFTER_MS,
+  NO_DEPTH_TEXT,
+  positionAgeMs,
+  isPositionStale,
+  isNoFix,
+  formatAge,
+  noFixText,
+  fixLineText,
+  fixSourceLabel,
+} from './fixAge';
+export {
+  VEHICLE_COLORS,
+  VEHICLE_TYPE_LABELS,
+  DEFAULT_VEHICLE_ID,
+  BOOTSTRAP_VEHICLE_NAME,
+  type Vehicle,
+  type VehicleType,
+  type TelemetryWiring,
+  type UdpTransport,
+  type CameraConfig,
+  type CameraPortType,
+  type MountTransform,
+} from './vehicles/vehicleTypes';
+export {
+  listVehicles,
+  createVehicle,
+  saveVehicle,
+  deleteVehicle,
+  duplicateVehicle,
+  ensureBootstrapVehicle,
+  type NewVehicle,
+} from './vehicles/vehicleStore';
+export {
+  BASE_TELEMETRY_PORT,
+  STAND_IN_TRANSPORT,
+  defaultTransport,
+  displayTransport,
+  loadTelemetryWiring,
+  saveTelemetryWiring,
+  ensureTelemetryWiring,
+  type WiringChange,
+} from './vehicles/wiringStore';
+export { DEFAULT_MOUNT, defaultCameraConfig, cameraConfigFromRow, loadCameraConfig, saveCameraConfig } from './vehicles/cameraStore';
+export { StoredJsonError } from './vehicles/storedJson';
+export type { SimulatorConfig, RouteSettings, RouteShape, DepthMode } from './simulator/simulatorConfig';
+export {
+  startUdpListening,
+  stopUdpListening,
+  sendUdp,
+  onUdpMessage,
+  onUdpStatus,
+  hostUdpLink,
+  type UdpLink,
+  type UdpMessage,
+  type UdpStatus,
+} from './udp/udpCommands';
+export {
+  TelemetrySource,
+  isLinkOn,
+  RATE_WINDOW_MS,
+  MONITOR_LOG_LENGTH,
+  type SourceStatus,
+  type LinkState,
+  type MonitorEntry,
+  type TelemetryStats,
+  type DemoProvider,
+  type TelemetrySourceOptions,
+} from './telemetry/telemetrySource';
+export { lerpHeading, type Sample } from './telemetry/renderState';
+export {
+  linkSummary,
+  linkStatusText,
+  linkStatusCompact,
+  figureRuns,
+  SILENCE_HINT_AFTER_MS,
+  type LinkSummary,
+  type LinkStatusLine,
+  type LinkEtat,
+  type TextRun,
+} from './telemetry/linkStatus';
+export { readLinksOn, saveLinksOn, linksOnIds, LINKS_ON_KEY_PREFIX, type FleetLinks } from './telemetry/linksOn';
+export { RestartNotice, RESTART_POLL_MS, type RestartNoticeView, type RestartNoticeOptions } from './telemetry/restartNotice';
+export { VehicleManager, type VehicleRuntime, type VehicleManagerOptions } from './telemetry/vehicleManager';
+export { buildRoute, routeLength, pointAlongRoute, simulatorDepth, type Route, type RoutePoint, type SampleHeight } from './simulator/route';
+export { tickIntervalMs } from './simulator/tickInterval';
+export { pvlmSentence, type PvlmFix } from './simulator/pvlmOut';
+export {
+  TelemetrySimulator,
+  NO_TERRAIN_TEXT,
+  KNOTS_PER_METRE_PER_SECOND,
+  type SimulatorTick,
+  type SendText,
+} from './simulator/telemetrySimulator';
+export { broadcastSentences, degreesMinutesText, utcTimeText } from './broadcast/broadcastSentences';
+export {
+  NmeaBroadcaster,
+  NO_STATE_TEXT,
+  DEFAULT_BROADCASTER_CONFIG,
+  type BroadcasterConfig,
+} from './broadcast/nmeaBroadcaster';

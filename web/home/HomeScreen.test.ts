@@ -86,6 +86,12 @@ async function renderHome(props: Partial<Parameters<typeof HomeScreen>[0]> = {})
 }
 
 const cardOf = (name: string) => screen.getByText(name, { selector: '.home-carte-nom' }).closest('li')!;
+
+// Cards are watched from an effect, which a loaded machine may run after the list shows.
+async function showCard(name: string) {
+  await waitFor(() => expect(FakeIntersectionObserver.all.some((o) => o.targets.has(cardOf(name)))).toBe(true));
+  act(() => FakeIntersectionObserver.show(cardOf(name)));
+}
 const bodyOf = (name: string) => within(cardOf(name)).getAllByRole('button')[0];
 const chevronOf = (name: string) => screen.getByRole('button', { name: `Actions for ${name}` });
 
@@ -255,7 +261,7 @@ describe('thumbnails', () => {
     mocked.projectThumbnailUrl.mockImplementation(async () => `blob:thumb-${++made}`);
     const { user, unmount } = await renderHome();
     expect(mocked.projectThumbnailUrl).not.toHaveBeenCalled();
-    act(() => FakeIntersectionObserver.show(cardOf('Wreck')));
+    await showCard('Wreck');
     await waitFor(() => expect(cardOf('Wreck').querySelector('img')?.getAttribute('src')).toBe('blob:thumb-1'));
 
     // A rename rewrites updated_at: the card changed, so its picture is read again.
@@ -275,7 +281,8 @@ describe('thumbnails', () => {
     const late = deferred<string | null>();
     mocked.projectThumbnailUrl.mockReturnValue(late.promise);
     const { unmount } = await renderHome();
-    act(() => FakeIntersectionObserver.show(cardOf('Wreck')));
+    await showCard('Wreck');
+    await waitFor(() => expect(mocked.projectThumbnailUrl).toHaveBeenCalled());
     unmount();
     await act(async () => late.resolve('blob:late'));
     expect(revoke).toHaveBeenCalledWith('blob:late');

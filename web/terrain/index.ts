@@ -55,3 +55,64 @@ export {
   type TerrainImportMessage,
 } from './worker/import.protocol';
 export { runImportWorker, type ImportRun } from './worker/runImportWorker';
+export { TERRAIN_PALETTES, PALETTE_SWATCHES, paletteShortLabel, paletteSwatchGradient, type PaletteId } from './look/palettes';
+export { buildPaletteRamp, classicRamp, deepRamp, RAMP_SIZE } from './look/paletteRamp';
+export { autoColorRange, niceContourInterval } from './look/colourRange';
+export {
+  createTerrainMaterial,
+  TerrainMaterial,
+  TERRAIN_COLOR_MODES,
+  EDGE_FADE_COLOR,
+  type DrapedTexture,
+  type TerrainGridSettings,
+} from './look/terrainMaterial';
+export {
+  defaultTerrainStyle,
+  defaultGridStyle,
+  parseTerrainStyle,
+  MIN_CONTOUR_INTERVAL,
+  type TerrainStyle,
+  type GridStyle,
+  type TerrainColorMode,
+} from './look/terrainStyle';
+export { applyTerrainStyle, type TerrainStyleTarget } from './look/applyTerrainStyle';
+export { elevationRangeText, cellSizeText, terrainFormatLabel, crsLabel } from './look/lookTexts';
+export {
+  MEASUREMENT_TYPES,
+  MEASUREMENT_TYPE_LABELS,
+  MEASUREMENT_DESCRIPTIONS,
+  MEASUREMENT_SHORT_DESCRIPTIONS,
+  MEASUREMENT_ICONS,
+  type Measurement,
+  type MeasurementType,
+  type MeasurementPoint,
+  type MeasurementResults,
+  type ProfileResult,
+  type ProfileSample,
+} from './measure/measurementTypes';
+export { bearingBetween, compassPoint, depthDifference } from './measure/pointGeometry';
+export { measureDistance, measurePath, measurePolygon, measureSlope, measureLocalSlope } from './measure/measureKinds';
+export { measureProfile, profileDrawPoints, profileSampleCount, type HeightFallback } from './measure/measureProfile';
+export { measureSurfaceArea } from './measure/surfaceArea';
+export {
+  distanceText,
+  areaText,
+  segmentLabel,
+  measurementValueText,
+  measurementLabel,
+  elevationText,
+  gradeText,
+} from './measure/measurementTexts';
+export { terrainRemovalText, type TerrainItemCounts } from './measure/terrainRemovalText';
+export {
+  listMeasurements,
+  saveMeasurement,
+  setMeasurementVisible,
+  deleteMeasurementRecord,
+  removeProjectMeasurements,
+} from './measure/measurementStore';
+export { TerrainStylePanel, type TerrainStylePanelProps, type TerrainStyleLayer } from './look/TerrainStylePanel';
+export { DatasetFacts, MISSING_WARN_SHARE } from './look/DatasetFacts';
+export { EXAGGERATION_CHOICES } from './look/colourRangeControl';
+export { MeasurementPanel, type MeasurementPanelProps } from './measure/MeasurementPanel';
+export { ProfileChart } from './measure/ProfileChart';

@@ -71,6 +71,8 @@ export interface ImportMetadata {
   sourceCrs?: string;
   sourceSpacingMeters?: number;
   outsideCells?: number;
+  /** text grids: points replaced by a later point in the same cell */
+  replacedPoints?: number;
 }
 
 export interface ImportResult {

@@ -133,4 +133,26 @@ describe('loading a project in its frame', () => {
     expect(count).toBe(1);
     expect(order).toEqual(['update a', 'origin']);
   });
+  it('skips unreadable measurement rows, leaving them stored, and converts the rest', async () => {
+    const { project, second } = await legacyProject();
+    const bad = (id: string, change: object) =>
+      dbInsertMeasurement({ id: `${project.id}-${id}`, project_id: project.id, type: 'distance', name: null, layer_id: second.id, visible: 1,
+        points: JSON.stringify([{ localX: 1, elevation: -5, localZ: 2 }]), result: '{}', ...change });
+    await bad('type', { type: 'volume' });
+    await bad('json', { points: '[{"localX": 1,' });
+    await bad('nan', { points: JSON.stringify([{ localX: 'east', elevation: -5, localZ: 2 }]) });
+    await bad('result', { result: '[]' });
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    const before = await dbSelectMeasurements<{ id: string; points: string }>(project.id);
+    await createProjectTerrains(fakeEngine().engine).loadProjectTerrains(project.id);
+    const after = await dbSelectMeasurements<{ id: string; points: string; result: string }>(project.id);
+    expect(after.map((r) => r.id)).toEqual(before.map((r) => r.id));
+    for (const id of ['type', 'json', 'nan', 'result']) {
+      const row = (rows: { id: string; points: string }[]) => rows.find((r) => r.id === `${project.id}-${id}`)!.points;
+      expect(row(after)).toBe(row(before));
+    }
+    expect(JSON.parse(after.find((r) => r.id.endsWith('-m2'))!.result).repere).toBe('projet');
+    expect(warn).toHaveBeenCalledTimes(1);
+    warn.mockRestore();
+  });
 });

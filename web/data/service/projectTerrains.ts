@@ -1,4 +1,5 @@
 import { dbSelectMeasurements, dbUpdateMeasurementGeometry } from '../repositories/measurements';
+import { readMeasurementRows } from '../repositories/measurementRows';
 import { dbSetProjectFrameOriginIfUnset, dbSelectProject } from '../repositories/projects';
 import type { DatasetRow } from '../repositories/rows';
 import { dbSelectDatasets } from '../repositories/datasets';
@@ -46,8 +47,8 @@ export interface ReframeStorage {
 
 export const repositoryReframeStorage: ReframeStorage = {
   async listMeasurements(projectId) {
-    const rows = await dbSelectMeasurements<{ id: string; type: string; layer_id: string; points: string; result: string }>(projectId);
-    return rows.map((row) => ({ id: row.id, type: row.type, layerId: row.layer_id, points: JSON.parse(row.points), result: JSON.parse(row.result) }));
+    // An unreadable row is skipped, never fatal to the opening, and stays stored.
+    return readMeasurementRows(await dbSelectMeasurements(projectId), false);
   },
   updateGeometry: (id, points, result) => dbUpdateMeasurementGeometry(id, JSON.stringify(points), JSON.stringify(result)),
   setFrameOriginIfUnset: dbSetProjectFrameOriginIfUnset,
@@ -117,6 +118,8 @@ export function createProjectTerrains<R extends ImportFacts = ImportResult>(engi
     const loaded: { row: DatasetRow; result: R }[] = [];
     for (const row of datasets) {
       const request = await datasetImportRequest(row);
+      // stored terrains keep opening even where a new import would now be refused
+      request.rebuild = true;
       if (origin) request.frameOrigin = origin;
       const result = await engine.runImportWorker(request, (phase) => onProgress?.(row.name, phase)).result;
       origin ??= result.origin;

@@ -1,6 +1,7 @@
 /** GeoKeys as the GeoTIFF reader hands them over; only the ones read here. */
 export interface CrsGeoKeys {
   GTModelTypeGeoKey?: number;
+  GTRasterTypeGeoKey?: number;
   GeographicTypeGeoKey?: number;
   ProjectedCSTypeGeoKey?: number;
   PCSCitationGeoKey?: string;
@@ -48,6 +49,10 @@ export function describeGeoTiffCrs(keys: CrsGeoKeys): string {
     }
     case 3:
       return 'a geocentric coordinate system';
+    case USER_DEFINED:
+    case undefined:
+      // a user-defined model (GDAL leaves the key out for a local grid) says what it is in its citations, if anywhere
+      return named(citation, undefined, 'an unknown coordinate system');
     default:
       return 'an unknown coordinate system';
   }

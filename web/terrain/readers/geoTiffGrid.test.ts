@@ -40,8 +40,37 @@ describe('readGeoTiffGrid', () => {
     { file: 'plain.tif', error: '"f.tif" has no GeoTIFF georeferencing (GeoKeyDirectory) -- not a valid bathymetry source.' },
     { file: 'no_bands.tif', error: '"f.tif" has no raster bands.' },
     { file: 'transform_only.tif', error: '"f.tif" has no affine transform (ModelPixelScale/ModelTiepoint) -- not a georeferenced GeoTIFF.' },
+    { file: 'rgb.tif', error: '"f.tif" is a colour image (RGB), not a grid of heights. Velmora reads GeoTIFF terrains with the heights in the first band.' },
+    { file: 'local_grid.tif', error: 'This GeoTIFF is in Harbour grid 2019 (no EPSG code). Velmora reads GeoTIFF terrains in WGS84 (EPSG:4326).' },
   ])('refuses $file', async ({ file, error }) => {
     await expect(readGeoTiffGrid(fixture(file), 'f.tif')).rejects.toThrow(new Error(error));
+  });
+});
+
+describe('a stored colour GeoTIFF', () => {
+  it('still rebuilds from its first band', async () => {
+    const g = await readGeoTiffGrid(fixture('rgb.tif'), 'rgb.tif', false);
+    expect([g.width, g.height]).toEqual([6, 4]);
+    expect(g.elevations.some((v) => v > 0)).toBe(true);
+  });
+});
+
+describe('readGeoTiffGrid against GDAL', () => {
+  it('places samples marked as points at their tie points', async () => {
+    const g = await readGeoTiffGrid(fixture('wgs84_point.tif'), 'p.tif');
+    // GDAL's XYZ of the same file (make_fixtures.sh): x, y, value per node from the north
+    const nodes = readFileSync(new URL('../../../tests/fixtures/terrain/geotiff/wgs84_point.gdal.xyz', import.meta.url), 'utf8')
+      .trim().split('\n').map((line) => line.split(' ').map(Number));
+    expect(nodes).toHaveLength(g.width * g.height);
+    nodes.forEach(([x, y, v], i) => {
+      const c = i % g.width;
+      const r = g.height - 1 - Math.floor(i / g.width);
+      expect(g.lonMin + c * g.resolutionLonDeg).toBeCloseTo(x, 9);
+      expect(g.latMin + r * g.resolutionLatDeg).toBeCloseTo(y, 9);
+      const h = g.elevations[r * g.width + c];
+      if (Math.fround(v) === Math.fround(-9999.9)) expect(h).toBeNaN();
+      else expect(h).toBe(v);
+    });
   });
 });
 
@@ -61,6 +90,10 @@ describe('describeGeoTiffCrs', () => {
     { keys: { GTModelTypeGeoKey: 2, GeographicTypeGeoKey: 32767, GeogCitationGeoKey: 'My datum' }, want: 'My datum (no EPSG code)' },
     { keys: { GTModelTypeGeoKey: 2, GeographicTypeGeoKey: 32767 }, want: 'a geographic coordinate system with no EPSG code' },
     { keys: { GTModelTypeGeoKey: 3 }, want: 'a geocentric coordinate system' },
+    { keys: { GTModelTypeGeoKey: 32767, GTCitationGeoKey: 'Harbour grid' }, want: 'Harbour grid (no EPSG code)' },
+    { keys: { GTModelTypeGeoKey: 32767 }, want: 'an unknown coordinate system' },
+    { keys: { GTCitationGeoKey: 'Harbour grid' }, want: 'Harbour grid (no EPSG code)' },
+    { keys: { GTModelTypeGeoKey: 7, GTCitationGeoKey: 'Harbour grid' }, want: 'an unknown coordinate system' },
     { keys: {}, want: 'an unknown coordinate system' },
   ])('$want', ({ keys, want }) => expect(describeGeoTiffCrs(keys)).toBe(want));
 });

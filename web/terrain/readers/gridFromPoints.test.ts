@@ -44,7 +44,9 @@ describe('gridding text points', () => {
   it('lets a later point in a cell replace an earlier one', () => {
     const list = lattice(2, 2, 1);
     list.push([5, 43, 99]);
-    expect(gridFromPoints(points(list)).elevations[0]).toBe(99);
+    const g = gridFromPoints(points(list));
+    expect(g.elevations[0]).toBe(99);
+    expect(g.replacedPoints).toBe(1);
   });
 
   it('keeps the points past a wholly empty column', () => {

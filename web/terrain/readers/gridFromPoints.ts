@@ -13,6 +13,8 @@ export interface PointGrid {
   yMax: number;
   stepX: number;
   stepY: number;
+  /** points that a later point in the same cell replaced */
+  replacedPoints: number;
 }
 
 function range(values: Float64Array): [number, number] {
@@ -26,9 +28,57 @@ function range(values: Float64Array): [number, number] {
   return [min, max];
 }
 
-/** Sorted distinct values; jitter within the tolerance joins the value before it. */
+/**
+ * The distinct exact values of a list, in no order: gridded text repeats each
+ * coordinate many times. Scattered points hardly repeat; for them it gives up
+ * and returns a copy of every value, which sorts to the same distinct values.
+ */
+function uniqueValues(values: Float64Array): Float64Array {
+  const giveUp = Math.max(1 << 16, values.length >> 3);
+  let capacity = 1024;
+  let keys = new Float64Array(capacity);
+  let used = new Uint8Array(capacity);
+  let count = 0;
+  const bits = new Float64Array(1);
+  const words = new Uint32Array(bits.buffer);
+  const slot = (v: number, mask: number) => {
+    bits[0] = v;
+    return (Math.imul(words[0] ^ Math.imul(words[1], 0x9e3779b1), 0x85ebca6b) >>> 7) & mask;
+  };
+  const insert = (v: number, k: Float64Array, u: Uint8Array, mask: number): boolean => {
+    let i = slot(v, mask);
+    while (u[i]) {
+      if (k[i] === v) return false;
+      i = (i + 1) & mask;
+    }
+    u[i] = 1;
+    k[i] = v;
+    return true;
+  };
+  for (let n = 0; n < values.length; n++) {
+    if (!insert(values[n], keys, used, capacity - 1)) continue;
+    if (++count > giveUp) return Float64Array.from(values);
+    if (count * 2 > capacity) {
+      const oldKeys = keys;
+      const oldUsed = used;
+      capacity *= 2;
+      keys = new Float64Array(capacity);
+      used = new Uint8Array(capacity);
+      for (let i = 0; i < oldKeys.length; i++) if (oldUsed[i]) insert(oldKeys[i], keys, used, capacity - 1);
+    }
+  }
+  const out = new Float64Array(count);
+  for (let i = 0, k = 0; i < capacity; i++) if (used[i]) out[k++] = keys[i];
+  return out;
+}
+
+/**
+ * Sorted distinct values; jitter within the tolerance joins the value before
+ * it. Repeats never pass the tolerance test, so clustering the sorted unique
+ * values gives the same values as clustering every value sorted.
+ */
 export function distinctValues(values: Float64Array, min: number, max: number): Float64Array {
-  const sorted = Float64Array.from(values).sort();
+  const sorted = uniqueValues(values).sort();
   const tolerance = Math.max((0.2 * (max - min)) / Math.max(1, Math.sqrt(values.length)), 1e-9);
   let kept = 0;
   for (let i = 0; i < sorted.length; i++) {
@@ -61,16 +111,22 @@ export function gridFromPoints(points: TextPoints): PointGrid {
   const height = Math.round((yMax - yMin) / stepY) + 1;
   checkGridSize(width, height);
   const elevations = new Float32Array(width * height).fill(NaN);
+  const taken = new Uint8Array(width * height);
+  let replacedPoints = 0;
   for (let i = 0; i < xs.length; i++) {
     const c = Math.round((xs[i] - xMin) / stepX);
     const r = Math.round((ys[i] - yMin) / stepY);
+    if (c < 0 || c >= width || r < 0 || r >= height) continue;
     // a later point in the same cell replaces an earlier one
-    if (c >= 0 && c < width && r >= 0 && r < height) elevations[r * width + c] = zs[i];
+    const cell = r * width + c;
+    replacedPoints += taken[cell];
+    taken[cell] = 1;
+    elevations[cell] = zs[i];
   }
-  return { width, height, elevations, xMin, xMax, yMin, yMax, stepX, stepY };
+  return { width, height, elevations, xMin, xMax, yMin, yMax, stepX, stepY, replacedPoints };
 }
 
-export function gridWgs84Points(points: TextPoints, sourceFileName: string): ElevationGrid {
+export function gridWgs84Points(points: TextPoints, sourceFileName: string): ElevationGrid & { replacedPoints: number } {
   const n = points.xs.length;
   if (n < 4) throw new Error(`Only ${n} valid data rows found -- check the column mapping.`);
   const g = gridFromPoints(points);
@@ -86,5 +142,6 @@ export function gridWgs84Points(points: TextPoints, sourceFileName: string): Ele
     resolutionLatDeg: g.stepY,
     sourceCrs: 'EPSG:4326',
     sourceFileName,
+    replacedPoints: g.replacedPoints,
   };
 }

@@ -61,7 +61,20 @@ describe('readNetcdfGrid', () => {
       file: 'cf_desc_lat_nc4.nc',
       error: /^"f\.nc" is not a valid classic NetCDF-3 file: .+/,
     },
-    { file: 'cf_byte.nc', error: /^"z": unsupported NetCDF numeric type "byte"\.$/ },
+    { file: 'cf_char.nc', error: /^"f\.nc": "flag": unsupported NetCDF numeric type "char"\.$/ },
+    {
+      file: 'cf_desc_lat_nc4.nc',
+      error: /^"f\.nc" is not a valid classic NetCDF-3 file: it is a NetCDF-4 \(HDF5\) file; Velmora reads classic NetCDF-3 grids\. Convert it with nccopy -k classic\.$/,
+    },
+    { file: 'cf_not_length.nc', error: /^"f\.nc": "sst" has units "degC", which is not a length\. Velmora reads heights in metres, kilometres or feet\.$/ },
+    {
+      file: 'cf_projected_epsg.nc',
+      error: /^"f\.nc" has projected coordinates \("x" is in m, EPSG:32631\), not longitude and latitude\. /,
+    },
+    {
+      file: 'gmt_metres.nc',
+      error: /^"f\.nc" has projected coordinates \("x_range" is in meters\), not longitude and latitude\. /,
+    },
     {
       file: 'cf_projected.nc',
       error: /^"f\.nc" has projected coordinates \("x" is in m\), not longitude and latitude\. Velmora reads NetCDF terrains in WGS84 longitude and latitude\.$/,
@@ -83,3 +96,50 @@ describe('readNetcdfGrid', () => {
     );
   });
 });
+
+// GDAL's XYZ of a fixture (made beside it by make_fixtures.sh): x, y and the stored value of each node
+function gdalNodes(file: string): [number, number, number][] {
+  return readFileSync(new URL(`../../../tests/fixtures/terrain/netcdf/${file}`, import.meta.url), 'utf8')
+    .trim()
+    .split('\n')
+    .map((line) => line.split(' ').map(Number) as [number, number, number]);
+}
+
+describe('readNetcdfGrid against GDAL', () => {
+  it.each([
+    { file: 'cf_km', noData: -99999, metres: (v: number) => v * 1000 },
+    { file: 'cf_positive_down', noData: -32767, metres: (v: number) => -v },
+    { file: 'cf_ubyte', noData: 255, metres: (v: number) => v },
+    { file: 'cf_byte', noData: null, metres: (v: number) => v },
+  ])('reads $file as GDAL does, in metres positive up', ({ file, noData, metres }) => {
+    const g = readNetcdfGrid(fixture(`${file}.nc`), `${file}.nc`);
+    const nodes = gdalNodes(`${file}.gdal.xyz`);
+    expect(g.width * g.height).toBe(nodes.length);
+    const got = nodes.map(([x, y]) => {
+      const c = Math.round((x - g.lonMin) / g.resolutionLonDeg);
+      const r = Math.round((y - g.latMin) / g.resolutionLatDeg);
+      return g.elevations[r * g.width + c];
+    });
+    expect(got).toEqual(nodes.map(([, , v]) => (v === noData ? NaN : Math.fround(metres(v)))));
+  });
+
+  it.each([
+    { file: 'cf_not_length.nc', want: [14.5, 14.6, 14.7, 14.8] },
+    { file: 'gmt_metres.nc', want: [-23, -24, -21, -22] },
+  ])('still rebuilds $file stored before it was refused', ({ file, want }) => {
+    expect(Array.from(readNetcdfGrid(fixture(file), file, false).elevations)).toEqual(want.map(Math.fround));
+  });
+
+  it('reads a GMT grid with its heights in kilometres', () => {
+    const g = readNetcdfGrid(fixture('gmt_km.nc'), 'g.nc');
+    expect(Array.from(g.elevations)).toEqual([-2000, -2500, -1000, -1500]);
+  });
+
+  it('says a text file is not NetCDF in one sentence', () => {
+    const text = new TextEncoder().encode('5.00 43.00 -10\n5.01 43.00 -11\n');
+    expect(() => readNetcdfGrid(text, 'survey.nc')).toThrow(
+      new Error('"survey.nc" is not a valid classic NetCDF-3 file: it is a text file; Velmora reads classic NetCDF-3 grids. Import a text grid as XYZ instead.'),
+    );
+  });
+});
+

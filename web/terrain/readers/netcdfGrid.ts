@@ -3,8 +3,42 @@
 import { NetCDFReader, type Attribute, type Variable } from 'netcdfjs';
 import type { ElevationGrid } from '../elevationGrid';
 import { checkGridSize } from '../gridSizeCap';
+import { metresPerUnit } from './heightUnits';
 
-const TYPE_SIZE: Record<string, number> = { short: 2, int: 4, float: 4, double: 8 };
+const TYPE_SIZE: Record<string, number> = { byte: 1, short: 2, int: 4, float: 4, double: 8 };
+const TYPE_KIND: Record<string, number> = { byte: 0, short: 1, int: 2, float: 3, double: 4 };
+// values decoded per stretch of a stored row
+const CHUNK = 4096;
+const scratchBuffer = new ArrayBuffer(CHUNK * 4);
+const scratch = {
+  bytes: new Uint8Array(scratchBuffer),
+  u32: new Uint32Array(scratchBuffer),
+  u16: new Uint16Array(scratchBuffer),
+  f32: new Float32Array(scratchBuffer),
+  i32: new Int32Array(scratchBuffer),
+  i16: new Int16Array(scratchBuffer),
+};
+const HOST_LITTLE = new Uint8Array(new Uint16Array([1]).buffer)[0] === 1;
+const HDF5_SIGNATURE = [0x89, 0x48, 0x44, 0x46, 0x0d, 0x0a, 0x1a, 0x0a];
+
+/** Where each stored value goes: index base + outer * outerStride + inner * innerStride, inner running fastest. */
+interface ValuePlacement {
+  inner: number;
+  base: number;
+  outerStride: number;
+  innerStride: number;
+}
+
+/** Packing, no-data and unit of a height variable. */
+interface Conversion {
+  scale: number;
+  offset: number;
+  fill: number | undefined;
+  missing: number | undefined;
+  unsignedBits: number;
+  /** metres per unit, negated for heights stored positive down */
+  factor: number;
+}
 
 type Attr = number | string | undefined;
 
@@ -13,16 +47,124 @@ function attribute(v: Variable | undefined, name: string): Attr {
   if (!a) return undefined;
   const value = a.value as unknown;
   // netcdfjs gives one-element numeric attributes as a number, longer ones as arrays
-  return Array.isArray(value) ? (value[0] as number) : (value as number | string);
+  const first = Array.isArray(value) ? (value[0] as number) : (value as number | string);
+  // and byte attributes unsigned, where the format's bytes are signed
+  return a.type === 'byte' && typeof first === 'number' && first > 127 ? first - 256 : first;
 }
 
 class NetcdfFile {
   readonly reader: NetCDFReader;
   readonly view: DataView;
 
-  constructor(bytes: Uint8Array) {
+  readonly name: string;
+  /** a new import, not a stored terrain rebuilt: the refusals added since it was stored apply */
+  readonly atImport: boolean;
+
+  constructor(bytes: Uint8Array, name: string, atImport: boolean) {
+    this.atImport = atImport;
     this.reader = new NetCDFReader(bytes);
     this.view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    this.name = name;
+  }
+
+  /** Per record: byte offset of its first value and the values it holds. */
+  #extent(v: Variable): { size: number; records: number; step: number; perRecord: number } {
+    const size = TYPE_SIZE[v.type];
+    if (!size) throw new Error(`"${this.name}": "${v.name}": unsupported NetCDF numeric type "${v.type}".`);
+    const ids = v.dimensions as number[];
+    const recordId = this.reader.recordDimension.id;
+    const record = v.record && ids.length > 0 && ids[0] === recordId;
+    const perRecord = (record ? ids.slice(1) : ids).reduce((n, id) => n * this.dimensionSize(id), 1);
+    const records = record ? this.reader.recordDimension.length : 1;
+    const step = record ? (this.reader.recordDimension.recordStep ?? 0) : 0;
+    const end = v.offset + (records - 1) * step + perRecord * size;
+    if (end > this.view.byteLength) throw new Error(`"${this.name}": "${v.name}": variable data runs past the end of the file.`);
+    return { size, records, step, perRecord };
+  }
+
+  count(v: Variable): number {
+    const { records, perRecord } = this.#extent(v);
+    return records * perRecord;
+  }
+
+  /**
+   * Reads, unpacks, converts and places every value of a variable in one pass
+   * into out; the no-data values are compared on the stored value.
+   */
+  decodeInto(v: Variable, out: Float32Array, at: ValuePlacement, c: Conversion): void {
+    const { size, records, step, perRecord } = this.#extent(v);
+    const kind = TYPE_KIND[v.type];
+    const view = this.view;
+    const { scale, offset, factor } = c;
+    const fill = c.fill ?? NaN;
+    const missing = c.missing ?? NaN;
+    const wrap = c.unsignedBits > 0 ? 2 ** c.unsignedBits : 0;
+    let inner = 0;
+    let row = at.base;
+    for (let r = 0; r < records; r++) {
+      const first = v.offset + r * step;
+      const end = first + perRecord * size;
+      if (kind >= 1 && kind <= 3) {
+        // 2- and 4-byte values: a stored row at a time, byte-swapped into a small typed scratch, then placed
+        const values = kind === 3 ? scratch.f32 : kind === 2 ? scratch.i32 : scratch.i16;
+        for (let p = first; p < end; ) {
+          const count = Math.min(at.inner - inner, (end - p) / size, CHUNK);
+          scratch.bytes.set(new Uint8Array(view.buffer, view.byteOffset + p, count * size));
+          if (!HOST_LITTLE) {
+            // already in the file's byte order
+          } else if (size === 4) {
+            const u = scratch.u32;
+            for (let i = 0; i < count; i++) {
+              const x = u[i];
+              u[i] = (x >>> 24) | ((x >>> 8) & 0xff00) | ((x & 0xff00) << 8) | (x << 24);
+            }
+          } else {
+            const u = scratch.u16;
+            for (let i = 0; i < count; i++) {
+              const x = u[i];
+              u[i] = (x >>> 8) | ((x & 0xff) << 8);
+            }
+          }
+          const stride = at.innerStride;
+          let d = row + inner * stride;
+          for (let i = 0; i < count; i++, d += stride) {
+            const raw = values[i];
+            let value = NaN;
+            if (raw === raw && raw !== fill && raw !== missing) {
+              value = (raw < 0 && wrap ? raw + wrap : raw) * scale + offset;
+              if (factor !== 1) value *= factor;
+            }
+            out[d] = value;
+          }
+          p += count * size;
+          inner += count;
+          if (inner === at.inner) {
+            inner = 0;
+            row += at.outerStride;
+          }
+        }
+        continue;
+      }
+      for (let p = first; p < end; p += size) {
+        const raw =
+          kind === 3 ? view.getFloat32(p, false)
+          : kind === 1 ? view.getInt16(p, false)
+          : kind === 2 ? view.getInt32(p, false)
+          : kind === 4 ? view.getFloat64(p, false)
+          : view.getInt8(p);
+        let value = NaN;
+        if (raw === raw && raw !== fill && raw !== missing) {
+          const stored = raw < 0 && wrap ? raw + wrap : raw;
+          value = stored * scale + offset;
+          if (factor !== 1) value *= factor;
+        }
+        out[row + inner * at.innerStride] = value;
+        if (++inner === at.inner) {
+          inner = 0;
+          row += at.outerStride;
+        }
+      }
+    }
   }
 
   variable(name: string): Variable | undefined {
@@ -33,56 +175,50 @@ class NetcdfFile {
     return this.reader.dimensions[id].size;
   }
 
-  /** Raw values as doubles, before any unpacking; record variables are read record by record. */
-  raw(v: Variable, name = v.name): Float64Array {
-    const size = TYPE_SIZE[v.type];
-    if (!size) throw new Error(`"${name}": unsupported NetCDF numeric type "${v.type}".`);
-    const ids = v.dimensions as number[];
-    const recordId = this.reader.recordDimension.id;
-    const record = v.record && ids.length > 0 && ids[0] === recordId;
-    const perRecord = (record ? ids.slice(1) : ids).reduce((n, id) => n * this.dimensionSize(id), 1);
-    const records = record ? this.reader.recordDimension.length : 1;
-    const step = record ? (this.reader.recordDimension.recordStep ?? 0) : 0;
-    const count = perRecord * records;
-    const end = v.offset + (records - 1) * step + perRecord * size;
-    if (end > this.view.byteLength) throw new Error(`"${name}": variable data runs past the end of the file.`);
-    const out = new Float64Array(count);
+  /** Stored values as doubles, unconverted: coordinates and the small GMT header variables. */
+  raw(v: Variable): Float64Array {
+    const { size, records, step, perRecord } = this.#extent(v);
+    const kind = TYPE_KIND[v.type];
     const view = this.view;
+    const out = new Float64Array(records * perRecord);
     let k = 0;
-    // one loop per type, so the inner loop stays monomorphic on large grids
     for (let r = 0; r < records; r++) {
-      const at = v.offset + r * step;
-      const end = at + perRecord * size;
-      switch (v.type) {
-        case 'short':
-          for (let p = at; p < end; p += 2) out[k++] = view.getInt16(p, false);
-          break;
-        case 'int':
-          for (let p = at; p < end; p += 4) out[k++] = view.getInt32(p, false);
-          break;
-        case 'float':
-          for (let p = at; p < end; p += 4) out[k++] = view.getFloat32(p, false);
-          break;
-        default:
-          for (let p = at; p < end; p += 8) out[k++] = view.getFloat64(p, false);
+      const first = v.offset + r * step;
+      for (let i = 0, p = first; i < perRecord; i++, p += size) {
+        out[k++] =
+          kind === 4 ? view.getFloat64(p, false)
+          : kind === 3 ? view.getFloat32(p, false)
+          : kind === 2 ? view.getInt32(p, false)
+          : kind === 1 ? view.getInt16(p, false)
+          : view.getInt8(p);
       }
     }
     return out;
   }
 }
 
-/** Unpacks into float32; the fill value is compared on the raw value, before any conversion. */
-function unpack(raw: Float64Array, v: Variable): Float32Array {
-  const scale = Number(attribute(v, 'scale_factor') ?? 1);
-  const offset = Number(attribute(v, 'add_offset') ?? 0);
-  const fill = attribute(v, '_FillValue');
-  const hasFill = typeof fill === 'number';
-  const out = new Float32Array(raw.length);
-  for (let i = 0; i < raw.length; i++) {
-    const r = raw[i];
-    out[i] = r !== r || (hasFill && r === fill) ? NaN : r * scale + offset;
+/** Packing, no-data, units and sign of a height variable; unitsFrom is where GMT files keep the units. */
+function conversionOf(file: NetcdfFile, v: Variable, unitsFrom: Variable = v): Conversion {
+  const numberOr = (a: Attr, fallback: number) => (typeof a === 'number' ? a : fallback);
+  const units = attribute(v, 'units') ?? attribute(unitsFrom, 'units');
+  const metres = metresPerUnit(typeof units === 'string' ? units : undefined);
+  if (metres === null && file.atImport) {
+    throw new Error(`"${file.name}": "${v.name}" has units "${String(units)}", which is not a length. Velmora reads heights in metres, kilometres or feet.`);
   }
-  return out;
+  const positive = attribute(v, 'positive');
+  const down = typeof positive === 'string' && positive.trim().toLowerCase() === 'down';
+  const unsigned = attribute(v, '_Unsigned');
+  const bits = typeof unsigned === 'string' && unsigned.trim().toLowerCase() === 'true' ? ({ byte: 8, short: 16, int: 32 } as Record<string, number>)[v.type] ?? 0 : 0;
+  const fill = attribute(v, '_FillValue');
+  const missing = attribute(v, 'missing_value');
+  return {
+    scale: numberOr(attribute(v, 'scale_factor'), 1),
+    offset: numberOr(attribute(v, 'add_offset'), 0),
+    fill: typeof fill === 'number' ? fill : undefined,
+    missing: typeof missing === 'number' ? missing : undefined,
+    unsignedBits: bits,
+    factor: (down ? -1 : 1) * (metres ?? 1),
+  };
 }
 
 function isLatitude(v: Variable): boolean {
@@ -97,8 +233,9 @@ function isLongitude(v: Variable): boolean {
 
 const METRE_UNITS = new Set(['m', 'metre', 'metres', 'meter', 'meters', 'km', 'kilometre', 'kilometer', 'kilometres', 'kilometers']);
 
-function projectedReason(file: NetcdfFile, lat: Variable, lon: Variable, lats: Float64Array, lons: Float64Array): string | null {
-  for (const v of [lon, lat]) {
+/** Why coordinates are not longitude and latitude, or null when they are. */
+function projectedReason(file: NetcdfFile, axes: Variable[], lons: ArrayLike<number>, lats: ArrayLike<number>): string | null {
+  for (const v of axes) {
     const units = String(attribute(v, 'units') ?? '').trim().toLowerCase();
     if (METRE_UNITS.has(units)) return `"${v.name}" is in ${units}`;
   }
@@ -106,8 +243,28 @@ function projectedReason(file: NetcdfFile, lat: Variable, lon: Variable, lats: F
     const mapping = attribute(v, 'grid_mapping_name');
     if (typeof mapping === 'string' && mapping !== 'latitude_longitude') return `grid mapping "${mapping}"`;
   }
-  for (const x of lons) if (Math.abs(x) > 360) return `longitude ${x} is out of range`;
-  for (const y of lats) if (Math.abs(y) > 90) return `latitude ${y} is out of range`;
+  for (let i = 0; i < lons.length; i++) if (Math.abs(lons[i]) > 360) return `longitude ${lons[i]} is out of range`;
+  for (let i = 0; i < lats.length; i++) if (Math.abs(lats[i]) > 90) return `latitude ${lats[i]} is out of range`;
+  return null;
+}
+
+function projectedText(name: string, reason: string, file: NetcdfFile): string {
+  const code = carriedEpsg(file);
+  const named = code ? `${reason}, EPSG:${code}` : reason;
+  return `"${name}" has projected coordinates (${named}), not longitude and latitude. Velmora reads NetCDF terrains in WGS84 longitude and latitude.`;
+}
+
+/** The EPSG code a grid-mapping variable carries, in its WKT's last authority clause or an epsg_code attribute. */
+function carriedEpsg(file: NetcdfFile): string | null {
+  for (const v of file.reader.variables) {
+    if (v.name !== 'crs' && attribute(v, 'grid_mapping_name') === undefined) continue;
+    const code = attribute(v, 'epsg_code');
+    const fromCode = typeof code === 'string' ? /(\d+)\s*$/.exec(code) : typeof code === 'number' ? [String(code), String(code)] : null;
+    if (fromCode) return fromCode[1];
+    const wkt = attribute(v, 'crs_wkt') ?? attribute(v, 'spatial_ref');
+    const match = typeof wkt === 'string' ? /AUTHORITY\["EPSG","(\d+)"\]\]\s*$/.exec(wkt) ?? /ID\["EPSG",(\d+)\]\]\s*$/.exec(wkt) : null;
+    if (match) return match[1];
+  }
   return null;
 }
 
@@ -131,30 +288,28 @@ function readCfGrid(file: NetcdfFile, name: string): ElevationGrid {
   if (!data) throw new Error(`"${name}": could not identify a 2D data variable spanning the lat/lon dimensions.`);
   const lats = file.raw(lat);
   const lons = file.raw(lon);
-  const reason = projectedReason(file, lat, lon, lats, lons);
-  if (reason) {
-    throw new Error(
-      `"${name}" has projected coordinates (${reason}), not longitude and latitude. Velmora reads NetCDF terrains in WGS84 longitude and latitude.`,
-    );
-  }
+  const reason = projectedReason(file, [lon, lat], lons, lats);
+  if (reason) throw new Error(projectedText(name, reason, file));
   const width = lons.length;
   const height = lats.length;
   checkGridSize(width, height);
-  const values = unpack(file.raw(data), data);
-  if (values.length !== width * height) {
-    throw new Error(`"${name}": "${data.name}" has ${values.length} values for a ${width}x${height} grid.`);
+  const count = file.count(data);
+  if (count !== width * height) {
+    throw new Error(`"${name}": "${data.name}" has ${count} values for a ${width}x${height} grid.`);
   }
   const latMajor = (data.dimensions as number[])[0] === latDim;
   const latDown = lats[height - 1] < lats[0];
   const lonDown = lons[width - 1] < lons[0];
+  // a step of one stored value along latitude or longitude, in grid order
+  const latStep = latDown ? -width : width;
+  const lonStep = lonDown ? -1 : 1;
   const elevations = new Float32Array(width * height);
-  for (let r = 0; r < height; r++) {
-    const sr = latDown ? height - 1 - r : r;
-    for (let c = 0; c < width; c++) {
-      const sc = lonDown ? width - 1 - c : c;
-      elevations[r * width + c] = latMajor ? values[sr * width + sc] : values[sc * height + sr];
-    }
-  }
+  file.decodeInto(data, elevations, {
+    inner: latMajor ? width : height,
+    base: (latDown ? (height - 1) * width : 0) + (lonDown ? width - 1 : 0),
+    outerStride: latMajor ? latStep : lonStep,
+    innerStride: latMajor ? lonStep : latStep,
+  }, conversionOf(file, data));
   return {
     width,
     height,
@@ -171,8 +326,10 @@ function readCfGrid(file: NetcdfFile, name: string): ElevationGrid {
 }
 
 function readGmtGrid(file: NetcdfFile, name: string): ElevationGrid {
-  const xRange = file.raw(file.variable('x_range')!);
-  const yRange = file.raw(file.variable('y_range')!);
+  const xVar = file.variable('x_range')!;
+  const yVar = file.variable('y_range')!;
+  const xRange = file.raw(xVar);
+  const yRange = file.raw(yVar);
   const spacing = file.raw(file.variable('spacing')!);
   const dimension = file.raw(file.variable('dimension')!);
   const zVar = file.variable('z')!;
@@ -187,11 +344,13 @@ function readGmtGrid(file: NetcdfFile, name: string): ElevationGrid {
   const x1 = x0 + (nx - 1) * dx;
   const y1 = y0 + (ny - 1) * dy;
   checkGridSize(nx, ny);
-  const z = unpack(file.raw(zVar), zVar);
-  if (z.length !== nx * ny) throw new Error(`"${name}": z length ${z.length} does not match dimension ${nx}x${ny}.`);
+  const count = file.count(zVar);
+  if (count !== nx * ny) throw new Error(`"${name}": z length ${count} does not match dimension ${nx}x${ny}.`);
+  const reason = file.atImport ? projectedReason(file, [xVar, yVar], [x0, x1], [y0, y1]) : null;
+  if (reason) throw new Error(projectedText(name, reason, file));
   // stored from the north: the first stored row is the last grid row
   const elevations = new Float32Array(nx * ny);
-  for (let r = 0; r < ny; r++) elevations.set(z.subarray((ny - 1 - r) * nx, (ny - r) * nx), r * nx);
+  file.decodeInto(zVar, elevations, { inner: nx, base: (ny - 1) * nx, outerStride: -nx, innerStride: 1 }, conversionOf(file, zVar, file.variable('z_range')));
   return {
     width: nx,
     height: ny,
@@ -207,13 +366,31 @@ function readGmtGrid(file: NetcdfFile, name: string): ElevationGrid {
   };
 }
 
-export function readNetcdfGrid(source: ArrayBuffer | Uint8Array, name: string): ElevationGrid {
+/** A plain reason for the files people take for classic NetCDF, instead of the parser's words. */
+function notClassicReason(bytes: Uint8Array): string | null {
+  if (HDF5_SIGNATURE.every((b, i) => bytes[i] === b)) {
+    return 'it is a NetCDF-4 (HDF5) file; Velmora reads classic NetCDF-3 grids. Convert it with nccopy -k classic.';
+  }
+  if (bytes[0] === 0x43 && bytes[1] === 0x44 && bytes[2] === 0x46) return null;
+  // the first bytes all printable: a text grid under a NetCDF name
+  const head = bytes.subarray(0, 256);
+  if (head.length > 0 && head.every((b) => b === 9 || b === 10 || b === 13 || (b >= 32 && b < 127))) {
+    return 'it is a text file; Velmora reads classic NetCDF-3 grids. Import a text grid as XYZ instead.';
+  }
+  return null;
+}
+
+/** atImport: a new import, where the refusals added since a stored terrain was imported apply. */
+export function readNetcdfGrid(source: ArrayBuffer | Uint8Array, name: string, atImport = true): ElevationGrid {
   const bytes = source instanceof Uint8Array ? source : new Uint8Array(source);
+  const lead = `"${name}" is not a valid classic NetCDF-3 file: `;
+  const other = notClassicReason(bytes);
+  if (other) throw new Error(lead + other);
   let file: NetcdfFile;
   try {
-    file = new NetcdfFile(bytes);
+    file = new NetcdfFile(bytes, name, atImport);
   } catch (error) {
-    throw new Error(`"${name}" is not a valid classic NetCDF-3 file: ${error instanceof Error ? error.message : String(error)}`, { cause: error });
+    throw new Error(lead + (error instanceof Error ? error.message : String(error)), { cause: error });
   }
   const has = (n: string) => file.variable(n) !== undefined;
   if (['x_range', 'y_range', 'spacing', 'dimension', 'z'].every(has)) return readGmtGrid(file, name);

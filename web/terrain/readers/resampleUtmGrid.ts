@@ -9,6 +9,8 @@ import { lonLatToUtm, unwrapLongitudes, utmEpsgCode, utmToLonLat, type UtmZone }
 export interface UtmElevationGrid extends ElevationGrid {
   /** Output nodes that fall more than half a cell outside the source grid (not counted as missing). */
   outsideCells: number;
+  /** source points that a later point in the same cell replaced */
+  replacedPoints: number;
 }
 
 const MAX_UTM_CELLS = 80_000_000;
@@ -136,5 +138,6 @@ export function resampleUtmGrid(points: TextPoints, zone: UtmZone, sourceFileNam
     sourceCrs: utmEpsgCode(zone),
     sourceFileName,
     outsideCells,
+    replacedPoints: src.replacedPoints,
   };
 }

@@ -1,5 +1,6 @@
 // XYZ and EMO text read in one pass over the string: line and field bounds are
-// found by index, so no array of lines or fields is built, whatever the size.
+// found by index and fields parsed where they stand, so no array of lines or
+// fields and no closure per line, whatever the size.
 import { NumberList } from './numberList';
 import { parseField } from './parseField';
 
@@ -23,26 +24,38 @@ const CR = 13;
 const LF = 10;
 
 function isSpace(c: number): boolean {
-  return c === 32 || (c >= 9 && c <= 13) || c === 0xa0 || c === 0xfeff || (c >= 0x2000 && c <= 0x200a) || c === 0x3000;
+  return c <= 32 ? c === 32 || (c <= 13 && c >= 9) : c > 127 && isWideSpace(c);
 }
 
-/** Calls line(start, end) for every line, split at CRLF, LF or CR. */
-function forEachLine(text: string, line: (start: number, end: number, index: number) => void): void {
+function isWideSpace(c: number): boolean {
+  return c === 0xa0 || c === 0xfeff || (c >= 0x2000 && c <= 0x200a) || c === 0x3000;
+}
+
+/** Index of the end of the line starting at start: the next CR or LF, or the text's end. */
+function lineEnd(text: string, start: number): number {
+  let i = start;
   const n = text.length;
-  let start = 0;
-  let index = 0;
-  for (let i = 0; i < n; i++) {
+  while (i < n) {
     const c = text.charCodeAt(i);
-    if (c === LF || c === CR) {
-      line(start, i, index++);
-      if (c === CR && i + 1 < n && text.charCodeAt(i + 1) === LF) i++;
-      start = i + 1;
-    }
+    if (c === LF || c === CR) break;
+    i++;
   }
-  if (start < n) line(start, n, index);
+  return i;
+}
+
+/** Index of the next line's start after a line ending at end (CRLF is one break). */
+function nextLine(text: string, end: number): number {
+  return text.charCodeAt(end) === CR && text.charCodeAt(end + 1) === LF ? end + 2 : end + 1;
 }
 
 const DELIMITER_CODE: Record<XyzDelimiter, number> = { comma: 44, tab: 9, space: -1, semicolon: 59 };
+
+const CH_0 = 48;
+const CH_DOT = 46;
+const CH_COMMA = 44;
+const CH_MINUS = 45;
+const CH_PLUS = 43;
+const POW10 = Array.from({ length: 23 }, (_, k) => 10 ** k);
 
 export function readXyzPoints(
   text: string,
@@ -55,53 +68,113 @@ export function readXyzPoints(
   const bySpace = code === -1;
   const decimalComma = delimiter !== 'comma';
   const sign = elevationSign === 'depth' ? -1 : 1;
-  const want = [mapping.lonColumn, mapping.latColumn, mapping.elevationColumn];
-  const lastColumn = Math.max(...want);
-  const starts = new Int32Array(lastColumn + 1);
-  const ends = new Int32Array(lastColumn + 1);
+  const xColumn = mapping.lonColumn;
+  const yColumn = mapping.latColumn;
+  const zColumn = mapping.elevationColumn;
+  const lastColumn = Math.max(xColumn, yColumn, zColumn);
   const guess = Math.max(1024, Math.floor(text.length / 24));
   const xs = new NumberList(guess), ys = new NumberList(guess), zs = new NumberList(guess);
   let skippedRows = 0;
+  const n = text.length;
 
-  forEachLine(text, (lineStart, lineEnd, index) => {
-    if (hasHeader && index === 0) return;
-    let s = lineStart;
-    let e = lineEnd;
-    while (s < e && isSpace(text.charCodeAt(s))) s++;
-    while (e > s && isSpace(text.charCodeAt(e - 1))) e--;
-    if (s === e) return;
+  // One pass: fields are found and the wanted ones parsed in the same scan;
+  // a field the quick parse does not take whole goes to parseField, trimmed.
+  let pos = 0;
+  if (hasHeader) pos = n > 0 ? nextLine(text, lineEnd(text, 0)) : 0;
+  while (pos < n) {
+    // leading blanks; a blank line is passed over
+    let c = text.charCodeAt(pos);
+    while (pos < n && c !== LF && c !== CR && isSpace(c)) c = text.charCodeAt(++pos);
+    if (pos >= n || c === LF || c === CR) {
+      if (pos < n) pos = nextLine(text, pos);
+      continue;
+    }
+    let x = NaN, y = NaN, z = NaN;
     let field = 0;
-    let i = s;
-    while (i < e && field <= lastColumn) {
+    while (field <= lastColumn) {
       // a run of delimiters is one separator
-      while (i < e && (bySpace ? isSpace(text.charCodeAt(i)) : text.charCodeAt(i) === code)) i++;
-      if (i >= e) break;
-      let j = i;
-      while (j < e && !(bySpace ? isSpace(text.charCodeAt(j)) : text.charCodeAt(j) === code)) j++;
-      let fs = i, fe = j;
-      while (fs < fe && isSpace(text.charCodeAt(fs))) fs++;
-      while (fe > fs && isSpace(text.charCodeAt(fe - 1))) fe--;
-      starts[field] = fs;
-      ends[field] = fe;
+      if (!bySpace) while (pos < n && text.charCodeAt(pos) === code) pos++;
+      else while (pos < n && isSpace(c = text.charCodeAt(pos)) && c !== LF && c !== CR) pos++;
+      if (pos >= n) break;
+      c = text.charCodeAt(pos);
+      if (c === LF || c === CR) break;
+      const start = pos;
+      if (field !== xColumn && field !== yColumn && field !== zColumn) {
+        while (pos < n && !endsField(text.charCodeAt(pos), code)) pos++;
+        // trailing blanks before the line's end are not a field
+        if (!bySpace && (pos >= n || isBreak(text.charCodeAt(pos))) && allSpace(text, start, pos)) break;
+        field++;
+        continue;
+      }
+      // quick parse: [sign] digits [point digits], at most 15 digits
+      let i = start;
+      let negative = false;
+      c = text.charCodeAt(i);
+      if (c === CH_MINUS || c === CH_PLUS) {
+        negative = c === CH_MINUS;
+        c = text.charCodeAt(++i);
+      }
+      let mantissa = 0;
+      let digits = 0;
+      let fraction = -1;
+      for (; i < n; c = text.charCodeAt(++i)) {
+        const d = c - CH_0;
+        if (d >= 0 && d <= 9) {
+          mantissa = mantissa * 10 + d;
+          digits++;
+          if (fraction >= 0) fraction++;
+        } else if (fraction < 0 && (c === CH_DOT || (decimalComma && c === CH_COMMA))) {
+          fraction = 0;
+        } else {
+          break;
+        }
+      }
+      let value: number;
+      if (digits > 0 && digits <= 15 && (i >= n || endsField(c, code))) {
+        pos = i;
+        value = fraction > 0 ? mantissa / POW10[fraction] : mantissa;
+        if (negative) value = -value;
+      } else {
+        pos = i;
+        while (pos < n && !endsField(text.charCodeAt(pos), code)) pos++;
+        let fs = start, fe = pos;
+        while (fs < fe && isSpace(text.charCodeAt(fs))) fs++;
+        while (fe > fs && isSpace(text.charCodeAt(fe - 1))) fe--;
+        if (!bySpace && fs === fe && (pos >= n || isBreak(text.charCodeAt(pos)))) break;
+        value = parseField(text, fs, fe, decimalComma);
+      }
+      if (field === xColumn) x = value;
+      if (field === yColumn) y = value;
+      if (field === zColumn) z = value;
       field++;
-      i = j;
     }
-    if (field <= lastColumn) {
+    // the rest of the line
+    pos = lineEnd(text, pos);
+    if (pos < n) pos = nextLine(text, pos);
+    if (field <= lastColumn || !Number.isFinite(x) || !Number.isFinite(y) || !Number.isFinite(z)) {
       skippedRows++;
-      return;
-    }
-    const x = parseField(text, starts[want[0]], ends[want[0]], decimalComma);
-    const y = parseField(text, starts[want[1]], ends[want[1]], decimalComma);
-    const z = parseField(text, starts[want[2]], ends[want[2]], decimalComma);
-    if (!Number.isFinite(x) || !Number.isFinite(y) || !Number.isFinite(z)) {
-      skippedRows++;
-      return;
+      continue;
     }
     xs.push(x);
     ys.push(y);
     zs.push(sign * z);
-  });
+  }
   return { xs: xs.values(), ys: ys.values(), zs: zs.values(), skippedRows };
+}
+
+/** A field ends at the delimiter (any blank for "space", code -1) or at the line's end. */
+function endsField(c: number, code: number): boolean {
+  if (c <= 32) return c === 32 ? code === -1 : c === LF || c === CR || (code === -1 ? c >= 9 && c <= 13 : c === code);
+  return code === -1 ? c > 127 && isWideSpace(c) : c === code;
+}
+
+function isBreak(c: number): boolean {
+  return c === LF || c === CR;
+}
+
+function allSpace(text: string, start: number, end: number): boolean {
+  for (let i = start; i < end; i++) if (!isSpace(text.charCodeAt(i))) return false;
+  return true;
 }
 
 const SEMICOLON = 59;
@@ -118,12 +191,13 @@ export function readEmoPoints(text: string): TextPoints {
   const ends = new Int32Array(5);
   let skippedRows = 0;
 
-  forEachLine(text, (lineStart, lineEnd) => {
+  for (let lineStart = 0; lineStart < text.length; ) {
     let s = lineStart;
-    let e = lineEnd;
+    let e = lineEnd(text, lineStart);
+    lineStart = nextLine(text, e);
     while (s < e && isSpace(text.charCodeAt(s))) s++;
     while (e > s && isSpace(text.charCodeAt(e - 1))) e--;
-    if (s === e) return;
+    if (s === e) continue;
     let field = 0;
     let i = s;
     starts.fill(0);
@@ -144,12 +218,12 @@ export function readEmoPoints(text: string): TextPoints {
     const y = field > 1 ? parseField(text, starts[1], ends[1], false) : NaN;
     if (!Number.isFinite(x) || !Number.isFinite(y)) {
       skippedRows++;
-      return;
+      continue;
     }
     const depth = field > 4 ? parseField(text, starts[4], ends[4], false) : NaN;
     xs.push(x);
     ys.push(y);
     zs.push(Number.isFinite(depth) ? -depth : NaN);
-  });
+  }
   return { xs: xs.values(), ys: ys.values(), zs: zs.values(), skippedRows };
 }

@@ -1,11 +1,12 @@
 import { CHUNK_GRID_SIZE, EDGE_FADE_SAMPLES, MAX_FILL_PASSES, MIN_VALID_FRACTION } from '../terrainTypes';
-import type { GridPlacer } from './gridPlacer';
+import type { PlacedRows } from './placeGrid';
 
 const S = CHUNK_GRID_SIZE;
 
 /** One tile's 65 x 65 working set, reused from tile to tile. */
 export class ChunkSamples {
-  readonly positions = new Float64Array(S * S * 3);
+  /** scene x, y, z per sample; y is NaN at no-data samples until they are filled */
+  readonly positions = new Float32Array(S * S * 3);
   readonly heights = new Float32Array(S * S);
   readonly valid = new Uint8Array(S * S);
   readonly fade = new Float32Array(S * S);
@@ -13,21 +14,29 @@ export class ChunkSamples {
   #queue = new Int32Array(S * S);
   #distance = new Int32Array(S * S);
 
-  /** Copies tile (cx, cy); past the grid's last column or row the last one repeats. */
-  extract(elevations: Float32Array, width: number, height: number, placer: GridPlacer, cx: number, cy: number): void {
-    let count = 0;
+  /**
+   * Copies tile (cx, cy) from placed rows (scene x, y, z per node, y NaN at
+   * no-data) holding grid rows rowStart onwards; past the grid's last column
+   * or row the last one repeats.
+   */
+  extract(band: PlacedRows, cx: number, cy: number): void {
+    const { xyz, width, height, rowStart } = band;
+    const col0 = cx * (S - 1);
+    const cols = Math.min(S, width - col0);
+    const p = this.positions;
     for (let j = 0; j < S; j++) {
-      const row = Math.min(cy * (S - 1) + j, height - 1);
-      for (let i = 0; i < S; i++) {
-        const col = Math.min(cx * (S - 1) + i, width - 1);
-        const k = j * S + i;
-        const e = elevations[row * width + col];
-        const ok = e === e;
-        placer.place(col, row, ok ? e : 0, this.positions, k * 3);
-        this.heights[k] = ok ? this.positions[k * 3 + 1] : NaN;
-        this.valid[k] = ok ? 1 : 0;
-        if (ok) count++;
-      }
+      const row = Math.min(cy * (S - 1) + j, height - 1) - rowStart;
+      const from = 3 * (row * width + col0);
+      p.set(xyz.subarray(from, from + 3 * cols), 3 * j * S);
+      for (let i = cols; i < S; i++) p.copyWithin(3 * (j * S + i), 3 * (j * S + cols - 1), 3 * (j * S + cols));
+    }
+    let count = 0;
+    for (let k = 0; k < S * S; k++) {
+      const y = p[3 * k + 1];
+      this.heights[k] = y;
+      const ok = y === y;
+      this.valid[k] = ok ? 1 : 0;
+      if (ok) count++;
     }
     this.validCount = count;
   }

@@ -57,4 +57,56 @@ export class GridPlacer {
     out[offset + 1] = dx * b[6] + dy * b[7] + dz * b[8];
     out[offset + 2] = -(dx * b[3] + dy * b[4] + dz * b[5]);
   }
+
+  /**
+   * Places every node in one pass: scene x, y, z into xyz (a no-data node at
+   * elevation 0 with y NaN) and y into heights; returns the valid count and range.
+   */
+  placeAll(elevations: Float32Array, xyz: Float32Array, heights: Float32Array): { count: number; min: number; max: number } {
+    const range = { count: 0, min: Infinity, max: -Infinity };
+    // one call per row, so the loop is optimised after the first few rows
+    for (let r = 0; r < this.#n.length; r++) this.#placeRow(r, elevations, xyz, heights, range);
+    return range;
+  }
+
+  #placeRow(r: number, elevations: Float32Array, xyz: Float32Array, heights: Float32Array, range: { count: number; min: number; max: number }): void {
+    const cosLon = this.#cosLon;
+    const sinLon = this.#sinLon;
+    const width = cosLon.length;
+    const b = this.#basis;
+    const e0 = b[0], e1 = b[1], n0 = b[3], n1 = b[4], n2 = b[5], u0 = b[6], u1 = b[7], u2 = b[8];
+    const ox = this.#o.x, oy = this.#o.y, oz = this.#o.z;
+    const n = this.#n[r];
+    const cosLat = this.#cosLat[r];
+    const sinLat = this.#sinLat[r];
+    const polar = n * (1 - WGS84_E2);
+    let count = 0;
+    let min = range.min;
+    let max = range.max;
+    for (let c = 0, i = r * width; c < width; c++, i++) {
+      const e = elevations[i];
+      const ok = e === e;
+      const h = ok ? e : 0;
+      const rr = (n + h) * cosLat;
+      const dx = rr * cosLon[c] - ox;
+      const dy = rr * sinLon[c] - oy;
+      const dz = (polar + h) * sinLat - oz;
+      xyz[3 * i] = dx * e0 + dy * e1;
+      xyz[3 * i + 2] = -(dx * n0 + dy * n1 + dz * n2);
+      if (!ok) {
+        xyz[3 * i + 1] = NaN;
+        heights[i] = NaN;
+        continue;
+      }
+      const y = dx * u0 + dy * u1 + dz * u2;
+      xyz[3 * i + 1] = y;
+      heights[i] = y;
+      count++;
+      if (y < min) min = y;
+      if (y > max) max = y;
+    }
+    range.count += count;
+    range.min = min;
+    range.max = max;
+  }
 }

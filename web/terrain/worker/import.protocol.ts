@@ -19,6 +19,8 @@ export interface ImportRequest {
   mapping?: ColumnMapping;
   coordinateSystem?: CoordinateSystem;
   elevationSign?: 'elevation' | 'depth';
+  /** A stored terrain rebuilt as its project opens: the refusals that only guard a new import are skipped. */
+  rebuild?: boolean;
 }
 
 /** Worker to page: progress..., meta, chunk..., progress "Done", done; or one error instead. */

@@ -1,3 +1,4 @@
+import { readFileSync } from 'node:fs';
 import { describe, expect, it } from 'vitest';
 import { encodeGebcoGridFile } from '../gebco/gebcoGridFile';
 import { GEBCO_ATTRIBUTION, GEBCO_DATASET_URL, GEBCO_DISCLAIMER } from '../gebco/gebcoGrid';
@@ -121,6 +122,27 @@ describe('the text import job', () => {
     const posted = await collect((post) => runXyzImport(request, post));
     expect(posted.at(-1)!.message).toEqual({ type: 'error', message: error });
     expect(posted.filter((p) => p.message.type === 'error')).toHaveLength(1);
+  });
+
+  it('refuses a ship track at import, and still opens it as a stored terrain', async () => {
+    const text = readFileSync('tests/fixtures/terrain/xyz/track.xyz', 'utf8');
+    const request = xyz(text, { delimiter: 'comma', elevationSign: 'depth' });
+    const refused = await collect((post) => runXyzImport(request, post));
+    expect(refused.map((p) => p.message).at(-1)).toEqual({
+      type: 'error',
+      message:
+        'Too few points for a grid: 1,200 points over 172 x 147 cells. This looks like soundings or a track, not a gridded surface: ' +
+        'grid the soundings first (for example in your survey software) and import the grid.',
+    });
+    const reopened = await collect((post) => runXyzImport({ ...request, rebuild: true }, post));
+    expect(kinds(reopened)).toEqual(['progress:Reading the file', 'progress:Building the grid', 'progress:Building the terrain', 'meta', 'progress:Done', 'done']);
+  });
+
+  it('counts the points a later point in the same cell replaced', async () => {
+    const text = xyzText(5, 5) + '5.0000 43.0000 -99\n5.0001 43.0000 -98\n';
+    const posted = await collect((post) => runXyzImport(xyz(text), post));
+    const meta = posted.find((p) => p.message.type === 'meta')!.message;
+    expect(meta.type === 'meta' && [meta.metadata.pointCount, meta.metadata.replacedPoints]).toEqual([27, 2]);
   });
 
   it('reports progress every 250 tiles', async () => {

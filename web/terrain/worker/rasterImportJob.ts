@@ -1,7 +1,7 @@
 import type { ElevationGrid } from '../elevationGrid';
 import { readGebcoGridFile } from '../gebco/gebcoGridFile';
 import type { ImportRequest, PostMessage } from './import.protocol';
-import { errorText, streamTiles } from './streamTiles';
+import { errorText, streamTiles, type TilingOptions } from './streamTiles';
 
 export async function readGridByFormat(request: ImportRequest): Promise<ElevationGrid> {
   const buffer = request.buffer ?? new ArrayBuffer(0);
@@ -10,11 +10,11 @@ export async function readGridByFormat(request: ImportRequest): Promise<Elevatio
       return readGebcoGridFile(buffer, request.sourceFileName);
     case 'geotiff': {
       const { readGeoTiffGrid } = await import('../readers/geoTiffGrid');
-      return readGeoTiffGrid(buffer, request.sourceFileName);
+      return readGeoTiffGrid(buffer, request.sourceFileName, !request.rebuild);
     }
     case 'netcdf': {
       const { readNetcdfGrid } = await import('../readers/netcdfGrid');
-      return readNetcdfGrid(buffer, request.sourceFileName);
+      return readNetcdfGrid(buffer, request.sourceFileName, !request.rebuild);
     }
     default:
       throw new Error(`rasterImportWorker received an unsupported request (format="${request.format}").`);
@@ -22,18 +22,18 @@ export async function readGridByFormat(request: ImportRequest): Promise<Elevatio
 }
 
 /** The raster worker's whole job for one request; every failure becomes one error message. */
-export async function runRasterImport(request: ImportRequest, post: PostMessage): Promise<void> {
+export async function runRasterImport(request: ImportRequest, post: PostMessage, tiling?: TilingOptions): Promise<void> {
   try {
     if (request.format === 'xyz' || request.format === 'emo') {
       throw new Error(`rasterImportWorker received a text-based "${request.format}" request.`);
     }
     post({ type: 'progress', phase: 'Reading the file' });
     const grid = await readGridByFormat(request);
-    streamTiles(grid, request, (g) => {
+    await streamTiles(grid, request, (g) => {
       let valid = 0;
       for (const v of g.elevations) if (v === v) valid++;
       return { pointCount: valid, skippedRows: 0, sourceCrs: g.sourceCrs };
-    }, post);
+    }, post, tiling);
   } catch (error) {
     post({ type: 'error', message: errorText(error) });
   }

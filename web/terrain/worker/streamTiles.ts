@@ -2,7 +2,9 @@
 import type { ElevationGrid } from '../elevationGrid';
 import { checkElevationGrid } from '../readers/checkElevationGrid';
 import { PROGRESS_EVERY_TILES, type ImportMetadata, type TerrainLod } from '../terrainTypes';
-import { tileElevationGrid, type Placement } from '../tiler/tileElevationGrid';
+import { placeAndAnnounce, tileElevationGrid, type Placement, type TileSink } from '../tiler/tileElevationGrid';
+import { startTileWorker, tileInParallel, tileWorkerCount } from './parallelTiles';
+import type { TileWorkerLike } from './tileBand.protocol';
 import type { ImportRequest, PostMessage } from './import.protocol';
 
 export interface MetadataExtras {
@@ -11,6 +13,7 @@ export interface MetadataExtras {
   sourceCrs?: string;
   sourceSpacingMeters?: number;
   outsideCells?: number;
+  replacedPoints?: number;
 }
 
 export function importMetadataOf(grid: ElevationGrid, placement: Placement, extras: MetadataExtras): ImportMetadata {
@@ -47,6 +50,7 @@ export function importMetadataOf(grid: ElevationGrid, placement: Placement, extr
   if (extras.sourceCrs !== undefined) metadata.sourceCrs = extras.sourceCrs;
   if (extras.sourceSpacingMeters !== undefined) metadata.sourceSpacingMeters = extras.sourceSpacingMeters;
   if (extras.outsideCells !== undefined) metadata.outsideCells = extras.outsideCells;
+  if (extras.replacedPoints !== undefined) metadata.replacedPoints = extras.replacedPoints;
   return metadata;
 }
 
@@ -55,15 +59,30 @@ function buffersOf(lods: TerrainLod[]): Transferable[] {
   return lods.flatMap((l) => [l.positions.buffer, l.indices.buffer, l.elevations.buffer] as ArrayBuffer[]);
 }
 
-export function streamTiles(
+/** How tiles are cut: tile workers where this thread can start them, else this thread alone. */
+export interface TilingOptions {
+  cores: number;
+  startTileWorker: (() => TileWorkerLike) | null;
+}
+
+function defaultTiling(): TilingOptions {
+  return {
+    cores: globalThis.navigator?.hardwareConcurrency ?? 1,
+    startTileWorker: typeof Worker === 'function' ? startTileWorker : null,
+  };
+}
+
+/** Resolves after "done"; on a thread that cannot start workers it finishes before it returns. */
+export async function streamTiles(
   grid: ElevationGrid,
   request: ImportRequest,
   extras: (grid: ElevationGrid) => MetadataExtras,
   post: PostMessage,
-): void {
+  tiling: TilingOptions = defaultTiling(),
+): Promise<void> {
   checkElevationGrid(grid);
   post({ type: 'progress', phase: 'Building the terrain' });
-  tileElevationGrid(grid, request.frameOrigin, {
+  const sink: TileSink = {
     meta(terrainMeta, placement) {
       const metadata = importMetadataOf(grid, placement, extras(grid));
       post(
@@ -75,7 +94,14 @@ export function streamTiles(
       post({ type: 'chunk', chunk }, buffersOf(chunk.lods));
       if (sent % PROGRESS_EVERY_TILES === 0) post({ type: 'progress', phase: `Building the terrain (${sent} tiles)` });
     },
-  });
+  };
+  const workers = tiling.startTileWorker ? tileWorkerCount(tiling.cores, grid.width, grid.height) : 1;
+  if (workers > 1 && tiling.startTileWorker) {
+    const placed = placeAndAnnounce(grid, request.frameOrigin, sink);
+    await tileInParallel(placed, workers, sink, tiling.startTileWorker);
+  } else {
+    tileElevationGrid(grid, request.frameOrigin, sink);
+  }
   post({ type: 'progress', phase: 'Done' });
   post({ type: 'done' });
 }

@@ -6,6 +6,5 @@ import { runXyzImport } from './xyzImportJob';
 const scope = self as unknown as DedicatedWorkerGlobalScope;
 
 scope.onmessage = (event: MessageEvent<ImportRequest>) => {
-  runXyzImport(event.data, (message, transfer) => scope.postMessage(message, transfer ?? []));
-  scope.close();
+  void runXyzImport(event.data, (message, transfer) => scope.postMessage(message, transfer ?? [])).finally(() => scope.close());
 };

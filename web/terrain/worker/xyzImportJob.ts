@@ -1,12 +1,22 @@
+import type { ElevationGrid } from '../elevationGrid';
+import { checkElevationGrid } from '../readers/checkElevationGrid';
 import { gridWgs84Points } from '../readers/gridFromPoints';
+import { checkTextGridDensity } from '../readers/sparseTextGrid';
 import { resampleUtmGrid } from '../readers/resampleUtmGrid';
 import { measureSourceSpacing } from '../readers/sourceSpacing';
 import { readEmoPoints, readXyzPoints } from '../readers/textPoints';
 import type { ImportRequest, PostMessage } from './import.protocol';
-import { errorText, streamTiles } from './streamTiles';
+import { errorText, streamTiles, type TilingOptions } from './streamTiles';
+
+/** A new import of points too sparse to grid ends here; a stored terrain keeps opening as it did. */
+function refuseSparse(request: ImportRequest, grid: ElevationGrid, pointCount: number): void {
+  if (request.rebuild) return;
+  checkElevationGrid(grid);
+  checkTextGridDensity(grid, pointCount);
+}
 
 /** The text worker's whole job for one request; every failure becomes one error message. */
-export function runXyzImport(request: ImportRequest, post: PostMessage): void {
+export async function runXyzImport(request: ImportRequest, post: PostMessage, tiling?: TilingOptions): Promise<void> {
   try {
     if (request.format !== 'xyz' && request.format !== 'emo') {
       throw new Error(`xyzImportWorker received an unsupported request (format="${request.format}").`);
@@ -17,7 +27,12 @@ export function runXyzImport(request: ImportRequest, post: PostMessage): void {
       const points = readEmoPoints(text);
       post({ type: 'progress', phase: 'Building the grid' });
       const grid = gridWgs84Points(points, request.sourceFileName);
-      streamTiles(grid, request, () => ({ pointCount: points.xs.length, skippedRows: points.skippedRows }), post);
+      refuseSparse(request, grid, points.xs.length);
+      await streamTiles(grid, request, () => ({
+        pointCount: points.xs.length,
+        skippedRows: points.skippedRows,
+        replacedPoints: grid.replacedPoints,
+      }), post, tiling);
       return;
     }
     const mapping = request.mapping ?? { lonColumn: 0, latColumn: 1, elevationColumn: 2 };
@@ -27,21 +42,25 @@ export function runXyzImport(request: ImportRequest, post: PostMessage): void {
     post({ type: 'progress', phase: 'Building the grid' });
     if (system.kind === 'utm') {
       const grid = resampleUtmGrid(points, { zone: system.zone, hemisphere: system.hemisphere }, request.sourceFileName);
-      streamTiles(grid, request, () => ({
+      refuseSparse(request, grid, points.xs.length);
+      await streamTiles(grid, request, () => ({
         pointCount: points.xs.length,
         skippedRows: points.skippedRows,
         sourceCrs: grid.sourceCrs,
         sourceSpacingMeters: spacing,
         outsideCells: grid.outsideCells,
-      }), post);
+        replacedPoints: grid.replacedPoints,
+      }), post, tiling);
       return;
     }
     const grid = gridWgs84Points(points, request.sourceFileName);
-    streamTiles(grid, request, () => ({
+    refuseSparse(request, grid, points.xs.length);
+    await streamTiles(grid, request, () => ({
       pointCount: points.xs.length,
       skippedRows: points.skippedRows,
       sourceSpacingMeters: spacing,
-    }), post);
+      replacedPoints: grid.replacedPoints,
+    }), post, tiling);
   } catch (error) {
     post({ type: 'error', message: errorText(error) });
   }

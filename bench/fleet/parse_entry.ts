@@ -1,0 +1,1 @@
+export { buildVehicleState, createTelemetryRegistry, emptyAccumulator, mergeTelemetryFields } from '../../web/fleet';

@@ -1,0 +1,138 @@
+// Tiling side by side in one run on the seamount grid: our tiler on one
+// thread and with its tile workers (Node threads running the page's tile
+// worker job), the tiler before it, and raw martini meshing the same 65 x 65
+// tiles at the same five error levels (no placement, holes or skirts: the
+// floor for an RTIN tiler); alternating, several runs, min/median/max. Tiles
+// are dropped once made, as the import worker transfers them away. Then the
+// one-thread tiler's peak memory above the grid, and the bytes per cell of
+// what the page would hold, per level.
+// Run: node --expose-gc bench/terrain/tiler_one_worker.mjs [runs] [size]
+import { mkdtempSync, rmSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { Worker } from 'node:worker_threads';
+import { build } from 'vite';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const tmp = mkdtempSync(path.join(os.tmpdir(), 'velmora-tiler-bench-'));
+process.on('exit', () => rmSync(tmp, { recursive: true, force: true }));
+await build({
+  configFile: false,
+  logLevel: 'silent',
+  build: { outDir: tmp, lib: { entry: path.join(here, 'tiler_entry.ts'), formats: ['es'], fileName: 'tiler' }, minify: false },
+});
+const t = await import(path.join(tmp, 'tiler.js'));
+
+const runs = Number(process.argv[2] ?? 5);
+const n = Number(process.argv[3] ?? 4000);
+const grid = t.seamountGrid(n);
+const cells = (n - 1) * (n - 1);
+const LEVELS = [0, 1, 4, 12, 40];
+
+function tileWith(tiler) {
+  let kept = 0;
+  tiler(grid, undefined, {
+    meta() {},
+    chunk(chunk) {
+      for (const lod of chunk.lods) kept += lod.triangleCount;
+    },
+  });
+  return kept;
+}
+
+function rawMartini() {
+  const martini = new t.Martini(65);
+  const heights = new Float32Array(65 * 65);
+  const e = grid.elevations;
+  let kept = 0;
+  for (let cy = 0; cy * 64 < n - 1; cy++) {
+    for (let cx = 0; cx * 64 < n - 1; cx++) {
+      for (let j = 0; j < 65; j++) {
+        const row = Math.min(cy * 64 + j, n - 1);
+        for (let i = 0; i < 65; i++) heights[j * 65 + i] = e[row * n + Math.min(cx * 64 + i, n - 1)];
+      }
+      const tile = martini.createTile(heights);
+      for (const L of LEVELS) kept += tile.getMesh(L).triangles.length / 3;
+    }
+  }
+  return kept;
+}
+
+const lib = path.join(tmp, 'tiler.js');
+const workers = t.tileWorkerCount(os.availableParallelism(), n, n);
+function startNodeTileWorker() {
+  const worker = new Worker(path.join(here, 'node_tile_worker.mjs'), { workerData: { lib } });
+  const like = {
+    onmessage: null,
+    onerror: null,
+    postMessage: (message, transfer) => worker.postMessage(message, transfer),
+    terminate: () => void worker.terminate(),
+  };
+  worker.on('message', (data) => like.onmessage?.({ data }));
+  worker.on('error', (error) => like.onerror?.({ message: error.message }));
+  return like;
+}
+async function tileInWorkers() {
+  let kept = 0;
+  const sink = {
+    meta() {},
+    chunk(chunk) {
+      for (const lod of chunk.lods) kept += lod.triangleCount;
+    },
+  };
+  const placed = t.placeAndAnnounce(grid, undefined, sink);
+  await t.tileInParallel(placed, workers, sink, startNodeTileWorker);
+  return kept;
+}
+
+const contenders = [
+  ['ours, 1 thread', () => tileWith(t.tileElevationGrid)],
+  [`ours, ${workers} workers`, tileInWorkers],
+  ['before', () => tileWith(t.referenceTileElevationGrid)],
+  ['raw martini', rawMartini],
+];
+const seconds = Object.fromEntries(contenders.map(([name]) => [name, []]));
+for (let run = 0; run < runs; run++) {
+  for (const [name, fn] of contenders) {
+    globalThis.gc?.();
+    const started = process.hrtime.bigint();
+    await fn();
+    seconds[name].push(Number(process.hrtime.bigint() - started) / 1e9);
+  }
+}
+const stats = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return [s[0], s[Math.floor(s.length / 2)], s.at(-1)];
+};
+console.log(`${n} x ${n} seamount, ${runs} alternating runs; M cells/s as min / median / max (seconds in brackets)`);
+for (const [name] of contenders) {
+  const [lo, mid, hi] = stats(seconds[name]);
+  console.log(`${name.padEnd(18)} ${(cells / hi / 1e6).toFixed(1)} / ${(cells / mid / 1e6).toFixed(1)} / ${(cells / lo / 1e6).toFixed(1)}  (${lo.toFixed(2)}-${hi.toFixed(2)} s)`);
+}
+
+// memory of one one-thread run: the process's peak above the grid, and the page's share per level
+globalThis.gc?.();
+const before = process.memoryUsage().rss;
+let peak = before;
+let tiles = 0;
+const held = [0, 0, 0, 0, 0];
+const viewed = [0, 0, 0, 0, 0];
+t.tileElevationGrid(grid, undefined, {
+  meta(meta) {
+    held.heights = meta.heightGrid.elevations.buffer.byteLength;
+  },
+  chunk(chunk) {
+    chunk.lods.forEach((lod, i) => {
+      for (const a of [lod.positions, lod.indices, lod.elevations, lod.edgeFade]) {
+        held[i] += a.buffer.byteLength;
+        viewed[i] += a.byteLength;
+      }
+    });
+    if (++tiles % 32 === 0) peak = Math.max(peak, process.memoryUsage().rss);
+  },
+});
+peak = Math.max(peak, process.memoryUsage().rss);
+console.log(`one-thread peak above the grid: ${((peak - before) / (n * n)).toFixed(1)} bytes per cell (${((peak - before) / 2 ** 20).toFixed(0)} MiB)`);
+console.log(`page-held bytes per cell, levels [0, 1, 4, 12, 40] m: ${held.map((b) => (b / cells).toFixed(2)).join(', ')}; height grid ${(held.heights / cells).toFixed(2)}`);
+console.log(`buffer bytes equal the arrays' bytes (no shared or oversized buffers): ${held.every((b, i) => b === viewed[i])}`);

@@ -1,0 +1,66 @@
+// Tiling in Chromium through the real module workers, side by side in one run:
+// the raster worker with its tile workers against the same job cutting every
+// tile on its own thread; alternating, several runs, min/median/max of cells
+// per second from "Building the terrain" to the mesh in the page. Then the
+// bytes per cell the page holds per level.
+// Run: node bench/terrain/tiler_parallel.mjs [runs] [size]
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { build } from 'vite';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const runs = Number(process.argv[2] ?? 5);
+const n = Number(process.argv[3] ?? 4000);
+const dir = mkdtempSync(path.join(os.tmpdir(), 'velmora-tiler-parallel-'));
+process.on('exit', () => rmSync(dir, { recursive: true, force: true }));
+writeFileSync(path.join(dir, 'index.html'), `<!doctype html><script type="module" src="${path.join(here, 'parallel_page.ts')}"></script>`);
+await build({ root: dir, configFile: false, logLevel: 'silent', build: { outDir: path.join(dir, 'dist') }, worker: { format: 'es' } });
+const server = createServer((req, res) => {
+  const name = new URL(req.url, 'http://x').pathname;
+  const file = path.join(dir, 'dist', name === '/' ? 'index.html' : name);
+  let body;
+  try {
+    body = readFileSync(file);
+  } catch {
+    res.writeHead(404).end();
+    return;
+  }
+  res.writeHead(200, { 'content-type': file.endsWith('.html') ? 'text/html' : 'text/javascript' }).end(body);
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const browser = await chromium.launch({ executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium', headless: true });
+try {
+  const page = await browser.newPage();
+  await page.goto(`http://127.0.0.1:${server.address().port}/?n=${n}`);
+  await page.waitForFunction(() => window.benchReady === true, null, { timeout: 120_000 });
+  const cores = await page.evaluate(() => navigator.hardwareConcurrency);
+  const seconds = { parallel: [], single: [] };
+  const splits = { parallel: [], single: [] };
+  let last;
+  for (let run = 0; run < runs; run++) {
+    for (const mode of ['parallel', 'single']) {
+      last = await page.evaluate((parallel) => window.tileOnce(parallel), mode === 'parallel');
+      seconds[mode].push(last.seconds);
+      splits[mode].push(last.split);
+    }
+  }
+  const cells = last.cells;
+  console.log(`${n} x ${n} seamount, ${last.tiles} tiles, ${runs} alternating runs, ${cores} cores (tile workers: ${Math.min(4, cores - 1)})`);
+  console.log('M cells/s min / median / max (seconds)');
+  for (const mode of ['parallel', 'single']) {
+    const s = [...seconds[mode]].sort((a, b) => a - b);
+    const mid = s[Math.floor(s.length / 2)];
+    const split = splits[mode][seconds[mode].indexOf(mid)];
+    console.log(`${mode.padEnd(9)} ${(cells / s.at(-1) / 1e6).toFixed(1)} / ${(cells / mid / 1e6).toFixed(1)} / ${(cells / s[0] / 1e6).toFixed(1)}  (${s[0].toFixed(2)}-${s.at(-1).toFixed(2)} s; median run: placing to meta ${split.placing.toFixed(2)} s, to first tile ${split.firstTile.toFixed(2)} s, tiles ${split.tiles.toFixed(2)} s)`);
+  }
+  const m = last.memory;
+  console.log(`page-held bytes per cell by level [0, 1, 4, 12, 40] m: ${m.held.map((b) => (b / cells).toFixed(2)).join(', ')}`);
+  console.log(`buffer bytes equal viewed bytes: ${m.held.every((b, i) => b === m.viewed[i])}; distinct buffers ${m.distinctBuffers} of ${m.arrays} arrays`);
+} finally {
+  await browser.close();
+  server.close();
+}

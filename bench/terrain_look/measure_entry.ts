@@ -1,0 +1,6 @@
+// What the figures run: the functions exactly as the page uses them, and their baselines.
+export { autoColorRange } from '../../web/terrain/look/colourRange';
+export { measureSurfaceArea } from '../../web/terrain/measure/surfaceArea';
+export { measureProfile } from '../../web/terrain/measure/measureProfile';
+export { sampleTerrainHeight } from '../../web/terrain/heightLookup';
+export { perCellSurfaceArea } from '../../web/terrain/fixture/perCellSurfaceArea';

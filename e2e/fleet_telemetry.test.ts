@@ -1,0 +1,188 @@
+import { spawn } from 'node:child_process';
+import { createSocket, type Socket } from 'node:dgram';
+import path from 'node:path';
+import { createInterface } from 'node:readline';
+import type { Page } from 'playwright-core';
+import { afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { buildFleetModule, loadFleetModule } from './fixtures/fleetModule';
+import { withHost } from './harness/withHost';
+
+// Vehicle links through the real host's UDP listeners and sender: the page runs the fleet
+// feature, outside senders and receivers are sockets and a pynmea2 script on loopback.
+
+const { host, openPage } = withHost();
+let fleetCode: string;
+beforeAll(async () => {
+  fleetCode = await buildFleetModule();
+}, 60_000);
+
+const held: Socket[] = [];
+afterEach(() => {
+  for (const socket of held.splice(0)) socket.close();
+});
+
+function bound(port = 0): Promise<Socket> {
+  const socket = createSocket('udp4');
+  held.push(socket);
+  return new Promise((resolve, reject) => {
+    socket.once('error', reject);
+    socket.bind(port, '127.0.0.1', () => resolve(socket));
+  });
+}
+
+async function freePort(): Promise<number> {
+  const socket = await bound();
+  const { port } = socket.address();
+  held.splice(held.indexOf(socket), 1);
+  await new Promise<void>((resolve) => socket.close(() => resolve()));
+  return port;
+}
+
+async function send(port: number, lines: string[]): Promise<void> {
+  const socket = await bound();
+  for (const line of lines) {
+    await new Promise<void>((resolve, reject) => socket.send(line, port, '127.0.0.1', (e) => (e ? reject(e) : resolve())));
+  }
+}
+
+type Fleet = typeof import('../web/fleet');
+interface FleetWindow {
+  __fleet: Fleet & { createEnuProjector: typeof import('../web/scene/geodesy').createEnuProjector };
+  __manager: InstanceType<Fleet['VehicleManager']>;
+}
+
+// A page with the fleet module and a manager of two vehicles, "a" and "b".
+async function fleetPage(): Promise<Page> {
+  const page = await openPage('main', host.urls.main);
+  await loadFleetModule(page, fleetCode);
+  await page.evaluate(() => {
+    const w = window as unknown as FleetWindow;
+    const projector = w.__fleet.createEnuProjector({ lon: 5, lat: 43, elevation: 0 });
+    w.__manager = new w.__fleet.VehicleManager(() => projector, () => null);
+    w.__manager.addVehicle({ id: 'a' });
+    w.__manager.addVehicle({ id: 'b' });
+  });
+  return page;
+}
+
+const linkState = (page: Page, id: string) =>
+  page.evaluate((id) => (window as unknown as FleetWindow).__manager.getRuntime(id)!.telemetrySource.getConnectionStatus(), id);
+
+describe('vehicle links through the real host', () => {
+  it('turns a mixed stream from an outside sender into the vehicle state', async () => {
+    const page = await fleetPage();
+    const port = await freePort();
+    await page.evaluate((port) => (window as unknown as FleetWindow).__manager.getRuntime('a')!.telemetrySource.start('127.0.0.1', port), port);
+    expect(await linkState(page, 'a')).toBe('listening');
+    await send(port, [
+      '$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n',
+      '$GPHDT,274.07,T*03',
+      '$GPHDT,274.07,T*04',
+      '\u0000\u00ff junk',
+      '$SDDPT,2.5,-0.3*7E',
+      '$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K,A*25',
+    ]);
+    await page.waitForFunction(() => (window as unknown as FleetWindow).__manager.getRuntime('a')!.telemetrySource.getStats().totalPackets === 6);
+    const seen = await page.evaluate(() => {
+      const source = (window as unknown as FleetWindow).__manager.getRuntime('a')!.telemetrySource;
+      return { state: source.getLatestVehicleState(), stats: source.getStats(), link: source.getConnectionStatus(), log: source.getMonitorLog().map((e) => e.outcome) };
+    });
+    expect(seen.link).toBe('receiving');
+    expect(seen.stats).toMatchObject({ totalPackets: 6, invalidPackets: 2 });
+    expect(seen.log).toEqual(['ok', 'ok', 'malformed', 'checksum-error', 'ok', 'ok']);
+    expect(seen.state).toMatchObject({ vehicleId: 'a', headingDeg: 274.07, depth: 2.2, hasDepth: true, speedKn: 5.5, source: 'GPVTG' });
+    expect(seen.state!.lat).toBeCloseTo(48.1173, 6);
+    expect(seen.state!.lon).toBeCloseTo(11.516667, 6);
+    await page.evaluate(() => (window as unknown as FleetWindow).__manager.getRuntime('a')!.telemetrySource.stop());
+    expect(await linkState(page, 'a')).toBe('disconnected');
+  });
+
+  it('shows the host bind failure when the port is held', async () => {
+    const page = await fleetPage();
+    const { port } = (await bound()).address();
+    const failure = await page.evaluate(
+      (port) =>
+        (window as unknown as FleetWindow).__manager
+          .getRuntime('a')!
+          .telemetrySource.start('127.0.0.1', port)
+          .then(() => null, (e: unknown) => String(e)),
+      port,
+    );
+    expect(failure).toBe(`Failed to bind 127.0.0.1:${port}: Address already in use (os error 98)`);
+    expect(await linkState(page, 'a')).toBe('error');
+    expect(await page.evaluate(() => (window as unknown as FleetWindow).__manager.getRuntime('a')!.telemetrySource.getErrorMessage())).toBe(failure);
+  });
+
+  it('hears its own simulator on the vehicle port, moving along the route', async () => {
+    const page = await fleetPage();
+    const port = await freePort();
+    const states = await page.evaluate(async (port) => {
+      const runtime = (window as unknown as FleetWindow).__manager.getRuntime('a')!;
+      await runtime.telemetrySource.start('127.0.0.1', port);
+      runtime.simulator.start({
+        route: { shape: 'circle', centerX: 0, centerZ: 0, radiusX: 100, radiusZ: 100, pointCount: 36, laneSpacing: 10 },
+        depthMode: { kind: 'constant-depth', depthMeters: 25 },
+        speedMetersPerSecond: 20,
+        sendRateHz: 20,
+        targetHost: '127.0.0.1',
+        targetPort: port,
+      });
+      // Every new state, until five have come back through the host's listener.
+      const seen: NonNullable<ReturnType<typeof runtime.telemetrySource.getLatestVehicleState>>[] = [];
+      while (seen.length < 5) {
+        await new Promise((r) => setTimeout(r, 20));
+        const s = runtime.telemetrySource.getLatestVehicleState();
+        if (s && s.timestamp !== seen.at(-1)?.timestamp) seen.push(s);
+      }
+      runtime.simulator.stop();
+      return seen;
+    }, port);
+    expect(states.every((s) => s.source === 'PVLM' && Math.abs(s.depth - 25) < 0.01)).toBe(true);
+    // Starting north of the centre at 43° N and running clockwise: east and south of the start.
+    expect(states[0].lat).toBeGreaterThan(43);
+    expect(states.at(-1)!.lon).toBeGreaterThan(states[0].lon);
+    expect(states.at(-1)!.lat).toBeLessThan(states[0].lat);
+  });
+
+  it('broadcasts sentences that pynmea2 reads and a second vehicle turns back into the same state', async () => {
+    const page = await fleetPage();
+    const portB = await freePort();
+    await page.evaluate((port) => (window as unknown as FleetWindow).__manager.getRuntime('b')!.telemetrySource.start('127.0.0.1', port), portB);
+
+    const relay = spawn('/usr/bin/python3', [path.join(import.meta.dirname, 'fixtures', 'nmeaRelay.py'), String(portB), '4']);
+    const stderr: string[] = [];
+    relay.stderr.on('data', (d) => stderr.push(String(d)));
+    const lines = createInterface({ input: relay.stdout });
+    const read: Record<string, unknown>[] = [];
+    const relayPort = await new Promise<number>((resolve, reject) => {
+      lines.on('line', (line) => {
+        const item = JSON.parse(line);
+        if ('port' in item) resolve(item.port);
+        else read.push(item);
+      });
+      relay.once('exit', () => reject(new Error(`The relay ended: ${stderr.join('')}`)));
+    });
+    const done = new Promise<number | null>((resolve) => relay.once('exit', resolve));
+
+    await page.evaluate((relayPort) => {
+      const a = (window as unknown as FleetWindow).__manager.getRuntime('a')!;
+      a.telemetrySource.setTestPosition(-33.5, 151.25, 42.26, 120);
+      // One step is four sentences; a long interval keeps it to one.
+      a.broadcaster.start({ targetHost: '127.0.0.1', targetPort: relayPort, sendRateHz: 0.01 });
+    }, relayPort);
+    expect(await done).toBe(0);
+    expect(read).toEqual([
+      { type: 'GGA', lat: -33.5, lon: 151.25, fix: 1 },
+      { type: 'HDT', heading: 120 },
+      { type: 'VTG', speedKn: 0, course: 120 },
+      { type: 'DPT', depth: 42.3 },
+    ]);
+    await page.waitForFunction(() => (window as unknown as FleetWindow).__manager.getRuntime('b')!.telemetrySource.getStats().totalPackets === 4);
+    const state = await page.evaluate(() => {
+      const w = window as unknown as FleetWindow;
+      w.__manager.dispose();
+      return w.__manager.getRuntime('b')!.telemetrySource.getLatestVehicleState();
+    });
+    expect(state).toMatchObject({ vehicleId: 'b', lat: -33.5, lon: 151.25, headingDeg: 120, depth: 42.3, hasDepth: true, speedKn: 0, source: 'SDDPT' });
+  });
+});

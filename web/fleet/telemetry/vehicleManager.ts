@@ -1,0 +1,75 @@
+import type { EnuProjector } from '../../scene/geodesy';
+import { NmeaBroadcaster } from '../broadcast/nmeaBroadcaster';
+import type { SampleHeight } from '../simulator/route';
+import { TelemetrySimulator } from '../simulator/telemetrySimulator';
+import type { UdpLink } from '../udp/udpCommands';
+import type { TelemetryWiring } from '../vehicles/vehicleTypes';
+import type { VehicleState } from '../vehicleState';
+import { TelemetrySource } from './telemetrySource';
+
+// The recorder, the replayer and the coverage recorder join a runtime with the dives; until then
+// the broadcaster's drawn state is the telemetry source's render state.
+export interface VehicleRuntime {
+  vehicleId: string;
+  telemetrySource: TelemetrySource;
+  simulator: TelemetrySimulator;
+  broadcaster: NmeaBroadcaster;
+}
+
+export interface VehicleManagerOptions {
+  link?: UdpLink;
+  now?: () => number;
+}
+
+/** The runtimes of one project window's vehicles. */
+export class VehicleManager {
+  private readonly runtimes = new Map<string, VehicleRuntime>();
+
+  constructor(
+    private readonly getProjector: () => EnuProjector | null,
+    private readonly sampleHeight: SampleHeight,
+    private readonly options: VehicleManagerOptions = {},
+  ) {}
+
+  /** The wiring is not applied: a link starts when a panel or the restart notice asks. */
+  addVehicle(vehicle: { id: string }, _wiring?: TelemetryWiring | null): VehicleRuntime {
+    if (this.runtimes.has(vehicle.id)) throw new Error(`VehicleManager.addVehicle: vehicle "${vehicle.id}" already exists.`);
+    const telemetrySource = new TelemetrySource(vehicle.id, this.options);
+    const send = (host: string, port: number, text: string) => telemetrySource.sendRaw(host, port, text);
+    const drawnState = (): VehicleState | null => telemetrySource.getRenderState();
+    const runtime: VehicleRuntime = {
+      vehicleId: vehicle.id,
+      telemetrySource,
+      simulator: new TelemetrySimulator(this.getProjector, this.sampleHeight, send),
+      broadcaster: new NmeaBroadcaster(drawnState, send, this.options.now),
+    };
+    this.runtimes.set(vehicle.id, runtime);
+    return runtime;
+  }
+
+  getRuntime(id: string): VehicleRuntime | undefined {
+    return this.runtimes.get(id);
+  }
+
+  getVehicleIds(): string[] {
+    return [...this.runtimes.keys()];
+  }
+
+  removeVehicle(id: string): void {
+    const runtime = this.runtimes.get(id);
+    if (!runtime) return;
+    stopRuntime(runtime);
+    this.runtimes.delete(id);
+  }
+
+  /** Stops every runtime; the map stays as it is. */
+  dispose(): void {
+    for (const runtime of this.runtimes.values()) stopRuntime(runtime);
+  }
+}
+
+function stopRuntime(runtime: VehicleRuntime): void {
+  runtime.simulator.stop();
+  runtime.broadcaster.stop();
+  runtime.telemetrySource.dispose();
+}

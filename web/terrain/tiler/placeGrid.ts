@@ -1,0 +1,103 @@
+// Places every node of a grid once in the project frame: its scene position
+// for the tiles and its height for the height grid and the meta.
+import type { FrameOrigin } from '../../scene/geodesy/enuProjector';
+import type { ElevationGrid } from '../elevationGrid';
+import { CHUNK_GRID_SIZE, TERRAIN_ERROR_LEVELS, type TerrainMeta } from '../terrainTypes';
+import { GridPlacer } from './gridPlacer';
+import type { SkirtBasis } from './lodMesh';
+
+export interface Placement {
+  origin: FrameOrigin;
+  naturalOrigin: FrameOrigin;
+  center: { lon: number; lat: number };
+  approxWidthMeters: number;
+  approxHeightMeters: number;
+}
+
+/** Grid rows rowStart onwards as scene x, y, z per node (y NaN at no-data, x and z at elevation 0 there). */
+export interface PlacedRows {
+  xyz: Float32Array;
+  width: number;
+  /** rows of the whole grid */
+  height: number;
+  rowStart: number;
+}
+
+/** What every tile of a grid needs besides its rows. */
+export interface TileSettings {
+  width: number;
+  height: number;
+  depths: number[];
+  basis: SkirtBasis;
+}
+
+export interface PlacedGrid {
+  placement: Placement;
+  terrainMeta: TerrainMeta;
+  rows: PlacedRows;
+  settings: TileSettings;
+}
+
+/** Skirt depth of level i with maximum error L. */
+export function skirtDepth(maxError: number, level: number, resolutionMeters: number): number {
+  return Math.max(4 * maxError, 0.02 * (CHUNK_GRID_SIZE - 1) * resolutionMeters, 2) * (1 + 0.5 * level);
+}
+
+function horizontal(a: [number, number, number], b: [number, number, number]): number {
+  return Math.hypot(b[0] - a[0], b[2] - a[2]);
+}
+
+export function placeGrid(grid: ElevationGrid, frameOrigin: FrameOrigin | undefined): PlacedGrid {
+  const { width, height } = grid;
+  const center = { lon: (grid.lonMin + grid.lonMax) / 2, lat: (grid.latMin + grid.latMax) / 2 };
+  const naturalOrigin = { lon: center.lon, lat: center.lat, elevation: 0 };
+  const origin = frameOrigin ?? naturalOrigin;
+  const placer = new GridPlacer(grid, origin);
+  const p = placer.projector;
+  const approxWidthMeters = horizontal(p.toSceneLocal(grid.lonMin, center.lat, 0), p.toSceneLocal(grid.lonMax, center.lat, 0));
+  const approxHeightMeters = horizontal(p.toSceneLocal(center.lon, grid.latMin, 0), p.toSceneLocal(center.lon, grid.latMax, 0));
+  const resolutionMeters = (approxWidthMeters / (width - 1) + approxHeightMeters / (height - 1)) / 2;
+
+  const xyz = new Float32Array(width * height * 3);
+  const heights = new Float32Array(width * height);
+  const { count, min, max } = placer.placeAll(grid.elevations, xyz, heights);
+
+  const sw = p.toSceneLocal(grid.lonMin, grid.latMin, 0);
+  const east = p.toSceneLocal(grid.lonMin + grid.resolutionLonDeg, grid.latMin, 0);
+  const north = p.toSceneLocal(grid.lonMin, grid.latMin + grid.resolutionLatDeg, 0);
+  const heightGrid = {
+    width,
+    height,
+    elevations: heights,
+    originX: sw[0],
+    originZ: sw[2],
+    stepColX: east[0] - sw[0],
+    stepColZ: east[2] - sw[2],
+    stepRowX: north[0] - sw[0],
+    stepRowZ: north[2] - sw[2],
+  };
+  const colLength = Math.hypot(heightGrid.stepColX, heightGrid.stepColZ) || 1;
+  const rowLength = Math.hypot(heightGrid.stepRowX, heightGrid.stepRowZ) || 1;
+  const basis: SkirtBasis = {
+    colX: heightGrid.stepColX / colLength,
+    colZ: heightGrid.stepColZ / colLength,
+    rowX: heightGrid.stepRowX / rowLength,
+    rowZ: heightGrid.stepRowZ / rowLength,
+    inset: 0.1 * resolutionMeters,
+  };
+  return {
+    placement: { origin, naturalOrigin, center, approxWidthMeters, approxHeightMeters },
+    terrainMeta: {
+      chunkGridSize: CHUNK_GRID_SIZE,
+      errorLevels: [...TERRAIN_ERROR_LEVELS],
+      gridWidth: width,
+      gridHeight: height,
+      pointCount: count,
+      elevationRange: count > 0 ? { min, max } : { min: 0, max: 0 },
+      resolutionMeters,
+      heightGrid,
+    },
+    rows: { xyz, width, height, rowStart: 0 },
+    settings: { width, height, depths: TERRAIN_ERROR_LEVELS.map((L, i) => skirtDepth(L, i, resolutionMeters)), basis },
+  };
+}
