@@ -1,10 +1,8 @@
 #include "gebco/gebco_map_tile.hpp"
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <optional>
 #include <semaphore>
 
@@ -37,11 +35,6 @@ std::string number(double value) {
   return text;
 }
 
-// The very first TLS handshakes of the process, run side by side, crashed inside OpenSSL's
-// provider set-up; the first tile goes out alone, and once one has ended the others run freely.
-std::mutex first_tile;
-std::atomic<bool> first_tile_done{false};
-
 }  // namespace
 
 GebcoWmsSettings gebco_wms_settings_from_environment() {
@@ -66,14 +59,6 @@ std::string gebco_map_tile_url(const std::string& endpoint, const GebcoMapTileRe
 
 std::vector<std::uint8_t> fetch_gebco_map_tile(const GebcoMapTileRequest& request, const GebcoWmsSettings& settings) {
   const std::string url = gebco_map_tile_url(settings.endpoint, request);
-  std::unique_lock alone(first_tile, std::defer_lock);
-  if (!first_tile_done.load()) alone.lock();
-  struct MarkDone {
-    std::unique_lock<std::mutex>& lock;
-    ~MarkDone() {
-      if (lock.owns_lock()) first_tile_done.store(true);
-    }
-  } mark_done{alone};
   Slot slot;
   long status = 0;
   bool too_long = false;

@@ -112,8 +112,6 @@ TEST_F(GebcoMapTileFetch, RefusesAnOversizedOrNonPngBody) {
 }
 
 TEST_F(GebcoMapTileFetch, KeepsASeventhRequestWaitingWhileSixAreOut) {
-  // The process's first tile goes out alone; the limit applies from then on.
-  velmora::fetch_gebco_map_tile(kTile, at("normal"));
   std::vector<std::future<std::size_t>> tiles;
   for (int i = 0; i < 7; ++i)
     tiles.push_back(std::async(std::launch::async, [&] { return velmora::fetch_gebco_map_tile(kTile, at("hold")).size(); }));
@@ -123,11 +121,11 @@ TEST_F(GebcoMapTileFetch, KeepsASeventhRequestWaitingWhileSixAreOut) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   // Long enough for a seventh request to reach the stand-in, were it sent.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_EQ(stats()["requests"], 7);
+  EXPECT_EQ(stats()["requests"], 6);
   standin.get("/release");
   for (auto& tile : tiles) EXPECT_GT(tile.get(), 8u);
   EXPECT_EQ(stats()["maxInFlight"], 6);
-  EXPECT_EQ(stats()["requests"], 8);
+  EXPECT_EQ(stats()["requests"], 7);
 }
 
 }  // namespace
