@@ -2,6 +2,8 @@
 # The home globe in the real desktop web view: the map stand-in's tiles on the globe, WebKit's own
 # online state, and "Locate me" answered through the host by the geolocation stand-in.
 # Usage: home_globe_test.sh <velmora3-test-host> <artifacts dir>
+# Not yet registered with CTest: the host crashes in some runs inside OpenSSL while several HTTPS
+# transfers run side by side in the desktop window (reported; see the branch notes).
 set -euo pipefail
 
 readonly test_name='home globe test'
