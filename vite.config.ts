@@ -1,10 +1,49 @@
+import { cpSync, mkdirSync, readFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { defineConfig } from 'vite';
+import { defineConfig, type Plugin } from 'vite';
 
 const webRoot = fileURLToPath(new URL('./web', import.meta.url));
 const distDir = fileURLToPath(new URL('./dist', import.meta.url));
 
+// The globe engine's workers and world imagery, served from the page's own table under /cesium/.
+// Only the workers the home globe starts, with the chunks they import, and no other asset.
+const cesiumBuild = fileURLToPath(new URL('./node_modules/cesium/Build/Cesium', import.meta.url));
+const CESIUM_WORKERS = [
+  'createGeometry',
+  'createRectangleGeometry',
+  'createPolylineGeometry',
+  'combineGeometry',
+  'createVerticesFromHeightmap',
+  'upsampleQuantizedTerrainMesh',
+  'transferTypedArrayTest',
+];
+const CESIUM_ASSETS = ['Assets/Textures/NaturalEarthII'];
+
+function cesiumStatic(): Plugin {
+  return {
+    name: 'cesium-static',
+    apply: 'build',
+    writeBundle() {
+      const out = join(distDir, 'cesium');
+      const pending = CESIUM_WORKERS.map((name) => `Workers/${name}.js`);
+      const copied = new Set<string>();
+      while (pending.length > 0) {
+        const file = pending.pop()!;
+        if (copied.has(file)) continue;
+        copied.add(file);
+        const text = readFileSync(join(cesiumBuild, file), 'utf8');
+        for (const [, chunk] of text.matchAll(/"\.\/(chunk-[A-Z0-9]+\.js)"/g)) pending.push(`Workers/${chunk}`);
+        mkdirSync(dirname(join(out, file)), { recursive: true });
+        cpSync(join(cesiumBuild, file), join(out, file));
+      }
+      for (const asset of CESIUM_ASSETS) cpSync(join(cesiumBuild, asset), join(out, asset), { recursive: true });
+    },
+  };
+}
+
 export default defineConfig({
+  plugins: [cesiumStatic()],
   root: webRoot,
   base: '/',
   // Automatic JSX runtime, same as tsconfig's "react-jsx".

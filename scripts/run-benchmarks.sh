@@ -32,6 +32,7 @@ node bench/data/project_load_desktop.mjs
 node bench/data/coverage_query.mjs
 echo "== home list and search"
 node bench/home/home_list.mjs
+node bench/home/globe_frames.mjs
 echo "== terrain readers, tiler and memory ceiling"
 node --expose-gc bench/terrain/readers_vs_gdal.mjs
 node --expose-gc bench/terrain/tiler_one_worker.mjs

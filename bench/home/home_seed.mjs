@@ -80,10 +80,10 @@ function seed(home, { projects, thumbnails, datasets }, png) {
 }
 
 /** Starts the host and Chromium, lets the page make the schema, seeds it and opens the page again. */
-export async function openSeededHome(counts) {
+export async function openSeededHome(counts, extraBrowserArgs = []) {
   const home = mkdtempSync(join(tmpdir(), 'velmora-bench-home-'));
   const { url, child } = startHost(home);
-  const browser = await chromium.launch({ executablePath, headless: true, args: ['--disable-gpu', '--no-first-run'] });
+  const browser = await chromium.launch({ executablePath, headless: true, args: ['--disable-gpu', '--no-first-run', ...extraBrowserArgs] });
   const close = async () => {
     await browser.close();
     child.kill('SIGTERM');

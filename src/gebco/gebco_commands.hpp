@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "commands/command_declaration.hpp"
@@ -17,10 +19,22 @@ inline constexpr auto gebco_fetch_subset = declare<GebcoFetchSubsetArgs>(
     "gebco_fetch_subset", CommandMode::Task, fields::Coordinate{"latMin"}, fields::Coordinate{"latMax"},
     fields::Coordinate{"lonMin"}, fields::Coordinate{"lonMax"});
 
+struct GebcoMapTileArgs {
+  std::string layer;
+  double lon_min;
+  double lat_min;
+  double lon_max;
+  double lat_max;
+  std::uint32_t size;
+};
+inline constexpr auto gebco_map_tile = declare<GebcoMapTileArgs>(
+    "gebco_map_tile", CommandMode::Task, fields::Text{"layer"}, fields::Coordinate{"lonMin"},
+    fields::Coordinate{"latMin"}, fields::Coordinate{"lonMax"}, fields::Coordinate{"latMax"}, fields::Count{"size"});
+
 /// The `GebcoSubset` reply, keys in their fixed order; values that are not finite become null.
 fw::Json gebco_subset_json(const GebcoSubset& subset);
 
-/// `gebco_fetch_subset`; each call reads the settings afresh.
+/// `gebco_fetch_subset` and `gebco_map_tile`; each call reads the settings afresh.
 std::vector<Command> gebco_commands();
 
 }  // namespace velmora

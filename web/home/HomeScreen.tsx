@@ -3,6 +3,7 @@ import { useCallback, useMemo, useRef, useState, type CSSProperties } from 'reac
 import { createProject, dbUpdateProjectName, deleteProject, duplicateProject, type ProjectRow } from '../data';
 import { ConfirmDialog } from '../shell';
 import { CoverageBanner } from './CoverageBanner';
+import { GlobeDock, HomeGlobeView } from './globe';
 import { GlobeInfoCard } from './GlobeInfoCard';
 import { hoverPositionText } from './globeWiring';
 import { HomeHeader } from './HomeHeader';
@@ -60,7 +61,9 @@ export function HomeScreen({
   const [menu, setMenu] = useState<OpenMenu | null>(null);
   const [cardStates, setCardStates] = useState<Record<string, CardState>>({});
   // The globe component hands itself over once it exists.
-  const [globe] = useState<HomeGlobe | null>(null);
+  const [globe, setGlobe] = useState<HomeGlobe | null>(null);
+  const [zoneHost, setZoneHost] = useState<HTMLDivElement | null>(null);
+  const [zonePanel, setZonePanel] = useState<HTMLElement | null>(null);
   // Read synchronously, so a second request in the same tick is refused too.
   const busy = useRef(new Set<string>());
 
@@ -74,7 +77,7 @@ export function HomeScreen({
   const totals = useCoverage(projects, showBanner);
   const occlusion = useOcclusion(
     { screen: screenRef, gauche: [panelRef], droite: [gebcoPanelRef], haut: [bannerRef], bas: [dockRef] },
-    showBanner,
+    `${showBanner}|${zonePanel !== null}`,
   );
 
   const isBusy = useCallback((id: string) => busy.current.has(id), []);
@@ -152,7 +155,7 @@ export function HomeScreen({
 
   return (
     <div className="home" ref={screenRef} style={occlusion ? (occlusionStyle(occlusion) as CSSProperties) : undefined}>
-      <div className="home-globe" />
+      <HomeGlobeView onGlobe={setGlobe} />
       <aside className="home-panneau" ref={panelRef}>
         <HomeHeader
           onNewProject={() => setDialog({ kind: 'new' })}
@@ -179,6 +182,20 @@ export function HomeScreen({
         />
       </aside>
       {showBanner && <CoverageBanner ref={bannerRef} totals={totals} />}
+      <GlobeDock
+        ref={dockRef}
+        globe={globe}
+        hote={zoneHost}
+        onCarte={(panel) => {
+          gebcoPanelRef.current = panel;
+          setZonePanel(panel);
+        }}
+        onCreated={(project) => {
+          void reload();
+          onOpenProject(project);
+        }}
+      />
+      <div className="home-zone-hote" ref={setZoneHost} />
       {hovered !== null && <p className="home-survol">{hoverPositionText(hovered)}</p>}
       {selected !== null && infoPlacement !== null && (
         <GlobeInfoCard project={selected} placement={infoPlacement} onOpen={() => open(selected)} />

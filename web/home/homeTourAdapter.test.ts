@@ -25,3 +25,51 @@ describe('makeHomeTourAdapter', () => {
     expect(adapter.projetExistant('Tour')).toBeNull();
   });
 });
+
+describe('the tour creating a GEBCO project', () => {
+  const BOUNDS = { lonMin: -28.66, lonMax: -28.64, latMin: 29.94, latMax: 29.96 };
+  const token = () => {
+    let raise!: () => void;
+    const promesse = new Promise<never>((_, reject) => (raise = () => reject(new Error('Demonstration cancelled.'))));
+    promesse.catch(() => {});
+    const t = { annule: false, promesse, lever: () => ((t.annule = true), raise()) };
+    return t;
+  };
+  const creation = () => {
+    let finish!: (id: string) => void;
+    const cancel = vi.fn();
+    const result = new Promise<ReturnType<typeof projectRow>>((resolve) => (finish = (id) => resolve(projectRow({ id, name: 'Demo' }))));
+    return { create: vi.fn(() => ({ result, cancel })), cancel, finish: (id: string) => finish(id) };
+  };
+
+  it('answers the new project as live', async () => {
+    const c = creation();
+    const adapter = makeHomeTourAdapter({ projects: () => [], create: c.create });
+    const made = adapter.creerProjetGebco('Demo', '', BOUNDS, token(), () => {});
+    c.finish('p9');
+    expect(await made).toMatchObject({ projet: { id: 'p9' }, source: 'live' });
+  });
+
+  it('cancels on the token and deletes the project that still arrives', async () => {
+    const c = creation();
+    const remove = vi.fn(async () => {});
+    const adapter = makeHomeTourAdapter({ projects: () => [], create: c.create, remove });
+    const t = token();
+    const made = adapter.creerProjetGebco('Demo', '', BOUNDS, t, () => {});
+    t.lever();
+    await expect(made).rejects.toThrow('Demonstration cancelled.');
+    expect(c.cancel).toHaveBeenCalled();
+    c.finish('late');
+    await vi.waitFor(() => expect(remove).toHaveBeenCalledWith('late'));
+  });
+
+  it('does not start once the token is raised', async () => {
+    const c = creation();
+    const t = token();
+    t.lever();
+    await expect(makeHomeTourAdapter({ projects: () => [], create: c.create }).creerProjetGebco('Demo', '', BOUNDS, t, () => {})).rejects.toThrow(
+      'Demonstration cancelled.',
+    );
+    expect(c.create).not.toHaveBeenCalled();
+  });
+});

@@ -97,3 +97,5 @@ export { TitleBar, NEXT_THEME_NAME, DRAG_THRESHOLD_PX, type TitleBarProps } from
 export { StageBar, type StageBarProps } from './titleBar/StageBar';
 export { ElapsedTime, ELAPSED_TICK_MS } from './titleBar/ElapsedTime';
 export { getVersion } from './bridge/appVersion';
+export { invoke } from './bridge/invoke';
+export { fromByteArray } from './bridge/bytes';

@@ -546,17 +546,17 @@ TEST_F(Dispatcher, AnInstallThatRestartsNeverSettlesItsCall) {
 }
 
 // Stopping and finishing a recording wait for the encoder's own exit, so they run as tasks.
-TEST(CommandTable, HoldsTheTwentyFourCommandsSixOfThemQuick) {
+TEST(CommandTable, HoldsTheTwentySevenCommandsSevenOfThemQuick) {
   const auto table = velmora::make_program_commands();
   std::vector<std::string> quick;
   for (const auto& entry : table->all()) {
     if (entry.mode == velmora::CommandMode::Quick) quick.emplace_back(entry.name);
     EXPECT_EQ(table->find(entry.name), &entry) << entry.name;
   }
-  EXPECT_EQ(table->all().size(), 24u);
+  EXPECT_EQ(table->all().size(), 27u);
   std::sort(quick.begin(), quick.end());
-  EXPECT_EQ(quick, (std::vector<std::string>{"greet", "udp_send", "udp_start_listening", "udp_stop_listening",
-                                             "video_grab_frame", "write_export_file"}));
+  EXPECT_EQ(quick, (std::vector<std::string>{"geolocation_service_host", "greet", "udp_send", "udp_start_listening",
+                                             "udp_stop_listening", "video_grab_frame", "write_export_file"}));
 }
 
 TEST(CommandTable, RefusesTwoCommandsOfTheSameName) {

@@ -1,0 +1,218 @@
+import BetterSqlite3 from 'better-sqlite3';
+import { existsSync, mkdirSync, readFileSync } from 'node:fs';
+import path from 'node:path';
+import type { Page } from 'playwright-core';
+import { afterAll, describe, expect, it } from 'vitest';
+import { startGlobeWorld, type GlobeWorld } from './fixtures/globeStandIns';
+import { artifactsDir } from './harness/browser';
+import { standInGet } from './harness/standins';
+import { withHost } from './harness/withHost';
+
+// The home globe in Chromium through the real host, every outside service a local stand-in.
+
+let world: GlobeWorld;
+const { host, openPage } = withHost(async () => {
+  world = await startGlobeWorld('normal');
+  return { env: world.env };
+});
+afterAll(() => world?.stop());
+
+const origin = () => new URL(host.urls.main).origin;
+const outsideRequests: string[] = [];
+
+async function openHome(): Promise<Page> {
+  const page = await openPage('main', host.urls.main);
+  page.on('request', (request) => {
+    const url = request.url();
+    if (!url.startsWith(origin()) && !url.startsWith('blob:') && !url.startsWith('data:')) outsideRequests.push(url);
+  });
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await page.locator('.home-carte').first().waitFor();
+  await page.locator('.home-globe canvas').waitFor();
+  await expect.poll(() => page.locator('button', { hasText: 'Draw an area' }).isEnabled()).toBe(true);
+  return page;
+}
+
+/** The centre of the part of the globe the panels leave free, where the home view looks. */
+async function freeCentre(page: Page) {
+  return page.locator('.home').evaluate((el) => {
+    const style = getComputedStyle(el);
+    const px = (name: string) => parseFloat(style.getPropertyValue(name)) || 0;
+    const box = el.getBoundingClientRect();
+    const left = px('--occ-gauche');
+    const top = px('--occ-haut');
+    return {
+      x: box.left + left + (box.width - left - px('--occ-droite')) / 2,
+      y: box.top + top + (box.height - top - px('--occ-bas')) / 2,
+    };
+  });
+}
+
+async function settled(page: Page) {
+  // Two animation frames: hover and framing run once per frame.
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+}
+
+async function shot(page: Page, name: string) {
+  mkdirSync(artifactsDir, { recursive: true });
+  await page.screenshot({ path: path.join(artifactsDir, `${name}.png`) });
+}
+
+const wmsLog = () =>
+  existsSync(world.wmsLog)
+    ? readFileSync(world.wmsLog, 'utf8')
+        .split('\n')
+        .filter(Boolean)
+        .map((line) => JSON.parse(line) as { params: Record<string, string> })
+    : [];
+
+const rows = <T>(sql: string, ...values: unknown[]): T[] => {
+  const db = new BetterSqlite3(world.home.databaseFile, { readonly: true });
+  try {
+    return db.prepare(sql).all(...values) as T[];
+  } finally {
+    db.close();
+  }
+};
+
+describe('home globe', () => {
+  it('picks the pin in view, not the one behind the globe, and opens it on a double click', async () => {
+    const page = await openHome();
+    const centre = await freeCentre(page);
+    await page.mouse.move(centre.x, centre.y);
+    await expect.poll(() => page.locator('.home-survol').textContent()).toMatch(/35\.0\d*°\s*N.*82\.[45]\d*°\s*W|N.*W/);
+    await page.mouse.click(centre.x, centre.y);
+    await expect.poll(() => page.locator('.home-carte[data-choisi="oui"] .home-carte-nom').textContent()).toBe('Centre reef');
+    for (const theme of ['light', 'gris', 'dark']) {
+      for (let i = 0; i < 3 && (await page.getAttribute('html', 'data-theme')) !== theme; i += 1) await page.locator('.titlebar-theme').click();
+      expect(await page.getAttribute('html', 'data-theme')).toBe(theme);
+      await settled(page);
+      await shot(page, `home-globe-${theme}`);
+    }
+    await page.mouse.dblclick(centre.x, centre.y);
+    await expect.poll(() => page.locator('.app-projet-ouvert').textContent()).toBe('Centre reef');
+  });
+
+  it('asks the map service only through the host, with exactly the GetMap parameters', async () => {
+    const page = await openHome();
+    await expect.poll(() => wmsLog().length, { timeout: 20_000 }).toBeGreaterThan(0);
+    await page.locator('button', { hasText: 'Measured areas' }).click();
+    await expect.poll(() => wmsLog().some((e) => e.params.LAYERS === 'GEBCO_LATEST_TID'), { timeout: 20_000 }).toBe(true);
+    for (const { params } of wmsLog()) {
+      expect(Object.keys(params).sort()).toEqual(
+        ['BBOX', 'FORMAT', 'HEIGHT', 'LAYERS', 'REQUEST', 'SERVICE', 'SRS', 'STYLES', 'TRANSPARENT', 'VERSION', 'WIDTH'],
+      );
+      expect(params).toMatchObject({ SERVICE: 'WMS', VERSION: '1.1.1', REQUEST: 'GetMap', SRS: 'EPSG:4326', FORMAT: 'image/png', TRANSPARENT: 'TRUE', WIDTH: '256', HEIGHT: '256' });
+      expect(['GEBCO_LATEST_2', 'GEBCO_LATEST_TID']).toContain(params.LAYERS);
+      expect(params.BBOX.split(',').map(Number).every(Number.isFinite)).toBe(true);
+    }
+    expect(outsideRequests).toEqual([]);
+  });
+
+  it('draws nothing for a 3 px drag and starts a rectangle at 4 px', async () => {
+    const page = await openHome();
+    await page.emulateMedia({ reducedMotion: 'reduce' });
+    await page.locator('button', { hasText: 'Draw an area' }).click();
+    await expect.poll(() => page.locator('.home-dock-ligne').textContent()).toBe('Drag on the globe to draw an area, or enter coordinates. Esc cancels.');
+    const { x, y } = await freeCentre(page);
+    await page.mouse.move(x, y);
+    await page.mouse.down();
+    await page.mouse.move(x + 3, y);
+    await page.mouse.up();
+    await settled(page);
+    expect(await page.locator('[role="dialog"]', { hasText: 'New project from GEBCO' }).count()).toBe(0);
+    await page.mouse.move(x, y);
+    await page.mouse.down();
+    await page.mouse.move(x + 4, y, { steps: 1 });
+    await page.mouse.move(x + 60, y + 50, { steps: 4 });
+    await expect.poll(() => page.locator('.home-dock-ligne').textContent()).toMatch(/km²/);
+    await page.mouse.up();
+    const panel = page.locator('[role="dialog"]', { hasText: 'New project from GEBCO' });
+    await panel.waitFor();
+    expect(await panel.textContent()).toMatch(/° N – .*° N/);
+    await shot(page, 'home-globe-area');
+    await page.keyboard.press('Escape');
+    await expect.poll(() => panel.count()).toBe(0);
+    expect(await page.locator('button', { hasText: 'Draw an area' }).count()).toBe(1);
+  });
+
+  it('creates a project from typed coordinates and opens it', async () => {
+    const page = await openHome();
+    await page.locator('button', { hasText: 'Draw an area' }).click();
+    await page.locator('.home-dock-ligne button', { hasText: 'enter coordinates' }).click();
+    const panel = page.locator('[role="dialog"]', { hasText: 'New project from GEBCO' });
+    await expect.poll(() => page.evaluate(() => (document.activeElement as HTMLInputElement).placeholder)).toBe('lat');
+    for (const [label, value] of [['North', '29,96'], ['South', '29.94'], ['West', '-28.66'], ['East', '-28.64']])
+      await panel.getByLabel(label, { exact: true }).fill(value);
+    await panel.getByLabel('North', { exact: true }).press('Enter');
+    await expect.poll(() => panel.textContent()).toMatch(/29\.940° N – 29\.960° N/);
+    await panel.getByLabel('Name', { exact: true }).fill('Typed seamount');
+    await panel.locator('button', { hasText: 'Create project' }).click();
+    await expect.poll(() => page.locator('.app-projet-ouvert').textContent(), { timeout: 30_000 }).toBe('Typed seamount');
+    const [project] = rows<{ id: string }>("SELECT id FROM projects WHERE name = 'Typed seamount'");
+    const datasets = rows<{ format: string; name: string; source_path: string }>('SELECT format, name, source_path FROM datasets WHERE project_id = ?', project.id);
+    expect(datasets).toHaveLength(1);
+    expect(datasets[0]).toMatchObject({ format: 'gebco', name: 'GEBCO 29.95, -28.65' });
+    const source = readFileSync(path.join(world.home.dataDir, datasets[0].source_path));
+    expect(source.subarray(0, 4).toString('latin1')).toBe('VGB1');
+  });
+
+  it('says why Locate me failed, in every mode, and reuses a found place', async () => {
+    const page = await openHome();
+    const button = page.locator('.home-dock button', { hasText: /Locate me|Locating…/ });
+    expect(await button.getAttribute('title')).toBe(
+      'Ask an online service (127.0.0.1) for your approximate position from your IP address, and show it on the globe',
+    );
+    const line = page.locator('.home-dock-ligne[role="status"]');
+    const cases = [
+      ['refused', "Couldn't find your location: the service can't place this connection."],
+      ['not-json', "Couldn't find your location: the service's answer was unreadable."],
+      ['error-500', "Couldn't find your location: the service is unavailable."],
+      ['oversized', "Couldn't find your location: the service is unavailable."],
+    ] as const;
+    for (const [mode, text] of cases) {
+      await standInGet(world.geolocation, `/control/mode/${mode}`);
+      await button.click();
+      await expect.poll(() => line.textContent()).toBe(text);
+    }
+    await page.context().setOffline(true);
+    await button.click();
+    await expect.poll(() => line.textContent()).toBe("Couldn't find your location: you're offline.");
+    await page.context().setOffline(false);
+
+    await standInGet(world.geolocation, '/control/mode/slow');
+    await button.click();
+    await expect.poll(() => button.textContent()).toBe('Locating…');
+    await expect.poll(() => line.textContent(), { timeout: 10_000 }).toBe("Couldn't find your location: the service didn't answer.");
+    await expect.poll(() => line.count(), { timeout: 8_000 }).toBe(0);
+
+    await standInGet(world.geolocation, '/control/mode/ok');
+    await button.click();
+    await expect.poll(() => button.textContent()).toBe('Locate me');
+    expect(await line.count()).toBe(0);
+    const asked = JSON.parse(await standInGet(world.geolocation, '/control/requests')).length;
+    await button.click();
+    await settled(page);
+    expect(JSON.parse(await standInGet(world.geolocation, '/control/requests')).length).toBe(asked);
+    await shot(page, 'home-globe-located');
+  });
+
+  it('goes home and back twenty times without running out of WebGL contexts', async () => {
+    const page = await openHome();
+    const warnings: string[] = [];
+    page.on('console', (message) => {
+      if (/too many active webgl contexts/i.test(message.text())) warnings.push(message.text());
+    });
+    const drawButton = page.locator('button', { hasText: 'Draw an area' });
+    for (let i = 0; i < 20; i += 1) {
+      await expect.poll(() => drawButton.isEnabled()).toBe(true);
+      const centre = await freeCentre(page);
+      await page.mouse.dblclick(centre.x, centre.y);
+      await page.locator('.app-projet-ouvert').waitFor();
+      await page.locator('button', { hasText: 'Back to projects' }).click();
+    }
+    await expect.poll(() => drawButton.isEnabled()).toBe(true);
+    expect(warnings).toEqual([]);
+    // Twenty engine start-ups in SwiftShader: room for a loaded machine.
+  }, 150_000);
+});

@@ -1,0 +1,21 @@
+#include "geolocation/geolocation_commands.hpp"
+
+#include "framework/core/utf8.hpp"
+#include "geolocation/geolocation_lookup.hpp"
+
+namespace velmora {
+
+std::vector<Command> geolocation_commands() {
+  return {geolocation_lookup.with([](const GeolocationLookupArgs&) -> Reply {
+            const GeolocationReply reply = lookup_geolocation(geolocation_settings_from_environment());
+            fw::Json value = fw::Json::object();
+            value["status"] = reply.status;
+            value["body"] = fw::utf8_lossy(reply.body);
+            return value;
+          }),
+          geolocation_service_host_command.with([](const GeolocationServiceHostArgs&) -> Reply {
+            return geolocation_service_host(geolocation_settings_from_environment().url);
+          })};
+}
+
+}  // namespace velmora

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# The home globe in the real desktop web view: the map stand-in's tiles on the globe, WebKit's own
+# online state, and "Locate me" answered through the host by the geolocation stand-in.
+# Usage: home_globe_test.sh <velmora3-test-host> <artifacts dir>
+# Not yet registered with CTest: the host crashes in some runs inside OpenSSL while several HTTPS
+# transfers run side by side in the desktop window (reported; see the branch notes).
+set -euo pipefail
+
+readonly test_name='home globe test'
+# shellcheck source=desktop_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/desktop_lib.sh"
+desktop_init "$@"
+readonly peers="$(dirname "${BASH_SOURCE[0]}")/../peers"
+
+wms_pid='' geo_pid=''
+stop_peers() {
+  stop_pid "$wms_pid"
+  stop_pid "$geo_pid"
+  cleanup
+}
+trap stop_peers EXIT
+
+# start_peer <script> <name>: its ready line in $work/<name>.json
+start_peer() {
+  python3 "$peers/$1" --cert-dir "$work/$2" >"$work/$2.json" 2>"$artifacts/$2.log" &
+  local pid=$!
+  wait_until 30 test -s "$work/$2.json" || fail "the $2 stand-in did not start (see $2.log)"
+  echo "$pid"
+}
+port_of() { python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["port"])' "$work/$1.json"; }
+
+read -r -d '' globe_script <<'EOF' || true
+(async () => {
+  const ipc = window.__VELMORA_IPC__;
+  const log = (text) => ipc.invoke("test_log", { text });
+  const until = (test, ms) => new Promise((resolve) => {
+    const end = Date.now() + ms;
+    const poll = () => (test() || Date.now() > end ? resolve(test()) : setTimeout(poll, 50));
+    poll();
+  });
+  const button = (text) => [...document.querySelectorAll(".home-dock button")].find((b) => b.textContent === text);
+  try {
+    const ready = await until(() => button("Draw an area") && !button("Draw an area").disabled, 30000);
+    await log("globe=" + (ready ? "ready" : "missing") + " online=" + navigator.onLine);
+    button("Locate me").click();
+    await until(() => button("Locating…"), 2000);
+    await until(() => button("Locate me") && !document.querySelector(".home-dock-ligne[role=status]"), 15000);
+    const line = document.querySelector(".home-dock-ligne[role=status]");
+    await log("located=" + (line ? line.textContent : "yes"));
+  } catch (error) {
+    await log("error=" + error);
+  }
+})();
+EOF
+
+start_display
+make_home home
+wms_pid=$(start_peer gebco_wms/wms_standin.py wms)
+geo_pid=$(start_peer geolocation/geolocation_standin.py geolocation)
+cat "$work/wms/ca.pem" "$work/geolocation/ca.pem" >"$work/ca.pem"
+log="$work/globe-page.log"
+: >"$log"
+
+step "the globe shows the map stand-in's tiles and Locate me asks through the host"
+start_host globe VELMORA3_TEST_EVAL="$globe_script" VELMORA3_TEST_LOG="$log" \
+  VELMORA3_EXTRA_CA_BUNDLE="$work/ca.pem" no_proxy=127.0.0.1 NO_PROXY=127.0.0.1 \
+  VELMORA3_GEBCO_WMS_URL="https://127.0.0.1:$(port_of wms)/mapserv" \
+  VELMORA3_GEOLOCATION_URL="https://127.0.0.1:$(port_of geolocation)/"
+find_window
+wait_until 40 grep -q -e '^globe=' -e '^error=' "$log" || fail "the page did not report its globe within 40 s"
+log_has "$log" "globe=ready online=true" || fail "the globe reported $(grep -e '^globe=' -e '^error=' "$log")"
+wait_until 20 test -s "$work/wms/requests.log" || fail "the globe asked the map stand-in for no tile"
+wait_until 20 grep -q -e '^located=' -e '^error=' "$log" || fail "Locate me did not finish within 20 s"
+log_has "$log" "located=yes" || fail "Locate me reported $(grep -e '^located=' -e '^error=' "$log")"
+grep -q '"path": "/"' <(python3 -c 'import json,ssl,sys,urllib.request
+ctx = ssl.create_default_context(cafile=sys.argv[2])
+print(urllib.request.urlopen(sys.argv[1], context=ctx).read().decode())' \
+  "https://127.0.0.1:$(port_of geolocation)/control/requests" "$work/geolocation/ca.pem") ||
+  fail "the geolocation stand-in saw no lookup"
+
+# The picture is taken once the globe's tiles cover the spot under the found place's mark.
+globe_drawn() {
+  import -window "$window_id" "$artifacts/home-globe.png" 2>/dev/null || return 1
+  local under background
+  under=$(convert "$artifacts/home-globe.png" -format "%[pixel:p{$((WIDTH * 2 / 3)),$((HEIGHT * 2 / 3))}]" info:)
+  background=$(convert "$artifacts/home-globe.png" -format "%[pixel:p{$((WIDTH - 4)),$((HEIGHT / 2))}]" info:)
+  [[ $under != "$background" ]]
+}
+read_geometry
+wait_until 30 globe_drawn || fail "the globe's imagery did not appear within 30 s"
+
+close_and_expect_exit globe
+echo "$test_name passed"
