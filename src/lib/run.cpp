@@ -12,6 +12,7 @@
 
 #include "framework/core/app.hpp"
 #include "framework/core/error.hpp"
+#include "framework/core/https_client.hpp"
 #include "framework/plugins/app_plugin.hpp"
 #include "framework/plugins/dialog/dialog_plugin.hpp"
 #include "framework/plugins/event_plugin.hpp"
@@ -97,6 +98,7 @@ int run(int argc, char** argv, const BackendFactory& make_backend) {
     fatal(e.what());
   }
   apply_test_backend_hooks(options);
+  fw::https_client_init();
 
   fw::AppBuilder builder;
   builder.plugin(std::make_unique<fw::AppPlugin>());

@@ -1,13 +1,19 @@
 #include "https_client.hpp"
 
 #include <curl/curl.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sstream>
 
 #include "system_error_text.hpp"
@@ -20,13 +26,6 @@ struct CurlCleanup {
 };
 using CurlHandle = std::unique_ptr<CURL, CurlCleanup>;
 
-void global_init_once() {
-  static std::once_flag once;
-  static CURLcode result = CURLE_OK;
-  std::call_once(once, [] { result = curl_global_init(CURL_GLOBAL_DEFAULT); });
-  if (result != CURLE_OK) throw HttpsSetupError(curl_easy_strerror(result));
-}
-
 std::optional<std::string> read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
@@ -35,22 +34,105 @@ std::optional<std::string> read_file(const std::string& path) {
   return std::move(text).str();
 }
 
-// A CA blob replaces libcurl's CA file, so the system bundle goes in first and the extra one
-// after it: both stay trusted.
-std::optional<std::string> trust_bundle(CURL* handle) {
-  const char* extra = std::getenv(kExtraCaBundleVariable);
-  if (!extra || !*extra) return std::nullopt;
-  auto extra_text = read_file(extra);
-  if (!extra_text)
-    throw HttpsSetupError("Reading the extra CA bundle " + std::string(extra) + " failed: " + system_error_text(errno));
-  std::string bundle;
-  char* system_path = nullptr;
-  if (curl_easy_getinfo(handle, CURLINFO_CAINFO, &system_path) == CURLE_OK && system_path) {
-    if (auto system_text = read_file(system_path)) bundle = std::move(*system_text);
+// libcurl's global set-up and OpenSSL's first use fill process-wide tables (providers, method
+// stores) that are not safe to fill from several threads at once, so both happen once, here.
+void global_init_once() {
+  static std::once_flag once;
+  static CURLcode result = CURLE_OK;
+  std::call_once(once, [] {
+    result = curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (result != CURLE_OK) return;
+    // A throw-away client context fetches the ciphers, digests and key types handshakes need.
+    if (SSL_CTX* warm = SSL_CTX_new(TLS_client_method())) SSL_CTX_free(warm);
+    ERR_clear_error();
+  });
+  if (result != CURLE_OK) throw HttpsSetupError(curl_easy_strerror(result));
+}
+
+struct StoreFree {
+  void operator()(X509_STORE* store) const noexcept { X509_STORE_free(store); }
+};
+using StoreHandle = std::unique_ptr<X509_STORE, StoreFree>;
+
+std::string system_ca_file() {
+  CurlHandle probe(curl_easy_init());
+  char* path = nullptr;
+  if (probe && curl_easy_getinfo(probe.get(), CURLINFO_CAINFO, &path) == CURLE_OK && path) return path;
+  return {};
+}
+
+void add_pem_certificates(X509_STORE* store, const std::string& text) {
+  std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(text.data(), static_cast<int>(text.size())),
+                                                &BIO_free);
+  if (!bio) throw HttpsSetupError("OpenSSL could not read the extra CA bundle");
+  STACK_OF(X509_INFO)* infos = PEM_X509_INFO_read_bio(bio.get(), nullptr, nullptr, nullptr);
+  if (infos) {
+    for (int i = 0; i < sk_X509_INFO_num(infos); ++i)
+      if (X509* cert = sk_X509_INFO_value(infos, i)->x509) X509_STORE_add_cert(store, cert);
+    sk_X509_INFO_pop_free(infos, X509_INFO_free);
   }
-  bundle += '\n';
-  bundle += *extra_text;
-  return bundle;
+  ERR_clear_error();
+}
+
+// The system CAs and then the extra ones: both stay trusted.
+StoreHandle build_trust_store(const std::string& extra) {
+  std::optional<std::string> extra_text;
+  if (!extra.empty()) {
+    extra_text = read_file(extra);
+    if (!extra_text)
+      throw HttpsSetupError("Reading the extra CA bundle " + extra + " failed: " + system_error_text(errno));
+  }
+  StoreHandle store(X509_STORE_new());
+  if (!store) throw HttpsSetupError("OpenSSL could not create a certificate store");
+  // A missing system bundle only leaves fewer CAs trusted, as it did with libcurl's own loading.
+  if (std::string system = system_ca_file(); !system.empty()) X509_STORE_load_file(store.get(), system.c_str());
+  ERR_clear_error();
+  if (extra_text) add_pem_certificates(store.get(), *extra_text);
+  // libcurl sets this on its own stores: a trusted intermediate may end a chain.
+  X509_STORE_set_flags(store.get(), X509_V_FLAG_PARTIAL_CHAIN);
+  return store;
+}
+
+// The trusted CAs, parsed once and shared by every transfer: parsing certificates on many threads
+// at once crashed libcrypto. Rebuilt only when the extra bundle setting or its file changes.
+class TrustStore {
+ public:
+  // A new reference, owned by the caller.
+  StoreHandle acquire() {
+    const char* setting = std::getenv(kExtraCaBundleVariable);
+    std::string extra = setting ? setting : "";
+    std::optional<std::filesystem::file_time_type> stamp;
+    if (!extra.empty()) {
+      std::error_code missing;
+      auto time = std::filesystem::last_write_time(extra, missing);
+      if (!missing) stamp = time;
+    }
+    std::lock_guard lock(mutex_);
+    if (!store_ || extra != extra_ || stamp != stamp_) {
+      store_ = build_trust_store(extra);
+      extra_ = std::move(extra);
+      stamp_ = stamp;
+    }
+    X509_STORE_up_ref(store_.get());
+    return StoreHandle(store_.get());
+  }
+
+ private:
+  std::mutex mutex_;
+  StoreHandle store_;
+  std::string extra_;
+  std::optional<std::filesystem::file_time_type> stamp_;
+};
+
+TrustStore& trust_store() {
+  static auto* store = new TrustStore();  // never destroyed: transfers may still end during exit
+  return *store;
+}
+
+// libcurl calls this with each new TLS context, before the handshake.
+CURLcode use_trust_store(CURL*, void* ssl_ctx, void* store) {
+  SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(ssl_ctx), static_cast<X509_STORE*>(store));
+  return CURLE_OK;
 }
 
 struct Transfer {
@@ -139,6 +221,13 @@ void set(CURL* handle, CURLoption option, T value) {
 
 }  // namespace
 
+void https_client_init() noexcept {
+  try {
+    global_init_once();
+  } catch (const HttpsSetupError&) {
+  }
+}
+
 std::optional<HttpsError> https_get(const HttpsRequest& request, const HttpsHandlers& handlers) {
   global_init_once();
   CurlHandle handle(curl_easy_init());
@@ -177,11 +266,12 @@ std::optional<HttpsError> https_get(const HttpsRequest& request, const HttpsHand
   }
   if (header_list) set(h, CURLOPT_HTTPHEADER, header_list.get());
 
-  std::optional<std::string> bundle = trust_bundle(h);
-  if (bundle) {
-    curl_blob blob{bundle->data(), bundle->size(), CURL_BLOB_NOCOPY};
-    set(h, CURLOPT_CAINFO_BLOB, &blob);
-  }
+  // libcurl would parse its CA file again for every transfer; the shared store stands in for it.
+  StoreHandle store = trust_store().acquire();
+  set(h, CURLOPT_CAINFO, static_cast<const char*>(nullptr));
+  set(h, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+  set(h, CURLOPT_SSL_CTX_FUNCTION, &use_trust_store);
+  set(h, CURLOPT_SSL_CTX_DATA, static_cast<void*>(store.get()));
 
   CURLcode code = curl_easy_perform(h);
   if (transfer.failure) std::rethrow_exception(transfer.failure);

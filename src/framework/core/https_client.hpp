@@ -56,6 +56,10 @@ class HttpsSetupError : public Error {
   using Error::Error;
 };
 
+/// Sets libcurl and OpenSSL up; the program calls it at start-up, before any worker thread runs.
+/// https_get calls it too. When libcurl cannot start, the first https_get reports it.
+void https_client_init() noexcept;
+
 /// Performs `request` with a fresh libcurl handle (nothing is shared between calls, so calls on
 /// several threads run side by side). Returns nothing when the whole body was delivered, whatever
 /// the status; otherwise what ended it. Throws HttpsSetupError before anything is sent.

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include "gebco_standin.hpp"
 
@@ -84,6 +86,36 @@ TEST_F(HttpsGet, ClassifiesHowATransferEnded) {
     EXPECT_EQ(error->after_headers, c.after_headers) << error->text;
     EXPECT_FALSE(error->text.empty());
   }
+}
+
+// TLS set-up on many threads at once, from a cold start, once crashed inside libcrypto.
+TEST_F(HttpsGet, RunsManyTransfersAtOnce) {
+  constexpr int kThreads = 32, kCallsEach = 3;
+  std::atomic<int> ready = 0, delivered = 0;
+  std::vector<std::string> failures(kThreads);
+  {
+    std::vector<std::jthread> workers;
+    for (int t = 0; t < kThreads; ++t)
+      workers.emplace_back([&, t] {
+        // Start together so the first handshakes overlap.
+        ready.fetch_add(1);
+        while (ready.load() < kThreads) std::this_thread::yield();
+        for (int i = 0; i < kCallsEach; ++i) {
+          std::string body;
+          auto error = fw::https_get({url("normal"), 20s}, {{}, [&](std::string_view chunk) {
+                                                              body.append(chunk);
+                                                              return true;
+                                                            }});
+          if (error) {
+            failures[t] = error->text;
+            return;
+          }
+          if (!body.empty()) delivered.fetch_add(1);
+        }
+      });
+  }
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[t], "") << "thread " << t;
+  EXPECT_EQ(delivered.load(), kThreads * kCallsEach);
 }
 
 }  // namespace
