@@ -1,7 +1,7 @@
 // The terrain feature's public face. Its own workers import the modules they need directly and
 // other features' workers use workerSafe.ts, so nothing here reaches a worker by accident.
-export type { ElevationGrid, GeoBounds } from './elevationGrid';
-export { MAX_GRID_CELLS, checkGridSize } from './gridSizeCap';
+// Everything a worker may take, then what only the page uses.
+export * from './workerSafe';
 export {
   MAX_TEXT_IMPORT_BYTES,
   MAX_RASTER_IMPORT_BYTES,
@@ -9,20 +9,6 @@ export {
   importSizeRefusal,
   type ImportSizeCaps,
 } from './importSizeCaps';
-export {
-  CHUNK_GRID_SIZE,
-  TERRAIN_ERROR_LEVELS,
-  MIN_VALID_FRACTION,
-  EDGE_FADE_SAMPLES,
-  type HeightGrid,
-  type TerrainChunk,
-  type TerrainLod,
-  type TerrainMeta,
-  type TerrainMesh,
-  type ImportMetadata,
-  type ImportResult,
-} from './terrainTypes';
-export { locateInHeightGrid, sampleTerrainHeight, type GridCell } from './heightLookup';
 export { tileElevationGrid, tileCounts, type TileSink, type Placement } from './tiler/tileElevationGrid';
 export {
   GEBCO_PATCH_SIDE_KM,
