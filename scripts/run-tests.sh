@@ -4,6 +4,11 @@
 # Exits non-zero when any suite failed. Usage: run-tests.sh [build dir] [suite...]
 set -uo pipefail
 cd "$(dirname "$0")/.."
+# Tests and benches run their own stand-ins; the services the program would otherwise reach
+# point at a closed loopback port, so nothing leaves this machine.
+export VELMORA3_GEBCO_DATASET_URL="${VELMORA3_GEBCO_DATASET_URL:-https://127.0.0.1:9/gebco}"
+export VELMORA3_GEBCO_WMS_URL="${VELMORA3_GEBCO_WMS_URL:-https://127.0.0.1:9/mapserv}"
+export VELMORA3_GEOLOCATION_URL="${VELMORA3_GEOLOCATION_URL:-https://127.0.0.1:9/}"
 build_dir=$(realpath -m "${1:-build}")
 shift $(($# > 0 ? 1 : 0))
 suites=("$@")

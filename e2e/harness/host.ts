@@ -55,6 +55,14 @@ function waitForExit(child: ChildProcess, ms: number): Promise<boolean> {
   });
 }
 
+// The outside services a page reaches through the host point at a closed loopback port unless a
+// test hands its own stand-in: no test may reach past this machine.
+const OFFLINE_SERVICES = {
+  VELMORA3_GEBCO_DATASET_URL: process.env.VELMORA3_GEBCO_DATASET_URL ?? 'https://127.0.0.1:9/gebco',
+  VELMORA3_GEBCO_WMS_URL: process.env.VELMORA3_GEBCO_WMS_URL ?? 'https://127.0.0.1:9/mapserv',
+  VELMORA3_GEOLOCATION_URL: process.env.VELMORA3_GEOLOCATION_URL ?? 'https://127.0.0.1:9/',
+};
+
 export async function startHost(options: HostOptions = {}): Promise<RunningHost> {
   const binary = options.binary ?? process.env.VELMORA3_BIN ?? defaultBinary;
   const home = await mkdtemp(path.join(tmpdir(), 'velmora3-e2e-'));
@@ -64,6 +72,7 @@ export async function startHost(options: HostOptions = {}): Promise<RunningHost>
     XDG_DATA_HOME: path.join(home, '.local/share'),
     XDG_CONFIG_HOME: path.join(home, '.config'),
     XDG_CACHE_HOME: path.join(home, '.cache'),
+    ...OFFLINE_SERVICES,
     ...options.env,
   };
 

@@ -114,7 +114,11 @@ run_name=''
 start_host() {
   run_name=$1
   shift
-  env "$@" "$host" >"$artifacts/$run_name.log" 2>&1 &
+  # Outside services point at a closed loopback port unless the test hands its own stand-in.
+  env VELMORA3_GEBCO_DATASET_URL="${VELMORA3_GEBCO_DATASET_URL:-https://127.0.0.1:9/gebco}" \
+    VELMORA3_GEBCO_WMS_URL="${VELMORA3_GEBCO_WMS_URL:-https://127.0.0.1:9/mapserv}" \
+    VELMORA3_GEOLOCATION_URL="${VELMORA3_GEOLOCATION_URL:-https://127.0.0.1:9/}" \
+    "$@" "$host" >"$artifacts/$run_name.log" 2>&1 &
   host_pid=$!
 }
 
