@@ -26,6 +26,9 @@ async function buildModule() {
   const output = await build({
     configFile: false,
     logLevel: 'silent',
+    // The feature's index reaches React parts: a library build leaves React's mode to its user.
+    define: { 'process.env.NODE_ENV': JSON.stringify('production') },
+    oxc: { jsx: { runtime: 'automatic', development: false } },
     build: { write: false, minify: true, lib: { entry: join(root, 'e2e/fixtures/fleetEntry.ts'), formats: ['es'], fileName: 'fleet' } },
   });
   for (const result of Array.isArray(output) ? output : [output]) {
