@@ -128,10 +128,12 @@ int run(int argc, char** argv, const BackendFactory& make_backend) {
     fatal(e.what());
   }
   int code = app->run(&on_run_event);
-  // Task threads are not joined at exit and may still hold calls into the application, so the
-  // process ends without destroying it.
+  // Task threads are not joined at exit and may still be inside a call (a transfer, a query), so
+  // the process ends without destroying the application or running the libraries' exit handlers:
+  // OpenSSL's would free the locks a running transfer is using.
   app.release();
-  return code;
+  std::fflush(nullptr);
+  std::_Exit(code);
 }
 
 }  // namespace velmora
