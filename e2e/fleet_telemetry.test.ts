@@ -1,10 +1,10 @@
 import { spawn } from 'node:child_process';
-import { createSocket, type Socket } from 'node:dgram';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
 import type { Page } from 'playwright-core';
-import { afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it } from 'vitest';
 import { buildFleetModule, loadFleetModule } from './fixtures/fleetModule';
+import { udpSockets } from './harness/udpSockets';
 import { withHost } from './harness/withHost';
 
 // Vehicle links through the real host's UDP listeners and sender: the page runs the fleet
@@ -16,27 +16,7 @@ beforeAll(async () => {
   fleetCode = await buildFleetModule();
 }, 60_000);
 
-const held: Socket[] = [];
-afterEach(() => {
-  for (const socket of held.splice(0)) socket.close();
-});
-
-function bound(port = 0): Promise<Socket> {
-  const socket = createSocket('udp4');
-  held.push(socket);
-  return new Promise((resolve, reject) => {
-    socket.once('error', reject);
-    socket.bind(port, '127.0.0.1', () => resolve(socket));
-  });
-}
-
-async function freePort(): Promise<number> {
-  const socket = await bound();
-  const { port } = socket.address();
-  held.splice(held.indexOf(socket), 1);
-  await new Promise<void>((resolve) => socket.close(() => resolve()));
-  return port;
-}
+const { bound, freePort } = udpSockets();
 
 async function send(port: number, lines: string[]): Promise<void> {
   const socket = await bound();

@@ -1,9 +1,9 @@
-import { spawn, type ChildProcess } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { invokeOk, invokeSettled } from './harness/invoke';
+import { withRtspPeer } from './harness/rtspPeer';
 import { withHost } from './harness/withHost';
 
 // What a page that has been taken over tries against the host: each road must be refused.
@@ -18,26 +18,7 @@ const tooManyClients =
   'HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: 47\r\n' +
   'Connection: close\r\n\r\nThe camera preview already has 8 viewers open.\n';
 
-let peer: ChildProcess;
-let rtspUrl = '';
-
-beforeAll(async () => {
-  peer = spawn('/usr/bin/python3', ['tests/peers/rtsp/rtsp_server.py', '/usr/bin/ffmpeg'], { stdio: ['pipe', 'pipe', 'inherit'] });
-  const port = await new Promise<number>((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error('the RTSP peer did not start')), 15_000);
-    peer.stdout!.on('data', (chunk: Buffer) => {
-      const match = /port (\d+)/.exec(chunk.toString());
-      if (match) {
-        clearTimeout(timer);
-        resolve(Number(match[1]));
-      }
-    });
-  });
-  rtspUrl = `rtsp://127.0.0.1:${port}/stream`;
-});
-afterAll(() => {
-  peer.stdin!.end();
-});
+const rtspUrl = withRtspPeer();
 
 const { host, openPage } = withHost();
 
@@ -138,7 +119,7 @@ describe('a hostile page against the host', () => {
 
   it('cannot watch the camera preview from another host name or crowd it out', async () => {
     const page = await openPage('main', host.urls.main);
-    const port = (await invokeOk(page, 'video_start_rtsp_preview', { url: rtspUrl })) as number;
+    const port = (await invokeOk(page, 'video_start_rtsp_preview', { url: rtspUrl() })) as number;
     try {
       for (const name of ['rebound.example.com', '127.0.0.1', `127.0.0.1:${port + 1}`]) {
         expect(await new PreviewClient(port, getWithHost(name)).whole(), name).toBe(foreignHost);

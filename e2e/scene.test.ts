@@ -1,9 +1,10 @@
 import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import type { Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it } from 'vitest';
 import { artifactsDir } from './harness/browser';
-import { buildFixturePage, openFixturePage, removeFixturePage, type FixturePage } from './harness/fixturePages';
+import { openFixturePage } from './harness/fixturePages';
+import { withFixturePage } from './harness/withFixturePage';
 import { decodePng, type Image } from './harness/png';
 import { withHost } from './harness/withHost';
 
@@ -42,12 +43,7 @@ declare global {
 }
 
 const { host, openPage } = withHost();
-let fixture: FixturePage;
-
-beforeAll(async () => {
-  fixture = await buildFixturePage('/__scene/', 'scene/fixture/sceneFixture.html');
-}, 120_000);
-afterAll(() => removeFixturePage(fixture));
+const fixture = withFixturePage('/__scene/', 'scene/fixture/sceneFixture.html');
 
 type Rgb = [number, number, number];
 const BACKGROUND: Record<string, Rgb> = { dark: [0x0b, 0x0d, 0x11], light: [0xf6, 0xf6, 0xf8], gris: [0x14, 0x17, 0x1c] };
@@ -73,7 +69,7 @@ async function openScene(width = 1200, height = 700): Promise<Page> {
   });
   const cdp = await page.context().newCDPSession(page);
   await cdp.send('Emulation.setDeviceMetricsOverride', { width: 1280, height: 720, deviceScaleFactor: 2, mobile: false });
-  await openFixturePage(page, new URL(host.urls.main).origin, fixture);
+  await openFixturePage(page, new URL(host.urls.main).origin, fixture());
   await page.waitForFunction(() => window.sceneFixture?.live().renderer.domElement.isConnected);
   await page.evaluate(([w, h]) => window.sceneFixture.setSize(w, h), [width, height]);
   await page.evaluate(() => window.sceneFixture.captureLogoLoaded);

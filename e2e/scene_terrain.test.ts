@@ -1,9 +1,10 @@
 import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import type { Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { artifactsDir } from './harness/browser';
-import { buildFixturePage, openFixturePage, removeFixturePage, type FixturePage } from './harness/fixturePages';
+import { openFixturePage } from './harness/fixturePages';
+import { withFixturePage } from './harness/withFixturePage';
 import { decodePng, type Image } from './harness/png';
 import { withHost } from './harness/withHost';
 
@@ -40,18 +41,13 @@ interface TerrainPage {
 const win = () => window as unknown as TerrainPage;
 
 const { host, openPage } = withHost();
-let fixture: FixturePage;
+const fixture = withFixturePage('/__scene/', 'scene/fixture/sceneFixture.html');
 let page: Page;
-
-beforeAll(async () => {
-  fixture = await buildFixturePage('/__scene/', 'scene/fixture/sceneFixture.html');
-}, 120_000);
-afterAll(() => removeFixturePage(fixture));
 
 /** The fixture page in a 1000 × 600 view; `win` reads the fixture in the page too. */
 async function openScene() {
   page = await openPage('scene-terrain', host.urls.main);
-  await openFixturePage(page, new URL(host.urls.main).origin, fixture);
+  await openFixturePage(page, new URL(host.urls.main).origin, fixture());
   await page.waitForFunction(() => (window as unknown as TerrainPage).sceneFixture?.live());
   await page.evaluate(() => {
     (globalThis as unknown as { win: () => TerrainPage }).win = () => window as unknown as TerrainPage;

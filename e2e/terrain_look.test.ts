@@ -1,37 +1,23 @@
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
-import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
 import { paletteTexels } from '../web/terrain/look/paletteRamp';
 import { TERRAIN_PALETTES } from '../web/terrain/look/palettes';
-import { artifactsDir, launchBrowser, pagesPerTest } from './harness/browser';
-import { buildFixturePage, openFixturePage, removeFixturePage, type FixturePage } from './harness/fixturePages';
-import { startHost, type RunningHost } from './harness/host';
+import { artifactsDir } from './harness/browser';
+import { openFixturePage } from './harness/fixturePages';
+import { withFixturePage } from './harness/withFixturePage';
+import { withHost } from './harness/withHost';
 
-let host: RunningHost;
-let browser: Browser;
-let fixture: FixturePage;
-
-beforeAll(async () => {
-  fixture = await buildFixturePage('/__terrain-look/', 'terrain/fixture/terrainLookFixture.html');
-  host = await startHost();
-  browser = await launchBrowser();
-}, 120_000);
-
-afterAll(async () => {
-  await browser?.close();
-  await host?.stop();
-  await removeFixturePage(fixture);
-});
-
-const openPage = pagesPerTest(() => browser);
+const { host, openPage } = withHost();
+const fixture = withFixturePage('/__terrain-look/', 'terrain/fixture/terrainLookFixture.html');
 
 type Rgba = [number, number, number, number];
 type Draw = Record<string, unknown>;
 
 async function openLook(): Promise<Page> {
   const page = await openPage('look', host.urls.main);
-  await openFixturePage(page, new URL(host.urls.main).origin, fixture);
+  await openFixturePage(page, new URL(host.urls.main).origin, fixture());
   await page.waitForFunction(() => 'terrainLook' in window);
   await page.locator('.terrain-style').waitFor();
   return page;

@@ -1,7 +1,7 @@
-import { createSocket, type Socket } from 'node:dgram';
 import type { Page } from 'playwright-core';
-import { afterEach, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { invokeOk, invokeSettled } from './harness/invoke';
+import { udpSockets } from './harness/udpSockets';
 import { withHost } from './harness/withHost';
 
 const { host, openPage } = withHost();
@@ -10,28 +10,7 @@ interface Heard {
   __udp?: { event: string; payload: Record<string, unknown> }[];
 }
 
-const held: Socket[] = [];
-afterEach(() => {
-  for (const socket of held.splice(0)) socket.close();
-});
-
-function bound(port = 0): Promise<Socket> {
-  const socket = createSocket('udp4');
-  held.push(socket);
-  return new Promise((resolve, reject) => {
-    socket.once('error', reject);
-    socket.bind(port, '127.0.0.1', () => resolve(socket));
-  });
-}
-
-// A port that was free a moment ago: bound once by the test, then let go.
-async function freePort(): Promise<number> {
-  const socket = await bound();
-  const { port } = socket.address();
-  held.splice(held.indexOf(socket), 1);
-  await new Promise<void>((resolve) => socket.close(() => resolve()));
-  return port;
-}
+const { bound, freePort } = udpSockets();
 
 async function sendDatagram(port: number, text: string): Promise<void> {
   const socket = await bound();

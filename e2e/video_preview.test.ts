@@ -1,40 +1,21 @@
-import { spawn, type ChildProcess } from 'node:child_process';
 import { randomUUID } from 'node:crypto';
 import { existsSync, statSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { invokeOk } from './harness/invoke';
 import { decodePng } from './harness/png';
+import { withRtspPeer } from './harness/rtspPeer';
 import { withHost } from './harness/withHost';
 
-let peer: ChildProcess;
-let rtspUrl = '';
-
-beforeAll(async () => {
-  peer = spawn('/usr/bin/python3', ['tests/peers/rtsp/rtsp_server.py', '/usr/bin/ffmpeg'], { stdio: ['pipe', 'pipe', 'inherit'] });
-  const port = await new Promise<number>((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error('the RTSP peer did not start')), 15_000);
-    peer.stdout!.on('data', (chunk: Buffer) => {
-      const match = /port (\d+)/.exec(chunk.toString());
-      if (match) {
-        clearTimeout(timer);
-        resolve(Number(match[1]));
-      }
-    });
-  });
-  rtspUrl = `rtsp://127.0.0.1:${port}/stream`;
-});
-afterAll(() => {
-  peer.stdin!.end();
-});
+const rtspUrl = withRtspPeer();
 
 const { host, openPage } = withHost();
 
 describe('the live preview in a browser', () => {
   it('shows the test pattern from the MJPEG stream in an img element', async () => {
     const page = await openPage('main', host.urls.main);
-    const port = (await invokeOk(page, 'video_start_rtsp_preview', { url: rtspUrl })) as number;
+    const port = (await invokeOk(page, 'video_start_rtsp_preview', { url: rtspUrl() })) as number;
     expect(port).toBeGreaterThan(0);
     await page.evaluate((p) => {
       document.body.innerHTML = '';
@@ -70,7 +51,7 @@ describe('the live preview in a browser', () => {
   it('records, stops and finalizes into the trace folder', async () => {
     const page = await openPage('main', host.urls.main);
     const staging = path.join(process.env.TMPDIR ?? os.tmpdir(), `velmora3-video-${randomUUID()}.mp4`);
-    const started = (await invokeOk(page, 'video_start_rtsp_recording', { url: rtspUrl, recordingPath: staging })) as {
+    const started = (await invokeOk(page, 'video_start_rtsp_recording', { url: rtspUrl(), recordingPath: staging })) as {
       port: number;
       recordingStartedAtMs: number;
     };

@@ -1,37 +1,22 @@
 import { mkdirSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
-import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { artifactsDir, launchBrowser, pagesPerTest } from './harness/browser';
-import { buildFixturePage, openFixturePage, removeFixturePage, type FixturePage } from './harness/fixturePages';
-import { startHost, type RunningHost } from './harness/host';
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
+import { artifactsDir } from './harness/browser';
+import { openFixturePage, type FixturePage } from './harness/fixturePages';
+import { withFixturePage } from './harness/withFixturePage';
+import { withHost } from './harness/withHost';
 
-let host: RunningHost;
-let browser: Browser;
-let overlays: FixturePage;
-let kit: FixturePage;
+const { host, openPage } = withHost();
+const overlays = withFixturePage('/__controls-overlays/', 'shell/fixture/overlayFixture.html');
+const kit = withFixturePage('/__controls-kit/', 'shell/fixture/kitFixture.html');
 
-beforeAll(async () => {
-  overlays = await buildFixturePage('/__controls-overlays/', 'shell/fixture/overlayFixture.html');
-  kit = await buildFixturePage('/__controls-kit/', 'shell/fixture/kitFixture.html');
-  host = await startHost();
-  browser = await launchBrowser();
-}, 120_000);
-
-afterAll(async () => {
-  await browser?.close();
-  await host?.stop();
-  await removeFixturePage(overlays);
-  await removeFixturePage(kit);
-});
-
-const openPage = pagesPerTest(() => browser);
-
-async function openFixture(fixture: FixturePage): Promise<Page> {
+async function openFixture(built: () => FixturePage): Promise<Page> {
   const page = await openPage('controls', host.urls.main);
+  const fixture = built();
   await openFixturePage(page, new URL(host.urls.main).origin, fixture);
-  await page.locator(fixture === kit ? '.kit-fixture' : '.overlay-fixture').waitFor();
+  await page.locator(fixture === kit() ? '.kit-fixture' : '.overlay-fixture').waitFor();
   return page;
 }
 

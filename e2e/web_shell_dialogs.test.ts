@@ -1,34 +1,20 @@
 import { mkdirSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
-import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { artifactsDir, launchBrowser, pagesPerTest } from './harness/browser';
-import { buildFixturePage, openFixturePage, removeFixturePage, type FixturePage } from './harness/fixturePages';
-import { startHost, type RunningHost } from './harness/host';
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
+import { artifactsDir } from './harness/browser';
+import { openFixturePage } from './harness/fixturePages';
+import { withFixturePage } from './harness/withFixturePage';
+import { withHost } from './harness/withHost';
 
-let host: RunningHost;
-let browser: Browser;
-let fixture: FixturePage;
-
-beforeAll(async () => {
-  fixture = await buildFixturePage('/__overlays/', 'shell/fixture/overlayFixture.html');
-  host = await startHost();
-  browser = await launchBrowser();
-}, 120_000);
-
-afterAll(async () => {
-  await browser?.close();
-  await host?.stop();
-  await removeFixturePage(fixture);
-});
-
-const openPage = pagesPerTest(() => browser);
+const { host, openPage } = withHost();
+const fixture = withFixturePage('/__overlays/', 'shell/fixture/overlayFixture.html');
 
 async function openFixture(viewport = { width: 1280, height: 720 }): Promise<Page> {
   const page = await openPage('overlays', host.urls.main);
   await page.setViewportSize(viewport);
-  await openFixturePage(page, new URL(host.urls.main).origin, fixture);
+  await openFixturePage(page, new URL(host.urls.main).origin, fixture());
   await page.locator('.overlay-fixture').waitFor();
   return page;
 }

@@ -1,25 +1,18 @@
 // `greet` round-trip latency through the loopback backend in headless Chromium.
-import { spawn, execFileSync } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
+import { startServeHost } from '../lib/serveHost.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
 const host = process.env.VELMORA3_BIN ?? join(root, 'build/velmora3-test-host');
 const count = Number(process.env.COUNT ?? 2000);
 const home = mkdtempSync(join(tmpdir(), 'velmora-latency-'));
-const env = { ...process.env, HOME: home, XDG_DATA_HOME: `${home}/d`, XDG_CONFIG_HOME: `${home}/c`,
-  XDG_CACHE_HOME: `${home}/k`, XDG_STATE_HOME: `${home}/s` };
-const child = spawn(host, ['--serve', '--port', '0'], { env, stdio: ['ignore', 'pipe', 'inherit'] });
-const url = await new Promise((done) => {
-  let text = '';
-  child.stdout.on('data', (chunk) => {
-    text += chunk;
-    const line = text.split('\n').find((l) => l.startsWith('main '));
-    if (line) done(line.slice(5).trim());
-  });
-});
+const started = startServeHost(home, { binary: host });
+const { child } = started;
+const url = await started.url;
 const executablePath = process.env.CHROMIUM_PATH ?? execFileSync('which', ['chromium']).toString().trim();
 const browser = await chromium.launch({ executablePath, headless: true,
   args: ['--disable-gpu', '--disable-background-networking', '--no-first-run'] });

@@ -1,52 +1,27 @@
 // Inserting and listing 10,000 points of interest through the page's repositories
 // on the real host (serve mode, Chromium), against the same statements run by the
 // sqlite3 command-line shell on the same database file in the same run.
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
-import { build } from 'vite';
 import { sqlText } from './shell_baseline.mjs';
+import { startServeHost } from '../lib/serveHost.mjs';
+import { buildLibrary } from '../../e2e/harness/libraryBuild.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
-const hostBinary = process.env.VELMORA3_BIN ?? join(root, 'build/velmora3-test-host');
 const executablePath = process.env.CHROMIUM_PATH ?? execFileSync('which', ['chromium']).toString().trim();
 const COUNT = Number(process.env.POI_COUNT ?? 10_000);
 const MODULE_PATH = '/__bench__/project-data.js';
 
 async function buildModule() {
-  const output = await build({
-    configFile: false,
-    logLevel: 'silent',
-    // A library build leaves this to its user; React, reached through the feature indexes, reads it,
-    // and must agree with the JSX transform, which follows the same variable.
-    define: { 'process.env.NODE_ENV': JSON.stringify(process.env.NODE_ENV ?? 'production') },
-    build: { write: false, minify: false, lib: { entry: join(root, 'web/data/index.ts'), formats: ['es'], fileName: 'data' } },
-  });
-  const results = Array.isArray(output) ? output : [output];
-  return results.flatMap((r) => r.output).find((item) => item.type === 'chunk' && item.isEntry).code;
-}
-
-function startHost(home) {
-  const env = { ...process.env, HOME: home, XDG_DATA_HOME: `${home}/data`, XDG_CONFIG_HOME: `${home}/config`,
-    XDG_CACHE_HOME: `${home}/cache`, XDG_STATE_HOME: `${home}/state` };
-  const child = spawn(hostBinary, ['--serve', '--port', '0'], { env, stdio: ['ignore', 'pipe', 'inherit'] });
-  const url = new Promise((done, fail) => {
-    let text = '';
-    child.stdout.on('data', (chunk) => {
-      text += chunk;
-      const line = text.split('\n').find((l) => l.startsWith('main '));
-      if (line) done(line.slice(5).trim());
-    });
-    child.on('exit', (code) => fail(new Error(`host exited with ${code}`)));
-  });
-  return { url, child };
+  return (await buildLibrary({ entry: join(root, 'web/data/index.ts'), fileName: 'data.js' })).code;
 }
 
 
 const home = mkdtempSync(join(tmpdir(), 'velmora-bench-data-'));
-const { url, child } = startHost(home);
+const { url, child } = startServeHost(home);
 const code = await buildModule();
 const browser = await chromium.launch({ executablePath, headless: true, args: ['--disable-gpu', '--no-first-run'] });
 try {

@@ -3,16 +3,16 @@
 // 1000 × 1000 XYZ terrain through the real import worker. The statements the
 // page ran are then run by the sqlite3 command-line shell on the same file in
 // the same run, as the baseline for the statements, page and shell in turn.
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
-import { build } from 'vite';
 import { median, openShell, shellPasses } from './shell_baseline.mjs';
+import { startServeHost } from '../lib/serveHost.mjs';
+import { buildLibrary } from '../../e2e/harness/libraryBuild.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
-const hostBinary = process.env.VELMORA3_BIN ?? join(root, 'build/velmora3-test-host');
 const executablePath = process.env.CHROMIUM_PATH ?? execFileSync('which', ['chromium']).toString().trim();
 const SIDE = Number(process.env.TERRAIN_SIDE ?? 1000);
 const RUNS = Number(process.env.LOAD_RUNS ?? 7);
@@ -20,46 +20,14 @@ const PREFIX = '/__bench__/terrains/';
 
 // The data layer and the import worker, every output under one prefix.
 async function buildModule() {
-  const output = await build({
-    configFile: false,
-    logLevel: 'silent',
-    // A library build leaves this to its user; React, reached through the feature indexes, reads it,
-    // and must agree with the JSX transform, which follows the same variable.
-    define: { 'process.env.NODE_ENV': JSON.stringify(process.env.NODE_ENV ?? 'production') },
-    base: PREFIX,
-    worker: { format: 'es' },
-    build: {
-      write: false,
-      minify: true,
-      lib: { entry: join(root, 'e2e/fixtures/projectTerrainsEntry.ts'), formats: ['es'], fileName: () => 'project-terrains.js' },
-    },
-  });
-  const files = new Map();
-  for (const result of Array.isArray(output) ? output : [output]) {
-    for (const item of result.output) files.set(PREFIX + item.fileName, item.type === 'chunk' ? item.code : item.source);
-  }
-  return files;
-}
-
-function startHost(home) {
-  const env = { ...process.env, HOME: home, XDG_DATA_HOME: `${home}/data`, XDG_CONFIG_HOME: `${home}/config`,
-    XDG_CACHE_HOME: `${home}/cache`, XDG_STATE_HOME: `${home}/state` };
-  const child = spawn(hostBinary, ['--serve', '--port', '0'], { cwd: home, env, stdio: ['ignore', 'pipe', 'inherit'] });
-  const url = new Promise((done, fail) => {
-    let text = '';
-    child.stdout.on('data', (chunk) => {
-      text += chunk;
-      const line = text.split('\n').find((l) => l.startsWith('main '));
-      if (line) done(line.slice(5).trim());
-    });
-    child.on('exit', (code) => fail(new Error(`host exited with ${code}`)));
-  });
-  return { url, child };
+  const entry = join(root, 'e2e/fixtures/projectTerrainsEntry.ts');
+  const { files } = await buildLibrary({ entry, fileName: 'project-terrains.js', minify: true, base: PREFIX, worker: true });
+  return new Map([...files].map(([name, text]) => [PREFIX + name, text]));
 }
 
 
 const home = mkdtempSync(join(tmpdir(), 'velmora-bench-load-'));
-const { url, child } = startHost(home);
+const { url, child } = startServeHost(home);
 const files = await buildModule();
 const browser = await chromium.launch({ executablePath, headless: true, args: ['--disable-gpu', '--no-first-run'] });
 try {

@@ -4,37 +4,27 @@
 // file in the same run. The terrain itself is left to project_load.mjs (serve mode).
 // Run: VELMORA3_BIN=build/velmora3-test-host node bench/data/project_load_desktop.mjs
 import { execFileSync, spawn } from 'node:child_process';
-import { mkdtempSync, openSync, readFileSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, openSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
-import { build } from 'vite';
+import { dirname, join, resolve } from 'node:path';
 import { median, openShell, shellPasses } from './shell_baseline.mjs';
+import { buildLibrary } from '../../e2e/harness/libraryBuild.mjs';
+import { homeEnv, hostBinary } from '../lib/serveHost.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
-const hostBinary = process.env.VELMORA3_BIN ?? join(root, 'build/velmora3-test-host');
 const RUNS = Number(process.env.LOAD_RUNS ?? 15);
 const REPEAT = 20;
 const LOOPS = 11;
 
-// The data layer as one module the page imports from a Blob (the program's own pages do not hold it).
-const output = await build({
-  configFile: false,
-  logLevel: 'silent',
-  root,
-  worker: { format: 'es' },
-  // The terrain feature it reads holds React parts: a library build leaves React's mode to its user.
-  define: { 'process.env.NODE_ENV': JSON.stringify('production') },
-  oxc: { jsx: { runtime: 'automatic', development: false } },
-  build: {
-    write: false,
-    minify: true,
-    lib: { entry: join(root, 'web/data/index.ts'), formats: ['es'], fileName: () => 'data.js' },
-    rolldownOptions: { output: { codeSplitting: false } },
-  },
-});
-const moduleCode = (Array.isArray(output) ? output : [output])
-  .flatMap((result) => result.output)
-  .find((item) => item.fileName === 'data.js').code;
+// The data layer as one module the page reads through its file plug-in and imports from a Blob (the
+// program's own pages do not hold it, and it is too large to hand over in the environment).
+const { code: moduleCode } = await buildLibrary({ entry: join(root, 'web/data/index.ts'), fileName: 'data.js', minify: true, root, worker: true, oneFile: true });
+
+const home = mkdtempSync(join(tmpdir(), 'velmora-bench-load-desktop-'));
+const env = homeEnv(home);
+const modulePath = join(home, 'data', 'com.velmora3.app', 'bench-data.js');
+mkdirSync(dirname(modulePath), { recursive: true });
+writeFileSync(modulePath, moduleCode);
 
 const script = `${readFileSync(join(import.meta.dirname, 'project_records_probe.js'), 'utf8')}
 (async () => {
@@ -42,7 +32,8 @@ const script = `${readFileSync(join(import.meta.dirname, 'project_records_probe.
   try {
     // The home screen runs the database's schema as the page loads; a second run beside it would race.
     while (!document.querySelector('.home-carte, .etat-vide')) await new Promise((r) => setTimeout(r, 20));
-    const url = URL.createObjectURL(new Blob([${JSON.stringify(moduleCode)}], { type: 'text/javascript' }));
+    const moduleText = await ipc.invoke('plugin:fs|read_text_file', { path: ${JSON.stringify(modulePath)} });
+    const url = URL.createObjectURL(new Blob([moduleText], { type: 'text/javascript' }));
     const data = await import(url);
     const project = await data.createProject('Load bench', '');
     const datasetId = crypto.randomUUID();
@@ -89,9 +80,6 @@ const script = `${readFileSync(join(import.meta.dirname, 'project_records_probe.
   await ipc.invoke('test_exit');
 })()`;
 
-const home = mkdtempSync(join(tmpdir(), 'velmora-bench-load-desktop-'));
-const env = { ...process.env, HOME: home, XDG_DATA_HOME: `${home}/data`, XDG_CONFIG_HOME: `${home}/config`,
-  XDG_CACHE_HOME: `${home}/cache`, XDG_STATE_HOME: `${home}/state` };
 const displayFile = join(home, 'display');
 const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'],
   { stdio: ['ignore', 'ignore', 'ignore', openSync(displayFile, 'w')] });

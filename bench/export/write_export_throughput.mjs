@@ -1,11 +1,12 @@
 // `write_export_file` of a 50 MB payload from the page to disk through the bridge, serve mode,
 // in MB/s of payload, beside a plain node write of the same bytes in the same run.
 // Run: VELMORA3_BIN=build-<x>/velmora3-test-host node bench/export/write_export_throughput.mjs
-import { spawn, execFileSync } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
+import { startServeHost } from '../lib/serveHost.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
 const host = process.env.VELMORA3_BIN ?? join(root, 'build/velmora3-test-host');
@@ -14,25 +15,16 @@ const size = Number(process.env.MEGABYTES ?? 50) * 1e6;
 const executablePath = process.env.CHROMIUM_PATH ?? execFileSync('which', ['chromium']).toString().trim();
 
 const home = mkdtempSync(join(tmpdir(), 'velmora-export-bench-'));
-const env = { ...process.env, HOME: home, XDG_DATA_HOME: `${home}/d`, XDG_CONFIG_HOME: `${home}/c`,
-  XDG_CACHE_HOME: `${home}/k`, XDG_STATE_HOME: `${home}/s` };
-const child = spawn(host, ['--serve', '--port', '0'], { env, stdio: ['ignore', 'pipe', 'inherit'] });
-const url = await new Promise((done, fail) => {
-  let text = '';
-  child.stdout.on('data', (chunk) => {
-    text += chunk;
-    const line = text.split('\n').find((l) => l.startsWith('main '));
-    if (line) done(line.slice(5).trim());
-  });
-  child.on('exit', (code) => fail(new Error(`host exited with ${code}`)));
-});
+const started = startServeHost(home, { binary: host });
+const { child } = started;
+const url = await started.url;
 
 const browser = await chromium.launch({ executablePath, headless: true,
   args: ['--disable-gpu', '--disable-background-networking', '--no-first-run'] });
 const page = await browser.newPage();
 await page.goto(url);
 // The program writes only inside its data folder (or what a dialog picked).
-const dataDir = join(home, 'd', 'com.velmora3.app');
+const dataDir = join(home, 'data', 'com.velmora3.app');
 mkdirSync(dataDir, { recursive: true });
 const target = join(dataDir, 'export.bin');
 const probe = readFileSync(join(import.meta.dirname, 'export_probe.js'), 'utf8');

@@ -11,10 +11,10 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
-import { build } from 'vite';
+import { startServeHost } from '../lib/serveHost.mjs';
+import { buildLibrary } from '../../e2e/harness/libraryBuild.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
-const hostBinary = process.env.VELMORA3_BIN ?? join(root, 'build/velmora3-test-host');
 const executablePath = process.env.CHROMIUM_PATH ?? execFileSync('which', ['chromium']).toString().trim();
 const SECONDS = Number(process.env.LIVE_SECONDS ?? 60);
 const RUNS = Number(process.env.LIVE_RUNS ?? 3);
@@ -23,35 +23,7 @@ const RATE_HZ = 50;
 const MODULE_PATH = '/__bench__/fleet.js';
 
 async function buildModule() {
-  const output = await build({
-    configFile: false,
-    logLevel: 'silent',
-    // The feature's index reaches React parts: a library build leaves React's mode to its user.
-    define: { 'process.env.NODE_ENV': JSON.stringify('production') },
-    oxc: { jsx: { runtime: 'automatic', development: false } },
-    build: { write: false, minify: true, lib: { entry: join(root, 'e2e/fixtures/fleetEntry.ts'), formats: ['es'], fileName: 'fleet' } },
-  });
-  for (const result of Array.isArray(output) ? output : [output]) {
-    const chunk = result.output.find((item) => item.type === 'chunk' && item.isEntry);
-    if (chunk) return chunk.code;
-  }
-  throw new Error('Building the fleet module failed');
-}
-
-function startHost(home) {
-  const env = { ...process.env, HOME: home, XDG_DATA_HOME: `${home}/data`, XDG_CONFIG_HOME: `${home}/config`,
-    XDG_CACHE_HOME: `${home}/cache`, XDG_STATE_HOME: `${home}/state` };
-  const child = spawn(hostBinary, ['--serve', '--port', '0'], { cwd: home, env, stdio: ['ignore', 'pipe', 'inherit'] });
-  const url = new Promise((done, fail) => {
-    let text = '';
-    child.stdout.on('data', (chunk) => {
-      text += chunk;
-      const line = text.split('\n').find((l) => l.startsWith('main '));
-      if (line) done(line.slice(5).trim());
-    });
-    child.on('exit', (code) => fail(new Error(`host exited with ${code}`)));
-  });
-  return { url, child };
+  return (await buildLibrary({ entry: join(root, 'e2e/fixtures/fleetEntry.ts'), fileName: 'fleet.js', minify: true })).code;
 }
 
 // The sender runs in a process of its own; each datagram is a PVLM sentence whose UTC field
@@ -160,7 +132,7 @@ const stats = (xs) => {
 };
 
 const home = mkdtempSync(join(tmpdir(), 'velmora-bench-live-'));
-const { url, child } = startHost(home);
+const { url, child } = startServeHost(home);
 const browser = await chromium.launch({ executablePath, headless: true, args: ['--disable-gpu', '--no-first-run', '--disable-background-networking'] });
 try {
   const code = await buildModule();

@@ -1,14 +1,14 @@
 // A main page on the real host (serve mode) over a database of many projects, as years of work
 // leave it: the home screen benches share it.
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import BetterSqlite3 from 'better-sqlite3';
 import { chromium } from 'playwright-core';
+import { startServeHost } from '../lib/serveHost.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
-const hostBinary = process.env.VELMORA3_BIN ?? join(root, 'build/velmora3-test-host');
 const executablePath = process.env.CHROMIUM_PATH ?? execFileSync('which', ['chromium']).toString().trim();
 
 export const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
@@ -16,22 +16,6 @@ export const spread = (xs, digits = 1) => {
   const s = [...xs].sort((a, b) => a - b);
   return `min ${s[0].toFixed(digits)} / median ${median(s).toFixed(digits)} / max ${s[s.length - 1].toFixed(digits)}`;
 };
-
-function startHost(home) {
-  const env = { ...process.env, HOME: home, XDG_DATA_HOME: `${home}/data`, XDG_CONFIG_HOME: `${home}/config`,
-    XDG_CACHE_HOME: `${home}/cache`, XDG_STATE_HOME: `${home}/state` };
-  const child = spawn(hostBinary, ['--serve', '--port', '0'], { cwd: home, env, stdio: ['ignore', 'pipe', 'inherit'] });
-  const url = new Promise((done, fail) => {
-    let text = '';
-    child.stdout.on('data', (chunk) => {
-      text += chunk;
-      const line = text.split('\n').find((l) => l.startsWith('main '));
-      if (line) done(line.slice(5).trim());
-    });
-    child.on('exit', (code) => fail(new Error(`host exited with ${code}`)));
-  });
-  return { url, child };
-}
 
 const PLACES = ['Reef', 'Harbour', 'Wreck', 'Canyon', 'Pipeline', 'Cable route', 'Seamount', 'Quay wall', 'Outfall', 'Mooring'];
 const SEAS = ['Biscay', 'Ligurian', 'North Sea', 'Adriatic', 'Celtic', 'Baltic', 'Aegean', 'Alboran'];
@@ -82,7 +66,7 @@ function seed(home, { projects, thumbnails, datasets }, png) {
 /** Starts the host and Chromium, lets the page make the schema, seeds it and opens the page again. */
 export async function openSeededHome(counts, extraBrowserArgs = []) {
   const home = mkdtempSync(join(tmpdir(), 'velmora-bench-home-'));
-  const { url, child } = startHost(home);
+  const { url, child } = startServeHost(home);
   const browser = await chromium.launch({ executablePath, headless: true, args: ['--disable-gpu', '--no-first-run', ...extraBrowserArgs] });
   const close = async () => {
     await browser.close();

@@ -1,11 +1,12 @@
 // Start-up in serve mode: exec of the host to the page's first bridge reply in Chromium, against
 // Chromium loading the same built page from a plain static file server, in the same run.
-import { spawn, execFileSync } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { createServer } from 'node:http';
 import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { extname, join, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
+import { startServeHost } from '../lib/serveHost.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
 const host = process.env.VELMORA3_BIN ?? join(root, 'build/velmora3-test-host');
@@ -17,18 +18,7 @@ const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '
 
 function startHost() {
   const home = mkdtempSync(join(tmpdir(), 'velmora-bench-'));
-  const env = { ...process.env, HOME: home, XDG_DATA_HOME: `${home}/data`, XDG_CONFIG_HOME: `${home}/config`,
-    XDG_CACHE_HOME: `${home}/cache`, XDG_STATE_HOME: `${home}/state` };
-  const child = spawn(host, ['--serve', '--port', '0'], { env, stdio: ['ignore', 'pipe', 'inherit'] });
-  const url = new Promise((done, fail) => {
-    let text = '';
-    child.stdout.on('data', (chunk) => {
-      text += chunk;
-      const line = text.split('\n').find((l) => l.startsWith('main '));
-      if (line) done(line.slice(5).trim());
-    });
-    child.on('exit', (code) => fail(new Error(`host exited with ${code}`)));
-  });
+  const { url, child } = startServeHost(home, { binary: host });
   return { url, stop: () => { child.kill('SIGTERM'); rmSync(home, { recursive: true, force: true }); } };
 }
 
