@@ -79,6 +79,8 @@ export interface VehicleFleetLayer extends OwnedRenderer {
 export interface NoTerrainGrid {
   readonly mesh: THREE.Object3D;
   getCote(): number;
+  setCote(side: number): void;
+  setPas(step: number): void;
   setEncre(colour: number): void;
   setRatioPixels(ratio: number): void;
   setVisible(visible: boolean): void;
@@ -87,6 +89,8 @@ export interface NoTerrainGrid {
 
 export interface DropLines extends OwnedRenderer {
   setEncre(colour: number): void;
+  /** Removes every drop line. */
+  vider(): void;
   setResolution(width: number, height: number, ratio: number): void;
 }
 
@@ -201,9 +205,14 @@ export function createSceneRenderers(): SceneRenderers {
   // The rulers, no-terrain grid, drop lines and ghosts fill these four.
   const gridMesh = new THREE.Group();
   gridMesh.name = 'grille-sans-terrain';
+  let side = NO_TERRAIN_GRID_SIDE;
   const grille: NoTerrainGrid = {
     mesh: gridMesh,
-    getCote: () => NO_TERRAIN_GRID_SIDE,
+    getCote: () => side,
+    setCote: (value) => {
+      side = value;
+    },
+    setPas() {},
     setEncre() {},
     setRatioPixels() {},
     setVisible: (visible) => {
@@ -211,7 +220,7 @@ export function createSceneRenderers(): SceneRenderers {
     },
     dispose: () => gridMesh.removeFromParent(),
   };
-  const chutes: DropLines = { ...inert('chutes'), setEncre() {}, setResolution() {} };
+  const chutes: DropLines = { ...inert('chutes'), setEncre() {}, setResolution() {}, vider() {} };
   const fantomeRenderer: GhostRenderer = { ...inert('fantomes'), setFondClair() {}, setResolution() {}, onModelPlaced() {} };
   const heightScaleRenderer = inert('regle-hauteur');
   // The sea and underwater look.
