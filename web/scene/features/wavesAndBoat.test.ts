@@ -80,7 +80,7 @@ describe('the boat prop', () => {
     expect(reads).toHaveLength(1);
 
     expect(m.setActiveWaveOverlay('site', {})).toBe(true);
-    m.waves.overlay = slopedOverlay((x, z) => 2 - z / 3);
+    m.waves.overlay = slopedOverlay((_x, z) => 2 - z / 3);
     m.placerBateau(100, 50);
     expect(m.hasBoat()).toBe(true);
     const boat = m.waves.boat!;
