@@ -44,11 +44,17 @@ export class BandedRayIndex {
     for (let first = 0; first < triangles; first += bandTriangles) {
       const count = Math.min(bandTriangles, triangles - first) * 3;
       const start = first * 3;
-      const box = new THREE.Box3();
+      const lo = [Infinity, Infinity, Infinity];
+      const hi = [-Infinity, -Infinity, -Infinity];
       for (let i = start; i < start + count; i++) {
         const v = idx[i] * 3;
-        box.expandByPoint(new THREE.Vector3(p[v], p[v + 1], p[v + 2]));
+        for (let k = 0; k < 3; k++) {
+          const c = p[v + k];
+          if (c < lo[k]) lo[k] = c;
+          if (c > hi[k]) hi[k] = c;
+        }
       }
+      const box = new THREE.Box3(new THREE.Vector3(...lo), new THREE.Vector3(...hi));
       this.#bands.push({ start, count, box, tree: null });
     }
     this.#pending = this.#bands.map((_, i) => i);
