@@ -23,11 +23,14 @@ await build({ root: dir, configFile: false, logLevel: 'silent', build: { outDir:
 const server = createServer((req, res) => {
   const name = new URL(req.url, 'http://x').pathname;
   const file = path.join(dir, 'dist', name === '/' ? 'index.html' : name);
+  let body;
   try {
-    res.writeHead(200, { 'content-type': file.endsWith('.html') ? 'text/html' : 'text/javascript' }).end(readFileSync(file));
+    body = readFileSync(file);
   } catch {
     res.writeHead(404).end();
+    return;
   }
+  res.writeHead(200, { 'content-type': file.endsWith('.html') ? 'text/html' : 'text/javascript' }).end(body);
 });
 await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
 const url = `http://127.0.0.1:${server.address().port}/`;

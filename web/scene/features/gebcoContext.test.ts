@@ -112,8 +112,10 @@ describe('the surrounding seabed', () => {
     expect(m.sampleContextElevation('other', 1234, -567)).toBeNull();
     // Off the survey the terrain probe falls back to the context surface.
     expect(m.sonderRelief(-1000, 1000)).toBeCloseTo(-800 - 10, 3);
+    // A hidden surface is no fallback, but profiles still read it.
     m.setGebcoContextVisible(false);
     expect(m.sonderRelief(-1000, 1000)).toBeNull();
+    expect(m.sampleContextElevation('site', 1234, -567)).toBeCloseTo(want, 3);
     m.clearGebcoContext();
     expect(m.sampleContextElevation('site', 1234, -567)).toBeNull();
   });

@@ -79,11 +79,11 @@ export class GebcoContext {
 
   /** The context's true height under (x, z) for its reference layer, else null. */
   sampleElevation(layerId: string, x: number, z: number): number | null {
-    if (layerId !== this.referenceLayerId) return null;
-    return this.relief(x, z);
+    if (layerId !== this.referenceLayerId || !this.layer) return null;
+    return this.#rays?.heightAt(x, z) ?? null;
   }
 
-  /** The context's true height under (x, z) while it shows, else null. */
+  /** The context's true height under (x, z) while it shows, else null: the terrain probe's fallback. */
   relief(x: number, z: number): number | null {
     if (!this.layer || !this.layer.group.visible || !this.#rays) return null;
     return this.#rays.heightAt(x, z);
