@@ -61,6 +61,7 @@ console.log(`profile sample, median ms: band trees ${mmm(out.map((o) => o.ours.s
 console.log(`click ray, median ms:      band trees ${mmm(out.map((o) => o.ours.click))}; three ${mmm(out.map((o) => o.three.click), 1)}; ${(median(out.map((o) => o.three.click)) / median(out.map((o) => o.ours.click))).toFixed(0)}x`);
 console.log(`worst height difference, m: ${mmm(out.map((o) => o.worst), 6)}`);
 console.log(`tree slice, ms (longest of a run): ${mmm(out.map((o) => Math.max(...o.slices)), 1)}; median slice ${mmm(out.map((o) => median(o.slices)), 1)}; ${out[0].slices.length} slices`);
+console.log(`slowest slices (index: ms): ${out.map((o) => o.slices.map((ms, i) => [i, ms]).sort((a, b) => b[1] - a[1]).slice(0, 3).map(([i, ms]) => `${i}: ${ms.toFixed(0)}`).join(', ')).join(' | ')}`);
 console.log(`long tasks while building (longest of a run, ms; 0 = none): ${mmm(out.map((o) => Math.max(0, ...o.longTasks)), 1)}; count ${mmm(out.map((o) => o.longTasks.length), 0)}`);
 console.log(`tree bytes / mesh bytes: ${mmm(out.map((o) => o.treeBytes / o.meshBytes), 2)} (${(out[0].treeBytes / 1e6).toFixed(1)} MB against ${(out[0].meshBytes / 1e6).toFixed(1)} MB)`);
 console.log(`renderer counts before set / after clear: ${out.map((o) => `${JSON.stringify(o.before)} -> ${JSON.stringify(o.after)}`).join('; ')}`);

@@ -100,9 +100,14 @@ async function run(order: 'ours-first' | 'three-first') {
     return performance.now() - s;
   };
   const median = (v: number[]) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+  // The page clock is coarse (0.1 ms), so the fast side is timed over whole batches.
   const oursRun = () => ({
-    sample: median(profile.map(([x, z]) => time(() => m.sampleContextElevation('ref', x, z)))),
-    click: median(Array.from({ length: 20 }, () => time(() => rays.intersect(click)))),
+    sample: median(
+      Array.from({ length: 5 }, () => time(() => profile.forEach(([x, z]) => m.sampleContextElevation('ref', x, z))) / profile.length),
+    ),
+    click: median(Array.from({ length: 5 }, () => time(() => {
+      for (let i = 0; i < 200; i++) rays.intersect(click);
+    }) / 200)),
   });
   const threeRun = () => ({
     sample: median(profile.slice(0, 8).map(([x, z]) => time(() => stockAt(x, z)))),

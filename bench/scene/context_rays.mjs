@@ -7,7 +7,7 @@ import { createServer } from 'vite';
 
 const runs = Number(process.argv[2] ?? 3);
 const points = Number(process.argv[3] ?? 200);
-const server = await createServer({ configFile: false, logLevel: 'error', server: { middlewareMode: true } });
+const server = await createServer({ configFile: false, logLevel: 'error', server: { middlewareMode: true, hmr: false } });
 const THREE = await import('three');
 const { BandedRayIndex } = await server.ssrLoadModule('/web/scene/context/bandedRayIndex.ts');
 
