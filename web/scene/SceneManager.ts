@@ -71,7 +71,6 @@ import { NoTerrainMode, type NoTerrainSetting } from './modes/noTerrainMode';
 import { RealisticView, type RealisticViewSettings } from './modes/realisticView';
 import { createLensPass, createUnderwaterLook } from './sceneRenderers';
 import { ctdCastFocus, pointFocus, pointsFocus, vehicleFocus } from './terrain/framing';
-import type { EnuProjector as WorldProjector } from './geodesy';
 
 export interface SceneStats {
   fps: number;
@@ -613,7 +612,7 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
     return this.gebcoContext.sampleElevation(layerId, x, z);
   }
 
-  setWorldProjector(projector: WorldProjector | null): void {
+  setWorldProjector(projector: EnuProjector | null): void {
     this.relativeNavigation.worldProjector = projector;
   }
 

@@ -124,6 +124,7 @@ export class BandedRayIndex {
     for (const band of this.#bands) band.tree = null;
     this.#pending = [];
     (this.#fallback.material as THREE.Material).dispose();
+    this.#geometry.dispose();
   }
 
   #treeHit(tree: MeshBVH, ray: THREE.Ray, near: number, far: number): THREE.Intersection | null {

@@ -338,3 +338,15 @@ describe('relative-navigation link lines', () => {
     expect(cross.to.z).toBeCloseTo(want[2], 3);
   });
 });
+
+describe('terrain hooks', () => {
+  it('lets several features hear the same notice, and the last answer hook win', () => {
+    const m = siteScene();
+    const heard: string[] = [];
+    m.setTerrainHooks({ exaggerationChanged: (id, e) => heard.push(`first ${id} ${e}`) });
+    m.setTerrainHooks({ exaggerationChanged: (id, e) => heard.push(`second ${id} ${e}`), contextRelief: () => -42 });
+    m.setLayerExaggeration('site', 2);
+    expect(heard).toEqual(['first site 2', 'second site 2']);
+    expect(m.terrain.hooks.contextRelief(0, 0)).toBe(-42);
+  });
+});
