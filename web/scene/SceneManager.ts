@@ -2,7 +2,15 @@ import * as THREE from 'three';
 import { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js';
 import { TransformControls } from 'three/examples/jsm/controls/TransformControls.js';
 import { themeBackgroundColor } from '../shell';
-import type { GridStyle, TerrainMesh, TerrainStyle, TerrainStyleTarget } from '../terrain';
+import type {
+  GebcoColorMode,
+  GebcoContextMesh,
+  GebcoContextScene,
+  GridStyle,
+  TerrainMesh,
+  TerrainStyle,
+  TerrainStyleTarget,
+} from '../terrain';
 import type { EnuProjector, FrameOrigin } from './geodesy';
 import type { WaterStyle } from './sea';
 import { captureFullFrame, captureThumbnail } from './capture/sceneCaptures';
@@ -26,6 +34,43 @@ import type { SceneTerrainLayer, TerrainLayerHooks } from './terrain/terrainLaye
 import { TerrainLayers } from './terrain/terrainLayers';
 import { ShaderWarmUp } from './warmUp';
 import { createWebglRenderer, type SceneRendererEngine } from './webglRenderer';
+import {
+  cameraKeyframe,
+  driveCameraPath,
+  northUpView,
+  setCameraPose,
+  topView,
+  vueEtat,
+  type CameraKeyframe,
+  type VueEtat,
+} from './features/cameraMoves';
+import { CoverageDraping } from './features/coverage';
+import { CurrentPlayback } from './features/currentPlayback';
+import type {
+  CameraPathPlayer,
+  CtdCastInput,
+  ImageryTextureInput,
+  MeasurementInput,
+  ModelInstanceInput,
+  PoiInput,
+  ScenePoint,
+  TimelinePlayer,
+  VectorLayerInput,
+  WaveTimelinePlayer,
+} from './features/featureRenderers';
+import { GebcoContext } from './features/gebcoContext';
+import { ImageryDraping } from './features/imagery';
+import { upsertMeasurement } from './features/measurements';
+import { PointsOfInterest } from './features/pointsOfInterest';
+import { RelativeNavigation, type RelativePosition } from './features/relativeNavigation';
+import { gridSpacingPixels, shownGridSpacing } from './features/sceneStats';
+import { VectorLayers } from './features/vectorLayers';
+import { noVehicles, type VehicleSide } from './features/vehicleSide';
+import { WavesAndBoat } from './features/wavesAndBoat';
+import { NoTerrainMode, type NoTerrainSetting } from './modes/noTerrainMode';
+import { RealisticView, type RealisticViewSettings } from './modes/realisticView';
+import { createLensPass, createUnderwaterLook } from './sceneRenderers';
+import { ctdCastFocus, pointFocus, pointsFocus, vehicleFocus } from './terrain/framing';
 
 export interface SceneStats {
   fps: number;
@@ -60,7 +105,7 @@ export interface LayerFrame {
  * controls, lights, fog, the view offset, the frame loop, shader warm-up and
  * disposal. Features reach the scene through its methods and owned renderers.
  */
-export class SceneManager implements TerrainStyleTarget {
+export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
   readonly container: HTMLElement;
   readonly scene = new THREE.Scene();
   readonly camera: THREE.PerspectiveCamera;
@@ -106,9 +151,22 @@ export class SceneManager implements TerrainStyleTarget {
   /** The terrain layers: chunks, levels, look, bounds and terrain rays. */
   readonly terrain: TerrainLayers;
   /** The scene's bounding sphere (terrain chunks, else the no-terrain grid), or null. */
-  sceneSphere: () => THREE.Sphere | null = () => this.terrain.sceneSphere();
+  sceneSphere: () => THREE.Sphere | null = () => this.terrain.sceneSphere() ?? this.sansTerrain.sphere();
   /** The no-terrain grid's frame while that grid is shown (set by the feature surface). */
-  noTerrainFrame: (() => LayerFrame | null) | null = null;
+  noTerrainFrame: (() => LayerFrame | null) | null = () => this.sansTerrain.frame();
+  /** What the features read of the vehicles; the vehicle pass provides it. */
+  vehicles: VehicleSide = noVehicles();
+  readonly gebcoContext: GebcoContext;
+  readonly relativeNavigation: RelativeNavigation;
+  readonly coverage: CoverageDraping;
+  readonly imagery: ImageryDraping;
+  readonly vectorLayerRecords: VectorLayers;
+  readonly pois: PointsOfInterest;
+  readonly currentPlayback: CurrentPlayback;
+  readonly waves: WavesAndBoat;
+  readonly sansTerrain: NoTerrainMode;
+  readonly abysse: RealisticView;
+  activeCameraPathPlayer: CameraPathPlayer | null = null;
 
   readonly #fog: THREE.Fog;
   #background: number;
@@ -212,6 +270,31 @@ export class SceneManager implements TerrainStyleTarget {
 
     this.#defineCoreSteps();
 
+    this.gebcoContext = new GebcoContext(this);
+    this.relativeNavigation = new RelativeNavigation(this);
+    this.coverage = new CoverageDraping(this);
+    this.imagery = new ImageryDraping(this);
+    this.vectorLayerRecords = new VectorLayers(this);
+    this.pois = new PointsOfInterest(this);
+    this.currentPlayback = new CurrentPlayback(this);
+    this.waves = new WavesAndBoat(this);
+    this.sansTerrain = new NoTerrainMode(this, () => this.updateFog(timing.now(), true));
+    this.abysse = new RealisticView(this, {
+      createLook: (host, setGrain) =>
+        createUnderwaterLook({
+          scene: host.scene,
+          camera: host.camera,
+          headlight: host.headlight,
+          hemisphere: host.hemisphereLight,
+          setGrain,
+        }),
+      createPass: (host) => createLensPass({ renderer: host.renderer, scene: host.scene, camera: host.camera }),
+      setContextGrain: (amount) => this.gebcoContext.setGrain(amount),
+      referenceExaggeration: () => this.#depthExaggeration(),
+    });
+    this.#installFeatureHooks();
+    this.#defineFeatureSteps();
+
     this.#resizeObserver = new ResizeObserver(() => this.handleResize());
     this.#resizeObserver.observe(container);
 
@@ -236,7 +319,18 @@ export class SceneManager implements TerrainStyleTarget {
 
   /** Where later features plug into the terrain layers (context surface, vehicles, coverage). */
   setTerrainHooks(hooks: Partial<TerrainLayerHooks>): void {
-    Object.assign(this.terrain.hooks, hooks);
+    const current = this.terrain.hooks;
+    const { contextRelief, noTerrainBox, ...notices } = hooks;
+    if (contextRelief) current.contextRelief = contextRelief;
+    if (noTerrainBox) current.noTerrainBox = noTerrainBox;
+    // Several features listen to the same notices: each new listener runs after the earlier ones.
+    for (const [name, listener] of Object.entries(notices) as [keyof typeof notices, (...a: never[]) => void][]) {
+      const before = current[name] as (...a: never[]) => void;
+      (current[name] as (...a: never[]) => void) = (...args: never[]) => {
+        before(...args);
+        listener(...args);
+      };
+    }
   }
 
   get backgroundColor(): number {
@@ -487,6 +581,455 @@ export class SceneManager implements TerrainStyleTarget {
     this.#applyPose(topDownPose(cornersFootprint(corners), y, this.#viewFrame()));
   }
 
+  // ---- Feature surface ----
+
+  setGebcoReferenceLayer(layerId: string | null): void {
+    this.gebcoContext.setReferenceLayer(layerId);
+  }
+
+  setGebcoContextMesh(mesh: GebcoContextMesh, range: { min: number; max: number }): void {
+    this.gebcoContext.setMesh(mesh, range);
+  }
+
+  setGebcoContextVisible(visible: boolean): void {
+    this.gebcoContext.setVisible(visible);
+  }
+
+  setGebcoColorMode(mode: GebcoColorMode): void {
+    this.gebcoContext.setColorMode(mode);
+  }
+
+  setGebcoOpacity(opacity: number): void {
+    this.gebcoContext.setOpacity(opacity);
+  }
+
+  clearGebcoContext(): void {
+    this.gebcoContext.clear();
+  }
+
+  /** The context's true height under (x, z) when that layer is its reference, else null. */
+  sampleContextElevation(layerId: string, x: number, z: number): number | null {
+    return this.gebcoContext.sampleElevation(layerId, x, z);
+  }
+
+  setWorldProjector(projector: EnuProjector | null): void {
+    this.relativeNavigation.worldProjector = projector;
+  }
+
+  setRelativeNavigationState(pairs: readonly RelativePosition[]): void {
+    this.relativeNavigation.setState(pairs);
+  }
+
+  addCoverageFootprint(vehicleId: string, sample: unknown): void {
+    this.renderers.coverageTextures.addFootprint(vehicleId, sample);
+  }
+
+  loadCoverageHistory(vehicleId: string, footprints: readonly unknown[]): Promise<void> {
+    return this.renderers.coverageTextures.loadHistory(vehicleId, footprints);
+  }
+
+  setCoverageVisible(vehicleId: string, visible: boolean): void {
+    this.renderers.coverageTextures.setVisible(vehicleId, visible);
+  }
+
+  clearCoverage(vehicleId: string): void {
+    this.renderers.coverageTextures.clear(vehicleId);
+  }
+
+  /** Also the vehicle's colour, which replay ghosts are matched by. */
+  setCoverageColor(vehicleId: string, colour: string): void {
+    this.coverage.vehicleColors.set(vehicleId, colour);
+    this.renderers.coverageTextures.setColor(vehicleId, colour);
+  }
+
+  setImageryLayer(input: ImageryTextureInput, terrainLayerId: string): void {
+    this.imagery.setLayer(input, terrainLayerId);
+  }
+
+  removeImageryLayer(imageryId: string, terrainLayerId: string): void {
+    this.imagery.removeLayer(imageryId, terrainLayerId);
+  }
+
+  setImageryLayerVisible(imageryId: string, terrainLayerId: string, visible: boolean): void {
+    this.imagery.setLayerVisible(imageryId, terrainLayerId, visible);
+  }
+
+  setImageryLayerOpacity(imageryId: string, terrainLayerId: string, opacity: number): void {
+    this.imagery.setLayerOpacity(imageryId, terrainLayerId, opacity);
+  }
+
+  /** [x, z] of a point at elevation 0 in the layer's frame, or null. */
+  projectLonLatToSceneXZ(layerId: string, lon: number, lat: number): [number, number] | null {
+    const frame = this.repere(layerId);
+    if (!frame) return null;
+    const [x, , z] = frame.projector.toSceneLocal(lon, lat, 0);
+    return [x, z];
+  }
+
+  /** An imagery layer's footprint from straight above, at its terrain's mean elevation. */
+  focusImageryLayer(imageryId: string, terrainLayerId: string): void {
+    const y = this.terrain.meanElevation(terrainLayerId);
+    const box = this.renderers.imageryTextures.footprint(imageryId);
+    if (y === null || !box) return;
+    const footprint = cornersFootprint([
+      { x: box.minX, z: box.minZ },
+      { x: box.maxX, z: box.maxZ },
+    ]);
+    this.#applyPose(topDownPose(footprint, y, this.#viewFrame()));
+  }
+
+  setVectorLayer(input: VectorLayerInput, terrainLayerId: string): void {
+    this.vectorLayerRecords.set(input, terrainLayerId);
+  }
+
+  removeVectorLayer(vectorId: string): void {
+    this.vectorLayerRecords.remove(vectorId);
+  }
+
+  setVectorLayerVisible(vectorId: string, visible: boolean): void {
+    this.renderers.vectorLayers.setVisible(vectorId, visible);
+  }
+
+  setVectorLayerOpacity(vectorId: string, opacity: number): void {
+    this.renderers.vectorLayers.setOpacity(vectorId, opacity);
+  }
+
+  setVectorLayerColor(vectorId: string, colour: string): void {
+    this.renderers.vectorLayers.setColor(vectorId, colour);
+  }
+
+  setPois(entries: readonly { poi: PoiInput; layerId: string }[]): void {
+    this.pois.setPois(entries);
+  }
+
+  removePoiMarker(poiId: string): void {
+    this.renderers.poiRenderer.remove(poiId);
+  }
+
+  setSelectedPoi(poiId: string | null): void {
+    this.renderers.poiRenderer.setSelected(poiId);
+  }
+
+  setPoiLayerVisible(visible: boolean): void {
+    this.renderers.poiRenderer.setVisible(visible);
+  }
+
+  setPoiFilter(ids: ReadonlySet<string> | null): void {
+    this.renderers.poiRenderer.setFilter(ids);
+  }
+
+  setPoiChoice(ids: ReadonlySet<string>): void {
+    this.renderers.poiRenderer.setChoice(ids);
+  }
+
+  setPoiHover(poiId: string | null): void {
+    this.renderers.poiRenderer.setHover(poiId);
+  }
+
+  setPoiClustering(on: boolean): void {
+    this.renderers.poiRenderer.setClustering(on);
+  }
+
+  focusPoi(poiId: string): void {
+    const at = this.renderers.poiRenderer.markerPosition(poiId);
+    if (at) this.#applyPose(pointFocus(at));
+  }
+
+  /** One point as `focusPoi`; several framed from the current viewing direction. */
+  focusPois(poiIds: readonly string[]): void {
+    if (poiIds.length === 1) {
+      this.focusPoi(poiIds[0]);
+      return;
+    }
+    const box = new THREE.Box3();
+    for (const id of poiIds) {
+      const at = this.renderers.poiRenderer.markerPosition(id);
+      if (at) box.expandByPoint(at);
+    }
+    const direction = this.camera.position.clone().sub(this.controls.target);
+    const pose = pointsFocus(box, direction, this.#viewFrame());
+    if (pose) this.#applyPose(pose);
+  }
+
+  upsertMeasurement(measurement: MeasurementInput, layerId: string): void {
+    upsertMeasurement(this, measurement, layerId);
+  }
+
+  removeMeasurement(id: string): void {
+    this.renderers.measurementRenderer.remove(id);
+  }
+
+  setMeasurementsLayerVisible(visible: boolean): void {
+    this.renderers.measurementRenderer.setVisible(visible);
+  }
+
+  ensureModelAssetLoaded(assetId: string, format: string, bytes: Uint8Array): Promise<void> {
+    const cache = this.renderers.modelAssetCache;
+    return cache.has(assetId) ? Promise.resolve() : cache.load(assetId, format, bytes);
+  }
+
+  upsertModelInstance(instance: ModelInstanceInput, layerId: string): void {
+    const frame = this.repere(layerId);
+    if (frame) this.renderers.modelRenderer.upsert(instance, { projector: frame.projector, exaggeration: frame.exaggeration });
+  }
+
+  removeModelInstance(instanceId: string): void {
+    this.renderers.modelRenderer.remove(instanceId);
+  }
+
+  setSelectedModel(instanceId: string | null): void {
+    this.renderers.modelRenderer.setSelected(instanceId);
+  }
+
+  setModelLayerVisible(visible: boolean): void {
+    this.renderers.modelRenderer.setVisible(visible);
+  }
+
+  focusModel(instanceId: string): void {
+    const at = this.renderers.modelRenderer.position(instanceId);
+    if (at) this.#applyPose(pointFocus(at));
+  }
+
+  focusVehicle(vehicleId: string): void {
+    const at = this.vehicles.drawnPosition(vehicleId);
+    if (at) this.#applyPose(vehicleFocus(at, this.vehicles.drawnSize(vehicleId)));
+  }
+
+  upsertCtdCastMarker(cast: CtdCastInput, layerId: string): void {
+    const frame = this.repere(layerId);
+    if (frame) this.renderers.ctdCastRenderer.upsert(cast, { projector: frame.projector, exaggeration: frame.exaggeration });
+  }
+
+  removeCtdCastMarker(castId: string): void {
+    this.renderers.ctdCastRenderer.remove(castId);
+  }
+
+  setSelectedCtdCast(castId: string | null): void {
+    this.renderers.ctdCastRenderer.setSelected(castId);
+  }
+
+  setCtdCastLayerVisible(visible: boolean): void {
+    this.renderers.ctdCastRenderer.setVisible(visible);
+  }
+
+  setCtdColorParameter(name: string | null): void {
+    this.renderers.ctdCastRenderer.setColorParameter(name);
+  }
+
+  setCtdShowQcFlagged(on: boolean): void {
+    this.renderers.ctdCastRenderer.setShowQcFlagged(on);
+  }
+
+  focusCtdCast(castId: string): void {
+    const box = this.renderers.ctdCastRenderer.castBox(castId);
+    if (box && !box.isEmpty()) this.#applyPose(ctdCastFocus(box, this.camera.fov));
+  }
+
+  /** False when the layer has no frame. */
+  setCurrentPlayback(
+    castId: string,
+    lon: number,
+    lat: number,
+    layerId: string,
+    input: unknown,
+    player: TimelinePlayer,
+    startMs: number,
+  ): boolean {
+    return this.currentPlayback.set(castId, lon, lat, layerId, input, player, startMs);
+  }
+
+  setCurrentPlaybackPvdVisible(on: boolean): void {
+    this.renderers.currentArrowRenderer.setPvdVisible(on);
+  }
+
+  clearCurrentPlayback(): void {
+    this.currentPlayback.clear();
+  }
+
+  /** False when the layer has no frame. */
+  setActiveWaveOverlay(layerId: string, data: unknown): boolean {
+    return this.waves.setOverlay(layerId, data);
+  }
+
+  setActiveWaveTimelinePlayer(player: WaveTimelinePlayer | null): void {
+    this.waves.player = player;
+  }
+
+  setWaveOverlayValueRange(min: number, max: number): void {
+    this.waves.overlay?.setValueRange(min, max);
+  }
+
+  setWaveOverlayDisplacementScale(value: number): void {
+    this.waves.overlay?.setDisplacementScale(value);
+  }
+
+  setWaveOverlayOpacity(value: number): void {
+    this.waves.overlay?.setOpacity(value);
+  }
+
+  setWaveOverlayVisible(value: boolean): void {
+    this.waves.overlay?.setVisible(value);
+  }
+
+  setWaveOverlayRealisticMode(value: boolean): void {
+    this.waves.overlay?.setRealisticMode(value);
+  }
+
+  setWaveOverlayFftExaggeration(value: number): void {
+    this.waves.overlay?.setFftExaggeration(value);
+  }
+
+  setWaveOverlayContours(enabled: boolean, interval: number): void {
+    this.waves.overlay?.setContours(enabled, interval);
+  }
+
+  clearWaveOverlay(): void {
+    this.waves.clearOverlay();
+  }
+
+  /** While on, terrain clicks place the boat (`placerBateau`); switching on loads its model. */
+  setBoatPlaceMode(on: boolean): void {
+    this.waves.setPlaceMode(on);
+  }
+
+  get boatPlaceMode(): boolean {
+    return this.waves.placeMode;
+  }
+
+  /** A terrain click in boat placement mode. */
+  placerBateau(x: number, z: number): void {
+    this.waves.place(x, z);
+  }
+
+  hasBoat(): boolean {
+    return this.waves.hasBoat();
+  }
+
+  removeBoat(): void {
+    this.waves.removeBoat();
+  }
+
+  /** Back to the recorded reset view, up +y. */
+  resetView(): void {
+    setCameraPose(this, this.initialCameraPosition, this.initialTarget);
+  }
+
+  topView(): void {
+    topView(this);
+  }
+
+  northUpView(): void {
+    northUpView(this);
+  }
+
+  setCameraPose(position: ScenePoint, target: ScenePoint): void {
+    setCameraPose(this, position, target);
+  }
+
+  getCameraFocusPoint(): THREE.Vector3 {
+    return this.controls.target.clone();
+  }
+
+  /** The camera and target through a layer's projector; null without one. */
+  captureCameraKeyframe(layerId: string): CameraKeyframe | null {
+    const frame = this.repere(layerId);
+    return frame ? cameraKeyframe(this, frame.projector) : null;
+  }
+
+  /** Null hands the camera back to the orbit controls. */
+  setActiveCameraPathPlayer(player: CameraPathPlayer | null): void {
+    this.activeCameraPathPlayer = player;
+    if (!player) this.controls.enabled = this.cockpitVehicleId === null;
+  }
+
+  upsertCameraPathPreview(pathId: string, points: readonly ScenePoint[]): void {
+    this.renderers.cameraPathRenderer.upsert(pathId, points);
+  }
+
+  removeCameraPathPreview(pathId: string): void {
+    this.renderers.cameraPathRenderer.remove(pathId);
+  }
+
+  setCameraPathPreviewVisible(visible: boolean): void {
+    this.renderers.cameraPathRenderer.setVisible(visible);
+  }
+
+  getVueEtat(): VueEtat {
+    return vueEtat(this);
+  }
+
+  setSansTerrain(setting: NoTerrainSetting | null): void {
+    this.sansTerrain.set(setting);
+  }
+
+  setAbysse(on: boolean): void {
+    this.abysse.set(on);
+  }
+
+  reglerAbysse(settings: RealisticViewSettings): void {
+    this.abysse.regler(settings);
+  }
+
+  getStats(): SceneStats {
+    const { chunkCount, triangleCount } = this.terrain.statistics();
+    const distance = this.camera.position.distanceTo(this.controls.target);
+    const spacing = shownGridSpacing(this.sansTerrain.shownStep, this.terrain.gridSettings, this.terrain.autoGridSpacing);
+    const p = this.camera.position;
+    return {
+      fps: this.stats.fps,
+      frameTimeMs: this.stats.frameTimeMs,
+      triangleCount,
+      chunkCount,
+      cameraPosition: { x: p.x, y: p.y, z: p.z },
+      cameraDistance: distance,
+      gridSpacingMeters: spacing,
+      gridSpacingPixels: gridSpacingPixels(spacing, distance, this.camera.fov, this.hauteurVue),
+    };
+  }
+
+  #installFeatureHooks(): void {
+    this.setTerrainHooks({
+      contextRelief: (x, z) => this.gebcoContext.relief(x, z),
+      noTerrainBox: () => this.sansTerrain.box(),
+      paletteChanged: (id, palette, invert) => this.gebcoContext.onPaletteChanged(id, palette, invert),
+      exaggerationChanged: (id, factor) => {
+        this.gebcoContext.onExaggerationChanged(id, factor);
+        this.vectorLayerRecords.onExaggerationChanged(id);
+      },
+      layerRemoved: (id) => {
+        this.gebcoContext.onLayerRemoved(id);
+        // The layer is gone once this returns; the grid rule is checked again next.
+        queueMicrotask(() => {
+          if (!this.fermee && this.sansTerrain.refreshShown()) this.updateFog(timing.now(), true);
+        });
+      },
+      coverageForgotten: () => {
+        this.coverage.forgetColours();
+        if (this.sansTerrain.refreshShown()) this.updateFog(timing.now(), true);
+      },
+    });
+  }
+
+  #defineFeatureSteps(): void {
+    const steps = this.frameSteps;
+    steps.define('cameraPath', () => driveCameraPath(this, this.activeCameraPathPlayer));
+    steps.define('waveOverlay', ({ dt }) => this.waves.updateOverlay(dt));
+    steps.define('currentArrows', () => this.currentPlayback.update());
+    steps.define('boatProp', () => this.waves.updateBoat());
+    steps.define('noTerrainGrid', () => this.sansTerrain.update());
+    steps.define('coverage', () => this.coverage.update());
+    steps.define('relativeNavigation', () => this.relativeNavigation.update());
+    steps.define('poiMarkers', ({ now }) => this.pois.update(now, this.largeurVue, this.hauteurVue));
+    steps.define('realisticView', ({ dt }) => this.abysse.animate(dt));
+  }
+
+  /** The camera depth's exaggeration: the context reference's, else the first layer's, else 1. */
+  #depthExaggeration(): number {
+    const ref = this.gebcoContext.referenceLayerId;
+    const layer = (ref !== null ? this.terrain.layers.get(ref) : undefined) ?? this.terrain.layers.values().next().value;
+    return layer?.exaggeration ?? 1;
+  }
+
   readonly renderLoop = (): void => {
     this.animationFrameId = null;
     if (this.disposed) return;
@@ -521,9 +1064,13 @@ export class SceneManager implements TerrainStyleTarget {
     this.#resizeObserver.disconnect();
     this.controls.dispose();
 
-    this.terrain.dispose();
-
     const r = this.renderers;
+    this.abysse.dispose();
+    this.waves.dispose();
+    this.gebcoContext.clear();
+    this.terrain.dispose();
+    r.modelAssetCache.dispose();
+
     r.poiRenderer.dispose();
     r.couchePoi.destroy();
     r.ctdCastRenderer.dispose();
@@ -587,9 +1134,6 @@ export class SceneManager implements TerrainStyleTarget {
         exclusions: r.zonesEtiquettes.lire(now),
       });
     });
-    steps.define('poiMarkers', ({ now }) =>
-      this.renderers.poiRenderer.update(this.camera, this.largeurVue, this.hauteurVue, now),
-    );
     steps.define('draw', ({ dt }) => {
       if (this.warmUp.rendusSuspendus > 0) return;
       if (this.passeAbysse) this.passeAbysse.rendre(dt);

@@ -66,3 +66,17 @@ export { fullFrameCrop, thumbnailSize, THUMBNAIL_BACKGROUND, type CropRect } fro
 export { THUMBNAIL_CLOSED, FRAME_CLOSED } from './capture/sceneCaptures';
 export { NO_2D_CONTEXT } from './capture/capturePng';
 export { NO_IMAGE_DATA } from './capture/encodePng';
+export { noTerrainGridSide, farthestExtent, MIN_GRID_SIDE, DEFAULT_GRID_STEP } from './grid/noTerrainGridSide';
+export { BandedRayIndex, BAND_TRIANGLES, type BandedMesh } from './context/bandedRayIndex';
+export { noVehicles, type VehicleSide } from './features/vehicleSide';
+export type { FeatureHost } from './features/featureHost';
+export type { RelativePosition } from './features/relativeNavigation';
+export type { CameraKeyframe, VueEtat } from './features/cameraMoves';
+export type { NoTerrainSetting } from './modes/noTerrainMode';
+export type { RealisticViewSettings } from './modes/realisticView';
+export { COVERAGE_FAILED } from './features/coverage';
+export { POI_UPDATE_FAILED } from './features/pointsOfInterest';
+export { BOAT_MODEL_KEY, BOAT_MODEL_PATH, BOAT_SIDE_M, boatLoadFailure } from './features/wavesAndBoat';
+export { boatPose, type BoatPose } from './features/boatPose';
+export { createUnderwaterLook, createWaveOverlay, type LensPassParts } from './sceneRenderers';
+export * from './features/featureRenderers';

@@ -1,5 +1,34 @@
 import * as THREE from 'three';
 import type { SeaBounds, WaterStyle } from './sea';
+import type { SceneRendererEngine } from './webglRenderer';
+import {
+  inertCameraPathPreview,
+  inertCoverageTextures,
+  inertCtdCasts,
+  inertCurrentArrows,
+  inertImageryCompositor,
+  inertModelAssetCache,
+  inertModelInstances,
+  inertRelnavLines,
+  inertUnderwaterLook,
+  inertVectorLayers,
+  inertWaveOverlay,
+  type CameraPathPreview,
+  type CoverageTextures,
+  type CtdCastRenderer,
+  type CurrentArrowRenderer,
+  type ImageryCompositor,
+  type MeasurementDrawing,
+  type ModelAssetCache,
+  type ModelInstancesLayer,
+  type PoiClusterDiscs,
+  type PoiMarkers,
+  type RelnavLineRenderer,
+  type UnderwaterLook,
+  type UnderwaterLookParts,
+  type VectorLayerRenderer,
+  type WaveOverlay,
+} from './features/featureRenderers';
 
 // Every renderer the scene manager owns comes from here, typed by what the
 // manager calls on it. An entry not built yet is inert: an empty group, calls
@@ -20,7 +49,7 @@ export interface LabelLayoutView {
   exclusions: readonly { x0: number; y0: number; x1: number; y1: number }[] | null;
 }
 
-export interface MeasurementRenderer extends OwnedRenderer {
+export interface MeasurementRenderer extends OwnedRenderer, MeasurementDrawing {
   hasLabels(): boolean;
   layout(view: LabelLayoutView): void;
 }
@@ -30,14 +59,14 @@ export interface LabelZones {
   dispose(): void;
 }
 
-export interface PoiRenderer extends OwnedRenderer {
+export interface PoiRenderer extends OwnedRenderer, PoiMarkers {
   update(camera: THREE.PerspectiveCamera, width: number, height: number, now: number): void;
   dessinerToutPourCapture(camera: THREE.PerspectiveCamera): void;
   pickScreen(x: number, y: number): string | null;
   namesOf(ids: readonly string[]): string[];
 }
 
-export interface PoiClusterOverlay {
+export interface PoiClusterOverlay extends PoiClusterDiscs {
   cliquer(x: number, y: number): boolean;
   destroy(): void;
 }
@@ -50,6 +79,8 @@ export interface VehicleFleetLayer extends OwnedRenderer {
 export interface NoTerrainGrid {
   readonly mesh: THREE.Object3D;
   getCote(): number;
+  setCote(side: number): void;
+  setPas(step: number): void;
   setEncre(colour: number): void;
   setRatioPixels(ratio: number): void;
   setVisible(visible: boolean): void;
@@ -58,6 +89,8 @@ export interface NoTerrainGrid {
 
 export interface DropLines extends OwnedRenderer {
   setEncre(colour: number): void;
+  /** Removes every drop line. */
+  vider(): void;
   setResolution(width: number, height: number, ratio: number): void;
 }
 
@@ -67,9 +100,7 @@ export interface GhostRenderer extends OwnedRenderer {
   onModelPlaced(listener: (() => void) | null): void;
 }
 
-export interface RelnavLines extends OwnedRenderer {
-  setResolution(width: number, height: number): void;
-}
+export type RelnavLines = RelnavLineRenderer;
 
 export interface TerrainCursorRing extends OwnedRenderer {
   mettreAEchelle(camera: THREE.PerspectiveCamera): void;
@@ -92,8 +123,15 @@ export interface DepthScaleRuler extends OwnedRenderer {
 
 export interface LensPass {
   mesurer(width: number, height: number, ratio: number): void;
+  regler(settings: { gain?: number; objectif?: number }): void;
   rendre(seconds: number): void;
   detruire(): void;
+}
+
+export interface LensPassParts {
+  renderer: SceneRendererEngine;
+  scene: THREE.Scene;
+  camera: THREE.PerspectiveCamera;
 }
 
 export interface SceneRenderers {
@@ -103,16 +141,17 @@ export interface SceneRenderers {
   relativeNavigationLines: RelnavLines;
   poiRenderer: PoiRenderer;
   couchePoi: PoiClusterOverlay;
-  ctdCastRenderer: OwnedRenderer;
-  currentArrowRenderer: OwnedRenderer;
-  cameraPathRenderer: OwnedRenderer;
+  ctdCastRenderer: CtdCastRenderer;
+  currentArrowRenderer: CurrentArrowRenderer;
+  cameraPathRenderer: CameraPathPreview;
   measurementRenderer: MeasurementRenderer;
-  modelRenderer: OwnedRenderer;
-  vectorLayers: OwnedRenderer;
+  modelRenderer: ModelInstancesLayer;
+  modelAssetCache: ModelAssetCache;
+  vectorLayers: VectorLayerRenderer;
   heightScaleRenderer: OwnedRenderer;
   terrainCursor: TerrainCursorRing;
-  coverageTextures: { dispose(): void };
-  imageryTextures: { dispose(): void };
+  coverageTextures: CoverageTextures;
+  imageryTextures: ImageryCompositor;
   grille: NoTerrainGrid;
   chutes: DropLines;
   fantomeRenderer: GhostRenderer;
@@ -130,7 +169,14 @@ function inert(name: string): OwnedRenderer {
 export function createSceneRenderers(): SceneRenderers {
   // The measurement labels fill these two.
   const zonesEtiquettes: LabelZones = { lire: () => [], dispose() {} };
-  const measurementRenderer: MeasurementRenderer = { ...inert('mesures'), hasLabels: () => false, layout() {} };
+  const measurementRenderer: MeasurementRenderer = {
+    ...inert('mesures'),
+    hasLabels: () => false,
+    layout() {},
+    upsert() {},
+    remove() {},
+    setVisible() {},
+  };
   // The points of interest fill these two.
   const poiRenderer: PoiRenderer = {
     ...inert('pois'),
@@ -138,16 +184,35 @@ export function createSceneRenderers(): SceneRenderers {
     dessinerToutPourCapture() {},
     pickScreen: () => null,
     namesOf: () => [],
+    versionGrappes: 0,
+    versionCentres: 0,
+    grappes: () => [],
+    centres: () => [],
+    upsert() {},
+    remove() {},
+    ids: () => [],
+    markerPosition: () => null,
+    setSelected() {},
+    setVisible() {},
+    setFilter() {},
+    setChoice() {},
+    setHover() {},
+    setClustering() {},
   };
-  const couchePoi: PoiClusterOverlay = { cliquer: () => false, destroy() {} };
+  const couchePoi: PoiClusterOverlay = { cliquer: () => false, destroy() {}, poser() {}, placer() {} };
   // The vehicles in the scene.
   const vehicleFleet: VehicleFleetLayer = { ...inert('vehicules'), onModelAttached() {} };
   // The rulers, no-terrain grid, drop lines and ghosts fill these four.
   const gridMesh = new THREE.Group();
   gridMesh.name = 'grille-sans-terrain';
+  let side = NO_TERRAIN_GRID_SIDE;
   const grille: NoTerrainGrid = {
     mesh: gridMesh,
-    getCote: () => NO_TERRAIN_GRID_SIDE,
+    getCote: () => side,
+    setCote: (value) => {
+      side = value;
+    },
+    setPas() {},
     setEncre() {},
     setRatioPixels() {},
     setVisible: (visible) => {
@@ -155,13 +220,13 @@ export function createSceneRenderers(): SceneRenderers {
     },
     dispose: () => gridMesh.removeFromParent(),
   };
-  const chutes: DropLines = { ...inert('chutes'), setEncre() {}, setResolution() {} };
+  const chutes: DropLines = { ...inert('chutes'), setEncre() {}, setResolution() {}, vider() {} };
   const fantomeRenderer: GhostRenderer = { ...inert('fantomes'), setFondClair() {}, setResolution() {}, onModelPlaced() {} };
   const heightScaleRenderer = inert('regle-hauteur');
   // The sea and underwater look.
   const terrainCursor: TerrainCursorRing = { ...inert('curseur-terrain'), mettreAEchelle() {} };
   // The relative navigation of the vehicles.
-  const relativeNavigationLines: RelnavLines = { ...inert('navigation-relative'), setResolution() {} };
+  const relativeNavigationLines: RelnavLines = inertRelnavLines();
   return {
     zonesEtiquettes,
     vehicleFleet,
@@ -171,18 +236,19 @@ export function createSceneRenderers(): SceneRenderers {
     poiRenderer,
     couchePoi,
     // The oceanographic data fills these two.
-    ctdCastRenderer: inert('ctd'),
-    currentArrowRenderer: inert('courants'),
+    ctdCastRenderer: inertCtdCasts(),
+    currentArrowRenderer: inertCurrentArrows(),
     // The camera path preview.
-    cameraPathRenderer: inert('chemins-camera'),
+    cameraPathRenderer: inertCameraPathPreview(),
     measurementRenderer,
     // The imagery, vector and model layers fill these and the imagery compositor.
-    modelRenderer: inert('modeles'),
-    vectorLayers: inert('couches-vecteur'),
+    modelRenderer: inertModelInstances(),
+    modelAssetCache: inertModelAssetCache(),
+    vectorLayers: inertVectorLayers(),
     heightScaleRenderer,
     terrainCursor,
-    coverageTextures: { dispose() {} },
-    imageryTextures: { dispose() {} },
+    coverageTextures: inertCoverageTextures(),
+    imageryTextures: inertImageryCompositor(),
     grille,
     chutes,
     fantomeRenderer,
@@ -210,7 +276,17 @@ export function createDepthScaleRuler(): DepthScaleRuler {
   };
 }
 
-/** The realistic view's lens pass, made on demand; the underwater look fills it. */
-export function createLensPass(): LensPass | null {
+/** The realistic view's lens pass, made on demand; the underwater look fills it (null: draw plainly). */
+export function createLensPass(_parts?: LensPassParts): LensPass | null {
   return null;
+}
+
+/** The realistic view's look, made on demand; the underwater look fills it. */
+export function createUnderwaterLook(_parts: UnderwaterLookParts): UnderwaterLook {
+  return inertUnderwaterLook();
+}
+
+/** A wave surface over a terrain at its sea level, made on demand; the wave forecasts fill it. */
+export function createWaveOverlay(_data: unknown, seaLevel: number): WaveOverlay {
+  return inertWaveOverlay(seaLevel);
 }

@@ -99,3 +99,5 @@ export { ElapsedTime, ELAPSED_TICK_MS } from './titleBar/ElapsedTime';
 export { getVersion } from './bridge/appVersion';
 export { invoke } from './bridge/invoke';
 export { fromByteArray } from './bridge/bytes';
+export { BaseDirectory } from './bridge/path';
+export { readFile } from './bridge/fs';

@@ -1,0 +1,68 @@
+// Surrounding-seabed figures in Chromium (SwiftShader): context rays against three's own test
+// on the same 2 M-triangle mesh, each band's tree slice and the long tasks while they build,
+// tree bytes against the mesh's, renderer counts after removal, and the heap after 20
+// set/clear cycles. Runs alternate which side goes first; prints min / median / max.
+// Run: taskset -c 0-3 node bench/scene/context_figures.mjs [runs=3]
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { build } from 'vite';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const runs = Number(process.argv[2] ?? 3);
+const dir = mkdtempSync(path.join(os.tmpdir(), 'velmora-context-rays-'));
+process.on('exit', () => rmSync(dir, { recursive: true, force: true }));
+writeFileSync(
+  path.join(dir, 'index.html'),
+  `<!doctype html><style>html,body{margin:0;height:100%;background:#000}#vue{position:relative;width:100%;height:100%}</style><div id="vue"></div><script type="module" src="${path.join(here, 'context_page.ts')}"></script>`,
+);
+await build({ root: dir, configFile: false, logLevel: 'silent', build: { outDir: path.join(dir, 'dist') } });
+const server = createServer((req, res) => {
+  const name = new URL(req.url, 'http://x').pathname;
+  const file = path.join(dir, 'dist', name === '/' ? 'index.html' : name);
+  let body;
+  try {
+    body = readFileSync(file);
+  } catch {
+    res.writeHead(404).end();
+    return;
+  }
+  res.writeHead(200, { 'content-type': file.endsWith('.html') ? 'text/html' : 'text/javascript' }).end(body);
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const url = `http://127.0.0.1:${server.address().port}/`;
+const browser = await chromium.launch({
+  executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
+  headless: true,
+  args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--enable-precise-memory-info', '--js-flags=--expose-gc', '--no-first-run'],
+});
+const out = [];
+for (let r = 0; r < runs; r++) {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 720 } });
+  page.on('pageerror', (e) => console.error('page error:', e.message));
+  await page.goto(url);
+  await page.waitForFunction(() => typeof window.runContextBench === 'function');
+  out.push(await page.evaluate((order) => window.runContextBench(order), r % 2 === 0 ? 'ours-first' : 'three-first'));
+  await page.close();
+}
+await browser.close();
+server.close();
+
+const mmm = (v, d = 3) => {
+  const s = [...v].sort((a, b) => a - b);
+  return `${s[0].toFixed(d)} / ${s[Math.floor(s.length / 2)].toFixed(d)} / ${s[s.length - 1].toFixed(d)}`;
+};
+const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+console.log(`${runs} runs, min / median / max of each run's value`);
+console.log(`profile sample, median ms: band trees ${mmm(out.map((o) => o.ours.sample))}; three ${mmm(out.map((o) => o.three.sample), 1)}; ${(median(out.map((o) => o.three.sample)) / median(out.map((o) => o.ours.sample))).toFixed(0)}x`);
+console.log(`click ray, median ms:      band trees ${mmm(out.map((o) => o.ours.click))}; three ${mmm(out.map((o) => o.three.click), 1)}; ${(median(out.map((o) => o.three.click)) / median(out.map((o) => o.ours.click))).toFixed(0)}x`);
+console.log(`worst height difference, m: ${mmm(out.map((o) => o.worst), 6)}`);
+console.log(`tree slice, ms (longest of a run): ${mmm(out.map((o) => Math.max(...o.slices)), 1)}; median slice ${mmm(out.map((o) => median(o.slices)), 1)}; ${out[0].slices.length} slices`);
+console.log(`slowest slices (index: ms): ${out.map((o) => o.slices.map((ms, i) => [i, ms]).sort((a, b) => b[1] - a[1]).slice(0, 3).map(([i, ms]) => `${i}: ${ms.toFixed(0)}`).join(', ')).join(' | ')}`);
+console.log(`long tasks while building (longest of a run, ms; 0 = none): ${mmm(out.map((o) => Math.max(0, ...o.longTasks)), 1)}; count ${mmm(out.map((o) => o.longTasks.length), 0)}`);
+console.log(`tree bytes / mesh bytes: ${mmm(out.map((o) => o.treeBytes / o.meshBytes), 2)} (${(out[0].treeBytes / 1e6).toFixed(1)} MB against ${(out[0].meshBytes / 1e6).toFixed(1)} MB)`);
+console.log(`renderer counts before set / after clear: ${out.map((o) => `${JSON.stringify(o.before)} -> ${JSON.stringify(o.after)}`).join('; ')}`);
+console.log(`heap growth over 20 set/clear cycles after gc, MB: ${mmm(out.map((o) => o.heapGrowthMb), 2)}`);

@@ -1,0 +1,2 @@
+// The dives feature's public face.
+export { layerToWorldFrame, worldToLayerFrame } from './worldFrames';

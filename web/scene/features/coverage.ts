@@ -1,0 +1,41 @@
+import type { FeatureHost } from './featureHost';
+
+export const COVERAGE_FAILED =
+  'Coverage texture update failed -- coverage display may be stale until the next successful tick.';
+
+/** The coverage paint on the terrain, refreshed every frame. */
+export class CoverageDraping {
+  /** The colour version the layer materials hold; null forces them to take it again. */
+  appliedColorVersion: number | null = null;
+  /** Each vehicle's coverage colour, which replay ghosts are matched by. */
+  readonly vehicleColors = new Map<string, string>();
+  readonly #host: FeatureHost;
+
+  constructor(host: FeatureHost) {
+    this.#host = host;
+  }
+
+  forgetColours(): void {
+    this.appliedColorVersion = null;
+  }
+
+  update(): void {
+    const { terrain, renderers, vehicles } = this.#host;
+    try {
+      const tick = renderers.coverageTextures.update();
+      if (tick.colorVersion !== this.appliedColorVersion) {
+        for (const layer of terrain.layers.values()) {
+          tick.channelColors.forEach((colour, i) => layer.material.setCoverageColor(i, colour));
+        }
+        this.appliedColorVersion = tick.colorVersion;
+      }
+      const drawnOn = new Set(vehicles.layers().values());
+      for (const id of drawnOn) {
+        if (id !== null) terrain.layers.get(id)?.material.setCoverage(tick.drape);
+      }
+    } catch (error) {
+      // Tried again next frame.
+      console.error(COVERAGE_FAILED, error);
+    }
+  }
+}

@@ -1,0 +1,376 @@
+import * as THREE from 'three';
+import type { DrapedTexture } from '../../terrain';
+import type { EnuProjector } from '../geodesy';
+
+// What the feature surface calls on the renderers of other features, and the
+// inert stand-ins the scene owns until each feature brings its real one.
+
+interface Owned {
+  readonly group: THREE.Group;
+  dispose(): void;
+}
+
+/** A scene point in its layer's frame, heights drawn (exaggerated). */
+export type ScenePoint = { x: number; y: number; z: number };
+
+export interface PlacedFrame {
+  projector: EnuProjector;
+  exaggeration: number;
+}
+
+export interface RelnavLineEntry {
+  key: string;
+  from: THREE.Vector3;
+  to: THREE.Vector3;
+  trend: unknown;
+  visible: boolean;
+  alerte: boolean;
+}
+
+export interface RelnavLineRenderer extends Owned {
+  setResolution(width: number, height: number): void;
+  /** Draws the listed lines and removes those whose key is gone. */
+  update(lines: readonly RelnavLineEntry[]): void;
+}
+
+export interface CoverageTick {
+  drape: DrapedTexture | null;
+  colorVersion: number;
+  /** Colour of each coverage channel, by channel index. */
+  channelColors: readonly string[];
+}
+
+export interface CoverageTextures {
+  /** Paints what was added since the last call and returns the draping data. */
+  update(): CoverageTick;
+  addFootprint(vehicleId: string, sample: unknown): void;
+  loadHistory(vehicleId: string, footprints: readonly unknown[]): Promise<void>;
+  setVisible(vehicleId: string, visible: boolean): void;
+  clear(vehicleId: string): void;
+  setColor(vehicleId: string, colour: string): void;
+  dispose(): void;
+}
+
+export interface ImageryTextureInput {
+  id: string;
+  [key: string]: unknown;
+}
+
+export interface ImageryCompositor {
+  setLayer(input: ImageryTextureInput, projector: EnuProjector): void;
+  removeLayer(imageryId: string): void;
+  setLayerVisible(imageryId: string, visible: boolean): void;
+  setLayerOpacity(imageryId: string, opacity: number): void;
+  /** The composite as it stands, or null with nothing to show. */
+  composite(): DrapedTexture | null;
+  /** Called whenever the composite was rebuilt. */
+  onChange(listener: (() => void) | null): void;
+  /** Footprint of one imagery layer in its projector's scene frame, for framing. */
+  footprint(imageryId: string): { minX: number; minZ: number; maxX: number; maxZ: number } | null;
+  dispose(): void;
+}
+
+export interface VectorLayerInput {
+  id: string;
+  [key: string]: unknown;
+}
+
+export interface VectorLayerRenderer extends Owned {
+  setLayer(input: VectorLayerInput, projector: EnuProjector, exaggeration: number): void;
+  removeLayer(vectorId: string): void;
+  setVisible(vectorId: string, visible: boolean): void;
+  setOpacity(vectorId: string, opacity: number): void;
+  setColor(vectorId: string, colour: string): void;
+}
+
+export interface PoiInput {
+  id: string;
+  [key: string]: unknown;
+}
+
+export interface PoiMarkers {
+  update(camera: THREE.PerspectiveCamera, width: number, height: number, now: number): void;
+  readonly versionGrappes: number;
+  readonly versionCentres: number;
+  grappes(): readonly unknown[];
+  centres(): readonly unknown[];
+  /** Places or replaces one marker. */
+  upsert(poi: PoiInput, frame: PlacedFrame): void;
+  remove(poiId: string): void;
+  ids(): Iterable<string>;
+  markerPosition(poiId: string): THREE.Vector3 | null;
+  setSelected(poiId: string | null): void;
+  setVisible(visible: boolean): void;
+  setFilter(ids: ReadonlySet<string> | null): void;
+  setChoice(ids: ReadonlySet<string>): void;
+  setHover(poiId: string | null): void;
+  setClustering(on: boolean): void;
+}
+
+export interface PoiClusterDiscs {
+  poser(clusters: readonly unknown[]): void;
+  placer(centres: readonly unknown[], width: number, height: number): void;
+}
+
+export interface MeasurementInput {
+  id: string;
+  points: readonly { localX: number; elevation: number; localZ: number }[];
+  labelText: string;
+  selected: boolean;
+  closed: boolean;
+}
+
+export interface MeasurementDrawing {
+  upsert(id: string, points: readonly THREE.Vector3[], labelText: string, selected: boolean, closed: boolean): void;
+  remove(id: string): void;
+  setVisible(visible: boolean): void;
+}
+
+export interface ModelInstanceInput {
+  id: string;
+  [key: string]: unknown;
+}
+
+export interface ModelAssetCache {
+  has(key: string): boolean;
+  /** Parses an asset once under its key. */
+  load(key: string, format: string, bytes: Uint8Array): Promise<void>;
+  /** A copy of a loaded model, counted until `release`. */
+  retain(key: string): THREE.Object3D | null;
+  release(key: string): void;
+  dispose(): void;
+}
+
+export interface ModelInstancesLayer extends Owned {
+  upsert(instance: ModelInstanceInput, frame: PlacedFrame): void;
+  remove(instanceId: string): void;
+  setSelected(instanceId: string | null): void;
+  setVisible(visible: boolean): void;
+  position(instanceId: string): THREE.Vector3 | null;
+}
+
+export interface CtdCastInput {
+  id: string;
+  latitude: number;
+  longitude: number;
+  visible: boolean;
+  samples: readonly unknown[];
+  kind: string;
+}
+
+export interface CtdCastRenderer extends Owned {
+  upsert(cast: CtdCastInput, frame: PlacedFrame): void;
+  remove(castId: string): void;
+  setSelected(castId: string | null): void;
+  setVisible(visible: boolean): void;
+  setColorParameter(name: string | null): void;
+  setShowQcFlagged(on: boolean): void;
+  /** Drawn box of a cast's points, or null for a cast it does not hold. */
+  castBox(castId: string): THREE.Box3 | null;
+  /** The cast's first drawn point while its marker is shown, else null. */
+  shownFirstPoint(castId: string): THREE.Vector3 | null;
+}
+
+export interface CurrentArrowRenderer extends Owned {
+  setAnchor(position: THREE.Vector3): void;
+  setInput(input: unknown): void;
+  hasData(): boolean;
+  setShown(shown: boolean): void;
+  setPosition(position: THREE.Vector3): void;
+  setTime(ms: number): void;
+  scaleForDistance(distance: number): void;
+  setPvdVisible(on: boolean): void;
+}
+
+export interface TimelinePlayer {
+  isPlaying(): boolean;
+  getElapsedMs(): number;
+  checkEndOfPlayback(): void;
+}
+
+export interface WaveTimelinePlayer extends TimelinePlayer {
+  getFramePairAt(elapsedMs: number): unknown;
+}
+
+export interface CameraPathPlayer {
+  isPlaying(): boolean;
+  getElapsedMs(): number;
+  getPose(elapsedMs: number): { position: ScenePoint; target: ScenePoint } | null;
+}
+
+export interface WaveOverlay extends Owned {
+  setFramePair(pair: unknown): void;
+  update(seconds: number): void;
+  /** Drawn height of the wave surface at (x, z). */
+  getWaveSurfaceY(x: number, z: number): number;
+  setValueRange(min: number, max: number): void;
+  setDisplacementScale(value: number): void;
+  setOpacity(value: number): void;
+  setVisible(value: boolean): void;
+  setRealisticMode(value: boolean): void;
+  setFftExaggeration(value: number): void;
+  setContours(enabled: boolean, interval: number): void;
+}
+
+export interface CameraPathPreview extends Owned {
+  upsert(pathId: string, points: readonly ScenePoint[]): void;
+  remove(pathId: string): void;
+  setVisible(visible: boolean): void;
+}
+
+export interface UnderwaterLookSettings {
+  visibilite?: number;
+  puissance?: number;
+  coneDeg?: number;
+  nuit?: boolean;
+  turbiditeFond?: number;
+}
+
+export interface UnderwaterLook {
+  readonly active: boolean;
+  activer(): void;
+  desactiver(): void;
+  regler(settings: UnderwaterLookSettings): void;
+  animer(dt: number, cameraDepth: number, altitude: number | null): void;
+  dispose(): void;
+}
+
+export interface UnderwaterLookParts {
+  scene: THREE.Scene;
+  camera: THREE.PerspectiveCamera;
+  headlight: THREE.DirectionalLight;
+  hemisphere: THREE.HemisphereLight;
+  setGrain(amount: number): void;
+}
+
+// ---- Inert stand-ins ----
+
+function group(name: string): THREE.Group {
+  const g = new THREE.Group();
+  g.name = name;
+  return g;
+}
+
+const dispose = (g: THREE.Group) => () => g.removeFromParent();
+
+export function inertRelnavLines(): RelnavLineRenderer {
+  const g = group('navigation-relative');
+  return { group: g, dispose: dispose(g), setResolution() {}, update() {} };
+}
+
+export function inertCoverageTextures(): CoverageTextures {
+  return {
+    update: () => ({ drape: null, colorVersion: 0, channelColors: [] }),
+    addFootprint() {},
+    loadHistory: () => Promise.resolve(),
+    setVisible() {},
+    clear() {},
+    setColor() {},
+    dispose() {},
+  };
+}
+
+export function inertImageryCompositor(): ImageryCompositor {
+  return {
+    setLayer() {},
+    removeLayer() {},
+    setLayerVisible() {},
+    setLayerOpacity() {},
+    composite: () => null,
+    onChange() {},
+    footprint: () => null,
+    dispose() {},
+  };
+}
+
+export function inertVectorLayers(): VectorLayerRenderer {
+  const g = group('couches-vecteur');
+  return { group: g, dispose: dispose(g), setLayer() {}, removeLayer() {}, setVisible() {}, setOpacity() {}, setColor() {} };
+}
+
+export function inertModelAssetCache(): ModelAssetCache {
+  return { has: () => false, load: () => Promise.resolve(), retain: () => null, release() {}, dispose() {} };
+}
+
+export function inertModelInstances(): ModelInstancesLayer {
+  const g = group('modeles');
+  return { group: g, dispose: dispose(g), upsert() {}, remove() {}, setSelected() {}, setVisible() {}, position: () => null };
+}
+
+export function inertCtdCasts(): CtdCastRenderer {
+  const g = group('ctd');
+  return {
+    group: g,
+    dispose: dispose(g),
+    upsert() {},
+    remove() {},
+    setSelected() {},
+    setVisible() {},
+    setColorParameter() {},
+    setShowQcFlagged() {},
+    castBox: () => null,
+    shownFirstPoint: () => null,
+  };
+}
+
+export function inertCurrentArrows(): CurrentArrowRenderer {
+  const g = group('courants');
+  return {
+    group: g,
+    dispose: dispose(g),
+    setAnchor() {},
+    setInput() {},
+    hasData: () => false,
+    setShown: (shown) => {
+      g.visible = shown;
+    },
+    setPosition() {},
+    setTime() {},
+    scaleForDistance() {},
+    setPvdVisible() {},
+  };
+}
+
+export function inertCameraPathPreview(): CameraPathPreview {
+  const g = group('chemins-camera');
+  return { group: g, dispose: dispose(g), upsert() {}, remove() {}, setVisible() {} };
+}
+
+/** A flat, invisible wave surface at the sea level until the wave overlay lands. */
+export function inertWaveOverlay(seaLevel: number): WaveOverlay {
+  const g = group('vagues');
+  return {
+    group: g,
+    dispose: dispose(g),
+    setFramePair() {},
+    update() {},
+    getWaveSurfaceY: () => seaLevel,
+    setValueRange() {},
+    setDisplacementScale() {},
+    setOpacity() {},
+    setVisible: (v) => {
+      g.visible = v;
+    },
+    setRealisticMode() {},
+    setFftExaggeration() {},
+    setContours() {},
+  };
+}
+
+export function inertUnderwaterLook(): UnderwaterLook {
+  let active = false;
+  return {
+    get active() {
+      return active;
+    },
+    activer: () => {
+      active = true;
+    },
+    desactiver: () => {
+      active = false;
+    },
+    regler() {},
+    animer() {},
+    dispose() {},
+  };
+}

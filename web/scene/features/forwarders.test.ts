@@ -1,0 +1,352 @@
+import * as THREE from 'three';
+import { describe, expect, it, vi } from 'vitest';
+import { createEnuProjector } from '../geodesy';
+import type { SceneManager } from '../SceneManager';
+import { COVERAGE_FAILED } from './coverage';
+import { ImageryDraping } from './imagery';
+import type {
+  CameraPathPlayer,
+  CoverageTextures,
+  CtdCastRenderer,
+  CurrentArrowRenderer,
+  ImageryCompositor,
+  ModelInstancesLayer,
+  RelnavLineEntry,
+  RelnavLineRenderer,
+  TimelinePlayer,
+  VectorLayerRenderer,
+} from './featureRenderers';
+import { POI_UPDATE_FAILED } from './pointsOfInterest';
+import { ORIGIN, recording, sceneHarness, slope } from './testing/sceneHarness';
+import { noVehicles, type VehicleSide } from './vehicleSide';
+import type { MeasurementRenderer, PoiClusterOverlay, PoiRenderer } from '../sceneRenderers';
+
+vi.mock('../webglRenderer', async () => {
+  const { fakeRenderer } = await import('../testing/fakeEngine');
+  return { createWebglRenderer: () => fakeRenderer() };
+});
+
+const scene = sceneHarness();
+
+/** A scene with a terrain 'site' in a frame and a terrain 'bare' without one. */
+function siteScene(): SceneManager {
+  const m = scene.make();
+  m.addLayer('site', slope, ORIGIN);
+  m.addLayer('bare', slope);
+  return m;
+}
+
+const group = () => new THREE.Group();
+
+describe('forwarders that need a layer frame', () => {
+  const cast = { id: 'c1', latitude: 0, longitude: 0, visible: true, samples: [], kind: 'ctd' };
+  const player: TimelinePlayer = { isPlaying: () => true, getElapsedMs: () => 0, checkEndOfPlayback() {} };
+  const cases: [string, keyof SceneManager['renderers'], (m: SceneManager, layer: string) => unknown][] = [
+    ['setPois', 'poiRenderer', (m, l) => m.setPois([{ poi: { id: 'p' }, layerId: l }])],
+    ['upsertMeasurement', 'measurementRenderer', (m, l) => m.upsertMeasurement({ id: 'm', points: [], labelText: '', selected: false, closed: false }, l)],
+    ['upsertModelInstance', 'modelRenderer', (m, l) => m.upsertModelInstance({ id: 'i' }, l)],
+    ['upsertCtdCastMarker', 'ctdCastRenderer', (m, l) => m.upsertCtdCastMarker(cast, l)],
+    ['setVectorLayer', 'vectorLayers', (m, l) => m.setVectorLayer({ id: 'v' }, l)],
+    ['setImageryLayer', 'imageryTextures', (m, l) => m.setImageryLayer({ id: 'img' }, l)],
+    ['setCurrentPlayback', 'currentArrowRenderer', (m, l) => m.setCurrentPlayback('c1', 0, 0, l, {}, player, 0)],
+  ];
+
+  it.each(['nowhere', 'bare'])('do nothing on a layer %s', (layerId) => {
+    const m = siteScene();
+    const r = m.renderers as unknown as Record<string, unknown>;
+    const stand: Record<string, ReturnType<typeof recording>> = {};
+    for (const [, key] of cases) {
+      stand[key] = recording({ group: group(), ids: () => [] as string[] });
+      r[key] = stand[key];
+    }
+    for (const [name, key, call] of cases) {
+      const answer = call(m, layerId);
+      expect(stand[key].calls.filter(([n]) => n !== 'ids'), name).toEqual([]);
+      if (name === 'setCurrentPlayback') expect(answer).toBe(false);
+    }
+    expect(m.setActiveWaveOverlay(layerId, {})).toBe(false);
+    expect(m.waves.overlay).toBeNull();
+    expect(m.captureCameraKeyframe(layerId)).toBeNull();
+    expect(m.projectLonLatToSceneXZ(layerId, 0.001, 0.001)).toBeNull();
+  });
+
+  it('draws measurements, models and casts in the layer frame with its exaggeration', () => {
+    const m = siteScene();
+    m.setLayerExaggeration('site', 3);
+    const drawing = recording<MeasurementRenderer>({ group: group() });
+    const models = recording<ModelInstancesLayer>({ group: group() });
+    const casts = recording<CtdCastRenderer>({ group: group() });
+    Object.assign(m.renderers, { measurementRenderer: drawing, modelRenderer: models, ctdCastRenderer: casts });
+    m.upsertMeasurement({ id: 'm1', points: [{ localX: 5, elevation: -120, localZ: -7 }], labelText: '12 m', selected: true, closed: false }, 'site');
+    const [[id, points, label, selected, closed]] = drawing.callsTo('upsert') as [[string, THREE.Vector3[], string, boolean, boolean]];
+    expect([id, label, selected, closed]).toEqual(['m1', '12 m', true, false]);
+    expect(points[0].toArray()).toEqual([5, -360, -7]);
+    m.upsertModelInstance({ id: 'i1' }, 'site');
+    m.upsertCtdCastMarker(cast, 'site');
+    for (const calls of [models.callsTo('upsert'), casts.callsTo('upsert')]) {
+      const frame = calls[0][1] as { projector: unknown; exaggeration: number };
+      expect(frame.exaggeration).toBe(3);
+      expect(frame.projector).toBe(m.terrain.layers.get('site')!.projector);
+    }
+  });
+
+  it('rebuilds a vector layer when its terrain exaggeration changes, and only that one', () => {
+    const m = siteScene();
+    m.addLayer('other', slope, ORIGIN);
+    const vectors = recording<VectorLayerRenderer>({ group: group() });
+    Object.assign(m.renderers, { vectorLayers: vectors });
+    m.setVectorLayer({ id: 'cables' }, 'site');
+    m.setVectorLayer({ id: 'wrecks' }, 'other');
+    m.setVectorLayer({ id: 'gone' }, 'site');
+    m.removeVectorLayer('gone');
+    vectors.calls.length = 0;
+    m.setLayerExaggeration('site', 2.5);
+    expect(vectors.callsTo('setLayer').map(([input, , e]) => [(input as { id: string }).id, e])).toEqual([['cables', 2.5]]);
+  });
+
+  it('drapes every imagery on the terrain named last, also after the compositor rebuilds', () => {
+    const m = siteScene();
+    m.addLayer('other', slope, ORIGIN);
+    let rebuilt: (() => void) | null = null;
+    const composite = { texture: new THREE.Texture(), boundsMin: [0, 0] as const, boundsSize: [1, 1] as const };
+    const compositor = recording<ImageryCompositor>({
+      composite: () => composite,
+      onChange: (listener: (() => void) | null) => {
+        rebuilt = listener;
+      },
+    });
+    Object.assign(m.renderers, { imageryTextures: compositor });
+    // The draping takes the compositor's change listener when it is made.
+    const draping = new ImageryDraping(m);
+    const site = vi.spyOn(m.terrain.layers.get('site')!.material, 'setImagery');
+    const other = vi.spyOn(m.terrain.layers.get('other')!.material, 'setImagery');
+    draping.setLayer({ id: 'mosaic' }, 'site');
+    expect(site).toHaveBeenLastCalledWith(composite);
+    expect(compositor.callsTo('setLayer')[0][1]).toBe(m.terrain.layers.get('site')!.projector);
+    draping.setLayerOpacity('mosaic', 'other', 0.5);
+    expect(compositor.callsTo('setLayerOpacity')).toEqual([['mosaic', 0.5]]);
+    site.mockClear();
+    rebuilt!();
+    expect(other).toHaveBeenLastCalledWith(composite);
+    expect(site).not.toHaveBeenCalled();
+  });
+});
+
+describe('points of interest', () => {
+  it('follows the list, keeping markers of layers without a frame as they were', () => {
+    const m = siteScene();
+    const markers = recording<PoiRenderer>({ group: group(), ids: () => ['old', 'onBare', 'onSite'] });
+    Object.assign(m.renderers, { poiRenderer: markers });
+    m.setPois([
+      { poi: { id: 'onSite' }, layerId: 'site' },
+      { poi: { id: 'onBare' }, layerId: 'bare' },
+    ]);
+    expect(markers.callsTo('upsert').map(([p]) => (p as { id: string }).id)).toEqual(['onSite']);
+    expect(markers.callsTo('remove')).toEqual([['old']]);
+  });
+
+  it('hands clusters and centres to the discs only when their versions change, and logs a failure once', () => {
+    const m = siteScene();
+    const versions = { versionGrappes: 1, versionCentres: 1 };
+    let fail = false;
+    const markers = recording<PoiRenderer>({
+      group: group(),
+      get versionGrappes() {
+        return versions.versionGrappes;
+      },
+      get versionCentres() {
+        return versions.versionCentres;
+      },
+      grappes: () => ['cluster'],
+      centres: () => ['centre'],
+      update: () => {
+        if (fail) throw new Error('no canvas');
+      },
+    } as Partial<PoiRenderer>);
+    const discs = recording<PoiClusterOverlay>({});
+    Object.assign(m.renderers, { poiRenderer: markers, couchePoi: discs });
+    scene.frame();
+    scene.frame();
+    expect(discs.calls.map(([n]) => n)).toEqual(['poser', 'placer']);
+    versions.versionCentres = 2;
+    scene.frame();
+    versions.versionGrappes = 2;
+    scene.frame();
+    // New clusters forget the centres, so they are placed again with the same version.
+    expect(discs.calls.map(([n]) => n)).toEqual(['poser', 'placer', 'placer', 'poser', 'placer']);
+    const error = vi.spyOn(console, 'error').mockImplementation(() => {});
+    fail = true;
+    scene.frame();
+    scene.frame();
+    expect(error.mock.calls.filter(([line]) => line === POI_UPDATE_FAILED)).toHaveLength(1);
+  });
+});
+
+describe('coverage draping', () => {
+  it('logs a failed tick, tries again next frame, and drapes the layers vehicles are on', () => {
+    const m = siteScene();
+    m.addLayer('other', slope, ORIGIN);
+    m.vehicles = { ...noVehicles(), layers: () => new Map([['rov1', 'site'], ['rov2', null]]) };
+    const drape = { texture: new THREE.Texture(), boundsMin: [0, 0] as const, boundsSize: [1, 1] as const };
+    let ticks = 0;
+    const textures = recording<CoverageTextures>({
+      update: () => {
+        ticks += 1;
+        if (ticks === 1) throw new Error('out of memory');
+        return { drape, colorVersion: 4, channelColors: ['#ff0000', '#00ff00'] };
+      },
+    });
+    Object.assign(m.renderers, { coverageTextures: textures });
+    const site = m.terrain.layers.get('site')!.material;
+    const other = m.terrain.layers.get('other')!.material;
+    const colours = vi.spyOn(other, 'setCoverageColor');
+    const siteDrape = vi.spyOn(site, 'setCoverage');
+    const otherDrape = vi.spyOn(other, 'setCoverage');
+    const error = vi.spyOn(console, 'error').mockImplementation(() => {});
+    scene.frame();
+    expect(error).toHaveBeenCalledWith(COVERAGE_FAILED, expect.any(Error));
+    scene.frame();
+    expect(siteDrape).toHaveBeenLastCalledWith(drape);
+    expect(otherDrape).not.toHaveBeenCalled();
+    expect(colours.mock.calls).toEqual([
+      [0, '#ff0000'],
+      [1, '#00ff00'],
+    ]);
+    // The same version is not handed again, but a new layer forces it.
+    scene.frame();
+    expect(colours).toHaveBeenCalledTimes(2);
+    m.addLayer('third', slope, ORIGIN);
+    const third = vi.spyOn(m.terrain.layers.get('third')!.material, 'setCoverageColor');
+    scene.frame();
+    expect(third).toHaveBeenCalledTimes(2);
+  });
+});
+
+describe('current playback', () => {
+  it('anchors the arrows in the layer frame and drives them from the player while the cast shows', () => {
+    const m = siteScene();
+    let shown: THREE.Vector3 | null = null;
+    let hasData = false;
+    const arrows = recording<CurrentArrowRenderer>({ group: group(), hasData: () => hasData });
+    const casts = recording<CtdCastRenderer>({ group: group(), shownFirstPoint: () => shown });
+    Object.assign(m.renderers, { currentArrowRenderer: arrows, ctdCastRenderer: casts });
+    let elapsed = 250;
+    const player = recording<TimelinePlayer>({ getElapsedMs: () => elapsed, isPlaying: () => true });
+    expect(m.setCurrentPlayback('c1', 0.001, 0.002, 'site', { speeds: [] }, player, 10_000)).toBe(true);
+    const [x, , z] = createEnuProjector(ORIGIN).toSceneLocal(0.001, 0.002, 0);
+    const [anchor] = arrows.callsTo('setAnchor')[0] as [THREE.Vector3];
+    expect(anchor.x).toBeCloseTo(x, 6);
+    expect(anchor.z).toBeCloseTo(z, 6);
+    expect(arrows.callsTo('setInput')).toEqual([[{ speeds: [] }]]);
+    expect(arrows.callsTo('setShown').at(-1)).toEqual([false]);
+    expect(arrows.callsTo('setTime').at(-1)).toEqual([10_250]);
+    hasData = true;
+    shown = new THREE.Vector3(1, -50, 2);
+    elapsed = 1000;
+    scene.frame();
+    expect(arrows.callsTo('setShown').at(-1)).toEqual([true]);
+    expect(arrows.callsTo('setPosition').at(-1)).toEqual([shown]);
+    expect(arrows.callsTo('setTime').at(-1)).toEqual([11_000]);
+    expect(player.callsTo('checkEndOfPlayback').length).toBeGreaterThanOrEqual(2);
+    m.clearCurrentPlayback();
+    const times = arrows.callsTo('setTime').length;
+    scene.frame();
+    expect(arrows.callsTo('setTime')).toHaveLength(times);
+    expect(arrows.callsTo('setInput').at(-1)).toEqual([null]);
+  });
+});
+
+describe('camera path playback', () => {
+  it('gives the orbit back while paused and drives the camera while playing', () => {
+    const m = siteScene();
+    let playing = false;
+    const path: CameraPathPlayer = {
+      isPlaying: () => playing,
+      getElapsedMs: () => 1500,
+      getPose: (ms) => ({ position: { x: ms, y: 200, z: 300 }, target: { x: 0, y: -100, z: 0 } }),
+    };
+    m.setActiveCameraPathPlayer(path);
+    const before = m.camera.position.clone();
+    scene.frame();
+    expect(m.controls.enabled).toBe(true);
+    expect(m.camera.position.distanceTo(before)).toBeLessThan(1e-6);
+    playing = true;
+    scene.frame();
+    expect(m.controls.enabled).toBe(false);
+    expect(m.camera.position.distanceTo(new THREE.Vector3(1500, 200, 300))).toBeLessThan(1e-6);
+    expect(m.controls.target.toArray()).toEqual([0, -100, 0]);
+    m.setActiveCameraPathPlayer(null);
+    expect(m.controls.enabled).toBe(true);
+  });
+});
+
+describe('relative-navigation link lines', () => {
+  const east = { lon: 0.01, lat: 0, elevation: 0 };
+
+  function linked(withWorld: boolean) {
+    const m = scene.make();
+    m.addLayer('a', slope, ORIGIN);
+    m.addLayer('b', slope, east);
+    m.setLayerExaggeration('a', 2);
+    const lines = recording<RelnavLineRenderer>({ group: group() });
+    Object.assign(m.renderers, { relativeNavigationLines: lines });
+    const layers = new Map<string, string | null>([
+      ['rov', 'a'],
+      ['tms', 'a'],
+      ['ship', 'b'],
+    ]);
+    const vehicles: VehicleSide = {
+      ...noVehicles(),
+      layers: () => layers,
+      drawnPosition: (id) => ({ rov: new THREE.Vector3(1, -200, 2), tms: new THREE.Vector3(5, -150, 6), ship: new THREE.Vector3(0, 0, 0) })[id] ?? null,
+      truePosition: (id) => (id === 'ship' ? new THREE.Vector3(0, -10, 0) : null),
+    };
+    m.vehicles = vehicles;
+    if (withWorld) m.setWorldProjector(createEnuProjector(ORIGIN));
+    m.setRelativeNavigationState([
+      { a: 'rov', b: 'tms', trend: 'closing', validity: { horizontal: true } },
+      { a: 'rov', b: 'ship', trend: 'opening', validity: { horizontal: true } },
+      { a: 'rov', b: 'ghost', trend: 'steady', validity: { horizontal: false } },
+    ]);
+    scene.frame();
+    return (lines.callsTo('update').at(-1)![0] as RelnavLineEntry[]);
+  }
+
+  it('draws a pair on one layer between the drawn nodes', () => {
+    const [same] = linked(false);
+    expect(same.key).toBe('rov tms');
+    expect(same.visible).toBe(true);
+    expect([same.from.toArray(), same.to.toArray()]).toEqual([
+      [1, -200, 2],
+      [5, -150, 6],
+    ]);
+  });
+
+  it('hides a cross-layer pair without the world projector and an invalid pair always', () => {
+    const [, cross, invalid] = linked(false);
+    expect(cross.visible).toBe(false);
+    expect(cross.to.toArray()).toEqual([0, 0, 0]);
+    expect(invalid).toMatchObject({ key: 'rov ghost', visible: false });
+  });
+
+  it('carries a cross-layer end through the world frame into the first vehicle frame', () => {
+    const [, cross] = linked(true);
+    const want = createEnuProjector(ORIGIN).toSceneLocal(0.01, 0, -10);
+    expect(cross.visible).toBe(true);
+    expect(cross.to.x).toBeCloseTo(want[0], 3);
+    expect(cross.to.y).toBeCloseTo(want[1] * 2, 3);
+    expect(cross.to.z).toBeCloseTo(want[2], 3);
+  });
+});
+
+describe('terrain hooks', () => {
+  it('lets several features hear the same notice, and the last answer hook win', () => {
+    const m = siteScene();
+    const heard: string[] = [];
+    m.setTerrainHooks({ exaggerationChanged: (id, e) => heard.push(`first ${id} ${e}`) });
+    m.setTerrainHooks({ exaggerationChanged: (id, e) => heard.push(`second ${id} ${e}`), contextRelief: () => -42 });
+    m.setLayerExaggeration('site', 2);
+    expect(heard).toEqual(['first site 2', 'second site 2']);
+    expect(m.terrain.hooks.contextRelief(0, 0)).toBe(-42);
+  });
+});

@@ -1,0 +1,12 @@
+import * as THREE from 'three';
+import type { MeasurementInput } from './featureRenderers';
+import type { FeatureHost } from './featureHost';
+
+/** A measurement drawn in its terrain's frame, heights exaggerated; nothing on an unknown layer. */
+export function upsertMeasurement(host: FeatureHost, measurement: MeasurementInput, layerId: string): void {
+  const frame = host.repere(layerId);
+  if (!frame) return;
+  const e = frame.exaggeration;
+  const points = measurement.points.map((p) => new THREE.Vector3(p.localX, p.elevation * e, p.localZ));
+  host.renderers.measurementRenderer.upsert(measurement.id, points, measurement.labelText, measurement.selected, measurement.closed);
+}

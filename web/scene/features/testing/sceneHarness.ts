@@ -1,0 +1,68 @@
+// A scene manager on a fake WebGL engine, driven frame by frame, and renderers that record their calls.
+// Test files must also mock '../webglRenderer' (or the right relative path) with `fakeRenderer`.
+import { afterEach, beforeEach, vi } from 'vitest';
+import type { TerrainMesh } from '../../../terrain';
+import { replaceTiming } from '../../pageTiming';
+import { SceneManager } from '../../SceneManager';
+import { installResizeObservers, manualFrames, setClientSize } from '../../testing/fakeEngine';
+import { formulaTerrain } from '../../terrain/testing/formulaTerrain';
+
+export const ORIGIN = { lon: 0, lat: 0, elevation: 0 };
+
+/** One 65 × 65 chunk, 10 m apart, sloping down to the east from −100 m. */
+export const slope: TerrainMesh = formulaTerrain(65, 65, (x) => -100 - 0.1 * x, 10);
+
+export function sceneHarness() {
+  let frames: ReturnType<typeof manualFrames>;
+  let restore: () => void;
+  let container: HTMLElement;
+  const made: SceneManager[] = [];
+  beforeEach(() => {
+    frames = manualFrames(1);
+    restore = replaceTiming(frames.timing);
+    installResizeObservers();
+    container = document.createElement('div');
+    setClientSize(container, 1000, 600);
+    document.body.append(container);
+  });
+  afterEach(() => {
+    for (const m of made.splice(0)) m.dispose();
+    restore();
+    vi.unstubAllGlobals();
+    vi.restoreAllMocks();
+    container.remove();
+  });
+  return {
+    make(): SceneManager {
+      const m = new SceneManager(container);
+      m.handleResize();
+      made.push(m);
+      return m;
+    },
+    frame(ms = 16): void {
+      frames.frame(ms);
+    },
+  };
+}
+
+export type Recorded<T> = T & { readonly calls: [string, unknown[]][]; callsTo(name: string): unknown[][] };
+
+/** A stand-in whose every method records its arguments; `answers` gives the ones that return something. */
+export function recording<T extends object>(answers: Partial<T> = {}): Recorded<T> {
+  const calls: [string, unknown[]][] = [];
+  const callsTo = (name: string) => calls.filter(([n]) => n === name).map(([, a]) => a);
+  const target = answers as Record<string | symbol, unknown>;
+  return new Proxy(target, {
+    get(t, prop) {
+      if (prop === 'calls') return calls;
+      if (prop === 'callsTo') return callsTo;
+      if (prop === 'then') return undefined;
+      const value = t[prop];
+      if (value !== undefined && typeof value !== 'function') return value;
+      return (...args: unknown[]) => {
+        calls.push([String(prop), args]);
+        return typeof value === 'function' ? (value as (...a: unknown[]) => unknown).apply(t, args) : undefined;
+      };
+    },
+  }) as unknown as Recorded<T>;
+}

@@ -1,0 +1,131 @@
+import * as THREE from 'three';
+import { BaseDirectory, readFile } from '../../shell';
+import { createWaveOverlay } from '../sceneRenderers';
+import { boatPose } from './boatPose';
+import type { WaveOverlay, WaveTimelinePlayer } from './featureRenderers';
+import type { FeatureHost } from './featureHost';
+
+export const BOAT_MODEL_KEY = '__builtin__:vessel';
+export const BOAT_MODEL_PATH = 'resources/boat.glb';
+export const BOAT_SIDE_M = 80;
+export const boatLoadFailure = (path: string) =>
+  `Failed to load the boat prop model ("${path}") -- clicking to place it will silently do nothing until this succeeds.`;
+
+/** How the boat's model file is read; the resource directory at run time. */
+export type ModelFileReader = (path: string) => Promise<Uint8Array>;
+const readResource: ModelFileReader = (path) => readFile(path, { baseDir: BaseDirectory.Resource });
+
+/** The wave surface over a terrain, its player, and the boat riding it. */
+export class WavesAndBoat {
+  overlay: WaveOverlay | null = null;
+  player: WaveTimelinePlayer | null = null;
+  boat: THREE.Object3D | null = null;
+  placeMode = false;
+  anchor: { x: number; z: number } | null = null;
+  readFile: ModelFileReader = readResource;
+  #loading: Promise<boolean> | null = null;
+  readonly #host: FeatureHost;
+
+  constructor(host: FeatureHost) {
+    this.#host = host;
+  }
+
+  /** False when the layer has no frame; else replaces the overlay at the layer's sea level. */
+  setOverlay(layerId: string, data: unknown): boolean {
+    const frame = this.#host.repere(layerId);
+    if (!frame) return false;
+    this.#disposeOverlay();
+    const seaLevel = frame.layer?.water?.getSeaLevel() ?? 0;
+    this.overlay = createWaveOverlay(data, seaLevel);
+    this.#host.scene.add(this.overlay.group);
+    return true;
+  }
+
+  clearOverlay(): void {
+    this.#disposeOverlay();
+    this.player = null;
+    this.placeMode = false;
+    this.removeBoat();
+  }
+
+  /** Every frame, with a player and an overlay. */
+  updateOverlay(elapsedSeconds: number): void {
+    const { overlay, player } = this;
+    if (!overlay || !player) return;
+    player.checkEndOfPlayback();
+    overlay.setFramePair(player.getFramePairAt(player.getElapsedMs()));
+    overlay.update(elapsedSeconds);
+  }
+
+  setPlaceMode(on: boolean): void {
+    this.placeMode = on;
+    if (on) void this.loadModel();
+  }
+
+  /** Loads the built-in vessel model into the cache once; a failure lets the next request try again. */
+  loadModel(): Promise<boolean> {
+    const cache = this.#host.renderers.modelAssetCache;
+    if (cache.has(BOAT_MODEL_KEY)) return Promise.resolve(true);
+    this.#loading ??= this.readFile(BOAT_MODEL_PATH)
+      .then((bytes) => cache.load(BOAT_MODEL_KEY, 'glb', bytes))
+      .then(
+        () => true,
+        (error: unknown) => {
+          console.error(boatLoadFailure(BOAT_MODEL_PATH), error);
+          return false;
+        },
+      )
+      .finally(() => {
+        this.#loading = null;
+      });
+    return this.#loading;
+  }
+
+  /** A terrain click in placement mode: the first places the boat, later ones move it. */
+  place(x: number, z: number): void {
+    this.anchor = { x, z };
+    if (this.boat) return;
+    const model = this.#host.renderers.modelAssetCache.retain(BOAT_MODEL_KEY);
+    if (!model) return;
+    const size = new THREE.Box3().setFromObject(model).getSize(new THREE.Vector3());
+    const largest = Math.max(size.x, size.y, size.z);
+    if (largest > 0) model.scale.multiplyScalar(BOAT_SIDE_M / largest);
+    model.name = 'bateau';
+    this.boat = model;
+    this.#host.scene.add(model);
+    this.updateBoat();
+  }
+
+  /** Every frame: the boat at the wave height of its anchor, tilted with the swell. */
+  updateBoat(): void {
+    const { boat, anchor, overlay } = this;
+    if (!boat || !anchor || !overlay) return;
+    const pose = boatPose((x, z) => overlay.getWaveSurfaceY(x, z), anchor.x, anchor.z);
+    if (!pose) return;
+    boat.position.set(anchor.x, pose.y, anchor.z);
+    boat.rotation.set(pose.pitch, 0, pose.roll);
+  }
+
+  hasBoat(): boolean {
+    return this.boat !== null;
+  }
+
+  removeBoat(): void {
+    if (!this.boat) return;
+    this.boat.removeFromParent();
+    this.boat = null;
+    this.anchor = null;
+    this.#host.renderers.modelAssetCache.release(BOAT_MODEL_KEY);
+  }
+
+  dispose(): void {
+    this.clearOverlay();
+  }
+
+  #disposeOverlay(): void {
+    if (!this.overlay) return;
+    this.overlay.group.removeFromParent();
+    this.overlay.dispose();
+    this.overlay = null;
+  }
+}
