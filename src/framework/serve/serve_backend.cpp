@@ -54,6 +54,16 @@ void answer_text(SoupServerMessage* message, guint status, const std::string& te
   soup_server_message_set_response(message, "text/plain; charset=utf-8", SOUP_MEMORY_COPY, text.data(), text.size());
 }
 
+constexpr const char* kNoLabelRefusal = "Forbidden: no window is served on this port.\n";
+
+// No page of ours is ever framed, and none shares a browsing context group with another site's.
+void protect(SoupServerMessage* message) {
+  SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
+  soup_message_headers_replace(headers, "X-Frame-Options", "DENY");
+  soup_message_headers_replace(headers, "Content-Security-Policy", "frame-ancestors 'none'");
+  soup_message_headers_replace(headers, "Cross-Origin-Opener-Policy", "same-origin");
+}
+
 bool is_html(std::string_view content_type) { return content_type.substr(0, 9) == "text/html"; }
 
 const WindowConfig* configured_window(const AppConfig& config, std::string_view label) {
@@ -120,31 +130,45 @@ void ServeBackend::open_window(App& app, const std::shared_ptr<Window>& window) 
 }
 
 void ServeBackend::accept(App& app) {
-  GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
-  GSocketAddress* address = g_inet_socket_address_new(loopback, options_.port);
-  g_object_unref(loopback);
-  GError* error = nullptr;
-  const gboolean listening = soup_server_listen(server_, address, SoupServerListenOptions(0), &error);
-  g_object_unref(address);
-  if (!listening) {
-    std::string cause = error ? error->message : "unknown error";
-    g_clear_error(&error);
-    throw Error("Starting the loopback server failed: " + cause);
+  // Each label on a port of its own: its own origin, so one page cannot read or drive another's.
+  for (const auto& page : pages_.labels()) {
+    const std::uint16_t wanted = page.label == pages_.labels().front().label ? options_.port : 0;
+    pages_.set_port(page.label, listen_on(wanted));
   }
-  GSList* listeners = soup_server_get_listeners(server_);
-  if (listeners) {
-    GSocketAddress* local = g_socket_get_local_address(G_SOCKET(listeners->data), nullptr);
-    if (local) {
-      port_ = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(local));
-      g_object_unref(local);
-    }
-  }
-  g_slist_free(listeners);
+  port_ = pages_.labels().empty() ? 0 : pages_.labels().front().port;
   for (const auto& line : page_addresses()) {
     std::fputs(line.c_str(), stdout);
     std::fputc('\n', stdout);
   }
   std::fflush(stdout);
+}
+
+std::uint16_t ServeBackend::listen_on(std::uint16_t port) {
+  GError* error = nullptr;
+  GSocket* socket = g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, &error);
+  GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+  GSocketAddress* address = g_inet_socket_address_new(loopback, port);
+  g_object_unref(loopback);
+  bool listening = socket && g_socket_bind(socket, address, TRUE, &error) && g_socket_listen(socket, &error) &&
+                   soup_server_listen_socket(server_, socket, SoupServerListenOptions(0), &error);
+  g_object_unref(address);
+  std::uint16_t bound = 0;
+  if (listening) {
+    GSocketAddress* local = g_socket_get_local_address(socket, &error);
+    if (local) {
+      bound = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(local));
+      g_object_unref(local);
+    } else {
+      listening = false;
+    }
+  }
+  if (socket) g_object_unref(socket);
+  if (!listening) {
+    std::string cause = error ? error->message : "unknown error";
+    g_clear_error(&error);
+    throw Error("Starting the loopback server failed: " + cause);
+  }
+  return bound;
 }
 
 void ServeBackend::close_window(App& app, const std::shared_ptr<Window>& window) {
@@ -184,10 +208,21 @@ void ServeBackend::show_dialog(App&, const std::shared_ptr<Window>& window, Dial
 
 std::vector<std::string> ServeBackend::page_addresses() const {
   std::vector<std::string> lines;
-  const std::string origin = "http://127.0.0.1:" + std::to_string(port_);
   for (const auto& page : pages_.labels())
-    lines.push_back(page.label + " " + origin + page.page_path + "?token=" + page.token);
+    lines.push_back(page.label + " http://127.0.0.1:" + std::to_string(page.port) + page.page_path +
+                    "?token=" + page.token);
   return lines;
+}
+
+std::uint16_t ServeBackend::port(std::string_view label) const {
+  const PageLabel* page = pages_.find(label);
+  return page ? page->port : 0;
+}
+
+const PageLabel* ServeBackend::page_of(SoupServerMessage* message) const {
+  GSocketAddress* local = soup_server_message_get_local_address(message);
+  if (!local || !G_IS_INET_SOCKET_ADDRESS(local)) return nullptr;
+  return pages_.by_port(g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(local)));
 }
 
 const std::string* ServeBackend::token(std::string_view label) const {
@@ -211,7 +246,13 @@ void ServeBackend::on_request(SoupServer*, SoupServerMessage* message, const cha
 }
 
 void ServeBackend::answer(SoupServerMessage* message, const char* raw_path, GHashTable* query) {
-  const AccessDecision access = decide_page_access(pages_, port_, credentials_of(message, query));
+  protect(message);
+  const PageLabel* page = page_of(message);
+  if (!page) {
+    answer_text(message, SOUP_STATUS_FORBIDDEN, kNoLabelRefusal);
+    return;
+  }
+  const AccessDecision access = decide_page_access(*page, credentials_of(message, query));
   if (!access.admitted()) {
     answer_text(message, SOUP_STATUS_FORBIDDEN, access.refusal);
     return;
@@ -240,11 +281,10 @@ void ServeBackend::answer(SoupServerMessage* message, const char* raw_path, GHas
     return;
   }
   SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
-  if (access.token_label) soup_message_headers_append(headers, "Set-Cookie", page_cookie(*access.token_label).c_str());
+  if (access.by_token) soup_message_headers_append(headers, "Set-Cookie", page_cookie(*page).c_str());
   // The first address carries the token: it must not travel on to other sites in a Referer.
   soup_message_headers_replace(headers, "Referrer-Policy", "same-origin");
   if (is_html(served->content_type)) {
-    const PageLabel* page = page_label_for(access, served->path);
     served->bytes = insert_after_head(served->bytes, bridge_script_element(page->label));
     soup_message_headers_replace(headers, "Cache-Control", "no-store");
   }
@@ -278,14 +318,19 @@ void ServeBackend::on_ipc_request(SoupServer*, SoupServerMessage* message, const
 }
 
 void ServeBackend::check_ipc(SoupServerMessage* message, GHashTable* query) {
-  const auto label = query_value(query, "label");
-  const AccessDecision access = decide_ipc_access(pages_, port_, credentials_of(message, query), label);
+  protect(message);
+  const PageLabel* page = page_of(message);
+  if (!page) {
+    answer_text(message, SOUP_STATUS_FORBIDDEN, kNoLabelRefusal);
+    return;
+  }
+  const AccessDecision access = decide_ipc_access(*page, credentials_of(message, query), query_value(query, "label"));
   if (!access.admitted()) {
     answer_text(message, SOUP_STATUS_FORBIDDEN, access.refusal);
     return;
   }
   // No status set: libsoup goes on with the handshake, or answers 400 to a request that is none.
-  g_object_set_data_full(G_OBJECT(message), kLabelKey, g_strdup(access.cookie_labels.front()->label.c_str()), g_free);
+  g_object_set_data_full(G_OBJECT(message), kLabelKey, g_strdup(page->label.c_str()), g_free);
 }
 
 void ServeBackend::on_frame_request(SoupServer*, SoupServerMessage* message, const char*, GHashTable* query,
@@ -299,18 +344,24 @@ void ServeBackend::on_frame_request(SoupServer*, SoupServerMessage* message, con
 
 // A call with large byte arguments: admitted like the page's connection, answered over it.
 void ServeBackend::answer_frame(SoupServerMessage* message, GHashTable* query) {
+  protect(message);
   if (std::strcmp(soup_server_message_get_method(message), "POST") != 0) {
     soup_message_headers_replace(soup_server_message_get_response_headers(message), "Allow", "POST");
     answer_text(message, SOUP_STATUS_METHOD_NOT_ALLOWED, "Method not allowed: calls are posted.\n");
     return;
   }
-  const AccessDecision access =
-      decide_ipc_access(pages_, port_, credentials_of(message, query), query_value(query, "label"));
+  // Bound to the label of the origin it was posted to, whatever label it names.
+  const PageLabel* page = page_of(message);
+  if (!page) {
+    answer_text(message, SOUP_STATUS_FORBIDDEN, kNoLabelRefusal);
+    return;
+  }
+  const AccessDecision access = decide_ipc_access(*page, credentials_of(message, query), query_value(query, "label"));
   if (!access.admitted()) {
     answer_text(message, SOUP_STATUS_FORBIDDEN, access.refusal);
     return;
   }
-  auto found = connections_.find(access.cookie_labels.front()->label);
+  auto found = connections_.find(page->label);
   if (found == connections_.end() || !found->second->open()) {
     answer_text(message, SOUP_STATUS_CONFLICT, "The page's connection is not open.\n");
     return;

@@ -38,10 +38,14 @@ TEST(ServeBackend, PrintsOneAddressPerLabelMainFirstAndNothingElse) {
   harness.run([] {});
   const std::string out = testing::internal::GetCapturedStdout();
 
-  const std::string port = std::to_string(harness.backend().port());
-  ASSERT_NE(harness.backend().port(), 0);
-  EXPECT_EQ(out, "main http://127.0.0.1:" + port + "/index.html?token=" + harness.token("main") + "\n" +
-                     "video http://127.0.0.1:" + port + "/video.html?token=" + harness.token("video") + "\n");
+  const std::uint16_t main_port = harness.backend().port(), video_port = harness.backend().port("video");
+  ASSERT_NE(main_port, 0);
+  ASSERT_NE(video_port, 0);
+  EXPECT_NE(main_port, video_port) << "each window needs an origin of its own";
+  EXPECT_EQ(harness.backend().port("main"), main_port);
+  EXPECT_EQ(out, "main http://127.0.0.1:" + std::to_string(main_port) + "/index.html?token=" + harness.token("main") +
+                     "\n" + "video http://127.0.0.1:" + std::to_string(video_port) +
+                     "/video.html?token=" + harness.token("video") + "\n");
   const std::regex token("[0-9a-f]{64}");
   EXPECT_TRUE(std::regex_match(harness.token("main"), token)) << harness.token("main");
   EXPECT_TRUE(std::regex_match(harness.token("video"), token)) << harness.token("video");
@@ -74,7 +78,10 @@ TEST(ServeBackend, RefusesRequestsWithoutOwnHostOriginAndCredential) {
       {"the null Origin", "GET", "/index.html?token={main}", {{"Origin", "null"}}, 403},
       {"a valid token", "GET", "/index.html?token={main}", {}, 200},
       {"a valid token and own Origin", "GET", "/index.html?token={main}", {{"Origin", "http://127.0.0.1:{port}"}}, 200},
-      {"a valid token and localhost Origin", "GET", "/index.html?token={video}", {{"Origin", "http://localhost:{port}"}}, 200},
+      {"a valid token and localhost Origin", "GET", "/index.html?token={main}", {{"Origin", "http://localhost:{port}"}}, 200},
+      {"another window's token", "GET", "/video.html?token={video}", {}, 403},
+      {"another window's cookie", "GET", "/assets/x.js", {{"Cookie", "velmora-video={video}"}}, 403},
+      {"another window's Origin", "GET", "/index.html?token={main}", {{"Origin", "http://127.0.0.1:{video_port}"}}, 403},
       {"a valid cookie and a wrong token", "GET", "/index.html?token=nope", {{"Cookie", "velmora-main={main}"}}, 200},
       {"a stale cookie of an earlier run beside the valid one", "GET", "/assets/x.js",
        {{"Cookie", "velmora-main=0123; velmora-main={main}"}}, 200},
@@ -140,7 +147,8 @@ TEST(ServeBackend, TokenSetsAStrictCookieThatAdmitsTheSubResources) {
     EXPECT_EQ(script.header("Cache-Control"), "");
     EXPECT_EQ(script.all("Set-Cookie"), std::vector<std::string>{}) << "a cookie alone does not set it again";
 
-    const test::HttpReply binary = client.request("GET", harness.url("/assets/logo.png"), {{"Cookie", harness.cookie("video")}});
+    const test::HttpReply binary =
+        client.request("GET", harness.url("video", "/assets/logo.png"), {{"Cookie", harness.cookie("video")}});
     ASSERT_EQ(binary.status, 200u);
     EXPECT_EQ(binary.body, fixture("/assets/logo.png"));
     EXPECT_EQ(binary.header("Content-Type"), "image/png");
@@ -163,27 +171,32 @@ TEST(ServeBackend, InjectsTheBridgeRightAfterTheHeadTag) {
   });
 }
 
-TEST(ServeBackend, BridgeSpeaksForTheLabelThePageWasAdmittedFor) {
+TEST(ServeBackend, EachOriginSpeaksForItsOwnLabelWithProtectiveHeaders) {
   struct Case {
-    const char* name;
-    const char* path;
-    test::Headers headers;
     const char* label;
+    const char* path;
   };
-  const Case cases[] = {
-      {"the token's label, whatever the page", "/index.html?token={video}", {{"Cookie", "velmora-main={main}"}}, "video"},
-      {"the cookie whose page is served", "/video.html", {{"Cookie", "velmora-main={main}; velmora-video={video}"}}, "video"},
-      {"the cookie whose page a fallback serves", "/", {{"Cookie", "velmora-video={video}; velmora-main={main}"}}, "main"},
-      {"else the first valid cookie", "/index.html", {{"Cookie", "velmora-main=stale; velmora-video={video}"}}, "video"},
-  };
+  const Case cases[] = {{"main", "/index.html?token={main}"},
+                        {"video", "/video.html?token={video}"},
+                        {"video", "/index.html?token={video}"}};
   ServeHarness harness;
   harness.run([&] {
     test::TestClient client;
     for (const Case& c : cases) {
-      SCOPED_TRACE(c.name);
-      const test::HttpReply page = client.request("GET", harness.url(harness.expand(c.path)), harness.expand(c.headers));
+      SCOPED_TRACE(std::string(c.label) + " " + c.path);
+      const test::HttpReply page = client.request("GET", harness.url(c.label, harness.expand(c.path)));
       ASSERT_EQ(page.status, 200u);
       EXPECT_NE(page.body.find(injected_prefix(c.label)), std::string::npos) << page.body.substr(0, 300);
+    }
+    // Refusals and sub-resources carry the headers too: no page of ours is framed or opened into
+    // another's browsing context group.
+    for (const std::string& url : {harness.url("/index.html?token=" + harness.token("main")),
+                                   harness.url("/assets/x.js"), harness.url("video", "/__velmora/ipc?label=video")}) {
+      SCOPED_TRACE(url);
+      const test::HttpReply reply = client.request("GET", url);
+      EXPECT_EQ(reply.header("X-Frame-Options"), "DENY");
+      EXPECT_EQ(reply.header("Content-Security-Policy"), "frame-ancestors 'none'");
+      EXPECT_EQ(reply.header("Cross-Origin-Opener-Policy"), "same-origin");
     }
   });
 }
@@ -230,6 +243,8 @@ TEST(ServeBackend, WebSocketNeedsTheCookieOfItsLabel) {
       {"the token in the address instead", "/__velmora/ipc?label=main&token={main}", {}, false},
       {"another label's cookie", "/__velmora/ipc?label=main", {{"Cookie", "velmora-video={video}"}}, false},
       {"an unknown label", "/__velmora/ipc?label=other", {{"Cookie", "velmora-main={main}"}}, false},
+      {"another window's label and cookie on this origin", "/__velmora/ipc?label=video",
+       {{"Cookie", "velmora-video={video}"}}, false},
       {"a foreign Origin", "/__velmora/ipc?label=main",
        {{"Cookie", "velmora-main={main}"}, {"Origin", "http://evil.example"}}, false},
       {"its own cookie", "/__velmora/ipc?label=main", {{"Cookie", "velmora-main={main}"}}, true},
