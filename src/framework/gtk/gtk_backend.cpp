@@ -60,6 +60,15 @@ void GtkBackend::initialize(App& app) {
     }
     throw Error("Reading the page frame failed: no window shows the page that sent it");
   });
+  // Only the window whose view asks gets its own kept replies.
+  scheme_->set_byte_reply_handler([this, &app](WebKitWebView* view, std::string_view id) {
+    for (auto& [label, native] : windows_) {
+      if (native->page().view() != view) continue;
+      auto window = app.window(label);
+      return window ? window->take_byte_reply(id) : std::nullopt;
+    }
+    return std::optional<std::vector<std::uint8_t>>();
+  });
 }
 
 void GtkBackend::open_window(App& app, const std::shared_ptr<Window>& window) {

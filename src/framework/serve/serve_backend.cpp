@@ -9,6 +9,7 @@
 #include "dialog_request_json.hpp"
 #include "framework/core/app.hpp"
 #include "framework/core/asset_serving.hpp"
+#include "framework/core/byte_reply_store.hpp"
 #include "framework/core/error.hpp"
 #include "framework/core/gbytes.hpp"
 #include "framework/core/page_frame_reader.hpp"
@@ -104,6 +105,8 @@ void ServeBackend::initialize(App& app) {
   soup_server_add_websocket_handler(server_, ipc_path.c_str(), nullptr, nullptr, &ServeBackend::on_ipc_open, this,
                                     nullptr);
   soup_server_add_handler(server_, std::string(kPageFramePath).c_str(), &ServeBackend::on_frame_request, this,
+                          nullptr);
+  soup_server_add_handler(server_, std::string(kByteReplyPath).c_str(), &ServeBackend::on_byte_reply_request, this,
                           nullptr);
   if (options_.test_control) {
     test_control_ = std::make_unique<TestControl>(app, [this](std::string_view label) -> RecordedWindowControls* {
@@ -377,6 +380,49 @@ void ServeBackend::answer_frame(SoupServerMessage* message, GHashTable* query) {
     answer_text(message, SOUP_STATUS_BAD_REQUEST, e.what());
   }
   g_bytes_unref(body);
+}
+
+void ServeBackend::on_byte_reply_request(SoupServer*, SoupServerMessage* message, const char*, GHashTable* query,
+                                         void* self) {
+  try {
+    static_cast<ServeBackend*>(self)->answer_byte_reply(message, query);
+  } catch (const std::exception& e) {
+    answer_text(message, SOUP_STATUS_INTERNAL_SERVER_ERROR, std::string("Answering the request failed: ") + e.what());
+  }
+}
+
+// A kept byte reply, handed out once and only to the window of the origin that asks.
+void ServeBackend::answer_byte_reply(SoupServerMessage* message, GHashTable* query) {
+  protect(message);
+  const PageLabel* page = page_of(message);
+  if (!page) {
+    answer_text(message, SOUP_STATUS_FORBIDDEN, kNoLabelRefusal);
+    return;
+  }
+  const AccessDecision access = decide_ipc_access(*page, credentials_of(message, query), query_value(query, "label"));
+  if (!access.admitted()) {
+    answer_text(message, SOUP_STATUS_FORBIDDEN, access.refusal);
+    return;
+  }
+  if (std::strcmp(soup_server_message_get_method(message), "GET") != 0) {
+    soup_message_headers_replace(soup_server_message_get_response_headers(message), "Allow", "GET");
+    answer_text(message, SOUP_STATUS_METHOD_NOT_ALLOWED, "Method not allowed: replies are only read.\n");
+    return;
+  }
+  auto window = app_->window(page->label);
+  const auto id = query_value(query, "id");
+  auto bytes = window && id ? window->take_byte_reply(*id) : std::nullopt;
+  if (!bytes) {
+    answer_text(message, SOUP_STATUS_NOT_FOUND, std::string(kByteReplyGone));
+    return;
+  }
+  SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
+  soup_message_headers_replace(headers, "Content-Type", "application/octet-stream");
+  soup_message_headers_replace(headers, "Cache-Control", "no-store");
+  GBytes* body = gbytes_taking(std::move(*bytes));
+  soup_message_body_append_bytes(soup_server_message_get_response_body(message), body);
+  g_bytes_unref(body);
+  soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
 }
 
 void ServeBackend::on_ipc_open(SoupServer*, SoupServerMessage* message, const char*,

@@ -63,6 +63,8 @@ class ServeBackend : public Backend {
                              void* self);
   static void on_frame_request(SoupServer* server, SoupServerMessage* message, const char* path, GHashTable* query,
                                void* self);
+  static void on_byte_reply_request(SoupServer* server, SoupServerMessage* message, const char* path,
+                                    GHashTable* query, void* self);
   static void on_ipc_open(SoupServer* server, SoupServerMessage* message, const char* path,
                           SoupWebsocketConnection* connection, void* self);
   /// Listens on 127.0.0.1:`port` (0: any free one); the port it got.
@@ -73,6 +75,7 @@ class ServeBackend : public Backend {
   void answer_test_control(SoupServerMessage* message, std::string_view name, GHashTable* query);
   void check_ipc(SoupServerMessage* message, GHashTable* query);
   void answer_frame(SoupServerMessage* message, GHashTable* query);
+  void answer_byte_reply(SoupServerMessage* message, GHashTable* query);
   void open_ipc(SoupServerMessage* message, SoupWebsocketConnection* connection);
   void on_page_closed(PageConnection& connection);
   /// Drops the backend's hold on `connection` on the loop's next turn, outside any of its signals.

@@ -6,6 +6,7 @@
 
 #include "fixture_assets.hpp"
 #include "framework/core/app.hpp"
+#include "framework/core/byte_reply_store.hpp"
 #include "framework/core/error.hpp"
 #include "framework/core/ipc_script.hpp"
 #include "framework/core/link_clicks_script.hpp"
@@ -325,6 +326,55 @@ TEST(ServeBackend, MultiMegabyteFrameArrivesWhole) {
     EXPECT_EQ(reply["ok"], true) << reply.dump();
     EXPECT_EQ(reply["value"], size);
     EXPECT_FALSE(socket.closed());
+  });
+}
+
+std::string pattern(std::size_t count) {
+  std::string bytes(count, '\0');
+  for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<char>(i * 7);
+  return bytes;
+}
+
+TEST(ServeBackend, LongByteRepliesAreFetchedOnceFromTheWindowsOwnOrigin) {
+  ServeHarness harness;
+  harness.run([&] {
+    test::TestClient client;
+    test::TestSocket socket = harness.page_socket(client, "main");
+    ASSERT_TRUE(socket.connected());
+    socket.send(R"({"hello":1})");
+    socket.send(R"({"id":1,"cmd":"plugin:echo|bytes","args":{"count":3}})");
+    socket.send(R"({"id":2,"cmd":"plugin:echo|bytes","args":{"count":200000}})");
+    ASSERT_TRUE(socket.wait_for_frames(1));
+    std::vector<fw::Json> items;
+    for (std::size_t n = 0; items.size() < 2 && socket.wait_for_frames(n + 1); ++n)
+      for (const auto& item : fw::Json::parse(socket.frames()[n])) items.push_back(item);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].dump(), R"({"seq":0,"id":1,"ok":true,"bytes":[0,7,14]})") << "short ones stay inline";
+    const fw::Json kept = items[1]["bytes"];
+    EXPECT_EQ(kept["length"], 200000);
+    const std::string id = kept["fetch"];
+    const std::string address = "/__velmora/ipc-bytes?label=main&id=" + id;
+    const test::Headers cookie{{"Cookie", harness.cookie("main")}};
+
+    EXPECT_EQ(client.request("GET", harness.url(address)).status, 403u) << "without the cookie";
+    const test::HttpReply other =
+        client.request("GET", harness.url("video", "/__velmora/ipc-bytes?id=" + id), {{"Cookie", harness.cookie("video")}});
+    EXPECT_EQ(other.status, 404u) << "the other window's origin";
+    EXPECT_EQ(client.request("POST", harness.url(address), cookie).status, 405u);
+
+    const test::HttpReply first = client.request("GET", harness.url(address), cookie);
+    ASSERT_EQ(first.status, 200u);
+    EXPECT_EQ(first.header("Content-Type"), "application/octet-stream");
+    EXPECT_EQ(first.body, pattern(200000));
+    const test::HttpReply second = client.request("GET", harness.url(address), cookie);
+    EXPECT_EQ(second.status, 404u);
+    EXPECT_EQ(second.body, fw::kByteReplyGone);
+
+    // A reload drops what the old page never fetched.
+    socket.send(R"({"id":3,"cmd":"plugin:echo|bytes","args":{"count":100000}})");
+    ASSERT_TRUE(test::spin_until([&] { return harness.app().window("main")->kept_byte_replies() == 1; }));
+    socket.send(R"({"hello":1})");
+    ASSERT_TRUE(test::spin_until([&] { return harness.app().window("main")->kept_byte_replies() == 0; }));
   });
 }
 

@@ -14,11 +14,18 @@
 
 namespace test {
 
-/// "plugin:echo|length" answers the length of its "text" argument.
+/// "plugin:echo|length" answers the length of its "text" argument, "plugin:echo|bytes" `count`
+/// bytes (i * 7 each).
 class EchoPlugin : public fw::Plugin {
  public:
   std::string name() const override { return "echo"; }
   bool handle(fw::App&, const std::string& command, const fw::InvocationPtr& call) override {
+    if (command == "bytes") {
+      std::vector<std::uint8_t> bytes(call->args().at("count").get<std::size_t>());
+      for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7);
+      call->resolve_bytes(std::move(bytes));
+      return true;
+    }
     if (command != "length") return false;
     call->resolve(call->args().at("text").get_ref<const std::string&>().size());
     return true;
