@@ -37,11 +37,15 @@ describe('fs calls', () => {
     expect(host.calls).toEqual([{ cmd: 'plugin:fs|write_file', args: { path: 'p/terrain.bin', data: [8, 7, 6], options: data } }]);
   });
 
-  it('readFile answers the bytes as a Uint8Array', async () => {
-    host.answer = () => ({ ok: true, value: [0, 128, 255] });
+  it.each([
+    { form: 'the bridge\'s Uint8Array', value: Uint8Array.from([0, 128, 255]) },
+    { form: 'an array of numbers', value: [0, 128, 255] },
+  ])('readFile answers the bytes as a Uint8Array from $form', async ({ value }) => {
+    host.answer = () => ({ ok: true, value });
     const bytes = await fs.readFile('p/terrain.bin', data);
     expect(bytes).toBeInstanceOf(Uint8Array);
     expect(Array.from(bytes)).toEqual([0, 128, 255]);
+    if (value instanceof Uint8Array) expect(bytes).toBe(value);
   });
 
   it.each(['stat', 'lstat'] as const)('%s turns the host times into dates', async (command) => {
