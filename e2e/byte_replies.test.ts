@@ -161,9 +161,11 @@ describe('byte replies', () => {
 
 describe('byte arguments of 80 MB', () => {
   it.each([
-    { cmd: 'plugin:fs|write_file', key: 'data' },
-    { cmd: 'bundle_write_file', key: 'bytes' },
-  ])('$cmd writes them whole with the host peak memory under twice the payload', async ({ cmd, key }) => {
+    // The fs plug-in writes from the byte node in place; a program command's argument struct holds
+    // its own copy of the bytes beside the call's.
+    { cmd: 'plugin:fs|write_file', key: 'data', most: 1.5 },
+    { cmd: 'bundle_write_file', key: 'bytes', most: 2.5 },
+  ])('$cmd writes them whole with the host peak memory at most $most times the payload', async ({ cmd, key, most }) => {
     const page = await openPage('main', host.urls.main);
     const target = path.join(dataDir(host), `written-${key}.bin`);
     await invokeOk(page, 'plugin:app|version');
@@ -185,7 +187,7 @@ describe('byte arguments of 80 MB', () => {
     expect(statSync(target).size).toBe(80 * MB);
     expect(readFileSync(target).equals(pattern(80 * MB))).toBe(true);
     console.log(`${cmd}: host peak ${(growth / MB).toFixed(0)} MB above its resting size for 80 MB`);
-    expect(growth).toBeLessThan(2 * 80 * MB);
+    expect(growth).toBeLessThan(most * 80 * MB);
     // And back through the plug-in, as bytes.
     const back = await invokeSettled(page, 'plugin:fs|stat', { path: target });
     expect(back).toMatchObject({ ok: true, value: { size: 80 * MB } });

@@ -109,6 +109,13 @@ void App::handle_page_frame(const std::shared_ptr<Window>& window, Transport* tr
   handle_message(window, transport, std::move(message));
 }
 
+void App::handle_page_frame(const std::shared_ptr<Window>& window, Transport* transport,
+                            std::vector<std::uint8_t>&& frame) {
+  Json message = read_page_frame(std::move(frame));
+  if (message.contains("hello")) throw Error("Reading the page frame failed: the handshake is never a frame");
+  handle_message(window, transport, std::move(message));
+}
+
 void App::handle_message(const std::shared_ptr<Window>& window, Transport* transport, Json message) {
   if (!message.is_object()) return;
   if (message.contains("hello")) {

@@ -212,21 +212,19 @@ void AssetScheme::read_next_chunk(BodyReader* reader) {
 }
 
 void AssetScheme::finish_body(BodyReader* reader) {
-  if (reader->chunks.size() == 1) {
+  // Each chunk is let go as soon as it is copied, so the body is held about once, not twice.
+  std::vector<std::uint8_t> frame(reader->total);
+  std::size_t at = 0;
+  for (GBytes*& chunk : reader->chunks) {
     gsize size = 0;
-    const auto* data = static_cast<const std::uint8_t*>(g_bytes_get_data(reader->chunks.front(), &size));
-    take_frame(reader->request, std::span(data, size));
-  } else {
-    std::vector<std::uint8_t> frame(reader->total);
-    std::size_t at = 0;
-    for (GBytes* chunk : reader->chunks) {
-      gsize size = 0;
-      const void* data = g_bytes_get_data(chunk, &size);
-      if (size) std::memcpy(frame.data() + at, data, size);
-      at += size;
-    }
-    take_frame(reader->request, frame);
+    const void* data = g_bytes_get_data(chunk, &size);
+    if (size) std::memcpy(frame.data() + at, data, size);
+    at += size;
+    g_bytes_unref(chunk);
+    chunk = nullptr;
   }
+  reader->chunks.clear();
+  take_frame(reader->request, std::move(frame));
   forget_body(reader);
 }
 
@@ -237,13 +235,13 @@ void AssetScheme::forget_body(BodyReader* reader) {
   delete reader;
 }
 
-void AssetScheme::take_frame(WebKitURISchemeRequest* request, std::span<const std::uint8_t> frame) {
+void AssetScheme::take_frame(WebKitURISchemeRequest* request, std::vector<std::uint8_t>&& frame) {
   if (!frame_handler_) {
     finish_with_status(request, 409, "The page's connection is not open.\n");
     return;
   }
   try {
-    frame_handler_(webkit_uri_scheme_request_get_web_view(request), frame);
+    frame_handler_(webkit_uri_scheme_request_get_web_view(request), std::move(frame));
     finish_with_status(request, 204, "");
   } catch (const Error& e) {
     finish_with_status(request, 400, e.what());

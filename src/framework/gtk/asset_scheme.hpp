@@ -29,7 +29,7 @@ class AssetScheme {
 
   /// Receives a call the bridge of `view` posted as one binary frame; throws Error for a frame
   /// it cannot take, whose text the post's answer carries.
-  using FrameHandler = std::function<void(WebKitWebView* view, std::span<const std::uint8_t> frame)>;
+  using FrameHandler = std::function<void(WebKitWebView* view, std::vector<std::uint8_t>&& frame)>;
   void set_frame_handler(FrameHandler handler) { frame_handler_ = std::move(handler); }
   /// Hands out the reply kept under `id` for the window `view` shows, or nothing.
   using ByteReplyHandler =
@@ -51,7 +51,7 @@ class AssetScheme {
   static void read_next_chunk(BodyReader* reader);
   void finish_body(BodyReader* reader);
   static void forget_body(BodyReader* reader);
-  void take_frame(WebKitURISchemeRequest* request, std::span<const std::uint8_t> frame);
+  void take_frame(WebKitURISchemeRequest* request, std::vector<std::uint8_t>&& frame);
 
   const AssetTable& table_;
   std::optional<std::string> content_security_policy_;

@@ -51,10 +51,10 @@ void GtkBackend::initialize(App& app) {
   scheme_ = std::make_unique<AssetScheme>(app.context().asset_table, config.content_security_policy,
                                           options_.test_hold_back_path);
   scheme_->register_on(context_);
-  scheme_->set_frame_handler([this](WebKitWebView* view, std::span<const std::uint8_t> frame) {
+  scheme_->set_frame_handler([this](WebKitWebView* view, std::vector<std::uint8_t>&& frame) {
     for (auto& [label, native] : windows_) {
       if (native->page().view() == view) {
-        native->page().receive_frame(frame);
+        native->page().receive_frame(std::move(frame));
         return;
       }
     }

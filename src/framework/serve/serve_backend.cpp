@@ -2,7 +2,9 @@
 
 #include <libsoup/soup.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <cstring>
 
 #include "bridge_injection.hpp"
@@ -21,6 +23,34 @@ namespace fw {
 namespace {
 
 constexpr const char* kLabelKey = "velmora-ipc-label";
+constexpr const char* kFrameBodyKey = "velmora-frame-body";
+
+using FrameBody = std::vector<std::uint8_t>;
+
+// A posted frame's body goes straight into one buffer of ours instead of libsoup's chunk list and
+// its flattened copy: a call with 80 MB of bytes then costs its size about once.
+void collect_frame_body(SoupServerMessage* message, void*) {
+  GUri* uri = soup_server_message_get_uri(message);
+  const char* method = soup_server_message_get_method(message);
+  if (!uri || !method || std::strcmp(method, "POST") != 0 || g_uri_get_path(uri) != kPageFramePath) return;
+  auto* body = new FrameBody;
+  const goffset announced = soup_message_headers_get_content_length(soup_server_message_get_request_headers(message));
+  constexpr goffset kMostReserved = goffset{1} << 30;
+  if (announced > 0) body->reserve(static_cast<std::size_t>(std::min(announced, kMostReserved)));
+  g_object_set_data_full(G_OBJECT(message), kFrameBodyKey, body, [](gpointer data) { delete static_cast<FrameBody*>(data); });
+  soup_message_body_set_accumulate(soup_server_message_get_request_body(message), FALSE);
+  g_signal_connect(message, "got-chunk", G_CALLBACK(+[](SoupServerMessage* message, GBytes* chunk, gpointer) {
+                     auto* body = static_cast<FrameBody*>(g_object_get_data(G_OBJECT(message), kFrameBodyKey));
+                     gsize size = 0;
+                     const auto* data = static_cast<const std::uint8_t*>(g_bytes_get_data(chunk, &size));
+                     if (body && size) body->insert(body->end(), data, data + size);
+                   }),
+                   nullptr);
+}
+
+void on_request_started(SoupServer*, SoupServerMessage* message, gpointer) {
+  g_signal_connect(message, "got-headers", G_CALLBACK(collect_frame_body), nullptr);
+}
 
 std::optional<std::string_view> header(SoupMessageHeaders* headers, const char* name) {
   const char* value = soup_message_headers_get_one(headers, name);
@@ -97,6 +127,7 @@ void ServeBackend::initialize(App& app) {
   // Request bodies have no size limit in libsoup's server; the WebSocket's incoming payload
   // limit is raised per connection (PageConnection).
   soup_server_add_handler(server_, nullptr, &ServeBackend::on_request, this, nullptr);
+  g_signal_connect(server_, "request-started", G_CALLBACK(on_request_started), nullptr);
   const std::string ipc_path(kIpcPath);
   // Compressing loopback frames only costs time: most of a large byte array's transfer went to
   // deflate in the browser.
@@ -370,16 +401,20 @@ void ServeBackend::answer_frame(SoupServerMessage* message, GHashTable* query) {
     return;
   }
   auto connection = found->second;
-  GBytes* body = soup_message_body_flatten(soup_server_message_get_request_body(message));
-  gsize size = 0;
-  const auto* data = static_cast<const std::uint8_t*>(g_bytes_get_data(body, &size));
+  std::unique_ptr<FrameBody> body(static_cast<FrameBody*>(g_object_steal_data(G_OBJECT(message), kFrameBodyKey)));
+  if (!body) {
+    GBytes* flat = soup_message_body_flatten(soup_server_message_get_request_body(message));
+    gsize size = 0;
+    const auto* data = static_cast<const std::uint8_t*>(g_bytes_get_data(flat, &size));
+    body = std::make_unique<FrameBody>(data, data + (data ? size : 0));
+    g_bytes_unref(flat);
+  }
   try {
-    app_->handle_page_frame(connection->window(), connection.get(), std::span(data, data ? size : 0));
+    app_->handle_page_frame(connection->window(), connection.get(), std::move(*body));
     soup_server_message_set_status(message, SOUP_STATUS_NO_CONTENT, nullptr);
   } catch (const Error& e) {
     answer_text(message, SOUP_STATUS_BAD_REQUEST, e.what());
   }
-  g_bytes_unref(body);
 }
 
 void ServeBackend::on_byte_reply_request(SoupServer*, SoupServerMessage* message, const char*, GHashTable* query,
