@@ -38,14 +38,13 @@ describe('fs calls', () => {
   });
 
   it.each([
-    { form: 'the bridge\'s Uint8Array', value: Uint8Array.from([0, 128, 255]) },
-    { form: 'an array of numbers', value: [0, 128, 255] },
-  ])('readFile answers the bytes as a Uint8Array from $form', async ({ value }) => {
-    host.answer = () => ({ ok: true, value });
+    { form: 'a byte reply', answer: { ok: true as const, bytes: [0, 128, 255] } },
+    { form: 'an array of numbers', answer: { ok: true as const, value: [0, 128, 255] } },
+  ])('readFile answers the bytes as a Uint8Array from $form', async ({ answer }) => {
+    host.answer = () => answer;
     const bytes = await fs.readFile('p/terrain.bin', data);
     expect(bytes).toBeInstanceOf(Uint8Array);
     expect(Array.from(bytes)).toEqual([0, 128, 255]);
-    if (value instanceof Uint8Array) expect(bytes).toBe(value);
   });
 
   it.each(['stat', 'lstat'] as const)('%s turns the host times into dates', async (command) => {
