@@ -151,4 +151,57 @@ describe('a hostile page against the host', () => {
       await invokeOk(page, 'video_stop');
     }
   });
+
+  it('cannot reach the main page from the video page, and no address keeps its token', async () => {
+    const main = await openPage('main', host.urls.main);
+    await main.waitForURL((url) => !url.searchParams.has('token'));
+    // The video page in the same browser, so it holds the main page's cookie too.
+    const video = await main.context().newPage();
+    await video.goto(host.urls.video, { waitUntil: 'load' });
+    await video.waitForURL((url) => !url.searchParams.has('token'));
+    const mainOrigin = new URL(host.urls.main).origin;
+    expect(new URL(host.urls.video).origin).not.toBe(mainOrigin);
+
+    const tried = await video.evaluate(async (target) => {
+      const outcome = (promise: Promise<unknown>) => promise.then((value) => value, (error: Error) => `refused: ${error.name}`);
+      const socket = new Promise((resolve) => {
+        const ws = new WebSocket(`${target.replace('http', 'ws')}/__velmora/ipc?label=main`);
+        ws.onopen = () => resolve('open');
+        ws.onclose = () => resolve('closed');
+      });
+      const ownFrame = await fetch('/__velmora/ipc-frame?label=main', { method: 'POST', body: new Uint8Array([1, 0, 0, 0, 0x7b]) });
+      return {
+        read: await outcome(fetch(`${target}/index.html`, { credentials: 'include' }).then((r) => r.text())),
+        blind: await outcome(fetch(`${target}/index.html`, { mode: 'no-cors', credentials: 'include' }).then((r) => r.type)),
+        post: await outcome(
+          fetch(`${target}/__velmora/ipc-frame?label=main`, { method: 'POST', credentials: 'include', body: new Uint8Array([1]) }).then(
+            (r) => r.status,
+          ),
+        ),
+        socket: await socket,
+        ownFrame: { status: ownFrame.status, text: (await ownFrame.text()).trim() },
+      };
+    }, mainOrigin);
+    expect(tried).toEqual({
+      read: 'refused: TypeError',
+      blind: 'opaque',
+      post: 'refused: TypeError',
+      socket: 'closed',
+      ownFrame: { status: 403, text: 'Forbidden: the connection carries no valid cookie for its label.' },
+    });
+
+    // Framed, the main page never loads its bridge.
+    await video.evaluate((target) => {
+      const frame = document.createElement('iframe');
+      frame.src = `${target}/index.html`;
+      document.body.append(frame);
+      return new Promise((resolve) => (frame.onload = resolve));
+    }, mainOrigin);
+    const framed = video.frames().find((frame) => frame !== video.mainFrame());
+    expect(await framed!.evaluate(() => typeof (window as { __VELMORA_IPC__?: unknown }).__VELMORA_IPC__)).toBe('undefined');
+
+    // The address without its token still reloads: the cookie admits it.
+    await main.reload({ waitUntil: 'load' });
+    expect(await invokeOk(main, 'plugin:app|version')).toEqual(expect.any(String));
+  });
 });

@@ -127,7 +127,8 @@ describe('the opener', () => {
     await main.click('#e2e-link');
     await until(async () => openerLines(), (lines) => lines.includes(`open_url ${url}`), 'the link reaching the opener');
     expect(main.context().pages()).toHaveLength(1);
-    expect(main.url()).toBe(controlled.urls.main);
+    // Still the same page (its address without the token it dropped).
+    expect(main.url()).toBe(controlled.urls.main.replace(/\?token=[0-9a-f]+$/, ''));
   });
 
   it('refuses an ftp address with the scope text and leaves an ftp link to the page', async () => {

@@ -69,7 +69,10 @@ describe('the sql and fs plug-ins through the real host', () => {
 
     const bytes = Array.from({ length: 256 }, (_, i) => i);
     await invokeOk(page, 'plugin:fs|write_file', { path: 'projects/e2e/terrains/t.bin', data: bytes, options: appData });
-    expect(await invokeOk(page, 'plugin:fs|read_file', { path: 'projects/e2e/terrains/t.bin', options: appData })).toEqual(bytes);
+    // A bare invoke of a byte-returning command resolves a Uint8Array.
+    expect(await invokeOk(page, 'plugin:fs|read_file', { path: 'projects/e2e/terrains/t.bin', options: appData })).toEqual(
+      Uint8Array.from(bytes),
+    );
     expect(await invokeOk(page, 'plugin:fs|read_dir', { path: 'projects/e2e', options: appData })).toEqual([
       { name: 'project.json', isDirectory: false, isFile: true, isSymlink: false },
       { name: 'terrains', isDirectory: true, isFile: false, isSymlink: false },
@@ -87,9 +90,9 @@ describe('the sql and fs plug-ins through the real host', () => {
     await invokeOk(main, 'plugin:fs|write_file', { path: 'projects/v1/traces/t1/video.mp4', data: [0, 0, 0, 24], options: appData });
 
     const video = await openPage('video', host.urls.video);
-    expect(await invokeOk(video, 'plugin:fs|read_file', { path: 'projects/v1/traces/t1/video.mp4', options: appData })).toEqual([
-      0, 0, 0, 24,
-    ]);
+    expect(await invokeOk(video, 'plugin:fs|read_file', { path: 'projects/v1/traces/t1/video.mp4', options: appData })).toEqual(
+      Uint8Array.from([0, 0, 0, 24]),
+    );
     for (const [cmd, args] of [
       ['plugin:fs|write_file', { path: 'projects/v1/traces/t1/video.mp4', data: [1], options: appData }],
       ['plugin:fs|read_dir', { path: 'projects/v1', options: appData }],

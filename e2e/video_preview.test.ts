@@ -41,11 +41,12 @@ describe('the live preview in a browser', () => {
       return seen.size;
     };
     await expect.poll(colours, { timeout: 10_000, interval: 100 }).toBeGreaterThanOrEqual(5);
-    const frame = (await invokeOk(page, 'video_grab_frame')) as number[];
-    expect(frame.slice(0, 2)).toEqual([0xff, 0xd8]);
+    // Bytes resolve as a Uint8Array.
+    const frame = (await invokeOk(page, 'video_grab_frame')) as Uint8Array;
+    expect(Array.from(frame.slice(0, 2))).toEqual([0xff, 0xd8]);
     expect(await invokeOk(page, 'video_stop')).toBeNull();
-    const after = (await invokeOk(page, 'video_grab_frame')) as number[];
-    expect(after.slice(0, 2)).toEqual([0xff, 0xd8]);
+    const after = (await invokeOk(page, 'video_grab_frame')) as Uint8Array;
+    expect(Array.from(after.slice(0, 2))).toEqual([0xff, 0xd8]);
   });
 
   it('records, stops and finalizes into the trace folder', async () => {

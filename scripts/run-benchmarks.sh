@@ -19,6 +19,8 @@ VELMORA3_BIN="$PWD/$build_dir/velmora3-test-host" node bench/startup/serve_start
 echo "== bridge round trip"
 VELMORA3_BIN="$PWD/$build_dir/velmora3-test-host" node bench/bridge/greet_latency_serve.mjs
 bench/bridge/greet_latency_desktop.sh "$build_dir"
+VELMORA3_BIN="$PWD/$build_dir/velmora3-test-host" node bench/bridge/byte_reply_serve.mjs
+VELMORA3_BIN="$PWD/$build_dir/velmora3-test-host" node bench/bridge/byte_reply_desktop.mjs
 for script in bench/page/*.mjs; do
   [ -f "$script" ] || continue
   echo "== $(basename "$script")"

@@ -6,7 +6,6 @@
 
 #include "commands/command_table.hpp"
 #include "framework/core/app.hpp"
-#include "framework/core/byte_array_codec.hpp"
 #include "lib/test_hooks.hpp"
 
 namespace velmora {
@@ -38,7 +37,7 @@ void answer(const fw::InvocationPtr& call, const Reply& reply) {
       call->resolve_raw(as_json_text(reply.value()));
       return;
     case Reply::Kind::Bytes:
-      call->resolve_raw(fw::encode_byte_array(reply.byte_data()));
+      call->resolve_bytes(reply.byte_data());
       return;
     case Reply::Kind::None:
       keep_unanswered(call);

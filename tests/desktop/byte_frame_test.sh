@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A call with large byte arguments from the desktop page: the engine posts it as one frame on the
 # page's own scheme, and the bytes reach the disk whole, while a broken frame is answered 400.
-# A large reply (a select of many rows, handed over as an argument) arrives whole the other way.
+# A large reply (a select of many rows, handed over as an argument) arrives whole the other way,
+# and a 64 MB file and a long text read through the file plug-in arrive as a binary response.
 # Usage: byte_frame_test.sh <velmora3-test-host> <artifacts dir>
 set -euo pipefail
 
@@ -15,6 +16,16 @@ make_home
 # The program writes only inside its data folder (or what a dialog picked).
 mkdir -p "$XDG_DATA_HOME/com.velmora3.app"
 target="$XDG_DATA_HOME/com.velmora3.app/export.bin"
+big="$XDG_DATA_HOME/com.velmora3.app/big.tif"
+text="$XDG_DATA_HOME/com.velmora3.app/bom.txt"
+python3 - "$big" "$text" <<'PY'
+import sys
+# (i * 7 + (i >> 11)) & 255, a block of 2048 at a time.
+base = bytes((i * 7) & 255 for i in range(2048))
+shifted = [bytes((v + k) & 255 for v in range(256)) for k in range(256)]
+open(sys.argv[1], 'wb').write(b''.join(base.translate(shifted[k & 255]) for k in range(32768)))
+open(sys.argv[2], 'wb').write('\ufeff'.encode() + b'x' * 200000)
+PY
 read -r -d '' script <<SCRIPT || true
 (async () => {
   const ipc = window.__VELMORA_IPC__;
@@ -32,6 +43,12 @@ read -r -d '' script <<SCRIPT || true
       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) SELECT i, \$1 || i AS name FROM n" });
     const whole = rows.length === 5000 && rows.every((row, at) => row.i === at + 1 && row.name === 'q"\\\\é🌊 ' + (at + 1));
     await log("rows=" + rows.length + " whole=" + whole);
+    const back = await ipc.invoke("plugin:fs|read_file", { path: "$big" });
+    let wrong = -1;
+    for (let i = 0; i < back.length && wrong < 0; i++) if (back[i] !== ((i * 7 + (i >> 11)) & 255)) wrong = i;
+    await log("read=" + (back instanceof Uint8Array) + " " + back.length + " wrong=" + wrong);
+    const long = await ipc.invoke("plugin:fs|read_text_file", { path: "$text" });
+    await log("text=" + long.length + " " + long.charCodeAt(0));
     const broken = await fetch("/__velmora/ipc-frame", { method: "POST", body: new Uint8Array([2, 0, 0, 0, 123, 125]) });
     await log("broken=" + broken.status + " " + (await broken.text()).trim());
   } catch (error) {
@@ -47,6 +64,8 @@ wait_until 60 bash -c "! kill -0 $host_pid 2>/dev/null" || fail "the host did no
 cp "$work/page.log" "$artifacts/page.log" 2>/dev/null || fail "the page logged nothing (see frames.log)"
 log_has "$work/page.log" "written=null version=string" || fail "the export call failed: $(cat "$work/page.log")"
 log_has "$work/page.log" "rows=5000 whole=true" || fail "the large reply came back wrong: $(cat "$work/page.log")"
+log_has "$work/page.log" "read=true 67108864 wrong=-1" || fail "the 64 MB read came back wrong: $(cat "$work/page.log")"
+log_has "$work/page.log" "text=200000 120" || fail "the long text came back wrong: $(cat "$work/page.log")"
 log_has "$work/page.log" "broken=400 Reading the page frame failed: the header names no byte mark" ||
   fail "a broken frame was not refused: $(cat "$work/page.log")"
 [[ $(stat -c %s "$target") -eq 3000000 ]] || fail "the file has $(stat -c %s "$target") bytes, not 3000000"

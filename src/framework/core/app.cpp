@@ -109,6 +109,13 @@ void App::handle_page_frame(const std::shared_ptr<Window>& window, Transport* tr
   handle_message(window, transport, std::move(message));
 }
 
+void App::handle_page_frame(const std::shared_ptr<Window>& window, Transport* transport,
+                            std::vector<std::uint8_t>&& frame) {
+  Json message = read_page_frame(std::move(frame));
+  if (message.contains("hello")) throw Error("Reading the page frame failed: the handshake is never a frame");
+  handle_message(window, transport, std::move(message));
+}
+
 void App::handle_message(const std::shared_ptr<Window>& window, Transport* transport, Json message) {
   if (!message.is_object()) return;
   if (message.contains("hello")) {
@@ -125,8 +132,7 @@ void App::handle_message(const std::shared_ptr<Window>& window, Transport* trans
     if (found->is_object()) args = std::move(*found);
     else args_ok = false;
   }
-  // Plug-ins read plain JSON; only the application's own commands take byte nodes.
-  if (name.starts_with("plugin:")) expand_byte_nodes(args);
+  // Byte arrays stay byte nodes for plug-ins too: an 80 MB write never becomes a tree of numbers.
   auto call = std::make_shared<Invocation>(window, id->get<std::uint64_t>(), std::move(name), std::move(args));
   if (!args_ok) {
     call->reject("invalid args for command `" + call->command() + "`: the arguments must be an object");

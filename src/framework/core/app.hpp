@@ -75,6 +75,9 @@ class App {
   /// raw). Throws Error "Reading the page frame failed: …" for a frame that is not one.
   void handle_page_frame(const std::shared_ptr<Window>& window, Transport* transport,
                          std::span<const std::uint8_t> frame);
+  /// The same, taking the frame's buffer over for its last byte argument (no copy of it).
+  void handle_page_frame(const std::shared_ptr<Window>& window, Transport* transport,
+                         std::vector<std::uint8_t>&& frame);
   /// Loop thread. Routes a call to its plug-in or to the application's own handler.
   void dispatch(const InvocationPtr& call);
 

@@ -29,6 +29,20 @@ void EventLoop::post(std::function<void()> task) {
   g_source_unref(source);
 }
 
+void EventLoop::post_after(std::chrono::milliseconds delay, std::function<void()> task) {
+  auto* heap = new std::function<void()>(std::move(task));
+  GSource* source = g_timeout_source_new(static_cast<guint>(delay.count()));
+  g_source_set_callback(
+      source,
+      [](gpointer data) -> gboolean {
+        (*static_cast<std::function<void()>*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      heap, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+  g_source_attach(source, context_);
+  g_source_unref(source);
+}
+
 void EventLoop::run() { g_main_loop_run(loop_); }
 
 void EventLoop::quit() { g_main_loop_quit(loop_); }

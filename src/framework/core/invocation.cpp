@@ -35,6 +35,16 @@ void Invocation::resolve_table(std::string table_json) {
   window_->send_raw_reply(id_, std::move(table_json), "table");
 }
 
+void Invocation::resolve_bytes(std::vector<std::uint8_t> bytes) {
+  if (!claim()) return;
+  window_->send_bytes_reply(id_, std::move(bytes));
+}
+
+void Invocation::resolve_text_bytes(std::vector<std::uint8_t> bytes) {
+  if (!claim()) return;
+  window_->send_bytes_reply(id_, std::move(bytes), true);
+}
+
 void Invocation::reject(const std::string& error) {
   if (!claim()) return;
   Json item;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "json.hpp"
 
@@ -33,6 +34,11 @@ class Invocation {
   /// rows under the same column names, each row an array in its columns' order. Column names are
   /// then sent once instead of once a row, which halves a typical reply.
   void resolve_table(std::string table_json);
+  /// Answers with bytes the page receives as a Uint8Array (see Window::send_bytes_reply).
+  void resolve_bytes(std::vector<std::uint8_t> bytes);
+  /// Answers with the bytes of a text the page decodes as UTF-8 into a string, as the text's own
+  /// JSON string would have been (a leading BOM dropped, bad sequences as U+FFFD).
+  void resolve_text_bytes(std::vector<std::uint8_t> bytes);
   void reject(const std::string& error);
   bool answered() const { return answered_.load(); }
 

@@ -1,6 +1,7 @@
 #include "page_frame_reader.hpp"
 
 #include <charconv>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,8 @@ struct Segments {
   std::string_view mark;
   std::vector<std::span<const std::uint8_t>> parts;
   std::vector<bool> used;
+  std::size_t adopted = static_cast<std::size_t>(-1);  // the part that keeps the frame's own buffer
+  Json* adopted_node = nullptr;
 };
 
 // The index after the mark, when `text` is the mark followed by decimal digits only.
@@ -37,15 +40,16 @@ void replace_marks(Json& value, Segments& segments) {
     if (segments.used[index]) fail("a byte argument is named twice");
     segments.used[index] = true;
     const auto part = segments.parts[index];
-    value = Json::binary(std::vector<std::uint8_t>(part.begin(), part.end()));
+    if (index == segments.adopted) segments.adopted_node = &value;  // filled once the others are copied
+    else value = Json::binary(std::vector<std::uint8_t>(part.begin(), part.end()));
   } else if (value.is_structured()) {
     for (auto& child : value) replace_marks(child, segments);
   }
 }
 
-}  // namespace
-
-Json read_page_frame(std::span<const std::uint8_t> frame) {
+// `owner`, when given, holds `frame`: the last byte argument then takes that buffer over instead
+// of a copy, so a call with one large argument costs its size once, not twice.
+Json read_frame(std::span<const std::uint8_t> frame, std::vector<std::uint8_t>* owner) {
   if (frame.size() < 4) fail("the frame is shorter than its header length");
   const std::size_t header_length = std::size_t{frame[0]} | std::size_t{frame[1]} << 8 |
                                     std::size_t{frame[2]} << 16 | std::size_t{frame[3]} << 24;
@@ -74,13 +78,30 @@ Json read_page_frame(std::span<const std::uint8_t> frame) {
   }
   if (at != frame.size()) fail("bytes follow the last byte argument");
   segments.used.assign(segments.parts.size(), false);
+  if (owner && !segments.parts.empty() && !segments.parts.back().empty()) segments.adopted = segments.parts.size() - 1;
 
   message.erase("bytesMark");
   message.erase("bytesLengths");
   if (auto args = message.find("args"); args != message.end()) replace_marks(*args, segments);
   for (bool used : segments.used)
     if (!used) fail("a byte argument is not named in the arguments");
+  if (segments.adopted_node) {
+    const auto last = segments.parts.back();
+    const std::size_t offset = static_cast<std::size_t>(last.data() - owner->data());
+    std::memmove(owner->data(), owner->data() + offset, last.size());
+    owner->resize(last.size());
+    *segments.adopted_node = Json::binary(std::move(*owner));
+  }
   return message;
+}
+
+}  // namespace
+
+Json read_page_frame(std::span<const std::uint8_t> frame) { return read_frame(frame, nullptr); }
+
+Json read_page_frame(std::vector<std::uint8_t>&& frame) {
+  std::vector<std::uint8_t> owned = std::move(frame);
+  return read_frame(owned, &owned);
 }
 
 }  // namespace fw

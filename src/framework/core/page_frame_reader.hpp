@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "json.hpp"
 
@@ -18,5 +19,7 @@ inline constexpr std::string_view kPageFramePath = "/__velmora/ipc-frame";
 /// "args" equal to the mark followed by an index becomes a byte node holding that argument.
 /// Throws Error "Reading the page frame failed: <cause>" for a frame that breaks this layout.
 Json read_page_frame(std::span<const std::uint8_t> frame);
+/// The same, taking the frame over: its last byte argument keeps the frame's buffer (no copy).
+Json read_page_frame(std::vector<std::uint8_t>&& frame);
 
 }  // namespace fw

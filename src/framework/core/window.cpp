@@ -1,5 +1,6 @@
 #include "window.hpp"
 
+#include "byte_array_codec.hpp"
 #include "event_loop.hpp"
 
 namespace fw {
@@ -31,6 +32,33 @@ void Window::send_raw_reply(std::uint64_t id, std::string value_json, std::strin
   text += field;
   text += "\":";
   text += value_json;
+  text += '}';
+  enqueue(ticket->generation, std::move(text));
+}
+
+void Window::send_bytes_reply(std::uint64_t id, std::vector<std::uint8_t> bytes, bool as_text) {
+  auto ticket = take_ticket();
+  if (!ticket) return;
+  std::string value;
+  if (!as_text && bytes.size() < kByteReplyMin) {
+    value = encode_byte_array(bytes);
+  } else {
+    const std::size_t length = bytes.size();
+    std::string fetch_id;
+    {
+      // Kept only for the page the ticket was for: a reload in between would never fetch it.
+      std::scoped_lock lock(mutex_);
+      if (ticket->generation != generation_ || !transport_) return;
+      fetch_id = byte_replies_.keep(std::move(bytes));
+    }
+    value = "{\"fetch\":\"" + fetch_id + "\",\"length\":" + std::to_string(length) + (as_text ? ",\"text\":true}" : "}");
+    loop_.post_after(std::chrono::duration_cast<std::chrono::milliseconds>(kByteReplyLifetime),
+                     [weak = weak_from_this()] {
+                       if (auto self = weak.lock()) self->byte_replies_.expire();
+                     });
+  }
+  std::string text = "{\"seq\":" + std::to_string(ticket->seq) + ",\"id\":" + std::to_string(id) + ",\"ok\":true,\"bytes\":";
+  text += value;
   text += '}';
   enqueue(ticket->generation, std::move(text));
 }
@@ -81,6 +109,7 @@ void Window::connect(Transport* transport) {
   ++generation_;
   queue_.clear();
   flush_scheduled_ = false;
+  byte_replies_.clear();
 }
 
 void Window::disconnect(Transport* transport) {
@@ -90,6 +119,7 @@ void Window::disconnect(Transport* transport) {
   ++generation_;
   queue_.clear();
   flush_scheduled_ = false;
+  byte_replies_.clear();
 }
 
 void Window::shut() {
@@ -99,6 +129,7 @@ void Window::shut() {
   ++generation_;
   queue_.clear();
   flush_scheduled_ = false;
+  byte_replies_.clear();
 }
 
 bool Window::connected() const {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "byte_reply_store.hpp"
 #include "json.hpp"
 #include "window_config.hpp"
 
@@ -68,6 +69,16 @@ class Window : public std::enable_shared_from_this<Window> {
   /// A reply whose value is JSON text made elsewhere (large byte arrays skip the JSON tree), under
   /// `field`: "value", or "table" for rows the page rebuilds (see Invocation::resolve_table).
   void send_raw_reply(std::uint64_t id, std::string value_json, std::string_view field = "value");
+
+  /// A reply of bytes under "bytes": a short array inline as its numbers; from kByteReplyMin on (or
+  /// text the page decodes) kept for the page to fetch once from its own origin at kByteReplyPath,
+  /// announced as {"fetch": id, "length": n} (with "text": true for text). A kept reply is gone once
+  /// fetched, when the page reloads or goes away, and after kByteReplyLifetime.
+  void send_bytes_reply(std::uint64_t id, std::vector<std::uint8_t> bytes, bool as_text = false);
+  /// The kept reply `id` of this window's page, forgotten as it is handed out. Any thread.
+  std::optional<std::vector<std::uint8_t>> take_byte_reply(std::string_view id) { return byte_replies_.take(id); }
+  /// Replies kept and not fetched yet; for tests and diagnostics.
+  std::size_t kept_byte_replies() const { return byte_replies_.size(); }
 
   /// Loop thread. A page (re)started its bridge: sequence numbers restart at 0 and whatever was
   /// still queued for the previous page is dropped.
@@ -146,6 +157,7 @@ class Window : public std::enable_shared_from_this<Window> {
   WindowControls* controls_ = nullptr;  // owned by the backend, loop thread only
   std::vector<std::pair<std::string, std::uint64_t>> page_listeners_;  // event, handler id
   std::uint64_t listeners_generation_ = 0;
+  ByteReplyStore byte_replies_;  // taken under mutex_ when kept or cleared, alone when fetched
 };
 
 }  // namespace fw

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/core/asset_serving.hpp"
+#include "framework/core/byte_reply_store.hpp"
 #include "framework/core/error.hpp"
 #include "framework/core/gbytes.hpp"
 #include "framework/core/page_frame_reader.hpp"
@@ -77,6 +78,10 @@ void AssetScheme::answer(WebKitURISchemeRequest* request) {
     answer_frame(request);
     return;
   }
+  if (path == kByteReplyPath) {
+    answer_byte_reply(request);
+    return;
+  }
   if (!hold_back_path_.empty() && path == hold_back_path_) {
     // The desktop tests wait for this line rather than guess when the page asked.
     std::fprintf(stderr, "Holding back %s\n", path.c_str());
@@ -111,6 +116,55 @@ void AssetScheme::answer(WebKitURISchemeRequest* request) {
   soup_message_headers_replace(headers, "Content-Type", served->content_type.c_str());
   if (content_security_policy_ && is_html(served->content_type))
     soup_message_headers_replace(headers, "Content-Security-Policy", content_security_policy_->c_str());
+  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+}
+
+namespace {
+
+// The query's `id`, or nothing.
+std::optional<std::string> query_id(const char* uri) {
+  GUri* parsed = uri ? g_uri_parse(uri, G_URI_FLAGS_ENCODED_QUERY, nullptr) : nullptr;
+  if (!parsed) return std::nullopt;
+  std::optional<std::string> id;
+  if (const char* query = g_uri_get_query(parsed)) {
+    GHashTable* params = g_uri_parse_params(query, -1, "&", G_URI_PARAMS_NONE, nullptr);
+    if (params) {
+      if (const auto* value = static_cast<const char*>(g_hash_table_lookup(params, "id"))) id = value;
+      g_hash_table_unref(params);
+    }
+  }
+  g_uri_unref(parsed);
+  return id;
+}
+
+}  // namespace
+
+void AssetScheme::answer_byte_reply(WebKitURISchemeRequest* request) {
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  if (method && std::strcmp(method, "GET") != 0) {
+    finish_with_status(request, 405, "Method not allowed: replies are only read.\n");
+    return;
+  }
+  const auto id = query_id(webkit_uri_scheme_request_get_uri(request));
+  auto bytes = id && byte_reply_handler_ ? byte_reply_handler_(webkit_uri_scheme_request_get_web_view(request), *id)
+                                         : std::nullopt;
+  if (!bytes) {
+    finish_with_status(request, 404, std::string(kByteReplyGone));
+    return;
+  }
+  const auto length = static_cast<gint64>(bytes->size());
+  GBytes* body = gbytes_taking(std::move(*bytes));
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
+  g_bytes_unref(body);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, length);
+  g_object_unref(stream);
+  webkit_uri_scheme_response_set_status(response, 200, "OK");
+  webkit_uri_scheme_response_set_content_type(response, "application/octet-stream");
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_replace(headers, "Content-Type", "application/octet-stream");
+  soup_message_headers_replace(headers, "Cache-Control", "no-store");
   webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
@@ -158,21 +212,19 @@ void AssetScheme::read_next_chunk(BodyReader* reader) {
 }
 
 void AssetScheme::finish_body(BodyReader* reader) {
-  if (reader->chunks.size() == 1) {
+  // Each chunk is let go as soon as it is copied, so the body is held about once, not twice.
+  std::vector<std::uint8_t> frame(reader->total);
+  std::size_t at = 0;
+  for (GBytes*& chunk : reader->chunks) {
     gsize size = 0;
-    const auto* data = static_cast<const std::uint8_t*>(g_bytes_get_data(reader->chunks.front(), &size));
-    take_frame(reader->request, std::span(data, size));
-  } else {
-    std::vector<std::uint8_t> frame(reader->total);
-    std::size_t at = 0;
-    for (GBytes* chunk : reader->chunks) {
-      gsize size = 0;
-      const void* data = g_bytes_get_data(chunk, &size);
-      if (size) std::memcpy(frame.data() + at, data, size);
-      at += size;
-    }
-    take_frame(reader->request, frame);
+    const void* data = g_bytes_get_data(chunk, &size);
+    if (size) std::memcpy(frame.data() + at, data, size);
+    at += size;
+    g_bytes_unref(chunk);
+    chunk = nullptr;
   }
+  reader->chunks.clear();
+  take_frame(reader->request, std::move(frame));
   forget_body(reader);
 }
 
@@ -183,13 +235,13 @@ void AssetScheme::forget_body(BodyReader* reader) {
   delete reader;
 }
 
-void AssetScheme::take_frame(WebKitURISchemeRequest* request, std::span<const std::uint8_t> frame) {
+void AssetScheme::take_frame(WebKitURISchemeRequest* request, std::vector<std::uint8_t>&& frame) {
   if (!frame_handler_) {
     finish_with_status(request, 409, "The page's connection is not open.\n");
     return;
   }
   try {
-    frame_handler_(webkit_uri_scheme_request_get_web_view(request), frame);
+    frame_handler_(webkit_uri_scheme_request_get_web_view(request), std::move(frame));
     finish_with_status(request, 204, "");
   } catch (const Error& e) {
     finish_with_status(request, 400, e.what());

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/core/asset_table.hpp"
@@ -28,8 +29,12 @@ class AssetScheme {
 
   /// Receives a call the bridge of `view` posted as one binary frame; throws Error for a frame
   /// it cannot take, whose text the post's answer carries.
-  using FrameHandler = std::function<void(WebKitWebView* view, std::span<const std::uint8_t> frame)>;
+  using FrameHandler = std::function<void(WebKitWebView* view, std::vector<std::uint8_t>&& frame)>;
   void set_frame_handler(FrameHandler handler) { frame_handler_ = std::move(handler); }
+  /// Hands out the reply kept under `id` for the window `view` shows, or nothing.
+  using ByteReplyHandler =
+      std::function<std::optional<std::vector<std::uint8_t>>(WebKitWebView* view, std::string_view id)>;
+  void set_byte_reply_handler(ByteReplyHandler handler) { byte_reply_handler_ = std::move(handler); }
 
  private:
   static void on_request(WebKitURISchemeRequest* request, gpointer self);
@@ -42,16 +47,18 @@ class AssetScheme {
     AssetScheme* scheme;
   };
   void answer_frame(WebKitURISchemeRequest* request);
+  void answer_byte_reply(WebKitURISchemeRequest* request);
   static void read_next_chunk(BodyReader* reader);
   void finish_body(BodyReader* reader);
   static void forget_body(BodyReader* reader);
-  void take_frame(WebKitURISchemeRequest* request, std::span<const std::uint8_t> frame);
+  void take_frame(WebKitURISchemeRequest* request, std::vector<std::uint8_t>&& frame);
 
   const AssetTable& table_;
   std::optional<std::string> content_security_policy_;
   std::string hold_back_path_;
   std::vector<WebKitURISchemeRequest*> held_;  // one reference each
   FrameHandler frame_handler_;
+  ByteReplyHandler byte_reply_handler_;
 };
 
 }  // namespace fw

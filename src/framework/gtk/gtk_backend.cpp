@@ -51,14 +51,23 @@ void GtkBackend::initialize(App& app) {
   scheme_ = std::make_unique<AssetScheme>(app.context().asset_table, config.content_security_policy,
                                           options_.test_hold_back_path);
   scheme_->register_on(context_);
-  scheme_->set_frame_handler([this](WebKitWebView* view, std::span<const std::uint8_t> frame) {
+  scheme_->set_frame_handler([this](WebKitWebView* view, std::vector<std::uint8_t>&& frame) {
     for (auto& [label, native] : windows_) {
       if (native->page().view() == view) {
-        native->page().receive_frame(frame);
+        native->page().receive_frame(std::move(frame));
         return;
       }
     }
     throw Error("Reading the page frame failed: no window shows the page that sent it");
+  });
+  // Only the window whose view asks gets its own kept replies.
+  scheme_->set_byte_reply_handler([this, &app](WebKitWebView* view, std::string_view id) {
+    for (auto& [label, native] : windows_) {
+      if (native->page().view() != view) continue;
+      auto window = app.window(label);
+      return window ? window->take_byte_reply(id) : std::nullopt;
+    }
+    return std::optional<std::vector<std::uint8_t>>();
   });
 }
 

@@ -142,10 +142,10 @@ void PageView::on_script_message(WebKitUserContentManager*, WebKitJavascriptResu
   g_free(text);
 }
 
-void PageView::receive_frame(std::span<const std::uint8_t> frame) {
+void PageView::receive_frame(std::vector<std::uint8_t>&& frame) {
   const char* uri = webkit_web_view_get_uri(view_);
   if (!attached_ || !uri || !is_own_page(uri)) throw Error("Reading the page frame failed: the page is not the program's own");
-  app_.handle_page_frame(window_, this, frame);
+  app_.handle_page_frame(window_, this, std::move(frame));
 }
 
 gboolean PageView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,

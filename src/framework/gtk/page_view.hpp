@@ -41,7 +41,7 @@ class PageView : public Transport {
 
   /// A call this view's bridge posted as one binary frame. Throws Error when the view does not
   /// show one of the program's own pages, or when the frame is not one.
-  void receive_frame(std::span<const std::uint8_t> frame);
+  void receive_frame(std::vector<std::uint8_t>&& frame);
 
   /// The primary press still held on the view, for a window move the page asks for.
   const std::optional<PointerPress>& held_press() const { return held_press_; }

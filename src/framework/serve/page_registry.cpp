@@ -43,4 +43,16 @@ const PageLabel* PageRegistry::by_token(std::string_view token) const {
   return match;
 }
 
+const PageLabel* PageRegistry::by_port(std::uint16_t port) const {
+  if (port == 0) return nullptr;
+  for (const auto& page : labels_)
+    if (page.port == port) return &page;
+  return nullptr;
+}
+
+void PageRegistry::set_port(std::string_view label, std::uint16_t port) {
+  for (auto& page : labels_)
+    if (page.label == label) page.port = port;
+}
+
 }  // namespace fw

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@ struct PageLabel {
   std::string token;
   std::string page_path;  // "/index.html": the window's page as a URL path
   std::string cookie_name;  // "velmora-<label>"
+  std::uint16_t port = 0;   // the label's own loopback port (its origin); 0 until it listens
 };
 
 /// Every label the server knows, in announcement order: "main" first, then the others as
@@ -28,6 +30,9 @@ class PageRegistry {
   const PageLabel* find(std::string_view label) const;
   /// The label whose token `token` is, or nullptr.
   const PageLabel* by_token(std::string_view token) const;
+  /// The label served on `port`, or nullptr.
+  const PageLabel* by_port(std::uint16_t port) const;
+  void set_port(std::string_view label, std::uint16_t port);
 
  private:
   std::vector<PageLabel> labels_;

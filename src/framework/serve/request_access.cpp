@@ -1,7 +1,5 @@
 #include "request_access.hpp"
 
-#include <algorithm>
-
 #include "page_token.hpp"
 
 namespace fw {
@@ -30,18 +28,12 @@ std::optional<std::string> foreign_origin_refusal(std::uint16_t port, const Requ
   return std::nullopt;
 }
 
-std::vector<const PageLabel*> labels_with_cookie(const PageRegistry& pages, const RequestCredentials& request) {
-  std::vector<const PageLabel*> found;
-  for (std::string_view header : request.cookie_headers) {
-    for (const auto& [name, value] : parse_cookie_header(header)) {
-      // A browser sends cookies of every port on this host: a stale one of an earlier run may
-      // share the name, so each pair is judged on its own.
-      const PageLabel* page = pages.by_token(value);
-      if (!page || page->cookie_name != name) continue;
-      if (std::find(found.begin(), found.end(), page) == found.end()) found.push_back(page);
-    }
-  }
-  return found;
+bool has_cookie_of(const PageLabel& page, const RequestCredentials& request) {
+  for (std::string_view header : request.cookie_headers)
+    // A stale cookie of an earlier run may share the name, so each pair is judged on its own.
+    for (const auto& [name, value] : parse_cookie_header(header))
+      if (name == page.cookie_name && tokens_equal(value, page.token)) return true;
+  return false;
 }
 
 }  // namespace
@@ -69,48 +61,28 @@ bool is_own_origin(std::string_view origin, std::uint16_t port) {
   return origin.substr(0, scheme.size()) == scheme && is_loopback_authority(origin.substr(scheme.size()), port);
 }
 
-AccessDecision decide_page_access(const PageRegistry& pages, std::uint16_t port, const RequestCredentials& request) {
+AccessDecision decide_page_access(const PageLabel& page, const RequestCredentials& request) {
   AccessDecision decision;
-  if (auto refusal = foreign_origin_refusal(port, request)) {
+  if (auto refusal = foreign_origin_refusal(page.port, request)) {
     decision.refusal = std::move(*refusal);
     return decision;
   }
-  if (request.token) decision.token_label = pages.by_token(*request.token);
-  decision.cookie_labels = labels_with_cookie(pages, request);
-  if (!decision.token_label && decision.cookie_labels.empty())
+  decision.by_token = request.token && tokens_equal(*request.token, page.token);
+  if (!decision.by_token && !has_cookie_of(page, request))
     decision.refusal = "Forbidden: the request carries no valid token or cookie.\n";
   return decision;
 }
 
-AccessDecision decide_ipc_access(const PageRegistry& pages, std::uint16_t port, const RequestCredentials& request,
+AccessDecision decide_ipc_access(const PageLabel& page, const RequestCredentials& request,
                                  std::optional<std::string_view> label) {
   AccessDecision decision;
-  if (auto refusal = foreign_origin_refusal(port, request)) {
+  if (auto refusal = foreign_origin_refusal(page.port, request)) {
     decision.refusal = std::move(*refusal);
     return decision;
   }
-  const auto valid = labels_with_cookie(pages, request);
-  const PageLabel* admitted = nullptr;
-  if (label) {
-    for (const PageLabel* page : valid)
-      if (page->label == *label) admitted = page;
-  } else if (valid.size() == 1) {
-    admitted = valid.front();
-  }
-  if (!admitted) {
-    decision.refusal = label || valid.empty() ? "Forbidden: the connection carries no valid cookie for its label.\n"
-                                              : "Forbidden: the connection names no label.\n";
-    return decision;
-  }
-  decision.cookie_labels.push_back(admitted);
+  if ((label && *label != page.label) || !has_cookie_of(page, request))
+    decision.refusal = "Forbidden: the connection carries no valid cookie for its label.\n";
   return decision;
-}
-
-const PageLabel* page_label_for(const AccessDecision& decision, std::string_view served_path) {
-  if (decision.token_label) return decision.token_label;
-  for (const PageLabel* page : decision.cookie_labels)
-    if (page->page_path == served_path) return page;
-  return decision.cookie_labels.empty() ? nullptr : decision.cookie_labels.front();
 }
 
 std::string page_cookie(const PageLabel& page) {

@@ -19,9 +19,8 @@ struct RequestCredentials {
 };
 
 struct AccessDecision {
-  std::string refusal;                          // empty when admitted; else the 403 body
-  const PageLabel* token_label = nullptr;       // admitted by its token: the answer sets its cookie
-  std::vector<const PageLabel*> cookie_labels;  // labels with a valid cookie, in header order
+  std::string refusal;           // empty when admitted; else the 403 body
+  bool by_token = false;         // admitted by its token: the answer sets the label's cookie
   bool admitted() const { return refusal.empty(); }
 };
 
@@ -33,18 +32,15 @@ bool is_own_host(std::string_view host, std::uint16_t port);
 /// Exactly "http://127.0.0.1:<port>" or "http://localhost:<port>".
 bool is_own_origin(std::string_view origin, std::uint16_t port);
 
-/// A page or file request: own Host and Origin, then a valid token or a valid cookie.
-AccessDecision decide_page_access(const PageRegistry& pages, std::uint16_t port, const RequestCredentials& request);
+/// A page or file request on the port of `page` (each label has an origin of its own): own Host
+/// and Origin of that port, then that label's token or cookie. Another label's credentials count
+/// for nothing here, since a browser sends the cookies of every port on the host.
+AccessDecision decide_page_access(const PageLabel& page, const RequestCredentials& request);
 
-/// The bridge's connection: own Host and Origin and the cookie of `label`. Without a label it
-/// stands for the one label it holds a valid cookie of; several make it ambiguous and refused.
-/// On success `token_label` is unset and `cookie_labels` holds the admitted label alone.
-AccessDecision decide_ipc_access(const PageRegistry& pages, std::uint16_t port, const RequestCredentials& request,
+/// The bridge's connection or a call posted on the port of `page`: own Host and Origin and the
+/// cookie of that label. A `label` named in the address must be that label too.
+AccessDecision decide_ipc_access(const PageLabel& page, const RequestCredentials& request,
                                  std::optional<std::string_view> label);
-
-/// The label an admitted page answer speaks for: its token's; else the one whose page is
-/// `served_path`; else the first valid cookie's.
-const PageLabel* page_label_for(const AccessDecision& decision, std::string_view served_path);
 
 /// The Set-Cookie value that lets the page's later requests in without the token.
 std::string page_cookie(const PageLabel& page);

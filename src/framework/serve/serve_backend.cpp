@@ -2,13 +2,16 @@
 
 #include <libsoup/soup.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <cstring>
 
 #include "bridge_injection.hpp"
 #include "dialog_request_json.hpp"
 #include "framework/core/app.hpp"
 #include "framework/core/asset_serving.hpp"
+#include "framework/core/byte_reply_store.hpp"
 #include "framework/core/error.hpp"
 #include "framework/core/gbytes.hpp"
 #include "framework/core/page_frame_reader.hpp"
@@ -20,6 +23,34 @@ namespace fw {
 namespace {
 
 constexpr const char* kLabelKey = "velmora-ipc-label";
+constexpr const char* kFrameBodyKey = "velmora-frame-body";
+
+using FrameBody = std::vector<std::uint8_t>;
+
+// A posted frame's body goes straight into one buffer of ours instead of libsoup's chunk list and
+// its flattened copy: a call with 80 MB of bytes then costs its size about once.
+void collect_frame_body(SoupServerMessage* message, void*) {
+  GUri* uri = soup_server_message_get_uri(message);
+  const char* method = soup_server_message_get_method(message);
+  if (!uri || !method || std::strcmp(method, "POST") != 0 || g_uri_get_path(uri) != kPageFramePath) return;
+  auto* body = new FrameBody;
+  const goffset announced = soup_message_headers_get_content_length(soup_server_message_get_request_headers(message));
+  constexpr goffset kMostReserved = goffset{1} << 30;
+  if (announced > 0) body->reserve(static_cast<std::size_t>(std::min(announced, kMostReserved)));
+  g_object_set_data_full(G_OBJECT(message), kFrameBodyKey, body, [](gpointer data) { delete static_cast<FrameBody*>(data); });
+  soup_message_body_set_accumulate(soup_server_message_get_request_body(message), FALSE);
+  g_signal_connect(message, "got-chunk", G_CALLBACK(+[](SoupServerMessage* message, GBytes* chunk, gpointer) {
+                     auto* body = static_cast<FrameBody*>(g_object_get_data(G_OBJECT(message), kFrameBodyKey));
+                     gsize size = 0;
+                     const auto* data = static_cast<const std::uint8_t*>(g_bytes_get_data(chunk, &size));
+                     if (body && size) body->insert(body->end(), data, data + size);
+                   }),
+                   nullptr);
+}
+
+void on_request_started(SoupServer*, SoupServerMessage* message, gpointer) {
+  g_signal_connect(message, "got-headers", G_CALLBACK(collect_frame_body), nullptr);
+}
 
 std::optional<std::string_view> header(SoupMessageHeaders* headers, const char* name) {
   const char* value = soup_message_headers_get_one(headers, name);
@@ -54,6 +85,16 @@ void answer_text(SoupServerMessage* message, guint status, const std::string& te
   soup_server_message_set_response(message, "text/plain; charset=utf-8", SOUP_MEMORY_COPY, text.data(), text.size());
 }
 
+constexpr const char* kNoLabelRefusal = "Forbidden: no window is served on this port.\n";
+
+// No page of ours is ever framed, and none shares a browsing context group with another site's.
+void protect(SoupServerMessage* message) {
+  SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
+  soup_message_headers_replace(headers, "X-Frame-Options", "DENY");
+  soup_message_headers_replace(headers, "Content-Security-Policy", "frame-ancestors 'none'");
+  soup_message_headers_replace(headers, "Cross-Origin-Opener-Policy", "same-origin");
+}
+
 bool is_html(std::string_view content_type) { return content_type.substr(0, 9) == "text/html"; }
 
 const WindowConfig* configured_window(const AppConfig& config, std::string_view label) {
@@ -86,6 +127,7 @@ void ServeBackend::initialize(App& app) {
   // Request bodies have no size limit in libsoup's server; the WebSocket's incoming payload
   // limit is raised per connection (PageConnection).
   soup_server_add_handler(server_, nullptr, &ServeBackend::on_request, this, nullptr);
+  g_signal_connect(server_, "request-started", G_CALLBACK(on_request_started), nullptr);
   const std::string ipc_path(kIpcPath);
   // Compressing loopback frames only costs time: most of a large byte array's transfer went to
   // deflate in the browser.
@@ -94,6 +136,8 @@ void ServeBackend::initialize(App& app) {
   soup_server_add_websocket_handler(server_, ipc_path.c_str(), nullptr, nullptr, &ServeBackend::on_ipc_open, this,
                                     nullptr);
   soup_server_add_handler(server_, std::string(kPageFramePath).c_str(), &ServeBackend::on_frame_request, this,
+                          nullptr);
+  soup_server_add_handler(server_, std::string(kByteReplyPath).c_str(), &ServeBackend::on_byte_reply_request, this,
                           nullptr);
   if (options_.test_control) {
     test_control_ = std::make_unique<TestControl>(app, [this](std::string_view label) -> RecordedWindowControls* {
@@ -120,31 +164,45 @@ void ServeBackend::open_window(App& app, const std::shared_ptr<Window>& window) 
 }
 
 void ServeBackend::accept(App& app) {
-  GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
-  GSocketAddress* address = g_inet_socket_address_new(loopback, options_.port);
-  g_object_unref(loopback);
-  GError* error = nullptr;
-  const gboolean listening = soup_server_listen(server_, address, SoupServerListenOptions(0), &error);
-  g_object_unref(address);
-  if (!listening) {
-    std::string cause = error ? error->message : "unknown error";
-    g_clear_error(&error);
-    throw Error("Starting the loopback server failed: " + cause);
+  // Each label on a port of its own: its own origin, so one page cannot read or drive another's.
+  for (const auto& page : pages_.labels()) {
+    const std::uint16_t wanted = page.label == pages_.labels().front().label ? options_.port : 0;
+    pages_.set_port(page.label, listen_on(wanted));
   }
-  GSList* listeners = soup_server_get_listeners(server_);
-  if (listeners) {
-    GSocketAddress* local = g_socket_get_local_address(G_SOCKET(listeners->data), nullptr);
-    if (local) {
-      port_ = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(local));
-      g_object_unref(local);
-    }
-  }
-  g_slist_free(listeners);
+  port_ = pages_.labels().empty() ? 0 : pages_.labels().front().port;
   for (const auto& line : page_addresses()) {
     std::fputs(line.c_str(), stdout);
     std::fputc('\n', stdout);
   }
   std::fflush(stdout);
+}
+
+std::uint16_t ServeBackend::listen_on(std::uint16_t port) {
+  GError* error = nullptr;
+  GSocket* socket = g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, &error);
+  GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+  GSocketAddress* address = g_inet_socket_address_new(loopback, port);
+  g_object_unref(loopback);
+  bool listening = socket && g_socket_bind(socket, address, TRUE, &error) && g_socket_listen(socket, &error) &&
+                   soup_server_listen_socket(server_, socket, SoupServerListenOptions(0), &error);
+  g_object_unref(address);
+  std::uint16_t bound = 0;
+  if (listening) {
+    GSocketAddress* local = g_socket_get_local_address(socket, &error);
+    if (local) {
+      bound = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(local));
+      g_object_unref(local);
+    } else {
+      listening = false;
+    }
+  }
+  if (socket) g_object_unref(socket);
+  if (!listening) {
+    std::string cause = error ? error->message : "unknown error";
+    g_clear_error(&error);
+    throw Error("Starting the loopback server failed: " + cause);
+  }
+  return bound;
 }
 
 void ServeBackend::close_window(App& app, const std::shared_ptr<Window>& window) {
@@ -184,10 +242,21 @@ void ServeBackend::show_dialog(App&, const std::shared_ptr<Window>& window, Dial
 
 std::vector<std::string> ServeBackend::page_addresses() const {
   std::vector<std::string> lines;
-  const std::string origin = "http://127.0.0.1:" + std::to_string(port_);
   for (const auto& page : pages_.labels())
-    lines.push_back(page.label + " " + origin + page.page_path + "?token=" + page.token);
+    lines.push_back(page.label + " http://127.0.0.1:" + std::to_string(page.port) + page.page_path +
+                    "?token=" + page.token);
   return lines;
+}
+
+std::uint16_t ServeBackend::port(std::string_view label) const {
+  const PageLabel* page = pages_.find(label);
+  return page ? page->port : 0;
+}
+
+const PageLabel* ServeBackend::page_of(SoupServerMessage* message) const {
+  GSocketAddress* local = soup_server_message_get_local_address(message);
+  if (!local || !G_IS_INET_SOCKET_ADDRESS(local)) return nullptr;
+  return pages_.by_port(g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(local)));
 }
 
 const std::string* ServeBackend::token(std::string_view label) const {
@@ -211,7 +280,13 @@ void ServeBackend::on_request(SoupServer*, SoupServerMessage* message, const cha
 }
 
 void ServeBackend::answer(SoupServerMessage* message, const char* raw_path, GHashTable* query) {
-  const AccessDecision access = decide_page_access(pages_, port_, credentials_of(message, query));
+  protect(message);
+  const PageLabel* page = page_of(message);
+  if (!page) {
+    answer_text(message, SOUP_STATUS_FORBIDDEN, kNoLabelRefusal);
+    return;
+  }
+  const AccessDecision access = decide_page_access(*page, credentials_of(message, query));
   if (!access.admitted()) {
     answer_text(message, SOUP_STATUS_FORBIDDEN, access.refusal);
     return;
@@ -240,11 +315,10 @@ void ServeBackend::answer(SoupServerMessage* message, const char* raw_path, GHas
     return;
   }
   SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
-  if (access.token_label) soup_message_headers_append(headers, "Set-Cookie", page_cookie(*access.token_label).c_str());
+  if (access.by_token) soup_message_headers_append(headers, "Set-Cookie", page_cookie(*page).c_str());
   // The first address carries the token: it must not travel on to other sites in a Referer.
   soup_message_headers_replace(headers, "Referrer-Policy", "same-origin");
   if (is_html(served->content_type)) {
-    const PageLabel* page = page_label_for(access, served->path);
     served->bytes = insert_after_head(served->bytes, bridge_script_element(page->label));
     soup_message_headers_replace(headers, "Cache-Control", "no-store");
   }
@@ -278,14 +352,19 @@ void ServeBackend::on_ipc_request(SoupServer*, SoupServerMessage* message, const
 }
 
 void ServeBackend::check_ipc(SoupServerMessage* message, GHashTable* query) {
-  const auto label = query_value(query, "label");
-  const AccessDecision access = decide_ipc_access(pages_, port_, credentials_of(message, query), label);
+  protect(message);
+  const PageLabel* page = page_of(message);
+  if (!page) {
+    answer_text(message, SOUP_STATUS_FORBIDDEN, kNoLabelRefusal);
+    return;
+  }
+  const AccessDecision access = decide_ipc_access(*page, credentials_of(message, query), query_value(query, "label"));
   if (!access.admitted()) {
     answer_text(message, SOUP_STATUS_FORBIDDEN, access.refusal);
     return;
   }
   // No status set: libsoup goes on with the handshake, or answers 400 to a request that is none.
-  g_object_set_data_full(G_OBJECT(message), kLabelKey, g_strdup(access.cookie_labels.front()->label.c_str()), g_free);
+  g_object_set_data_full(G_OBJECT(message), kLabelKey, g_strdup(page->label.c_str()), g_free);
 }
 
 void ServeBackend::on_frame_request(SoupServer*, SoupServerMessage* message, const char*, GHashTable* query,
@@ -299,33 +378,86 @@ void ServeBackend::on_frame_request(SoupServer*, SoupServerMessage* message, con
 
 // A call with large byte arguments: admitted like the page's connection, answered over it.
 void ServeBackend::answer_frame(SoupServerMessage* message, GHashTable* query) {
+  protect(message);
   if (std::strcmp(soup_server_message_get_method(message), "POST") != 0) {
     soup_message_headers_replace(soup_server_message_get_response_headers(message), "Allow", "POST");
     answer_text(message, SOUP_STATUS_METHOD_NOT_ALLOWED, "Method not allowed: calls are posted.\n");
     return;
   }
-  const AccessDecision access =
-      decide_ipc_access(pages_, port_, credentials_of(message, query), query_value(query, "label"));
+  // Bound to the label of the origin it was posted to, whatever label it names.
+  const PageLabel* page = page_of(message);
+  if (!page) {
+    answer_text(message, SOUP_STATUS_FORBIDDEN, kNoLabelRefusal);
+    return;
+  }
+  const AccessDecision access = decide_ipc_access(*page, credentials_of(message, query), query_value(query, "label"));
   if (!access.admitted()) {
     answer_text(message, SOUP_STATUS_FORBIDDEN, access.refusal);
     return;
   }
-  auto found = connections_.find(access.cookie_labels.front()->label);
+  auto found = connections_.find(page->label);
   if (found == connections_.end() || !found->second->open()) {
     answer_text(message, SOUP_STATUS_CONFLICT, "The page's connection is not open.\n");
     return;
   }
   auto connection = found->second;
-  GBytes* body = soup_message_body_flatten(soup_server_message_get_request_body(message));
-  gsize size = 0;
-  const auto* data = static_cast<const std::uint8_t*>(g_bytes_get_data(body, &size));
+  std::unique_ptr<FrameBody> body(static_cast<FrameBody*>(g_object_steal_data(G_OBJECT(message), kFrameBodyKey)));
+  if (!body) {
+    GBytes* flat = soup_message_body_flatten(soup_server_message_get_request_body(message));
+    gsize size = 0;
+    const auto* data = static_cast<const std::uint8_t*>(g_bytes_get_data(flat, &size));
+    body = std::make_unique<FrameBody>(data, data + (data ? size : 0));
+    g_bytes_unref(flat);
+  }
   try {
-    app_->handle_page_frame(connection->window(), connection.get(), std::span(data, data ? size : 0));
+    app_->handle_page_frame(connection->window(), connection.get(), std::move(*body));
     soup_server_message_set_status(message, SOUP_STATUS_NO_CONTENT, nullptr);
   } catch (const Error& e) {
     answer_text(message, SOUP_STATUS_BAD_REQUEST, e.what());
   }
+}
+
+void ServeBackend::on_byte_reply_request(SoupServer*, SoupServerMessage* message, const char*, GHashTable* query,
+                                         void* self) {
+  try {
+    static_cast<ServeBackend*>(self)->answer_byte_reply(message, query);
+  } catch (const std::exception& e) {
+    answer_text(message, SOUP_STATUS_INTERNAL_SERVER_ERROR, std::string("Answering the request failed: ") + e.what());
+  }
+}
+
+// A kept byte reply, handed out once and only to the window of the origin that asks.
+void ServeBackend::answer_byte_reply(SoupServerMessage* message, GHashTable* query) {
+  protect(message);
+  const PageLabel* page = page_of(message);
+  if (!page) {
+    answer_text(message, SOUP_STATUS_FORBIDDEN, kNoLabelRefusal);
+    return;
+  }
+  const AccessDecision access = decide_ipc_access(*page, credentials_of(message, query), query_value(query, "label"));
+  if (!access.admitted()) {
+    answer_text(message, SOUP_STATUS_FORBIDDEN, access.refusal);
+    return;
+  }
+  if (std::strcmp(soup_server_message_get_method(message), "GET") != 0) {
+    soup_message_headers_replace(soup_server_message_get_response_headers(message), "Allow", "GET");
+    answer_text(message, SOUP_STATUS_METHOD_NOT_ALLOWED, "Method not allowed: replies are only read.\n");
+    return;
+  }
+  auto window = app_->window(page->label);
+  const auto id = query_value(query, "id");
+  auto bytes = window && id ? window->take_byte_reply(*id) : std::nullopt;
+  if (!bytes) {
+    answer_text(message, SOUP_STATUS_NOT_FOUND, std::string(kByteReplyGone));
+    return;
+  }
+  SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
+  soup_message_headers_replace(headers, "Content-Type", "application/octet-stream");
+  soup_message_headers_replace(headers, "Cache-Control", "no-store");
+  GBytes* body = gbytes_taking(std::move(*bytes));
+  soup_message_body_append_bytes(soup_server_message_get_response_body(message), body);
   g_bytes_unref(body);
+  soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
 }
 
 void ServeBackend::on_ipc_open(SoupServer*, SoupServerMessage* message, const char*,

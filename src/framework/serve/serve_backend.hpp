@@ -44,9 +44,12 @@ class ServeBackend : public Backend {
   void show_dialog(App& app, const std::shared_ptr<Window>& window, DialogRequest request,
                    std::function<void(Json)> done) override;
 
-  /// The port listened on; 0 before accept().
+  /// The main window's port; 0 before accept().
   std::uint16_t port() const { return port_; }
-  /// "<label> http://127.0.0.1:<port>/<page>?token=<token>", main first: what accept() prints.
+  /// The port (origin) of window `label`; 0 before accept() or for an unknown label.
+  std::uint16_t port(std::string_view label) const;
+  /// "<label> http://127.0.0.1:<port>/<page>?token=<token>", main first, each label on its own
+  /// port: what accept() prints.
   std::vector<std::string> page_addresses() const;
   /// The token of `label`, or nullptr for a label the server does not answer for.
   const std::string* token(std::string_view label) const;
@@ -60,12 +63,19 @@ class ServeBackend : public Backend {
                              void* self);
   static void on_frame_request(SoupServer* server, SoupServerMessage* message, const char* path, GHashTable* query,
                                void* self);
+  static void on_byte_reply_request(SoupServer* server, SoupServerMessage* message, const char* path,
+                                    GHashTable* query, void* self);
   static void on_ipc_open(SoupServer* server, SoupServerMessage* message, const char* path,
                           SoupWebsocketConnection* connection, void* self);
+  /// Listens on 127.0.0.1:`port` (0: any free one); the port it got.
+  std::uint16_t listen_on(std::uint16_t port);
+  /// The label whose port the request came in on, or nullptr.
+  const PageLabel* page_of(SoupServerMessage* message) const;
   void answer(SoupServerMessage* message, const char* path, GHashTable* query);
   void answer_test_control(SoupServerMessage* message, std::string_view name, GHashTable* query);
   void check_ipc(SoupServerMessage* message, GHashTable* query);
   void answer_frame(SoupServerMessage* message, GHashTable* query);
+  void answer_byte_reply(SoupServerMessage* message, GHashTable* query);
   void open_ipc(SoupServerMessage* message, SoupWebsocketConnection* connection);
   void on_page_closed(PageConnection& connection);
   /// Drops the backend's hold on `connection` on the loop's next turn, outside any of its signals.

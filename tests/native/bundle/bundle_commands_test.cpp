@@ -45,7 +45,7 @@ TEST(BundleCommands, AnswerThePageThroughTheDispatcher) {
       {"bundle_copy_file", Json{{"from", root + "/missing/x"}, {"to", root + "/y"}}},
       {"bundle_copy_file", Json{{"from", file}, {"to", root + "/copy/data.bin"}}},
   }, root);
-  EXPECT_NE(received.raw.find(R"("id":1,"ok":true,"value":[0,1,254,255]})"), std::string::npos) << received.raw;
+  EXPECT_NE(received.raw.find(R"("id":1,"ok":true,"bytes":[0,1,254,255]})"), std::string::npos) << received.raw;
   ASSERT_NE(received.reply(2), nullptr);
   EXPECT_EQ((*received.reply(2))["error"], "No such file or directory (os error 3)");
   ASSERT_NE(received.reply(3), nullptr);

@@ -126,10 +126,28 @@ class PluginCallHost {
     CallReply reply;
     reply.ok = item.value("ok", false);
     if (reply.ok)
-      reply.value = item.contains("table") ? rows_of_table(item["table"]) : item["value"];
+      reply.value = item.contains("table")   ? rows_of_table(item["table"])
+                    : item.contains("bytes") ? bytes_of(item["bytes"])
+                                             : item["value"];
     else
       reply.error = item.value("error", "");
     return reply;
+  }
+
+  /// A byte reply as the page's bridge reads it: a kept one fetched from the window it was kept for
+  /// (null when it is not there), bytes as the array of their numbers, text as a string without
+  /// its first BOM.
+  fw::Json bytes_of(const fw::Json& reply) {
+    if (!reply.is_object()) return reply;
+    std::optional<std::vector<std::uint8_t>> bytes;
+    for (const auto& label : {"main", "video"})
+      if (auto window = app_->window(label); window && !bytes)
+        bytes = window->take_byte_reply(reply.value("fetch", ""));
+    if (!bytes) return nullptr;
+    if (!reply.value("text", false)) return fw::Json(*bytes);
+    std::string text(bytes->begin(), bytes->end());
+    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+    return text;
   }
 
   /// Sends `cmd` with `args` from the window `label` and waits for the answer.

@@ -138,8 +138,10 @@ export async function datasetImportRequest(row: DatasetRow, caps: ImportSizeCaps
     return { type: 'import', format: 'emo', text: await readText(row.source_path), sourceFileName: row.name };
   }
   const bytes = await readBytes(row.source_path);
-  // A view may sit in a larger buffer; the worker gets exactly the file's bytes.
-  const buffer = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength) as ArrayBuffer;
+  // A view may sit in a larger buffer; the worker gets exactly the file's bytes. A read that
+  // arrived as its own buffer is handed on as it is: copying hundreds of megabytes costs time.
+  const whole = bytes.byteOffset === 0 && bytes.byteLength === bytes.buffer.byteLength;
+  const buffer = (whole ? bytes.buffer : bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength)) as ArrayBuffer;
   return { type: 'import', format: row.format, buffer, sourceFileName: row.name };
 }
 

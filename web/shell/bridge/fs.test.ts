@@ -37,8 +37,11 @@ describe('fs calls', () => {
     expect(host.calls).toEqual([{ cmd: 'plugin:fs|write_file', args: { path: 'p/terrain.bin', data: [8, 7, 6], options: data } }]);
   });
 
-  it('readFile answers the bytes as a Uint8Array', async () => {
-    host.answer = () => ({ ok: true, value: [0, 128, 255] });
+  it.each([
+    { form: 'a byte reply', answer: { ok: true as const, bytes: [0, 128, 255] } },
+    { form: 'an array of numbers', answer: { ok: true as const, value: [0, 128, 255] } },
+  ])('readFile answers the bytes as a Uint8Array from $form', async ({ answer }) => {
+    host.answer = () => answer;
     const bytes = await fs.readFile('p/terrain.bin', data);
     expect(bytes).toBeInstanceOf(Uint8Array);
     expect(Array.from(bytes)).toEqual([0, 128, 255]);

@@ -85,7 +85,9 @@ function date(milliseconds: number | null): Date | null {
 }
 
 export async function readFile(path: string, opts?: FsOptions): Promise<Uint8Array> {
-  return fromByteArray(await invoke<number[]>('plugin:fs|read_file', { path, options: options(opts) }));
+  // The bridge hands bytes over as a Uint8Array; an array of numbers is still taken.
+  const bytes = await invoke<Uint8Array | number[]>('plugin:fs|read_file', { path, options: options(opts) });
+  return bytes instanceof Uint8Array ? bytes : fromByteArray(bytes);
 }
 
 export function readTextFile(path: string, opts?: FsOptions): Promise<string> {

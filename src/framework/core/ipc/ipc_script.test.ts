@@ -176,6 +176,73 @@ describe('large byte arrays', () => {
   });
 });
 
+describe('byte replies', () => {
+  type Answer = { ok: boolean; status: number; text(): Promise<string>; arrayBuffer(): Promise<ArrayBuffer> };
+  function withFetch(answer: (url: string) => Promise<Answer>, ipcPath?: string) {
+    const dom = new JSDOM('<!doctype html><html><head></head><body></body></html>', {
+      url: 'http://127.0.0.1:4100/index.html',
+      runScripts: 'outside-only',
+    });
+    const fetched: { url: string; init: unknown }[] = [];
+    Object.assign(dom.window, {
+      webkit: { messageHandlers: { velmora: { postMessage: () => {} } } },
+      fetch: (url: string, init: unknown) => {
+        fetched.push({ url, init });
+        return answer(url);
+      },
+      // jsdom's own lacks the streaming form the bridge uses.
+      TextDecoder,
+    });
+    const path = ipcPath === undefined ? '' : `window.__VELMORA_IPC_PATH__ = ${JSON.stringify(ipcPath)};`;
+    dom.window.eval(`window.__VELMORA_TRANSPORT__ = "webkit"; ${path}\n${scriptText}`);
+    const window = dom.window as unknown as HostWindow;
+    return { window, ipc: window.__VELMORA_IPC__, fetched };
+  }
+  const body = (bytes: number[]): Promise<Answer> =>
+    Promise.resolve({ ok: true, status: 200, text: () => Promise.resolve(''), arrayBuffer: () => Promise.resolve(Uint8Array.from(bytes).buffer) });
+
+  it('come inline as a Uint8Array of their numbers', async () => {
+    const { window, ipc, fetched } = withFetch(() => body([]));
+    const reply = ipc.invoke('bundle_read_file', { path: '/a' });
+    ipc.__receive({ seq: 0, id: 1, ok: true, bytes: [0, 128, 255] });
+    const bytes = (await reply) as Uint8Array;
+    expect(bytes).toBeInstanceOf((window as unknown as { Uint8Array: Uint8ArrayConstructor }).Uint8Array);
+    expect(Array.from(bytes)).toEqual([0, 128, 255]);
+    expect(fetched).toEqual([]);
+  });
+
+  it.each([
+    { name: 'bytes', ipcPath: '/__velmora/ipc?label=video', reply: { fetch: 'ab12', length: 3 }, raw: [1, 2, 3], url: '/__velmora/ipc-bytes?label=video&id=ab12', value: [1, 2, 3] },
+    { name: 'text with a BOM', ipcPath: undefined, reply: { fetch: 'cd', length: 5, text: true }, raw: [0xef, 0xbb, 0xbf, 0x68, 0x69], url: '/__velmora/ipc-bytes?id=cd', value: 'hi' },
+    { name: 'text with two BOMs', ipcPath: undefined, reply: { fetch: 'ef', length: 8, text: true }, raw: [0xef, 0xbb, 0xbf, 0xef, 0xbb, 0xbf, 0x68, 0x69], url: '/__velmora/ipc-bytes?id=ef', value: '\ufeffhi' },
+  ])('kept on the host are fetched once from the own origin: $name', async ({ ipcPath, reply, raw, url, value }) => {
+    const { ipc, fetched } = withFetch(() => body(raw), ipcPath);
+    const answer = ipc.invoke('plugin:fs|read_file', { path: '/a' });
+    ipc.__receive({ seq: 0, id: 1, ok: true, bytes: reply });
+    const got = await answer;
+    expect(fetched).toEqual([{ url, init: { credentials: 'same-origin', cache: 'no-store' } }]);
+    expect(typeof got === 'string' ? got : Array.from(got as Uint8Array)).toEqual(value);
+  });
+
+  it.each([
+    {
+      name: 'a refused fetch rejects with the host\'s text',
+      answer: () => Promise.resolve({ ok: false, status: 404, text: () => Promise.resolve('The reply is not there.\n'), arrayBuffer: () => Promise.reject(new Error('no')) }),
+      error: 'Reading the reply from the host failed: The reply is not there.',
+    },
+    {
+      name: 'a failed fetch rejects with its cause',
+      answer: () => Promise.reject(new TypeError('Failed to fetch')),
+      error: 'Reading the reply from the host failed: Failed to fetch',
+    },
+  ])('$name', async ({ answer, error }) => {
+    const { ipc } = withFetch(answer as () => Promise<Answer>);
+    const reply = settle(ipc.invoke('plugin:fs|read_file', { path: '/a' }));
+    ipc.__receive({ seq: 0, id: 1, ok: true, bytes: { fetch: 'x', length: 1 } });
+    expect(await reply).toEqual({ ok: false, error });
+  });
+});
+
 describe('invoke', () => {
   it('sends numbered calls with args defaulting to an empty object', () => {
     const { ipc, sent } = loadWebkitPage();

@@ -29,6 +29,13 @@ std::vector<std::uint8_t> FsCallArgs::bytes(const char* key) const {
   return bytes;
 }
 
+std::span<const std::uint8_t> FsCallArgs::bytes_view(const char* key, std::vector<std::uint8_t>& storage) const {
+  const Json& given = reader_.required(key);
+  if (given.is_binary()) return std::span(given.get_binary().data(), given.get_binary().size());
+  storage = bytes(key);
+  return storage;
+}
+
 const Json* FsCallArgs::option(const char* key) const {
   const Json* options = reader_.given("options");
   if (!options) return nullptr;

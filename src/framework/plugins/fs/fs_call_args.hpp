@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,8 @@ class FsCallArgs {
   const std::string& text(const char* key) const;
   /// An array of numbers 0 to 255.
   std::vector<std::uint8_t> bytes(const char* key) const;
+  /// The same bytes, read in place when they arrived as a byte node; else decoded into `storage`.
+  std::span<const std::uint8_t> bytes_view(const char* key, std::vector<std::uint8_t>& storage) const;
   /// `options.<key>` when present: the name of a known base directory.
   std::optional<std::string> base_dir(const char* key = "baseDir") const;
   /// `options.<key>`, false when absent or null.

@@ -77,8 +77,9 @@ std::vector<std::uint8_t> fs_read_bytes(const std::filesystem::path& path) {
   return bytes;
 }
 
-std::string fs_read_text(const std::filesystem::path& path) {
-  std::vector<std::uint8_t> bytes = fs_read_bytes(path);
+std::string fs_read_text(const std::filesystem::path& path) { return fs_text_of(fs_read_bytes(path)); }
+
+std::string fs_text_of(const std::vector<std::uint8_t>& bytes) {
   std::size_t start = bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF ? 3 : 0;
   return std::string(bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.end());
 }

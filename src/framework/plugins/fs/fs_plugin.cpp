@@ -4,7 +4,7 @@
 #include <map>
 
 #include "framework/core/app.hpp"
-#include "framework/core/byte_array_codec.hpp"
+#include "framework/core/byte_reply_store.hpp"
 #include "framework/plugins/fs/fs_base_directory.hpp"
 #include "framework/plugins/fs/fs_call_args.hpp"
 #include "framework/plugins/fs/fs_directories.hpp"
@@ -39,23 +39,27 @@ const std::map<std::string, Command>& commands() {
        [](App& app, const FsCallArgs& args) -> Work {
          return [&app, file = target(app, args)](const InvocationPtr& call) {
            app.fs_scope().check(file, FsAccess::Read);
-           auto bytes = fs_read_bytes(file);
-           call->resolve_raw(encode_byte_array(bytes));
+           call->resolve_bytes(fs_read_bytes(file));
          };
        }},
       {"read_text_file",
        [](App& app, const FsCallArgs& args) -> Work {
          return [&app, file = target(app, args)](const InvocationPtr& call) {
            app.fs_scope().check(file, FsAccess::Read);
-           reply(call, fs_read_text(file));
+           auto bytes = fs_read_bytes(file);
+           // A long text crosses as its bytes and the page decodes it, dropping the BOM itself.
+           if (bytes.size() >= kByteReplyMin) call->resolve_text_bytes(std::move(bytes));
+           else reply(call, fs_text_of(std::move(bytes)));
          };
        }},
       {"write_file",
        [](App& app, const FsCallArgs& args) -> Work {
          return [&app, file = target(app, args), append = args.flag("append"),
                  create = args.flag_or_true("create")](const InvocationPtr& call) {
-           // Megabytes of numbers are read here, off the loop; a bad one still writes nothing.
-           auto bytes = FsCallArgs(call->args(), "write_file").bytes("data");
+           // Numbers are read here, off the loop; a bad one still writes nothing. A byte node (a
+           // long array) is written from where it lies, without a copy.
+           std::vector<std::uint8_t> storage;
+           auto bytes = FsCallArgs(call->args(), "write_file").bytes_view("data", storage);
            app.fs_scope().check(file, FsAccess::Write);
            fs_write_bytes(file, bytes.data(), bytes.size(), append, create);
            call->resolve(nullptr);

@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+#include "framework/core/byte_array_codec.hpp"
+#include "framework/core/page_message_reader.hpp"
 #include "framework/core/error.hpp"
 
 namespace fw {
@@ -47,12 +49,15 @@ int bind_one(sqlite3_stmt* statement, int index, const Json& value) {
       return sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     }
     case Json::value_t::binary: {
-      const auto& bytes = value.get_binary();
-      return sqlite3_bind_blob64(statement, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
+      // A long byte array arrives as a byte node; like any array it is stored as its JSON text.
+      std::string text = encode_byte_array(value.get_binary());
+      return sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     }
     default: {
-      // Arrays and objects are stored as their JSON text.
-      std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+      // Arrays and objects are stored as their JSON text, byte arrays inside them too.
+      Json plain = value;
+      expand_byte_nodes(plain);
+      std::string text = plain.dump(-1, ' ', false, Json::error_handler_t::replace);
       return sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     }
   }

@@ -47,6 +47,34 @@ TEST(PageFrameReader, PutsEachByteArgumentWhereItsMarkStands) {
   EXPECT_EQ(args.at("more").at("list").at(1), 3);
 }
 
+TEST(PageFrameReader, ATakenFrameGivesTheSameCallWithItsBufferInTheLastArgument) {
+  struct Case {
+    const char* name;
+    std::string args;
+    std::string lengths;
+    std::vector<Bytes> parts;
+  };
+  const std::string mark = kMark;
+  const Case cases[] = {
+      {"one argument", R"({"data":")" + mark + R"(0"})", "[5]", {Bytes{1, 2, 3, 4, 5}}},
+      {"the last named first", R"({"b":")" + mark + R"(1","a":")" + mark + R"(0"})", "[2,3]", {Bytes{7, 8}, Bytes{9, 9, 9}}},
+      {"an empty last one", R"({"a":")" + mark + R"(0","b":")" + mark + R"(1"})", "[2,0]", {Bytes{7, 8}, Bytes{}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes posted = frame(header(c.args, c.lengths), c.parts);
+    const fw::Json borrowed = fw::read_page_frame(std::span<const std::uint8_t>(posted));
+    Bytes taken = posted;
+    const auto* buffer = taken.data();
+    const fw::Json adopted = fw::read_page_frame(std::move(taken));
+    EXPECT_EQ(adopted, borrowed);
+    if (!c.parts.back().empty()) {
+      const auto& last = adopted.at("args").at(c.args.find(mark + "1") != std::string::npos ? "b" : "data");
+      EXPECT_EQ(last.get_binary().data(), buffer) << "the last argument was copied";
+    }
+  }
+}
+
 TEST(PageFrameReader, LeavesTextsThatOnlyLookLikeAMarkAlone) {
   const auto message = fw::read_page_frame(frame(
       header(R"({"a":")" + kMark + R"(0","b":")" + kMark + R"(","c":")" + kMark + R"(0x","d":"bytes-k3j9x:0"})",

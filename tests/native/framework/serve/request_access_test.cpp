@@ -89,28 +89,45 @@ TEST(PageRegistry, ListsMainFirstOnceEachWithItsOwnToken) {
   EXPECT_EQ(pages.by_token(pages.labels()[0].token.substr(1)), nullptr);
 }
 
-TEST(PageAccess, TokenOrCookieAdmitsAndNamesTheLabel) {
-  const fw::PageRegistry pages = two_pages();
+// Each label listens on a port of its own; the registry learns them once the server listens.
+fw::PageRegistry two_pages_on_ports() {
+  fw::PageRegistry pages = two_pages();
+  pages.set_port("main", 9000);
+  pages.set_port("video", 9001);
+  return pages;
+}
+
+TEST(PageRegistry, FindsTheLabelOfAPort) {
+  const fw::PageRegistry pages = two_pages_on_ports();
+  EXPECT_EQ(pages.by_port(9000)->label, "main");
+  EXPECT_EQ(pages.by_port(9001)->label, "video");
+  EXPECT_EQ(pages.by_port(9002), nullptr);
+  EXPECT_EQ(two_pages().by_port(0), nullptr) << "no label before it listens";
+}
+
+TEST(PageAccess, OnlyTheTokenOrCookieOfThePortsOwnLabelAdmits) {
+  const fw::PageRegistry pages = two_pages_on_ports();
   const std::string main = pages.find("main")->token, video = pages.find("video")->token;
   const std::string main_cookie = "velmora-main=" + main, video_cookie = "velmora-video=" + video;
   struct Case {
     const char* name;
     std::optional<std::string_view> token;
     std::vector<std::string> cookies;
-    std::string_view served_path;
-    const char* label;  // nullptr: refused
+    bool admitted;
     bool sets_cookie;
   };
   const Case cases[] = {
-      {"nothing", std::nullopt, {}, "/index.html", nullptr, false},
-      {"a wrong token", std::string_view("abc"), {}, "/index.html", nullptr, false},
-      {"a token", std::string_view(video), {}, "/index.html", "video", true},
-      {"a token over cookies", std::string_view(main), {video_cookie}, "/video.html", "main", true},
-      {"a cookie", std::nullopt, {main_cookie}, "/assets/x.js", "main", false},
-      {"the served page's cookie", std::nullopt, {main_cookie + "; " + video_cookie}, "/video.html", "video", false},
-      {"the first cookie otherwise", std::nullopt, {video_cookie + "; " + main_cookie}, "/x.js", "video", false},
-      {"cookies over several headers", std::nullopt, {"other=1", video_cookie}, "/index.html", "video", false},
-      {"a cookie under the wrong name", std::nullopt, {"velmora-video=" + main}, "/index.html", nullptr, false},
+      {"nothing", std::nullopt, {}, false, false},
+      {"a wrong token", std::string_view("abc"), {}, false, false},
+      {"its token", std::string_view(main), {}, true, true},
+      {"its token beside another's cookie", std::string_view(main), {video_cookie}, true, true},
+      {"its cookie", std::nullopt, {main_cookie}, true, false},
+      {"its cookie after another's", std::nullopt, {video_cookie + "; " + main_cookie}, true, false},
+      {"its cookie in a later header", std::nullopt, {"other=1", main_cookie}, true, false},
+      {"a stale cookie of the same name first", std::nullopt, {"velmora-main=0123; " + main_cookie}, true, false},
+      {"another label's token", std::string_view(video), {}, false, false},
+      {"another label's cookie", std::nullopt, {video_cookie}, false, false},
+      {"its token under another's cookie name", std::nullopt, {"velmora-video=" + main}, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -118,19 +135,16 @@ TEST(PageAccess, TokenOrCookieAdmitsAndNamesTheLabel) {
     request.host = "127.0.0.1:9000";
     request.token = c.token;
     request.cookie_headers.assign(c.cookies.begin(), c.cookies.end());
-    const fw::AccessDecision decision = fw::decide_page_access(pages, 9000, request);
-    EXPECT_EQ(decision.admitted(), c.label != nullptr) << decision.refusal;
-    if (!c.label) continue;
-    const fw::PageLabel* label = fw::page_label_for(decision, c.served_path);
-    ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->label, c.label);
-    EXPECT_EQ(decision.token_label != nullptr, c.sets_cookie);
+    const fw::AccessDecision decision = fw::decide_page_access(*pages.find("main"), request);
+    EXPECT_EQ(decision.admitted(), c.admitted) << decision.refusal;
+    EXPECT_EQ(decision.by_token, c.sets_cookie);
   }
 }
 
 TEST(PageAccess, ForeignHostOrOriginIsRefusedWhateverTheToken) {
-  const fw::PageRegistry pages = two_pages();
-  const std::string token = pages.find("main")->token;
+  const fw::PageRegistry pages = two_pages_on_ports();
+  const fw::PageLabel& main = *pages.find("main");
+  const std::string cookie = "velmora-main=" + main.token;
   struct Case {
     std::optional<std::string_view> host, origin;
   };
@@ -138,48 +152,47 @@ TEST(PageAccess, ForeignHostOrOriginIsRefusedWhateverTheToken) {
       {std::nullopt, std::nullopt},
       {std::string_view("evil.example:9000"), std::nullopt},
       {std::string_view("127.0.0.1:9000"), std::string_view("http://evil.example")},
+      {std::string_view("127.0.0.1:9001"), std::nullopt},
+      {std::string_view("127.0.0.1:9000"), std::string_view("http://127.0.0.1:9001")},
   };
   for (const Case& c : cases) {
     fw::RequestCredentials request;
     request.host = c.host;
     request.origin = c.origin;
-    request.token = token;
-    EXPECT_FALSE(fw::decide_page_access(pages, 9000, request).admitted());
-    EXPECT_FALSE(fw::decide_ipc_access(pages, 9000, request, "main").admitted());
+    request.token = main.token;
+    request.cookie_headers = {cookie};
+    EXPECT_FALSE(fw::decide_page_access(main, request).admitted());
+    EXPECT_FALSE(fw::decide_ipc_access(main, request, "main").admitted());
   }
 }
 
-TEST(IpcAccess, NeedsTheCookieOfTheNamedLabel) {
-  const fw::PageRegistry pages = two_pages();
+TEST(IpcAccess, NeedsTheCookieOfThePortsLabel) {
+  const fw::PageRegistry pages = two_pages_on_ports();
   const std::string main_cookie = "velmora-main=" + pages.find("main")->token;
   const std::string video_cookie = "velmora-video=" + pages.find("video")->token;
   struct Case {
     const char* name;
     std::optional<std::string_view> label;
     std::string cookies;
-    const char* admitted;  // nullptr: refused
+    bool admitted;
   };
   const Case cases[] = {
-      {"its own cookie", std::string_view("main"), main_cookie, "main"},
-      {"its own among others", std::string_view("video"), main_cookie + "; " + video_cookie, "video"},
-      {"another label's cookie", std::string_view("main"), video_cookie, nullptr},
-      {"an unknown label", std::string_view("tools"), main_cookie, nullptr},
-      {"no cookie", std::string_view("main"), "", nullptr},
-      {"no label and one cookie", std::nullopt, video_cookie, "video"},
-      {"no label and two cookies", std::nullopt, main_cookie + "; " + video_cookie, nullptr},
+      {"its own cookie", std::string_view("video"), video_cookie, true},
+      {"its own among others", std::string_view("video"), main_cookie + "; " + video_cookie, true},
+      {"no label named", std::nullopt, video_cookie, true},
+      {"another label's cookie", std::string_view("video"), main_cookie, false},
+      {"another label named, with its cookie", std::string_view("main"), main_cookie + "; " + video_cookie, false},
+      {"an unknown label", std::string_view("tools"), video_cookie, false},
+      {"no cookie", std::string_view("video"), "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fw::RequestCredentials request;
-    request.host = "localhost:9000";
+    request.host = "localhost:9001";
     request.cookie_headers = {c.cookies};
-    const fw::AccessDecision decision = fw::decide_ipc_access(pages, 9000, request, c.label);
-    ASSERT_EQ(decision.admitted(), c.admitted != nullptr) << decision.refusal;
-    if (c.admitted) {
-      ASSERT_EQ(decision.cookie_labels.size(), 1u);
-      EXPECT_EQ(decision.cookie_labels[0]->label, c.admitted);
-      EXPECT_EQ(decision.token_label, nullptr);
-    }
+    const fw::AccessDecision decision = fw::decide_ipc_access(*pages.find("video"), request, c.label);
+    EXPECT_EQ(decision.admitted(), c.admitted) << decision.refusal;
+    EXPECT_FALSE(decision.by_token);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "fixture_assets.hpp"
 #include "framework/core/app.hpp"
+#include "framework/core/byte_reply_store.hpp"
 #include "framework/core/error.hpp"
 #include "framework/core/ipc_script.hpp"
 #include "framework/core/link_clicks_script.hpp"
@@ -38,10 +39,14 @@ TEST(ServeBackend, PrintsOneAddressPerLabelMainFirstAndNothingElse) {
   harness.run([] {});
   const std::string out = testing::internal::GetCapturedStdout();
 
-  const std::string port = std::to_string(harness.backend().port());
-  ASSERT_NE(harness.backend().port(), 0);
-  EXPECT_EQ(out, "main http://127.0.0.1:" + port + "/index.html?token=" + harness.token("main") + "\n" +
-                     "video http://127.0.0.1:" + port + "/video.html?token=" + harness.token("video") + "\n");
+  const std::uint16_t main_port = harness.backend().port(), video_port = harness.backend().port("video");
+  ASSERT_NE(main_port, 0);
+  ASSERT_NE(video_port, 0);
+  EXPECT_NE(main_port, video_port) << "each window needs an origin of its own";
+  EXPECT_EQ(harness.backend().port("main"), main_port);
+  EXPECT_EQ(out, "main http://127.0.0.1:" + std::to_string(main_port) + "/index.html?token=" + harness.token("main") +
+                     "\n" + "video http://127.0.0.1:" + std::to_string(video_port) +
+                     "/video.html?token=" + harness.token("video") + "\n");
   const std::regex token("[0-9a-f]{64}");
   EXPECT_TRUE(std::regex_match(harness.token("main"), token)) << harness.token("main");
   EXPECT_TRUE(std::regex_match(harness.token("video"), token)) << harness.token("video");
@@ -74,7 +79,10 @@ TEST(ServeBackend, RefusesRequestsWithoutOwnHostOriginAndCredential) {
       {"the null Origin", "GET", "/index.html?token={main}", {{"Origin", "null"}}, 403},
       {"a valid token", "GET", "/index.html?token={main}", {}, 200},
       {"a valid token and own Origin", "GET", "/index.html?token={main}", {{"Origin", "http://127.0.0.1:{port}"}}, 200},
-      {"a valid token and localhost Origin", "GET", "/index.html?token={video}", {{"Origin", "http://localhost:{port}"}}, 200},
+      {"a valid token and localhost Origin", "GET", "/index.html?token={main}", {{"Origin", "http://localhost:{port}"}}, 200},
+      {"another window's token", "GET", "/video.html?token={video}", {}, 403},
+      {"another window's cookie", "GET", "/assets/x.js", {{"Cookie", "velmora-video={video}"}}, 403},
+      {"another window's Origin", "GET", "/index.html?token={main}", {{"Origin", "http://127.0.0.1:{video_port}"}}, 403},
       {"a valid cookie and a wrong token", "GET", "/index.html?token=nope", {{"Cookie", "velmora-main={main}"}}, 200},
       {"a stale cookie of an earlier run beside the valid one", "GET", "/assets/x.js",
        {{"Cookie", "velmora-main=0123; velmora-main={main}"}}, 200},
@@ -140,7 +148,8 @@ TEST(ServeBackend, TokenSetsAStrictCookieThatAdmitsTheSubResources) {
     EXPECT_EQ(script.header("Cache-Control"), "");
     EXPECT_EQ(script.all("Set-Cookie"), std::vector<std::string>{}) << "a cookie alone does not set it again";
 
-    const test::HttpReply binary = client.request("GET", harness.url("/assets/logo.png"), {{"Cookie", harness.cookie("video")}});
+    const test::HttpReply binary =
+        client.request("GET", harness.url("video", "/assets/logo.png"), {{"Cookie", harness.cookie("video")}});
     ASSERT_EQ(binary.status, 200u);
     EXPECT_EQ(binary.body, fixture("/assets/logo.png"));
     EXPECT_EQ(binary.header("Content-Type"), "image/png");
@@ -163,27 +172,32 @@ TEST(ServeBackend, InjectsTheBridgeRightAfterTheHeadTag) {
   });
 }
 
-TEST(ServeBackend, BridgeSpeaksForTheLabelThePageWasAdmittedFor) {
+TEST(ServeBackend, EachOriginSpeaksForItsOwnLabelWithProtectiveHeaders) {
   struct Case {
-    const char* name;
-    const char* path;
-    test::Headers headers;
     const char* label;
+    const char* path;
   };
-  const Case cases[] = {
-      {"the token's label, whatever the page", "/index.html?token={video}", {{"Cookie", "velmora-main={main}"}}, "video"},
-      {"the cookie whose page is served", "/video.html", {{"Cookie", "velmora-main={main}; velmora-video={video}"}}, "video"},
-      {"the cookie whose page a fallback serves", "/", {{"Cookie", "velmora-video={video}; velmora-main={main}"}}, "main"},
-      {"else the first valid cookie", "/index.html", {{"Cookie", "velmora-main=stale; velmora-video={video}"}}, "video"},
-  };
+  const Case cases[] = {{"main", "/index.html?token={main}"},
+                        {"video", "/video.html?token={video}"},
+                        {"video", "/index.html?token={video}"}};
   ServeHarness harness;
   harness.run([&] {
     test::TestClient client;
     for (const Case& c : cases) {
-      SCOPED_TRACE(c.name);
-      const test::HttpReply page = client.request("GET", harness.url(harness.expand(c.path)), harness.expand(c.headers));
+      SCOPED_TRACE(std::string(c.label) + " " + c.path);
+      const test::HttpReply page = client.request("GET", harness.url(c.label, harness.expand(c.path)));
       ASSERT_EQ(page.status, 200u);
       EXPECT_NE(page.body.find(injected_prefix(c.label)), std::string::npos) << page.body.substr(0, 300);
+    }
+    // Refusals and sub-resources carry the headers too: no page of ours is framed or opened into
+    // another's browsing context group.
+    for (const std::string& url : {harness.url("/index.html?token=" + harness.token("main")),
+                                   harness.url("/assets/x.js"), harness.url("video", "/__velmora/ipc?label=video")}) {
+      SCOPED_TRACE(url);
+      const test::HttpReply reply = client.request("GET", url);
+      EXPECT_EQ(reply.header("X-Frame-Options"), "DENY");
+      EXPECT_EQ(reply.header("Content-Security-Policy"), "frame-ancestors 'none'");
+      EXPECT_EQ(reply.header("Cross-Origin-Opener-Policy"), "same-origin");
     }
   });
 }
@@ -230,6 +244,8 @@ TEST(ServeBackend, WebSocketNeedsTheCookieOfItsLabel) {
       {"the token in the address instead", "/__velmora/ipc?label=main&token={main}", {}, false},
       {"another label's cookie", "/__velmora/ipc?label=main", {{"Cookie", "velmora-video={video}"}}, false},
       {"an unknown label", "/__velmora/ipc?label=other", {{"Cookie", "velmora-main={main}"}}, false},
+      {"another window's label and cookie on this origin", "/__velmora/ipc?label=video",
+       {{"Cookie", "velmora-video={video}"}}, false},
       {"a foreign Origin", "/__velmora/ipc?label=main",
        {{"Cookie", "velmora-main={main}"}, {"Origin", "http://evil.example"}}, false},
       {"its own cookie", "/__velmora/ipc?label=main", {{"Cookie", "velmora-main={main}"}}, true},
@@ -310,6 +326,55 @@ TEST(ServeBackend, MultiMegabyteFrameArrivesWhole) {
     EXPECT_EQ(reply["ok"], true) << reply.dump();
     EXPECT_EQ(reply["value"], size);
     EXPECT_FALSE(socket.closed());
+  });
+}
+
+std::string pattern(std::size_t count) {
+  std::string bytes(count, '\0');
+  for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<char>(i * 7);
+  return bytes;
+}
+
+TEST(ServeBackend, LongByteRepliesAreFetchedOnceFromTheWindowsOwnOrigin) {
+  ServeHarness harness;
+  harness.run([&] {
+    test::TestClient client;
+    test::TestSocket socket = harness.page_socket(client, "main");
+    ASSERT_TRUE(socket.connected());
+    socket.send(R"({"hello":1})");
+    socket.send(R"({"id":1,"cmd":"plugin:echo|bytes","args":{"count":3}})");
+    socket.send(R"({"id":2,"cmd":"plugin:echo|bytes","args":{"count":200000}})");
+    ASSERT_TRUE(socket.wait_for_frames(1));
+    std::vector<fw::Json> items;
+    for (std::size_t n = 0; items.size() < 2 && socket.wait_for_frames(n + 1); ++n)
+      for (const auto& item : fw::Json::parse(socket.frames()[n])) items.push_back(item);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].dump(), R"({"seq":0,"id":1,"ok":true,"bytes":[0,7,14]})") << "short ones stay inline";
+    const fw::Json kept = items[1]["bytes"];
+    EXPECT_EQ(kept["length"], 200000);
+    const std::string id = kept["fetch"];
+    const std::string address = "/__velmora/ipc-bytes?label=main&id=" + id;
+    const test::Headers cookie{{"Cookie", harness.cookie("main")}};
+
+    EXPECT_EQ(client.request("GET", harness.url(address)).status, 403u) << "without the cookie";
+    const test::HttpReply other =
+        client.request("GET", harness.url("video", "/__velmora/ipc-bytes?id=" + id), {{"Cookie", harness.cookie("video")}});
+    EXPECT_EQ(other.status, 404u) << "the other window's origin";
+    EXPECT_EQ(client.request("POST", harness.url(address), cookie).status, 405u);
+
+    const test::HttpReply first = client.request("GET", harness.url(address), cookie);
+    ASSERT_EQ(first.status, 200u);
+    EXPECT_EQ(first.header("Content-Type"), "application/octet-stream");
+    EXPECT_EQ(first.body, pattern(200000));
+    const test::HttpReply second = client.request("GET", harness.url(address), cookie);
+    EXPECT_EQ(second.status, 404u);
+    EXPECT_EQ(second.body, fw::kByteReplyGone);
+
+    // A reload drops what the old page never fetched.
+    socket.send(R"({"id":3,"cmd":"plugin:echo|bytes","args":{"count":100000}})");
+    ASSERT_TRUE(test::spin_until([&] { return harness.app().window("main")->kept_byte_replies() == 1; }));
+    socket.send(R"({"hello":1})");
+    ASSERT_TRUE(test::spin_until([&] { return harness.app().window("main")->kept_byte_replies() == 0; }));
   });
 }
 

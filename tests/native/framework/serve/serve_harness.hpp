@@ -14,11 +14,18 @@
 
 namespace test {
 
-/// "plugin:echo|length" answers the length of its "text" argument.
+/// "plugin:echo|length" answers the length of its "text" argument, "plugin:echo|bytes" `count`
+/// bytes (i * 7 each).
 class EchoPlugin : public fw::Plugin {
  public:
   std::string name() const override { return "echo"; }
   bool handle(fw::App&, const std::string& command, const fw::InvocationPtr& call) override {
+    if (command == "bytes") {
+      std::vector<std::uint8_t> bytes(call->args().at("count").get<std::size_t>());
+      for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7);
+      call->resolve_bytes(std::move(bytes));
+      return true;
+    }
     if (command != "length") return false;
     call->resolve(call->args().at("text").get_ref<const std::string&>().size());
     return true;
@@ -64,17 +71,24 @@ class ServeHarness {
   fw::ServeBackend& backend() { return *backend_; }
   std::string token(const std::string& label) const { return *backend_->token(label); }
   std::string cookie(const std::string& label) const { return "velmora-" + label + "=" + token(label); }
-  std::string host() const { return "127.0.0.1:" + std::to_string(backend_->port()); }
+  /// The main window's origin; each label has its own port.
+  std::string host(const std::string& label = "main") const {
+    return "127.0.0.1:" + std::to_string(backend_->port(label));
+  }
   std::string url(const std::string& path) const { return "http://" + host() + path; }
-  /// A socket to window `label`'s bridge, admitted with that label's cookie as its page would be.
+  std::string url(const std::string& label, const std::string& path) const { return "http://" + host(label) + path; }
+  /// A socket to window `label`'s bridge on its own origin, admitted with that label's cookie as
+  /// its page would be.
   test::TestSocket page_socket(test::TestClient& client, const std::string& label) const {
-    return test::TestSocket(client, url("/__velmora/ipc?label=" + label), {{"Cookie", cookie(label)}});
+    return test::TestSocket(client, url(label, "/__velmora/ipc?label=" + label), {{"Cookie", cookie(label)}});
   }
 
-  /// Replaces {port}, {main} and {video} (the labels' tokens) in a case's text.
+  /// Replaces {port} (main's), {video_port}, {main} and {video} (the labels' tokens) in a case's text.
   std::string expand(std::string text) const {
-    const std::pair<std::string, std::string> names[] = {
-        {"{port}", std::to_string(backend_->port())}, {"{main}", token("main")}, {"{video}", token("video")}};
+    const std::pair<std::string, std::string> names[] = {{"{port}", std::to_string(backend_->port())},
+                                                         {"{video_port}", std::to_string(backend_->port("video"))},
+                                                         {"{main}", token("main")},
+                                                         {"{video}", token("video")}};
     for (const auto& [name, value] : names)
       for (auto at = text.find(name); at != std::string::npos; at = text.find(name, at + value.size()))
         text.replace(at, name.size(), value);

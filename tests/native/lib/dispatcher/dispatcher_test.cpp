@@ -274,8 +274,8 @@ TEST_F(Dispatcher, ExtractsRefusesAndRepliesAsTheCommandTableSays) {
       EXPECT_EQ((*reply)["error"], c.error);
     } else {
       EXPECT_EQ((*reply)["ok"], true) << (*reply).dump();
-      // Compared as text: key order and integer or fractional form count.
-      EXPECT_EQ((*reply)["value"].dump(), Json::parse(c.value).dump());
+      // Compared as text: key order and integer or fractional form count. Bytes come as their kind.
+      EXPECT_EQ((*reply)[reply->contains("bytes") ? "bytes" : "value"].dump(), Json::parse(c.value).dump());
     }
   }
 }
@@ -289,7 +289,7 @@ TEST_F(Dispatcher, BytesGoOutAsCompactArraysAndChannelsEndBeforeTheReply) {
                                  test::page_message(2, "updates_download", R"({"onEvent":"__CHANNEL__:7"})"));
        },
        [](const test::Received& r) { return r.reply_count() >= 2; }});
-  EXPECT_NE(received.raw.find(R"("id":1,"ok":true,"value":[255,216,255]})"), std::string::npos) << received.raw;
+  EXPECT_NE(received.raw.find(R"("id":1,"ok":true,"bytes":[255,216,255]})"), std::string::npos) << received.raw;
 
   std::vector<std::string> download;  // what the page sees of call 2, in sequence order
   for (const auto& item : received.items) {
@@ -514,7 +514,7 @@ TEST_F(Dispatcher, TasksAnswerInTheOrderTheyEndAndAnArgumentErrorTouchesNoOtherC
   std::vector<std::uint64_t> order;
   for (const auto& item : received.items) order.push_back(item["id"]);
   EXPECT_EQ(order.back(), 1u) << "the call that ended last is answered last";
-  EXPECT_EQ((*received.reply(1))["value"], Json::parse("[1,2]"));
+  EXPECT_EQ((*received.reply(1))["bytes"], Json::parse("[1,2]"));
   EXPECT_EQ((*received.reply(2))["error"],
             "invalid args `from` for command `bundle_copy_file`: command bundle_copy_file missing required key from");
   EXPECT_EQ((*received.reply(3))["value"], Json::parse(R"({"to":"/b"})"));

@@ -4,7 +4,8 @@ import { bridgeScript as scriptText } from '../../../../src/framework/core/ipc/b
 // Test helpers: the real injected script in the test's window, with the desktop transport and a
 // host played by the test.
 
-export type Answer = { ok: true; value: unknown } | { ok: false; error: string };
+// `bytes`: a byte reply as the host sends a short one, the array of its numbers.
+export type Answer = { ok: true; value: unknown } | { ok: true; bytes: number[] } | { ok: false; error: string };
 
 export interface HostCall {
   cmd: string;

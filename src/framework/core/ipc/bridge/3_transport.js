@@ -13,6 +13,15 @@
     };
   }
 
+  // The first address carries the window's token; once the cookie it set has let the socket in,
+  // the token leaves the address, so a copied link, the history or a bookmark never holds it.
+  function dropTokenFromAddress() {
+    if (!/[?&]token=/.test(location.search)) return;
+    const url = new URL(location.href);
+    url.searchParams.delete('token');
+    history.replaceState(history.state, '', url.pathname + url.search + url.hash);
+  }
+
   function websocketTransport() {
     const scheme = location.protocol === 'https:' ? 'wss://' : 'ws://';
     // The host names the socket's path (with the window's label) when it serves the page.
@@ -22,6 +31,7 @@
     let closed = false;
 
     socket.addEventListener('open', function () {
+      dropTokenFromAddress();
       while (queued.length > 0 && !closed) {
         socket.send(queued.shift());
       }

@@ -1,0 +1,69 @@
+#include "byte_reply_store.hpp"
+
+#include <sys/random.h>
+
+#include <cerrno>
+
+#include "error.hpp"
+#include "system_error_text.hpp"
+
+namespace fw {
+
+namespace {
+
+std::string random_id() {
+  std::uint8_t bytes[16];
+  std::size_t got = 0;
+  while (got < sizeof bytes) {
+    const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw Error("Keeping the reply failed: " + system_error_text(errno));
+    got += static_cast<std::size_t>(n);
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string id;
+  for (std::uint8_t byte : bytes) {
+    id += kHex[byte >> 4];
+    id += kHex[byte & 0x0f];
+  }
+  return id;
+}
+
+}  // namespace
+
+std::string ByteReplyStore::keep(std::vector<std::uint8_t> bytes, Clock::time_point now) {
+  std::string id = random_id();
+  std::scoped_lock lock(mutex_);
+  kept_[id] = Kept{std::move(bytes), now + kByteReplyLifetime};
+  return id;
+}
+
+std::optional<std::vector<std::uint8_t>> ByteReplyStore::take(std::string_view id, Clock::time_point now) {
+  std::scoped_lock lock(mutex_);
+  auto found = kept_.find(id);
+  if (found == kept_.end()) return std::nullopt;
+  Kept kept = std::move(found->second);
+  kept_.erase(found);
+  if (kept.expires <= now) return std::nullopt;
+  return std::move(kept.bytes);
+}
+
+void ByteReplyStore::expire(Clock::time_point now) {
+  std::scoped_lock lock(mutex_);
+  std::erase_if(kept_, [now](const auto& entry) { return entry.second.expires <= now; });
+}
+
+void ByteReplyStore::clear() {
+  std::map<std::string, Kept, std::less<>> dropped;
+  {
+    std::scoped_lock lock(mutex_);
+    dropped.swap(kept_);
+  }
+}
+
+std::size_t ByteReplyStore::size() const {
+  std::scoped_lock lock(mutex_);
+  return kept_.size();
+}
+
+}  // namespace fw
