@@ -7,21 +7,14 @@
 #include "commands/command_table.hpp"
 #include "framework/core/app.hpp"
 #include "framework/core/byte_array_codec.hpp"
+#include "framework/core/json_text.hpp"
 #include "lib/test_hooks.hpp"
 
 namespace velmora {
 
 namespace {
 
-// Texts from the system may hold bytes that are not UTF-8 (file names); the page must still get
-// an answer, so such bytes become U+FFFD instead of failing the serialisation.
-std::string as_json_text(const fw::Json& value) {
-  return value.dump(-1, ' ', false, fw::Json::error_handler_t::replace);
-}
-
-void reject(const fw::InvocationPtr& call, const std::string& error) {
-  call->reject(fw::Json::parse(as_json_text(error)).get<std::string>());
-}
+void reject(const fw::InvocationPtr& call, const std::string& error) { call->reject(error); }
 
 // Calls that never settle stay referenced until the process ends, so nothing answers for them.
 // Never destroyed: not even the exit handlers may answer them.
@@ -35,7 +28,7 @@ void keep_unanswered(const fw::InvocationPtr& call) {
 void answer(const fw::InvocationPtr& call, const Reply& reply) {
   switch (reply.kind()) {
     case Reply::Kind::Value:
-      call->resolve_raw(as_json_text(reply.value()));
+      call->resolve_raw(fw::json_text(reply.value()));
       return;
     case Reply::Kind::Bytes:
       call->resolve_raw(fw::encode_byte_array(reply.byte_data()));

@@ -16,7 +16,7 @@ void start_udp_listener(UdpReceiverState& state, const UdpEventSink& sink, const
   } catch (...) {
   }
   UdpListener listener;
-  listener.thread = std::thread(&receive_until_stopped, std::move(socket), listener.stop, sink, port);
+  listener.thread = std::jthread(&receive_until_stopped, std::move(socket), sink, port);
   try {
     state.insert(port, listener);
   } catch (...) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "framework/core/error.hpp"
+#include "framework/core/json_text.hpp"
 
 namespace fw {
 
@@ -52,7 +53,7 @@ int bind_one(sqlite3_stmt* statement, int index, const Json& value) {
     }
     default: {
       // Arrays and objects are stored as their JSON text.
-      std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+      std::string text = json_text(value);
       return sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     }
   }
