@@ -7,6 +7,7 @@ namespace velmora {
 void UdpListener::stop_and_join() noexcept {
   thread.request_stop();
   if (thread.joinable()) thread.join();
+  if (outbox) outbox->drain();
 }
 
 UdpReceiverState::~UdpReceiverState() {

@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <thread>
 
 #include "framework/core/guarded.hpp"
+#include "udp/udp_outbox.hpp"
 
 namespace velmora {
 
@@ -11,8 +13,11 @@ namespace velmora {
 /// Destroying the listener stops and joins the thread, so no path leaves it running unowned.
 struct UdpListener {
   std::jthread thread;
+  /// Where the thread's events wait for the loop; none when the thread emits directly.
+  std::shared_ptr<UdpOutbox> outbox;
 
-  /// Asks the thread to stop and waits for it; it emits the port's "stopped" before it ends.
+  /// Asks the thread to stop and waits for it, then emits what still waits, ending with the port's
+  /// "stopped", so it precedes whatever the caller does next.
   void stop_and_join() noexcept;
 };
 
