@@ -48,5 +48,10 @@ FUZZ_SECONDS ?= 300
 fuzz: bootstrap build
 	@scripts/run-fuzz.sh $(BUILD_DIR) $(FUZZ_SECONDS)
 
+# The native unit tests under AddressSanitizer and UndefinedBehaviorSanitizer, in a build of their own.
+SANITIZE_DIR ?= build-sanitize
+test-sanitize: bootstrap page
+	@scripts/run-sanitized-tests.sh $(SANITIZE_DIR) $(JOBS)
+
 clean:
-	rm -rf $(BUILD_DIR) $(BUILD_DIR).configure.log dist
+	rm -rf $(BUILD_DIR) $(BUILD_DIR).configure.log $(SANITIZE_DIR) $(SANITIZE_DIR).configure.log dist
