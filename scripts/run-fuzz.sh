@@ -14,11 +14,14 @@ trap 'rm -rf "$logs"' EXIT
 printf '%s\n' $targets | xargs -P 4 -I{} sh -c \
   "tests/fuzz/run_fuzz_target.sh '$fuzz_dir/{}_fuzz' tests/fuzz/corpus/{} '$seconds' '$fuzz_dir/crashes' \
      '$fuzz_dir/found/{}' > '$logs/{}.log' 2>&1 || echo 'fuzz target {} failed: see $fuzz_dir/crashes'"
-printf '%-16s %10s %8s %8s\n' target exec/s cov ft
+# "seeds" is the coverage of the committed corpus alone, "cov" what the run reached.
+printf '%-16s %10s %8s %8s %8s\n' target exec/s seeds cov ft
+field() { sed -n "s/.* $1: \([0-9]*\).*/\1/p" <<<"$2"; }
 for target in $targets; do
   log=$logs/$target.log
+  inited=$(grep -m1 'INITED' "$log" || true)
   last=$(grep -E '^#[0-9]+' "$log" | tail -1)
   execs=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
-  printf '%-16s %10s %8s %8s\n' "$target" "${execs:-?}" \
-    "$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$last")" "$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$last")"
+  printf '%-16s %10s %8s %8s %8s\n' "$target" "${execs:-?}" "$(field cov "$inited")" "$(field cov "$last")" \
+    "$(field ft "$last")"
 done
