@@ -14,8 +14,6 @@ namespace velmora {
 
 namespace {
 
-void reject(const fw::InvocationPtr& call, const std::string& error) { call->reject(error); }
-
 // Calls that never settle stay referenced until the process ends, so nothing answers for them.
 // Never destroyed: not even the exit handlers may answer them.
 void keep_unanswered(const fw::InvocationPtr& call) {
@@ -44,9 +42,9 @@ void run_and_answer(fw::App& app, const Command& command, const fw::InvocationPt
   try {
     answer(call, command.run(app, call));
   } catch (const std::exception& e) {
-    reject(call, e.what());
+    call->reject(e.what());
   } catch (...) {
-    reject(call, "Command " + call->command() + " failed");
+    call->reject("Command " + call->command() + " failed");
   }
 }
 
@@ -58,7 +56,7 @@ bool app_invoke_handler(fw::App& app, const fw::InvocationPtr& call) {
   if (!command) return handle_test_command(app, call);
   if (command->admit) {
     if (auto refusal = command->admit(app, call)) {
-      reject(call, *refusal);
+      call->reject(*refusal);
       return true;
     }
   }

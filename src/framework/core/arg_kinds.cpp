@@ -55,8 +55,7 @@ std::string describe_found(const Json& value) {
         while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;  // whole characters
         text.resize(end);
       }
-      return "the string " + json_text(text) +
-             (cut ? " (cut)" : "");
+      return "the string " + json_text(text) + (cut ? " (cut)" : "");
     }
     case Json::value_t::array:
       return "an array";
