@@ -2,7 +2,8 @@
 # Builds the program and its native tests under AddressSanitizer and UndefinedBehaviorSanitizer in
 # a build folder of their own and runs the native unit tests there. The desktop tests (a real
 # WebKitGTK under Xvfb) and the fuzz targets (sanitized already) are left to the normal suite.
-# Leaks are not reported: the program keeps some objects for the whole run on purpose.
+# Leaks are not reported: the program keeps some objects for the whole run on purpose. The
+# quarantine of freed memory is kept small, as tests that bound memory read the resident size.
 # Usage: run-sanitized-tests.sh [build dir] [jobs]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,6 +14,6 @@ cmake -S . -B "$build_dir" -DVELMORA_BENCH=OFF -DCMAKE_C_FLAGS="$flags" -DCMAKE_
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >"$build_dir.configure.log" ||
   { cat "$build_dir.configure.log"; exit 1; }
 cmake --build "$build_dir" -j "$jobs"
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:detect_stack_use_after_return=0
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:quarantine_size_mb=8
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" -E '^fuzz_|^desktop'
