@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 # CMake's own makefiles run make within make; their "Entering directory" lines say nothing.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: bootstrap build page native run test test-native test-unit test-e2e bench clean
+.PHONY: bootstrap build page native run test test-native test-unit test-e2e bench fuzz test-sanitize clean
 
 bootstrap:
 	@scripts/bootstrap.sh
@@ -43,5 +43,15 @@ bench: bootstrap build
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
 	@scripts/run-benchmarks.sh $(BUILD_DIR)
 
+# Every fuzz target for FUZZ_SECONDS (minutes by default); the test suite gives each a few seconds.
+FUZZ_SECONDS ?= 300
+fuzz: bootstrap build
+	@scripts/run-fuzz.sh $(BUILD_DIR) $(FUZZ_SECONDS)
+
+# The native unit tests under AddressSanitizer and UndefinedBehaviorSanitizer, in a build of their own.
+SANITIZE_DIR ?= build-sanitize
+test-sanitize: bootstrap page
+	@scripts/run-sanitized-tests.sh $(SANITIZE_DIR) $(JOBS)
+
 clean:
-	rm -rf $(BUILD_DIR) $(BUILD_DIR).configure.log dist
+	rm -rf $(BUILD_DIR) $(BUILD_DIR).configure.log $(SANITIZE_DIR) $(SANITIZE_DIR).configure.log dist

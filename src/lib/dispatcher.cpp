@@ -6,21 +6,12 @@
 
 #include "commands/command_table.hpp"
 #include "framework/core/app.hpp"
+#include "framework/core/json_text.hpp"
 #include "lib/test_hooks.hpp"
 
 namespace velmora {
 
 namespace {
-
-// Texts from the system may hold bytes that are not UTF-8 (file names); the page must still get
-// an answer, so such bytes become U+FFFD instead of failing the serialisation.
-std::string as_json_text(const fw::Json& value) {
-  return value.dump(-1, ' ', false, fw::Json::error_handler_t::replace);
-}
-
-void reject(const fw::InvocationPtr& call, const std::string& error) {
-  call->reject(fw::Json::parse(as_json_text(error)).get<std::string>());
-}
 
 // Calls that never settle stay referenced until the process ends, so nothing answers for them.
 // Never destroyed: not even the exit handlers may answer them.
@@ -34,7 +25,7 @@ void keep_unanswered(const fw::InvocationPtr& call) {
 void answer(const fw::InvocationPtr& call, const Reply& reply) {
   switch (reply.kind()) {
     case Reply::Kind::Value:
-      call->resolve_raw(as_json_text(reply.value()));
+      call->resolve_raw(fw::json_text(reply.value()));
       return;
     case Reply::Kind::Bytes:
       call->resolve_bytes(reply.byte_data());
@@ -50,9 +41,9 @@ void run_and_answer(fw::App& app, const Command& command, const fw::InvocationPt
   try {
     answer(call, command.run(app, call));
   } catch (const std::exception& e) {
-    reject(call, e.what());
+    call->reject(e.what());
   } catch (...) {
-    reject(call, "Command " + call->command() + " failed");
+    call->reject("Command " + call->command() + " failed");
   }
 }
 
@@ -64,7 +55,7 @@ bool app_invoke_handler(fw::App& app, const fw::InvocationPtr& call) {
   if (!command) return handle_test_command(app, call);
   if (command->admit) {
     if (auto refusal = command->admit(app, call)) {
-      reject(call, *refusal);
+      call->reject(*refusal);
       return true;
     }
   }

@@ -128,9 +128,8 @@ int run(int argc, char** argv, const BackendFactory& make_backend) {
     fatal(e.what());
   }
   int code = app->run(&on_run_event);
-  // Task threads are not joined at exit and may still be inside a call (a transfer, a query), so
-  // the process ends without destroying the application or running the libraries' exit handlers:
-  // OpenSSL's would free the locks a running transfer is using.
+  // Task threads outlive the loop (fw::TaskRunner says why): the application stays and the
+  // libraries' exit handlers do not run, since OpenSSL's would free locks a transfer is using.
   app.release();
   std::fflush(nullptr);
   std::_Exit(code);

@@ -14,10 +14,11 @@ std::vector<Command> udp_commands() {
       }),
       udp_start_listening.with([](const UdpStartListeningArgs& args) -> Reply {
         fw::App* app = &args.app;
-        // App::emit only queues for each window, so a receiver thread never waits on the loop
+        // The receiver thread only queues in its outbox and posts, so it never waits on the loop
         // that may at that moment be joining it.
         UdpEventSink sink = [app](const std::string& event, const fw::Json& payload) { app->emit(event, payload); };
-        start_udp_listener(args.state, sink, args.bind_address, args.port);
+        UdpLoopPost post = [app](std::function<void()> task) { app->loop().post(std::move(task)); };
+        start_udp_listener(args.state, sink, post, args.bind_address, args.port);
         return nullptr;
       }),
       udp_stop_listening.with([](const UdpStopListeningArgs& args) -> Reply {

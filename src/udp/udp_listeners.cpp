@@ -5,8 +5,8 @@
 
 namespace velmora {
 
-void start_udp_listener(UdpReceiverState& state, const UdpEventSink& sink, const std::string& bind_address,
-                        std::uint16_t port) {
+void start_udp_listener(UdpReceiverState& state, const UdpEventSink& sink, const UdpLoopPost& post,
+                        const std::string& bind_address, std::uint16_t port) {
   state.stop_listener(port);
   fw::UniqueFd socket = bind_udp_socket(bind_address, port);
   set_read_timeout(socket, kUdpReadTimeout);
@@ -16,7 +16,8 @@ void start_udp_listener(UdpReceiverState& state, const UdpEventSink& sink, const
   } catch (...) {
   }
   UdpListener listener;
-  listener.thread = std::thread(&receive_until_stopped, std::move(socket), listener.stop, sink, port);
+  listener.outbox = std::make_shared<UdpOutbox>(sink, post, port);
+  listener.thread = std::jthread(&receive_until_stopped, std::move(socket), listener.outbox->queueing_sink(), port);
   try {
     state.insert(port, listener);
   } catch (...) {

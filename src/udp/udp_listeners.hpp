@@ -3,6 +3,7 @@
 #include <string>
 
 #include "udp/udp_receiver.hpp"
+#include "udp/udp_outbox.hpp"
 #include "udp/udp_receiver_state.hpp"
 
 namespace velmora {
@@ -12,7 +13,8 @@ namespace velmora {
 /// starts the receiver thread, then registers it. Bind failures throw "Failed to bind ..." and a
 /// time-out that cannot be set throws the system's text; either way no event and no thread.
 /// Throws "internal lock error" when the map is poisoned, after stopping the new thread again.
-void start_udp_listener(UdpReceiverState& state, const UdpEventSink& sink, const std::string& bind_address,
-                        std::uint16_t port);
+/// The thread's events wait in the listener's outbox until `post` runs its drain on the loop.
+void start_udp_listener(UdpReceiverState& state, const UdpEventSink& sink, const UdpLoopPost& post,
+                        const std::string& bind_address, std::uint16_t port);
 
 }  // namespace velmora

@@ -24,10 +24,9 @@ void emit_ignoring_failure(const UdpEventSink& sink, const char* event, const fw
 
 }  // namespace
 
-void receive_until_stopped(fw::UniqueFd socket, std::shared_ptr<std::atomic<bool>> stop, UdpEventSink sink,
-                           std::uint16_t port) noexcept {
+void receive_until_stopped(std::stop_token stop, fw::UniqueFd socket, UdpEventSink sink, std::uint16_t port) noexcept {
   std::array<char, kUdpReceiveBufferBytes> buffer;
-  while (!stop->load()) {
+  while (!stop.stop_requested()) {
     // Without MSG_TRUNC the system cuts an oversized datagram to the buffer and reports the cut
     // length; one large packet from any sender must not end the listener.
     const ssize_t received = ::recv(socket.get(), buffer.data(), buffer.size(), 0);

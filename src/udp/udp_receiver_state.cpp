@@ -1,26 +1,24 @@
 #include "udp/udp_receiver_state.hpp"
 
 #include <optional>
-#include <vector>
 
 namespace velmora {
 
 void UdpListener::stop_and_join() noexcept {
-  if (stop) stop->store(true);
+  thread.request_stop();
   if (thread.joinable()) thread.join();
+  if (outbox) outbox->drain();
 }
 
 UdpReceiverState::~UdpReceiverState() {
-  std::vector<UdpListener> running;
+  // Every thread is asked first, so they end within one read time-out together. A poisoned map
+  // still holds its listeners: the map's own destruction then stops and joins each of them.
   try {
-    listeners.with([&](auto& map) {
-      for (auto& [port, listener] : map) running.push_back(std::move(listener));
-      map.clear();
+    listeners.with([](auto& map) {
+      for (auto& [port, listener] : map) listener.thread.request_stop();
     });
   } catch (...) {
-    return;  // poisoned: nothing can be taken out safely
   }
-  for (auto& listener : running) listener.stop_and_join();
 }
 
 void UdpReceiverState::insert(std::uint16_t port, UdpListener& listener) {

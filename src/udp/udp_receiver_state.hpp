@@ -1,21 +1,23 @@
 #pragma once
-#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <thread>
 
 #include "framework/core/guarded.hpp"
+#include "udp/udp_outbox.hpp"
 
 namespace velmora {
 
-/// One listened UDP port: the stop flag its receiver thread reads before every receive, and the
-/// thread's join handle.
+/// One listened UDP port: its receiver thread, which reads its stop token before every receive.
+/// Destroying the listener stops and joins the thread, so no path leaves it running unowned.
 struct UdpListener {
-  std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
-  std::thread thread;
+  std::jthread thread;
+  /// Where the thread's events wait for the loop; none when the thread emits directly.
+  std::shared_ptr<UdpOutbox> outbox;
 
-  /// Sets the flag and waits for the thread, which emits the port's "stopped" before it ends.
+  /// Asks the thread to stop and waits for it, then emits what still waits, ending with the port's
+  /// "stopped", so it precedes whatever the caller does next.
   void stop_and_join() noexcept;
 };
 
@@ -25,7 +27,8 @@ struct UdpReceiverState {
   UdpReceiverState() = default;
   UdpReceiverState(const UdpReceiverState&) = delete;
   UdpReceiverState& operator=(const UdpReceiverState&) = delete;
-  /// Stops whatever still listens; the program itself never gets here (listeners end with it).
+  /// Stops whatever still listens, all at once, also when the lock is poisoned; the program itself
+  /// never gets here (listeners end with it).
   ~UdpReceiverState();
 
   /// Registers the listener of `port`. Throws Error("internal lock error") when the lock is poisoned;

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "framework/core/channel.hpp"
+#include "framework/core/json_text.hpp"
 
 namespace fw {
 
@@ -54,8 +55,7 @@ std::string describe_found(const Json& value) {
         while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;  // whole characters
         text.resize(end);
       }
-      return "the string " + Json(text).dump(-1, ' ', false, Json::error_handler_t::replace) +
-             (cut ? " (cut)" : "");
+      return "the string " + json_text(text) + (cut ? " (cut)" : "");
     }
     case Json::value_t::array:
       return "an array";

@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include "callback_guard.hpp"
+
 namespace fw {
 
 EventLoop::EventLoop()
@@ -21,7 +23,7 @@ void EventLoop::post(std::function<void()> task) {
   g_source_set_callback(
       source,
       [](gpointer data) -> gboolean {
-        (*static_cast<std::function<void()>*>(data))();
+        guard_callback("A task on the event loop", *static_cast<std::function<void()>*>(data));
         return G_SOURCE_REMOVE;
       },
       heap, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });

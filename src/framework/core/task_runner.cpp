@@ -6,7 +6,9 @@
 
 namespace fw {
 
-TaskRunner::TaskRunner() : shared_(std::make_shared<Shared>()) {}
+TaskRunner::TaskRunner(std::size_t max_workers) : shared_(std::make_shared<Shared>()) {
+  shared_->max_workers = max_workers ? max_workers : 1;
+}
 
 TaskRunner::~TaskRunner() {
   std::scoped_lock lock(shared_->mutex);
@@ -20,19 +22,38 @@ void TaskRunner::spawn(std::function<void()> task) {
   {
     std::scoped_lock lock(shared_->mutex);
     shared_->queue.push_back(std::move(task));
-    grow = shared_->idle < shared_->queue.size();
+    grow = shared_->idle < shared_->queue.size() && shared_->workers < shared_->max_workers;
     if (grow) ++shared_->workers;
     else shared_->wake.notify_one();
   }
-  if (grow) {
-    // Detached on purpose: a task may outlive the loop (a transfer cancelled at exit).
+  if (!grow) return;
+  try {
+    // Detached on purpose: a task may outlive the loop (see the header).
     std::thread(&TaskRunner::work, shared_).detach();
+  } catch (...) {
+    // No thread to be had: the task waits for a worker that is already there. With none at all it
+    // is let go, which answers its call as ended without a reply, rather than waiting for ever.
+    std::function<void()> orphan;
+    {
+      std::scoped_lock lock(shared_->mutex);
+      --shared_->workers;
+      if (shared_->workers == 0 && !shared_->queue.empty()) {
+        orphan = std::move(shared_->queue.back());
+        shared_->queue.pop_back();
+      }
+    }
+    if (orphan) std::fprintf(stderr, "A background task could not start: no thread could be created\n");
   }
 }
 
 std::size_t TaskRunner::worker_count() const {
   std::scoped_lock lock(shared_->mutex);
   return shared_->workers;
+}
+
+std::size_t TaskRunner::waiting_count() const {
+  std::scoped_lock lock(shared_->mutex);
+  return shared_->queue.size();
 }
 
 void TaskRunner::work(std::shared_ptr<Shared> shared) {

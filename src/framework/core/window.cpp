@@ -1,7 +1,11 @@
 #include "window.hpp"
 
 #include "byte_array_codec.hpp"
+#include <cstdio>
+#include <exception>
+
 #include "event_loop.hpp"
+#include "json_text.hpp"
 
 namespace fw {
 
@@ -14,14 +18,38 @@ std::optional<Window::Ticket> Window::take_ticket() {
   return Ticket{seq, generation_};
 }
 
+namespace {
+
+// A reply that cannot be written still settles its call; an event that cannot is dropped. Either
+// way no sequence number is used up, which would hold every later item of the window.
+std::optional<std::string> serialise(const Json& item) {
+  try {
+    return json_text(item);
+  } catch (const std::exception& e) {
+    auto id = item.is_object() ? item.find("id") : item.end();
+    if (id == item.end() || !id->is_number_unsigned()) {
+      std::fprintf(stderr, "Sending an event to the page failed: %s\n", e.what());
+      return std::nullopt;
+    }
+    try {
+      return "{\"id\":" + std::to_string(id->get<std::uint64_t>()) + ",\"ok\":false,\"error\":" +
+             json_text(std::string("The reply could not be written: ") + e.what()) + "}";
+    } catch (...) {
+      return std::nullopt;
+    }
+  }
+}
+
+}  // namespace
+
 void Window::send(const Json& item) {
+  auto body = serialise(item);
+  if (!body) return;
   auto ticket = take_ticket();
   if (!ticket) return;
-  // Serialised outside the lock: the number is fixed, and the page orders by it.
-  std::string body = item.dump();
   std::string text = "{\"seq\":" + std::to_string(ticket->seq);
-  if (body.size() > 2) text += ',';
-  text.append(body, 1, std::string::npos);
+  if (body->size() > 2) text += ',';
+  text.append(*body, 1, std::string::npos);
   enqueue(ticket->generation, std::move(text));
 }
 

@@ -64,7 +64,9 @@ class Window : public std::enable_shared_from_this<Window> {
   const WindowConfig& config() const { return config_; }
 
   /// Stamps `item` with the next `seq` and schedules delivery. Any thread; never waits for the loop.
-  /// Items sent while no page is connected are dropped: nobody could be waiting for them.
+  /// Items sent while no page is connected are dropped: nobody could be waiting for them. The text
+  /// is made before the number is taken, bytes that are not UTF-8 becoming U+FFFD; a reply that
+  /// cannot be written at all goes out as the error of its call.
   void send(const Json& item);
   /// A reply whose value is JSON text made elsewhere (large byte arrays skip the JSON tree), under
   /// `field`: "value", or "table" for rows the page rebuilds (see Invocation::resolve_table).

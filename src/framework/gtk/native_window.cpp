@@ -6,6 +6,7 @@
 #endif
 
 #include "framework/core/app.hpp"
+#include "framework/core/callback_guard.hpp"
 #include "framework/gtk/window_background.hpp"
 
 namespace fw {
@@ -157,35 +158,42 @@ void NativeWindow::announce_size(int width, int height, bool always) {
 
 gboolean NativeWindow::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
   auto* self = static_cast<NativeWindow*>(data);
-  if (!self->window_->hand_close_to_page()) self->close();
+  guard_callback("Closing the window", [&] {
+    if (!self->window_->hand_close_to_page()) self->close();
+  });
   return TRUE;  // the application closes it, through the same path as the close command
 }
 
 gboolean NativeWindow::on_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
   auto* self = static_cast<NativeWindow*>(data);
-  const bool fills_screen =
-      event->new_window_state & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN | GDK_WINDOW_STATE_TILED);
-  if (self->handles_) self->handles_->set_active(!fills_screen);
-  self->minimized_ = event->new_window_state & GDK_WINDOW_STATE_ICONIFIED;
-  // The size may have changed before the state did: a page that re-reads is_maximized on
-  // "resized" must hear it again once the state is current.
-  if (event->changed_mask & GDK_WINDOW_STATE_MAXIMIZED) {
-    int width = 0, height = 0;
-    gtk_window_get_size(self->gtk_window_, &width, &height);
-    self->announce_size(width, height, true);
-  }
+  guard_callback("Following the window's state", [&] {
+    const bool fills_screen =
+        event->new_window_state & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN | GDK_WINDOW_STATE_TILED);
+    if (self->handles_) self->handles_->set_active(!fills_screen);
+    self->minimized_ = event->new_window_state & GDK_WINDOW_STATE_ICONIFIED;
+    // The size may have changed before the state did: a page that re-reads is_maximized on
+    // "resized" must hear it again once the state is current.
+    if (event->changed_mask & GDK_WINDOW_STATE_MAXIMIZED) {
+      int width = 0, height = 0;
+      gtk_window_get_size(self->gtk_window_, &width, &height);
+      self->announce_size(width, height, true);
+    }
+  });
   return FALSE;
 }
 
 gboolean NativeWindow::on_configure(GtkWidget*, GdkEventConfigure* event, gpointer data) {
   // The event carries the new size; the window's own reading of it is updated after us.
-  static_cast<NativeWindow*>(data)->announce_size(event->width, event->height, false);
+  guard_callback("Announcing the window's size",
+                 [&] { static_cast<NativeWindow*>(data)->announce_size(event->width, event->height, false); });
   return FALSE;
 }
 
 void NativeWindow::on_realized(GtkWidget*, gpointer data) {
   auto* self = static_cast<NativeWindow*>(data);
-  if (self->theme_) self->apply_theme_variant();
+  guard_callback("Applying the window's theme", [&] {
+    if (self->theme_) self->apply_theme_variant();
+  });
 }
 
 }  // namespace fw

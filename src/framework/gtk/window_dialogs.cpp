@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "framework/core/callback_guard.hpp"
 #include "framework/gtk/file_filter_pattern.hpp"
 
 namespace fw {
@@ -152,7 +153,7 @@ void WindowDialogs::show(const DialogRequest& request, std::function<void(Json)>
     raw->message = widget;
     auto on_response = +[](GtkDialog*, gint response, gpointer data) {
       auto* open = static_cast<Open*>(data);
-      open->owner->finish(open, response == GTK_RESPONSE_OK);
+      guard_callback("Handling a dialog answer", [&] { open->owner->finish(open, response == GTK_RESPONSE_OK); });
     };
     g_signal_connect(widget, "response", G_CALLBACK(on_response), raw);
     open_.push_back(std::move(dialog));
@@ -174,8 +175,12 @@ void WindowDialogs::show(const DialogRequest& request, std::function<void(Json)>
   raw->chooser = chooser;
   auto on_response = +[](GtkNativeDialog* native, gint response, gpointer data) {
     auto* open = static_cast<Open*>(data);
-    Json answer = response == GTK_RESPONSE_ACCEPT ? chosen(GTK_FILE_CHOOSER(native), open->request) : Json(nullptr);
-    open->owner->finish(open, std::move(answer));
+    Json answer = nullptr;
+    // A choice that cannot be read still answers the call, as a cancel.
+    guard_callback("Reading the chosen paths", [&] {
+      if (response == GTK_RESPONSE_ACCEPT) answer = chosen(GTK_FILE_CHOOSER(native), open->request);
+    });
+    guard_callback("Handling a dialog answer", [&] { open->owner->finish(open, std::move(answer)); });
   };
   g_signal_connect(chooser, "response", G_CALLBACK(on_response), raw);
   open_.push_back(std::move(dialog));

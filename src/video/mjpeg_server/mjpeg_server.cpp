@@ -7,6 +7,7 @@
 #include <sys/uio.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -124,13 +125,15 @@ void serve_client(fw::UniqueFd socket, std::shared_ptr<FrameQueue> queue, std::u
   forget_client(*clients, queue);
 }
 
-void refuse_client(fw::UniqueFd socket) {
+void refuse_client(fw::UniqueFd socket, std::shared_ptr<std::atomic<std::size_t>> refusing) {
   // Read first: closing over an unread request would reset the connection before the answer.
   (void)read_request(socket.get());
   send_text(socket.get(), MjpegServer::kTooManyClients);
+  --*refusing;
 }
 
 void accept_loop(fw::UniqueFd listener, std::uint16_t port, std::shared_ptr<MjpegServer::Clients> clients) {
+  auto refusing = std::make_shared<std::atomic<std::size_t>>(0);
   while (true) {
     int fd = ::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;  // accept errors are skipped; the server stays up
@@ -150,9 +153,17 @@ void accept_loop(fw::UniqueFd listener, std::uint16_t port, std::shared_ptr<Mjpe
       // Detached: a client lives until its peer goes, which may be after everyone else.
       if (admitted) {
         std::thread(serve_client, std::move(socket), queue, port, clients).detach();
-      } else {
-        std::thread(refuse_client, std::move(socket)).detach();
+      } else if (refusing->load() < MjpegServer::kMaxRefusals) {
+        // Counted before the thread starts, so a flood of connections cannot outrun the bound.
+        ++*refusing;
+        try {
+          std::thread(refuse_client, std::move(socket), refusing).detach();
+        } catch (...) {
+          --*refusing;
+          throw;
+        }
       }
+      // Beyond both bounds the connection is closed unanswered: a flood gets no thread at all.
     } catch (...) {
       forget_client(*clients, queue);  // no thread: the connection is lost, the server goes on
     }

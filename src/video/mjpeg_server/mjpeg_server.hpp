@@ -15,9 +15,9 @@ namespace velmora {
 /// web page could otherwise watch the camera through DNS rebinding); a client that sends
 /// nothing gets the stream after the read time-out. At most kMaxClients are served at once, a
 /// client that hung up frees its slot within a fraction of a second, and one more gets
-/// kTooManyClients. It listens on 127.0.0.1 at a port the system chose and runs until the
-/// process ends: its accept thread and client threads are detached and keep only shared state
-/// alive.
+/// kTooManyClients, at most kMaxRefusals at a time. It listens on 127.0.0.1 at a port the system
+/// chose and runs until the process ends: its accept thread and client threads are detached and
+/// keep only shared state alive.
 class MjpegServer {
  public:
   static constexpr const char* kBoundary = "velmora3frame";
@@ -25,6 +25,9 @@ class MjpegServer {
       "HTTP/1.1 200 OK\r\nContent-Type: multipart/x-mixed-replace; boundary=velmora3frame\r\n"
       "Cache-Control: no-cache\r\nConnection: close\r\n\r\n";
   static constexpr std::size_t kMaxClients = 8;
+  /// Refusals being answered at once (each waits up to the read time-out for its request); more
+  /// connections meanwhile are closed unanswered.
+  static constexpr std::size_t kMaxRefusals = 8;
   static constexpr const char* kForeignHost =
       "HTTP/1.1 403 Forbidden\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: 52\r\n"
       "Connection: close\r\n\r\nThe camera preview is only served to this computer.\n";

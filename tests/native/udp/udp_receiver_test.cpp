@@ -58,7 +58,7 @@ TEST(UdpReceiver, AReceiveErrorEmitsOneErrorThenStoppedAndTheEntryStaysUntilStop
   RecordingSink recorded;
   velmora::UdpReceiverState state;
   velmora::UdpListener listener;
-  listener.thread = std::thread(&velmora::receive_until_stopped, socket_with_pending_refusal(), listener.stop,
+  listener.thread = std::jthread(&velmora::receive_until_stopped, socket_with_pending_refusal(),
                                 recorded.sink(), std::uint16_t{29500});
   state.insert(29500, listener);
   ASSERT_TRUE(recorded.wait_for_count(2));
@@ -85,7 +85,7 @@ TEST(UdpReceiver, ASinkThatThrowsDoesNotEndTheListener) {
   ASSERT_EQ(::getsockname(socket.get(), reinterpret_cast<sockaddr*>(&bound), &length), 0);
   velmora::UdpListener listener;
   listener.thread =
-      std::thread(&velmora::receive_until_stopped, std::move(socket), listener.stop, sink, std::uint16_t{1});
+      std::jthread(&velmora::receive_until_stopped, std::move(socket), sink, std::uint16_t{1});
   for (int i = 0; i < 3; ++i) test::send_raw_datagram(ntohs(bound.sin_port), "m");
   for (int i = 0; i < 500 && calls < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   listener.stop_and_join();
@@ -101,7 +101,7 @@ TEST(UdpReceiverState, StopsWhatStillListensWhenDestroyed) {
       velmora::set_read_timeout(socket, velmora::kUdpReadTimeout);
       velmora::UdpListener listener;
       listener.thread =
-          std::thread(&velmora::receive_until_stopped, std::move(socket), listener.stop, recorded.sink(), port);
+          std::jthread(&velmora::receive_until_stopped, std::move(socket), recorded.sink(), port);
       state.insert(port, listener);
     }
   }
@@ -109,6 +109,24 @@ TEST(UdpReceiverState, StopsWhatStillListensWhenDestroyed) {
   std::sort(events.begin(), events.end());
   EXPECT_EQ(events, (std::vector<std::string>{R"(udp://status {"status":"stopped","port":1})",
                                               R"(udp://status {"status":"stopped","port":2})"}));
+}
+
+TEST(UdpReceiverState, APoisonedLockStillStopsAndJoinsEveryListener) {
+  RecordingSink recorded;
+  {
+    velmora::UdpReceiverState state;
+    fw::UniqueFd socket = velmora::bind_udp_socket("127.0.0.1", 0);
+    velmora::set_read_timeout(socket, velmora::kUdpReadTimeout);
+    velmora::UdpListener listener;
+    listener.thread = std::jthread(&velmora::receive_until_stopped, std::move(socket), recorded.sink(), std::uint16_t{3});
+    state.insert(3, listener);
+    EXPECT_THROW(state.listeners.with([](auto&) -> int { throw std::runtime_error("holder failed"); }),
+                 std::runtime_error);
+    ASSERT_TRUE(state.listeners.poisoned());
+    state.stop_listener(3);  // refused quietly: the entry stays
+  }
+  // Reaching here at all means no joinable thread was destroyed.
+  EXPECT_EQ(recorded.events(), (std::vector<std::string>{R"(udp://status {"status":"stopped","port":3})"}));
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <fstream>
+#include <string>
 #include <thread>
 
 #include "video_test_support.hpp"
@@ -105,6 +107,34 @@ TEST(MjpegServer, ServesAtMostEightClientsAndFreesTheSlotOfOneThatHungUp) {
   std::string expected = framed(numbered_frame(9));
   server->publish(numbered_frame(9));
   for (const auto& client : clients) EXPECT_EQ(video_test::read_bytes(client.get(), expected.size(), 3s), expected);
+}
+
+std::size_t thread_count() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("Threads:", 0) == 0) return std::stoul(line.substr(8));
+  return 0;
+}
+
+TEST(MjpegServer, AFloodOfConnectionsBeyondTheClientsGetsNoMoreThanTheBoundedRefusals) {
+  auto server = MjpegServer::start();
+  std::vector<fw::UniqueFd> clients;
+  for (std::size_t n = 0; n < MjpegServer::kMaxClients; ++n) clients.push_back(video_test::connect_loopback(server->port()));
+  ASSERT_TRUE(wait_for_clients(*server, MjpegServer::kMaxClients));
+  const std::size_t serving = thread_count();
+  // Silent connections: each refusal would wait out the read time-out for a request.
+  std::vector<fw::UniqueFd> flood;
+  for (int n = 0; n < 200; ++n) flood.push_back(video_test::connect_loopback(server->port()));
+  std::size_t most = 0;
+  for (int i = 0; i < 20; ++i) {
+    most = std::max(most, thread_count());
+    std::this_thread::sleep_for(5ms);
+  }
+  EXPECT_LE(most, serving + MjpegServer::kMaxRefusals);
+  // The first refused still get their answer.
+  const std::string refused = MjpegServer::kTooManyClients;
+  EXPECT_EQ(video_test::read_bytes(flood[0].get(), refused.size() + 1, 3s), refused);
 }
 
 TEST(MjpegServer, ClientsGetTheFramesPublishedAfterTheyConnectInOrder) {

@@ -5,6 +5,7 @@
 
 #include "framework/core/app.hpp"
 #include "framework/core/byte_reply_store.hpp"
+#include "framework/core/json_text.hpp"
 #include "framework/plugins/fs/fs_base_directory.hpp"
 #include "framework/plugins/fs/fs_call_args.hpp"
 #include "framework/plugins/fs/fs_directories.hpp"
@@ -19,7 +20,7 @@ using std::filesystem::path;
 
 // Entry names and file text need not be UTF-8; the reply must still be valid JSON.
 void reply(const InvocationPtr& call, const Json& value) {
-  call->resolve_raw(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+  call->resolve_raw(json_text(value));
 }
 
 // What a command does once its arguments are read: the scope check and the file work, on a

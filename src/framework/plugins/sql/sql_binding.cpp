@@ -9,6 +9,7 @@
 #include "framework/core/byte_array_codec.hpp"
 #include "framework/core/page_message_reader.hpp"
 #include "framework/core/error.hpp"
+#include "framework/core/json_text.hpp"
 
 namespace fw {
 
@@ -57,7 +58,7 @@ int bind_one(sqlite3_stmt* statement, int index, const Json& value) {
       // Arrays and objects are stored as their JSON text, byte arrays inside them too.
       Json plain = value;
       expand_byte_nodes(plain);
-      std::string text = plain.dump(-1, ' ', false, Json::error_handler_t::replace);
+      std::string text = json_text(plain);
       return sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     }
   }

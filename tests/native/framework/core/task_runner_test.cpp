@@ -1,0 +1,69 @@
+#include "framework/core/task_runner.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+/// Holds tasks until opened.
+class Gate {
+ public:
+  void open() {
+    std::scoped_lock lock(mutex_);
+    open_ = true;
+    changed_.notify_all();
+  }
+  void wait() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return open_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool open_ = false;
+};
+
+bool eventually(const std::function<bool()>& done) {
+  for (int i = 0; i < 1000; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return done();
+}
+
+TEST(TaskRunner, GrowsWhileEveryWorkerIsBusyUpToItsBoundThenQueues) {
+  auto gate = std::make_shared<Gate>();
+  auto finished = std::make_shared<std::atomic<int>>(0);
+  fw::TaskRunner runner(4);
+  for (int i = 0; i < 10; ++i)
+    runner.spawn([gate, finished] {
+      gate->wait();
+      ++*finished;
+    });
+  EXPECT_EQ(runner.worker_count(), 4u);
+  EXPECT_TRUE(eventually([&] { return runner.waiting_count() == 6; }));
+  gate->open();
+  EXPECT_TRUE(eventually([&] { return *finished == 10; }));
+  EXPECT_EQ(runner.worker_count(), 4u);
+  EXPECT_EQ(runner.waiting_count(), 0u);
+}
+
+TEST(TaskRunner, ATaskThatThrowsIsLoggedAndItsWorkerTakesTheNext) {
+  auto ran = std::make_shared<std::atomic<bool>>(false);
+  fw::TaskRunner runner(1);
+  testing::internal::CaptureStderr();
+  runner.spawn([] { throw std::runtime_error("body broke"); });
+  runner.spawn([ran] { *ran = true; });
+  EXPECT_TRUE(eventually([&] { return ran->load(); }));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("A background task failed: body broke"), std::string::npos);
+  EXPECT_EQ(runner.worker_count(), 1u);
+}
+
+}  // namespace
