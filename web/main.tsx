@@ -2,8 +2,7 @@
 import './shell/theme/theme.css';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { applyThemeAtStart, installDragRegions, installGuards, loadFonts } from './shell';
-import { App } from './shell/App';
+import { App, applyThemeAtStart, installDragRegions, installGuards, loadFonts } from './shell';
 import './shell/motion.css';
 
 applyThemeAtStart();

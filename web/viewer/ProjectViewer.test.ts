@@ -2,7 +2,6 @@ import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-libra
 import { createElement, useEffect } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { ProjectRow, TerrainRowAnswer } from '../data';
-import { giveDisplayedElementsABox } from '../shell/overlay/jsdomLayout';
 import { setTheme } from '../shell';
 import { measurementValueText, type ImportResult, type Measurement } from '../terrain';
 import { ProjectViewer, type ProjectViewerProps } from './ProjectViewer';
@@ -69,7 +68,6 @@ const measurement = (id: string, layerId: string, visible = true) =>
 
 let recorded: ReturnType<typeof recordingScene>;
 beforeEach(() => {
-  giveDisplayedElementsABox();
   recorded = recordingScene();
   fake.scene = recorded.scene;
   fake.answers = [];
@@ -85,7 +83,7 @@ afterEach(() => {
   vi.clearAllMocks();
 });
 
-function mount(over: Partial<ProjectViewerProps> = {}) {
+function mount(over: Partial<Pick<ProjectViewerProps, 'project'>> = {}) {
   const props = {
     project,
     onGardeSortie: vi.fn(),

@@ -6,7 +6,7 @@ import { datasetRow, loadedTerrain, recordingScene } from './testScene';
 
 function opening(answers: TerrainRowAnswer<ImportResult>[], over: Partial<OpenTerrainsSteps> = {}) {
   const recorded = recordingScene();
-  const saveThumbnail = vi.fn(async () => recorded.calls.push({ name: 'saveThumbnail', args: [] }) && undefined);
+  const saveThumbnail = vi.fn(async (): Promise<void> => void recorded.calls.push({ name: 'saveThumbnail', args: [] }));
   const onTerrains = vi.fn((...args: unknown[]) => void recorded.calls.push({ name: 'onTerrains', args }));
   const steps: OpenTerrainsSteps = {
     scene: recorded.scene,
