@@ -28,9 +28,9 @@ interface Seeded {
 }
 
 // A 41 × 41 grid of soundings around a centre, 0.0004° apart.
-function xyzText(lon: number, lat: number, depth: number): string {
+function xyzText(lon: number, lat: number, depth: number, half = 20): string {
   let text = 'lon lat depth\n';
-  for (let r = -20; r <= 20; r++) for (let k = -20; k <= 20; k++) text += `${lon + k * 0.0004} ${lat + r * 0.0004} ${depth + k * 0.05}\n`;
+  for (let r = -half; r <= half; r++) for (let k = -half; k <= half; k++) text += `${lon + k * 0.0004} ${lat + r * 0.0004} ${depth + k * 0.05}\n`;
   return text;
 }
 
@@ -42,7 +42,7 @@ async function seed(page: Page): Promise<Seeded> {
   });
   await page.addScriptTag({ type: 'module', content: `import * as data from '${PROJECT_TERRAINS_MODULE_PATH}'; window.__seed = data;` });
   await page.waitForFunction(() => '__seed' in window);
-  const texts = [xyzText(5, 43, 20), xyzText(5.03, 43.02, 30), xyzText(5.06, 43.0, 25)];
+  const texts = [xyzText(5, 43, 20), xyzText(5.03, 43.02, 30, 5), xyzText(5.06, 43.0, 25, 5)];
   return page.evaluate(async (sources) => {
     const data = (window as any).__seed;
     const request = (name: string, text: string) => ({
@@ -100,7 +100,7 @@ describe('opening a project in the main window', () => {
 
   it('rebuilds the terrains, names the damaged one, removes it, and goes back home', async () => {
     const page = await openPage('main', host.urls.main);
-    await page.setViewportSize({ width: 960, height: 600 });
+    await page.setViewportSize({ width: 800, height: 500 });
     seeded = await seed(page);
     // Cut the third terrain's source mid-line, as a copy interrupted on the way would.
     const source = path.join(appData(), seeded.broken.source_path);
@@ -153,7 +153,7 @@ describe('opening a project in the main window', () => {
 
   it('gives an empty project its first terrain through the wizard', async () => {
     const page = await openPage('main', host.urls.main);
-    await page.setViewportSize({ width: 960, height: 600 });
+    await page.setViewportSize({ width: 800, height: 500 });
     await openCard(page, 'Empty bay');
     await page.getByText('This project has no terrain yet.').waitFor();
     await page.getByRole('button', { name: 'Add a terrain' }).click();
