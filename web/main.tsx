@@ -2,7 +2,8 @@
 import './shell/theme/theme.css';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { App, applyThemeAtStart, installDragRegions, installGuards, loadFonts } from './shell';
+import { applyThemeAtStart, installDragRegions, installGuards, loadFonts } from './shell';
+import { App } from './shell/root';
 import './shell/motion.css';
 
 applyThemeAtStart();

@@ -99,6 +99,4 @@ export { ElapsedTime, ELAPSED_TICK_MS } from './titleBar/ElapsedTime';
 export { getVersion } from './bridge/appVersion';
 export { invoke } from './bridge/invoke';
 export { fromByteArray } from './bridge/bytes';
-// Last: the root component reaches the features that themselves build on the exports above.
-export { App } from './App';
 export { useLeaveGuard, flushPendingWrites, LEAVE_POLL_MS, FLUSH_CAP_MS, type GuardedLeave } from './leaveGuard/useLeaveGuard';
