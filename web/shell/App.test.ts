@@ -1,6 +1,6 @@
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { createElement, useEffect } from 'react';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { ProjectRow } from '../data';
 import { App } from './App';
 import { useFakeHost } from './bridge/testing/fakeHost';
@@ -55,6 +55,10 @@ const project: ProjectRow = {
 
 const idle: LeaveGuardState = { enregistrements: [], importEnCours: false, brouillonCamera: false };
 
+// The lazy chunks resolve once before the tests, so the first test does not pay for them.
+beforeAll(async () => {
+  await Promise.all([import('../viewer'), import('../home')]);
+});
 beforeEach(giveDisplayedElementsABox);
 beforeEach(() => {
   viewer.state = idle;
