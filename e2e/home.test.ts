@@ -175,7 +175,7 @@ describe('home screen over 500 projects', () => {
     await dialog.getByPlaceholder('Project name').fill('Harbour entrance');
     await dialog.getByPlaceholder('Optional').fill('Breakwater toe');
     await dialog.getByRole('button', { name: 'Create' }).click();
-    await page.locator('.app-projet-ouvert', { hasText: 'Harbour entrance' }).waitFor();
+    await page.locator('.titlebar-doc', { hasText: 'Harbour entrance' }).waitFor();
     expect(await page.title()).toBe('Harbour entrance - Velmora 3');
     await page.locator('.titlebar').getByRole('button', { name: 'Back to projects' }).click();
     await expect.poll(() => cardNames(page).then((names) => names[0])).toBe('Harbour entrance');

@@ -90,7 +90,7 @@ describe('home globe', () => {
       await shot(page, `home-globe-${theme}`);
     }
     await page.mouse.dblclick(centre.x, centre.y);
-    await expect.poll(() => page.locator('.app-projet-ouvert').textContent()).toBe('Centre reef');
+    await expect.poll(() => page.locator('.titlebar-doc').textContent()).toBe('Centre reef');
   });
 
   it('asks the map service only through the host, with exactly the GetMap parameters', async () => {
@@ -148,7 +148,7 @@ describe('home globe', () => {
     await expect.poll(() => panel.textContent()).toMatch(/29\.940° N – 29\.960° N/);
     await panel.getByLabel('Name', { exact: true }).fill('Typed seamount');
     await panel.locator('button', { hasText: 'Create project' }).click();
-    await expect.poll(() => page.locator('.app-projet-ouvert').textContent(), { timeout: 30_000 }).toBe('Typed seamount');
+    await expect.poll(() => page.locator('.titlebar-doc').textContent(), { timeout: 30_000 }).toBe('Typed seamount');
     const [project] = rows<{ id: string }>("SELECT id FROM projects WHERE name = 'Typed seamount'");
     const datasets = rows<{ format: string; name: string; source_path: string }>('SELECT format, name, source_path FROM datasets WHERE project_id = ?', project.id);
     expect(datasets).toHaveLength(1);
@@ -208,8 +208,8 @@ describe('home globe', () => {
       await expect.poll(() => drawButton.isEnabled()).toBe(true);
       const centre = await freeCentre(page);
       await page.mouse.dblclick(centre.x, centre.y);
-      await page.locator('.app-projet-ouvert').waitFor();
-      await page.locator('button', { hasText: 'Back to projects' }).click();
+      await page.locator('.visionneuse').waitFor();
+      await page.locator('.titlebar-back').click();
     }
     await expect.poll(() => drawButton.isEnabled()).toBe(true);
     expect(warnings).toEqual([]);

@@ -17,6 +17,7 @@ fw::WindowConfig main_window_config() {
   window.min_height = 600;
   window.decorations = false;        // the page draws its own title bar
   window.drag_drop_enabled = false;  // files reach the page as HTML drag events
+  window.title_follows_page = true;  // "<project> - Velmora 3" for the window manager's lists
   window.background_color = fw::Rgba{1, 0, 7, 255};
   return window;
 }

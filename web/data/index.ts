@@ -30,5 +30,6 @@ export {
   type ReframeStorage,
   type StoredMeasurement,
   type TerrainEngine,
+  type TerrainRowAnswer,
 } from './service/projectTerrains';
 export { default as projectTerrains, loadProjectTerrains, reframeMeasurementsToProject } from './service/projectTerrainService';

@@ -101,3 +101,4 @@ export { invoke } from './bridge/invoke';
 export { fromByteArray } from './bridge/bytes';
 export { BaseDirectory } from './bridge/path';
 export { readFile } from './bridge/fs';
+export { useLeaveGuard, flushPendingWrites, LEAVE_POLL_MS, FLUSH_CAP_MS, type GuardedLeave } from './leaveGuard/useLeaveGuard';

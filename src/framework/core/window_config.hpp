@@ -20,6 +20,7 @@ struct WindowConfig {
   bool create = true;  // created when the loop is ready
   bool decorations = true;
   bool drag_drop_enabled = true;  // native file drop; off means the page sees HTML drag events
+  bool title_follows_page = false;  // the window title tracks the page's document title
   bool resizable = true, maximizable = true, minimizable = true, closable = true;
   bool visible = true, focus = true, center = false, fullscreen = false, maximized = false;
   std::optional<Rgba> background_color;

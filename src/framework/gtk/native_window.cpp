@@ -81,6 +81,8 @@ NativeWindow::NativeWindow(App& app, std::shared_ptr<Window> window, WebKitWebCo
   g_signal_connect(gtk_window_, "configure-event", G_CALLBACK(&NativeWindow::on_configure), this);
   // After GTK's own handler, which sets the window's theme variant from the settings.
   g_signal_connect_after(gtk_window_, "realize", G_CALLBACK(&NativeWindow::on_realized), this);
+  if (config.title_follows_page)
+    g_signal_connect(page_->view(), "notify::title", G_CALLBACK(&NativeWindow::on_page_title), this);
   window_->set_controls(this);
 }
 
@@ -89,6 +91,7 @@ NativeWindow::~NativeWindow() {
   dialogs_.reset();  // before the window, so none is destroyed with it behind our back
   page_->detach();
   g_signal_handlers_disconnect_by_data(gtk_window_, this);
+  g_signal_handlers_disconnect_by_data(page_->view(), this);
   gtk_widget_destroy(GTK_WIDGET(gtk_window_));
   handles_.reset();
   page_.reset();  // drops the last reference to the view, already out of the destroyed window
@@ -125,6 +128,13 @@ void NativeWindow::start_dragging() {
 }
 
 void NativeWindow::set_title(const std::string& title) { gtk_window_set_title(gtk_window_, title.c_str()); }
+
+// A page without a title yet (loading, reloading) keeps the configured one.
+void NativeWindow::on_page_title(GObject*, GParamSpec*, gpointer self) {
+  auto* window = static_cast<NativeWindow*>(self);
+  const gchar* title = webkit_web_view_get_title(window->page_->view());
+  if (title && *title) gtk_window_set_title(window->gtk_window_, title);
+}
 
 bool NativeWindow::is_minimized() const { return minimized_; }
 

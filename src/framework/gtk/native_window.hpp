@@ -49,6 +49,7 @@ class NativeWindow : public WindowControls {
   static gboolean on_state(GtkWidget*, GdkEventWindowState* event, gpointer self);
   static gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer self);
   static void on_realized(GtkWidget*, gpointer self);
+  static void on_page_title(GObject*, GParamSpec*, gpointer self);
   void apply_theme_variant();
   void announce_size(int width, int height, bool always);
 

@@ -27,6 +27,7 @@ TEST(AppConfig, BuiltInValues) {
   EXPECT_EQ(main.min_height, 600);
   EXPECT_FALSE(main.decorations);
   EXPECT_FALSE(main.drag_drop_enabled);
+  EXPECT_TRUE(main.title_follows_page);
   ASSERT_TRUE(main.background_color);
   EXPECT_EQ(main.background_color->r, 1);
   EXPECT_EQ(main.background_color->g, 0);
@@ -37,6 +38,7 @@ TEST(AppConfig, BuiltInValues) {
   ASSERT_EQ(config.runtime_windows.size(), 1u);
   EXPECT_EQ(config.runtime_windows[0].label, "video");
   EXPECT_EQ(config.runtime_windows[0].url, "video.html");
+  EXPECT_FALSE(config.runtime_windows[0].title_follows_page);  // keeps "Velmora 3 - Video"
 
   EXPECT_EQ(context.default_window_icon.width, 16);
   EXPECT_EQ(context.default_window_icon.rgba.size(), 1024u);

@@ -1,5 +1,6 @@
 import { afterAll, describe, expect, it, vi } from 'vitest';
 import { nodeHost } from '../testing/nodeHost';
+import { getDatabase } from '../db/connection';
 import { dbDeleteDatasetRows, dbInsertDataset } from './datasets';
 import { dbInsertModelAsset, dbInsertModelInstance } from './models';
 import { dbInsertPoi, dbInsertPoiAttachment } from './pois';
@@ -109,6 +110,30 @@ describe('the delete cascades', () => {
     // Layers draped on it are the viewer's to remove.
     expect(await db.select('SELECT id FROM imagery_layers WHERE id = $1', [t.id('img')])).toHaveLength(1);
     expect(await db.select('SELECT id FROM vector_layers WHERE id = $1', [t.id('vec')])).toHaveLength(1);
+  });
+
+  it('a terrain delete that fails midway leaves every row as it was, and calls made meanwhile wait for its end', async () => {
+    const t = await seedProject('F');
+    const db = nodeHost.database();
+    const snapshot = async () =>
+      JSON.stringify([
+        await db.select('SELECT id FROM measurements WHERE layer_id = $1', [t.id('d')]),
+        await db.select('SELECT source_dataset_id FROM pois WHERE id = $1', [t.id('poi')]),
+        await db.select('SELECT id FROM datasets WHERE id = $1', [t.id('d')]),
+      ]);
+    const before = await snapshot();
+    await db.execute(`CREATE TRIGGER keep_datasets BEFORE DELETE ON datasets BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END`);
+    try {
+      const shared = await getDatabase();
+      const deleting = dbDeleteDatasetRows(t.id('d'), t.project);
+      // Issued while the deletion runs: must neither land inside it nor see its half.
+      const seen = shared.select<{ n: number }>('SELECT COUNT(*) AS n FROM measurements WHERE layer_id = $1', [t.id('d')]);
+      await expect(deleting).rejects.toThrow('disk I/O error');
+      expect((await seen)[0].n).toBeGreaterThan(0);
+      expect(await snapshot()).toBe(before);
+    } finally {
+      await db.execute('DROP TRIGGER keep_datasets');
+    }
   });
 
   it('a vehicle delete drops its footprints, sensors and wiring and keeps its tracks unassigned', async () => {

@@ -1,4 +1,5 @@
 import { getDatabase } from '../db/connection';
+import { clearExtentWhenNoTerrain } from './projects';
 import type { DatasetRow } from './rows';
 import { bit, insertStatement, nowIso, rowValues, selectCount, type Row } from './sqlHelpers';
 
@@ -56,11 +57,14 @@ export async function dbCountLayerMeasurements(datasetId: string): Promise<numbe
   return selectCount(await getDatabase(), 'SELECT COUNT(*) AS n FROM measurements WHERE layer_id = $1', [datasetId]);
 }
 
-// Points and placed models keep their rows with the terrain reference cleared.
-export async function dbDeleteDatasetRows(datasetId: string): Promise<void> {
-  const db = await getDatabase();
-  await db.execute('DELETE FROM measurements WHERE layer_id = $1', [datasetId]);
-  await db.execute('UPDATE pois SET source_dataset_id = NULL WHERE source_dataset_id = $1', [datasetId]);
-  await db.execute('UPDATE model_instances SET source_layer_id = NULL WHERE source_layer_id = $1', [datasetId]);
-  await db.execute('DELETE FROM datasets WHERE id = $1', [datasetId]);
+// Points and placed models keep their rows with the terrain reference cleared. All or
+// nothing: a terrain half deleted would show again with its measurements gone.
+export async function dbDeleteDatasetRows(datasetId: string, projectId?: string): Promise<void> {
+  await (await getDatabase()).transaction(async (db) => {
+    await db.execute('DELETE FROM measurements WHERE layer_id = $1', [datasetId]);
+    await db.execute('UPDATE pois SET source_dataset_id = NULL WHERE source_dataset_id = $1', [datasetId]);
+    await db.execute('UPDATE model_instances SET source_layer_id = NULL WHERE source_layer_id = $1', [datasetId]);
+    await db.execute('DELETE FROM datasets WHERE id = $1', [datasetId]);
+    if (projectId !== undefined) await clearExtentWhenNoTerrain(db, projectId);
+  });
 }

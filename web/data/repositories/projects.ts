@@ -1,4 +1,5 @@
 import { getDatabase } from '../db/connection';
+import type { SqlDatabase } from '../db/sqlDatabase';
 import type { ProjectRow } from './rows';
 import { newId, nowIso, selectOne } from './sqlHelpers';
 
@@ -58,12 +59,16 @@ export async function dbUpdateProjectLighting(id: string, lighting: string): Pro
   await (await getDatabase()).execute('UPDATE projects SET lighting = $1 WHERE id = $2', [lighting, id]);
 }
 
+const CLEAR_EXTENT = `UPDATE projects SET center_lat = NULL, center_lon = NULL, bbox_min_lat = NULL, bbox_max_lat = NULL,
+     bbox_min_lon = NULL, bbox_max_lon = NULL, updated_at = $1 WHERE id = $2`;
+
 export async function dbClearProjectExtent(id: string): Promise<void> {
-  await (await getDatabase()).execute(
-    `UPDATE projects SET center_lat = NULL, center_lon = NULL, bbox_min_lat = NULL, bbox_max_lat = NULL,
-     bbox_min_lon = NULL, bbox_max_lon = NULL, updated_at = $1 WHERE id = $2`,
-    [nowIso(), id],
-  );
+  await (await getDatabase()).execute(CLEAR_EXTENT, [nowIso(), id]);
+}
+
+/** Inside a transaction of the caller: clears the extent once the project has no terrain left. */
+export async function clearExtentWhenNoTerrain(db: SqlDatabase, id: string): Promise<void> {
+  await db.execute(`${CLEAR_EXTENT} AND NOT EXISTS (SELECT 1 FROM datasets WHERE project_id = $2)`, [nowIso(), id]);
 }
 
 export interface ExtentCentre {

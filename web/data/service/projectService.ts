@@ -1,6 +1,5 @@
 import { dbCountLayerMeasurements, dbDeleteDatasetRows, dbInsertDataset, dbSelectDatasets, dbUpdateDatasetName, dbUpdateDatasetVisible } from '../repositories/datasets';
 import {
-  dbClearProjectExtent,
   dbDeleteProjectRows,
   dbGrowProjectExtent,
   dbInsertProject,
@@ -160,9 +159,9 @@ export function countDatasetMeasurements(datasetId: string): Promise<number> {
 // The frame origin stays even when the last terrain goes.
 export async function deleteDataset(projectId: string, datasetId: string): Promise<void> {
   const folder = datasetDir(projectId, datasetId);
-  await dbDeleteDatasetRows(datasetId);
+  await dbDeleteDatasetRows(datasetId, projectId);
+  // Last: a folder left behind is only disk space, a row without its file is a broken terrain.
   await removeTreeIfPresent(folder);
-  if ((await dbSelectDatasets(projectId)).length === 0) await dbClearProjectExtent(projectId);
 }
 
 export async function deleteProject(projectId: string): Promise<void> {

@@ -75,7 +75,7 @@ describe('loading a project in its frame', () => {
 
     expect(loaded.map((l) => l.row.id)).toEqual([first.id, second.id]);
     expect(requests.map((r) => r.frameOrigin)).toEqual([undefined, { lon: 5, lat: 43, elevation: 0 }]);
-    expect(loaded[1].result.origin).toEqual({ lon: 5, lat: 43, elevation: 0 });
+    expect(loaded[1]).toMatchObject({ result: { origin: { lon: 5, lat: 43, elevation: 0 } } });
     expect(progress).toEqual(['t5.xyz:tiling', 't6.xyz:tiling']);
     expect(await dbSelectProject(project.id)).toMatchObject({ frame_origin_lon: 5, frame_origin_lat: 43 });
 
@@ -99,8 +99,8 @@ describe('loading a project in its frame', () => {
     expect(JSON.stringify(await dbSelectMeasurements(project.id))).toBe(before);
   });
 
-  it('rejects the whole load with the worker error and leaves a legacy project without origin or conversion', async () => {
-    const { project } = await legacyProject();
+  it('answers a failing row with its error, keeps the others, and records no origin nor conversion', async () => {
+    const { project, first, second } = await legacyProject();
     const before = JSON.stringify(await dbSelectMeasurements(project.id));
     const { engine } = fakeEngine();
     const failing = {
@@ -110,9 +110,20 @@ describe('loading a project in its frame', () => {
           ? { result: Promise.reject(new Error('Reading the file failed: line 2 has no number')), cancel: () => undefined }
           : engine.runImportWorker(request, onPhase),
     };
-    await expect(createProjectTerrains(failing).loadProjectTerrains(project.id)).rejects.toThrow('Reading the file failed: line 2 has no number');
+    const answers = await createProjectTerrains(failing).loadProjectTerrains(project.id);
+    expect(answers.map((a) => [a.row.id, 'error' in a ? a.error : 'loaded'])).toEqual([
+      [first.id, 'loaded'],
+      [second.id, 'Reading the file failed: line 2 has no number'],
+    ]);
     expect(await dbSelectProject(project.id)).toMatchObject({ frame_origin_lon: null, frame_origin_lat: null });
     expect(JSON.stringify(await dbSelectMeasurements(project.id))).toBe(before);
+
+    // A source file gone from the disk fails its row the same way.
+    await nodeHost.database().execute("UPDATE datasets SET source_path = 'projects/gone/source.xyz' WHERE id = $1", [first.id]);
+    const [missing, rest] = await createProjectTerrains(fakeEngine().engine).loadProjectTerrains(project.id);
+    expect('error' in missing && missing.error.length > 0).toBe(true);
+    expect('result' in rest).toBe(true);
+    expect(await dbSelectProject(project.id)).toMatchObject({ frame_origin_lon: null, frame_origin_lat: null });
   });
 
   it('stores the origin only after the conversions, so an interrupted one runs again', async () => {

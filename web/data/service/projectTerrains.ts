@@ -54,6 +54,9 @@ export const repositoryReframeStorage: ReframeStorage = {
   setFrameOriginIfUnset: dbSetProjectFrameOriginIfUnset,
 };
 
+/** One dataset row of an opening: its rebuilt terrain, or why it could not be rebuilt. */
+export type TerrainRowAnswer<R extends ImportFacts = ImportResult> = { row: DatasetRow; result: R } | { row: DatasetRow; error: string };
+
 const sameOrigin = (a: FrameOrigin, b: FrameOrigin) => a.lon === b.lon && a.lat === b.lat;
 
 export function createProjectTerrains<R extends ImportFacts = ImportResult>(engine: TerrainEngine<R>) {
@@ -105,29 +108,37 @@ export function createProjectTerrains<R extends ImportFacts = ImportResult>(engi
     return converted;
   }
 
-  // One terrain after another: every later terrain needs the first one's origin.
+  // One terrain after another: every later terrain needs the first one's origin. Each row
+  // answers on its own, so one moved or truncated file does not keep the project shut.
   async function loadProjectTerrains(
     projectId: string,
     onProgress?: (terrainName: string, phase: string) => void,
-  ): Promise<{ row: DatasetRow; result: R }[]> {
+  ): Promise<TerrainRowAnswer<R>[]> {
     const datasets = await dbSelectDatasets(projectId);
     const project = await dbSelectProject(projectId);
     const stored = project ? projectFrameOrigin(project) : null;
     let origin = stored;
     const naturalOrigins = new Map<string, FrameOrigin>();
-    const loaded: { row: DatasetRow; result: R }[] = [];
+    const answers: TerrainRowAnswer<R>[] = [];
     for (const row of datasets) {
-      const request = await datasetImportRequest(row);
-      // stored terrains keep opening even where a new import would now be refused
-      request.rebuild = true;
-      if (origin) request.frameOrigin = origin;
-      const result = await engine.runImportWorker(request, (phase) => onProgress?.(row.name, phase)).result;
-      origin ??= result.origin;
-      naturalOrigins.set(row.id, result.naturalOrigin);
-      loaded.push({ row, result });
+      try {
+        const request = await datasetImportRequest(row);
+        // stored terrains keep opening even where a new import would now be refused
+        request.rebuild = true;
+        if (origin) request.frameOrigin = origin;
+        const result = await engine.runImportWorker(request, (phase) => onProgress?.(row.name, phase)).result;
+        origin ??= result.origin;
+        naturalOrigins.set(row.id, result.naturalOrigin);
+        answers.push({ row, result });
+      } catch (error) {
+        answers.push({ row, error: error instanceof Error ? error.message : String(error) });
+      }
     }
-    if (stored === null && origin) await reframeMeasurementsToProject(projectId, origin, naturalOrigins);
-    return loaded;
+    // With a row missing, its measurements could not be converted: the origin waits for an
+    // opening where every terrain loads.
+    const complete = answers.every((answer) => 'result' in answer);
+    if (stored === null && origin && complete) await reframeMeasurementsToProject(projectId, origin, naturalOrigins);
+    return answers;
   }
 
   return { loadProjectTerrains, reframeMeasurementsToProject };

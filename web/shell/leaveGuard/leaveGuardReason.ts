@@ -21,6 +21,8 @@ export interface LeaveReason {
 export interface LeaveGuard {
   etat(): LeaveGuardState;
   arreterEtEnregistrer(): Promise<void>;
+  /** Resolves once the writes still waiting on a delay are stored; a window close never unmounts. */
+  enregistrerEnAttente?(): Promise<void>;
 }
 
 export const emptyLeaveGuardState: LeaveGuardState = {

@@ -1,0 +1,64 @@
+import { lazy, Suspense, useCallback, useState } from 'react';
+import { isMonitoringDemo, type ProjectRow } from '../data';
+import { useLeaveGuard } from './leaveGuard/useLeaveGuard';
+import { TitleBar } from './titleBar/TitleBar';
+
+// Each in its own chunk: the home screen's globe and the viewer's scene load when first shown.
+const HomeScreen = lazy(() => import('../home').then((home) => ({ default: home.HomeScreen })));
+const ProjectViewer = lazy(() => import('../viewer').then((viewer) => ({ default: viewer.ProjectViewer })));
+
+const loadingScreen = <div className="app-loading">Loading...</div>;
+
+/** The main window: the title bar, then the home screen or the open project. */
+export function App() {
+  const [project, setProject] = useState<ProjectRow | null>(null);
+  const [reopenCount, setReopenCount] = useState(0);
+  const [terrainReady, setTerrainReady] = useState(false);
+  const leave = useLeaveGuard({ projectOpen: project !== null });
+
+  const openProject = useCallback((row: ProjectRow) => {
+    setProject((old) => {
+      if (old?.id !== row.id) setTerrainReady(false);
+      return row;
+    });
+  }, []);
+  const goHome = useCallback(
+    () =>
+      leave.partir(() => {
+        setTerrainReady(false);
+        setProject(null);
+      }),
+    [leave.partir],
+  );
+  const reopen = useCallback(() => setReopenCount((n) => n + 1), []);
+
+  return (
+    <div className="app-frame" data-terrain-pret={project !== null && terrainReady ? 'oui' : 'non'}>
+      <TitleBar
+        title="Velmora 3"
+        project={project?.name}
+        etiquette={isMonitoringDemo(project) ? 'DEMO' : undefined}
+        enregistrement={project ? (leave.badge.texte ?? undefined) : undefined}
+        enregistrementDepuisMs={project ? leave.badge.depuisMs : null}
+        onBack={project ? goHome : undefined}
+      />
+      <div className="app-frame-body">
+        <Suspense fallback={loadingScreen}>
+          {project ? (
+            <ProjectViewer
+              key={`${project.id}:${reopenCount}`}
+              project={project}
+              onGardeSortie={leave.setGuard}
+              onTerrainPret={setTerrainReady}
+              onRetourProjets={goHome}
+              onReouvrir={reopen}
+            />
+          ) : (
+            <HomeScreen onOpenProject={openProject} />
+          )}
+        </Suspense>
+      </div>
+      {leave.dialogue}
+    </div>
+  );
+}

@@ -1,0 +1,277 @@
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { dbSelectDatasets, loadProjectTerrains, saveProjectThumbnail, type ProjectRow } from '../data';
+import { ViewportCanvas, type SceneManager } from '../scene';
+import { createEnuProjector } from '../scene/geodesy';
+import { subscribeTheme, themeBackgroundColor, writeLastStage, type LeaveGuard } from '../shell';
+import {
+  appendProgressStep,
+  GebcoContextPanel,
+  ImportProgress,
+  listMeasurements,
+  progressStepKey,
+  TerrainImportWizard,
+  type ContextStatus,
+  type Measurement,
+  type ProgressStep,
+} from '../terrain';
+import { clearKeyframeIconCache, gebcoContextScene, setSansTerrain, setWorldProjector } from './laterSceneCalls';
+import { applyLighting, parseLighting } from './lighting';
+import { pushMeasurements } from './measurementPush';
+import { openTerrains } from './openTerrains';
+import { projectCentreOrigin, projectCentreProjector } from './projectCentre';
+import type { FailedTerrain, TerrainLayer } from './terrainLayer';
+import { useNotice } from './useNotice';
+import { useNoTerrainFrame } from './useNoTerrainFrame';
+import { useTerrainEdits } from './useTerrainEdits';
+import { useTerrainImport } from './useTerrainImport';
+import { useTerrainRemoval } from './useTerrainRemoval';
+import { ViewerAlerts } from './ViewerAlerts';
+import './viewer.css';
+
+export interface ProjectViewerProps {
+  project: ProjectRow;
+  onAide?: () => void;
+  onMonitoringDemo?: () => Promise<unknown>;
+  onEndMonitoringDemo?: () => void;
+  onGardeSortie: (guard: LeaveGuard | null) => void;
+  onTerrainPret: (ready: boolean) => void;
+  onRetourProjets?: () => void;
+  onReouvrir?: () => void;
+}
+
+const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
+
+/** The project window: its scene, its terrains and measurements, and what the user changes. */
+export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourProjets, onReouvrir }: ProjectViewerProps) {
+  const projectId = project.id;
+  const [mountedAt] = useState(() => Date.now());
+  const [scene, setScene] = useState<SceneManager | null>(null);
+  const sceneRef = useRef<SceneManager | null>(null);
+  const [loading, setLoading] = useState(true);
+  const [openingError, setOpeningError] = useState<string | null>(null);
+  const [steps, setSteps] = useState<ProgressStep[]>([]);
+  const [terrains, setTerrains] = useState<TerrainLayer[]>([]);
+  const [failed, setFailed] = useState<FailedTerrain[]>([]);
+  const [measurements, setMeasurements] = useState<Measurement[]>([]);
+  const [activeTerrainId, setActiveTerrainId] = useState<string | null>(null);
+  const [wizardOpen, setWizardOpen] = useState(false);
+  const [contextStatus, setContextStatus] = useState<ContextStatus>('idle');
+  // Until the site tree gives the site panel a body, it stays folded so the empty hint shows.
+  const [sitePanelFolded] = useState(true);
+  const lighting = useRef(parseLighting(project));
+  const [notice, showNotice] = useNotice();
+
+  const edits = useTerrainEdits({ projectId, scene, lighting, terrains, setTerrains });
+  const primary = terrains[0] ?? null;
+  const primaryProjector = useMemo(() => (primary ? createEnuProjector(primary.origin) : null), [primary?.origin]);
+
+  const reloadMeasurements = useCallback(
+    () => listMeasurements(projectId).then(setMeasurements, (error: unknown) => console.error("Couldn't load the measurements", error)),
+    [projectId],
+  );
+
+  const saveThumbnail = useCallback(async () => {
+    const current = sceneRef.current;
+    if (!current) return;
+    try {
+      await saveProjectThumbnail(projectId, await current.captureThumbnail());
+    } catch {
+      // a stale thumbnail is no reason to fail what the user did
+    }
+  }, [projectId]);
+
+  const imports = useTerrainImport({
+    projectId,
+    scene,
+    wizardOpen,
+    terrainsVisible: true,
+    onLayer: (layer) => {
+      setTerrains((layers) => [...layers, layer]);
+      setActiveTerrainId(layer.id);
+      void saveThumbnail();
+    },
+  });
+
+  const removal = useTerrainRemoval({
+    projectId,
+    scene,
+    terrains,
+    measurements,
+    onRemoved: (id) => {
+      setTerrains((layers) => {
+        const rest = layers.filter((t) => t.id !== id);
+        setActiveTerrainId((active) => (active === id || active === null ? (rest[0]?.id ?? null) : active));
+        return rest;
+      });
+      setFailed((rows) => rows.filter((row) => row.id !== id));
+      setMeasurements((list) => list.filter((m) => m.layerId !== id));
+      void saveThumbnail();
+    },
+    onFailed: async () => {
+      // The screen follows the database, whatever a failed delete left there.
+      const ids = new Set((await dbSelectDatasets(projectId)).map((row) => row.id));
+      setTerrains((layers) => {
+        for (const layer of layers) if (!ids.has(layer.id)) sceneRef.current?.removeLayer(layer.id);
+        return layers.filter((layer) => ids.has(layer.id));
+      });
+      setFailed((rows) => rows.filter((row) => ids.has(row.id)));
+      await reloadMeasurements();
+    },
+    showNotice,
+  });
+
+  // The opening: lighting, then the scene for everyone, then the terrains one by one.
+  const onReady = useCallback(
+    (manager: SceneManager) => {
+      sceneRef.current = manager;
+      applyLighting(manager, lighting.current);
+      manager.setBackgroundColor(themeBackgroundColor());
+      setScene(manager);
+      void reloadMeasurements();
+      openTerrains({
+        scene: manager,
+        projectId,
+        loadTerrains: loadProjectTerrains,
+        saveThumbnail: saveProjectThumbnail,
+        sceneIsCurrent: () => sceneRef.current === manager,
+        onProgress: (name, phase) =>
+          setSteps((list) => appendProgressStep(list, progressStepKey(name, phase), `${name} — ${phase}`, Date.now())),
+        onTerrains: (layers, failures) => {
+          setTerrains(layers);
+          setFailed(failures);
+          setActiveTerrainId(layers[0]?.id ?? null);
+        },
+      })
+        .catch((error: unknown) => {
+          if (sceneRef.current === manager) setOpeningError(messageOf(error));
+        })
+        .finally(() => {
+          if (sceneRef.current === manager) setLoading(false);
+        });
+    },
+    [projectId, reloadMeasurements],
+  );
+
+  useEffect(
+    () => () => {
+      sceneRef.current = null;
+    },
+    [],
+  );
+
+  useEffect(() => writeLastStage(projectId, 'preparer'), [projectId]);
+
+  // Told only when the answer changes.
+  const ready = !loading && terrains.length > 0;
+  const told = useRef<boolean | null>(null);
+  useEffect(() => {
+    if (told.current === ready) return;
+    told.current = ready;
+    onTerrainPret(ready);
+  }, [ready, onTerrainPret]);
+
+  const importEnCours = imports.importEnCours;
+  const guard = useMemo<LeaveGuard>(
+    () => ({
+      etat: () => ({ enregistrements: [], importEnCours: importEnCours(), brouillonCamera: false }),
+      // No recording source exists in this window yet: nothing runs that could be stopped.
+      arreterEtEnregistrer: async () => undefined,
+      enregistrerEnAttente: edits.enregistrerEnAttente,
+    }),
+    [edits.enregistrerEnAttente, importEnCours],
+  );
+  useEffect(() => {
+    onGardeSortie(guard);
+    return () => onGardeSortie(null);
+  }, [guard, onGardeSortie]);
+
+  // Measurements are drawn on their terrain once it is in the scene.
+  const selectedMeasurementId: string | null = null;
+  const drawable = useMemo(() => {
+    const loaded = new Set(terrains.map((t) => t.id));
+    return measurements.filter((m) => loaded.has(m.layerId));
+  }, [measurements, terrains]);
+  useEffect(() => {
+    if (scene) pushMeasurements(scene, drawable, selectedMeasurementId);
+  }, [scene, drawable, selectedMeasurementId]);
+
+  useEffect(() => {
+    if (!scene) return undefined;
+    return subscribeTheme(() => {
+      scene.setBackgroundColor(themeBackgroundColor());
+      clearKeyframeIconCache(scene);
+      pushMeasurements(scene, drawable, selectedMeasurementId);
+    });
+  }, [scene, drawable, selectedMeasurementId]);
+
+  useEffect(() => {
+    if (scene) setWorldProjector(scene, projectCentreProjector(project));
+  }, [scene, project]);
+
+  const noTerrainOrigin = useMemo(
+    () => (!loading && openingError === null && terrains.length === 0 ? projectCentreOrigin(project, null) : null),
+    [loading, openingError, terrains.length, project],
+  );
+  useNoTerrainFrame(scene, noTerrainOrigin, setSansTerrain);
+
+  const empty = !loading && openingError === null && terrains.length === 0 && sitePanelFolded && noTerrainOrigin === null;
+  const contextScene = gebcoContextScene(scene);
+  const siteItemCount = terrains.length + measurements.length + (contextStatus !== 'idle' ? 1 : 0);
+
+  return (
+    <div className="app-shell visionneuse" data-elements-site={siteItemCount}>
+      <div className="app-body">
+        <div className="viewport" data-chargement={loading ? 'oui' : 'non'} data-terrain-actif={activeTerrainId ?? undefined}>
+          <ViewportCanvas onReady={onReady} />
+          {loading && (
+            <div className="viewport-overlay viewport-overlay-ouverture">
+              <ImportProgress etapes={steps} depuis={mountedAt} attente="Opening…" projet={project.name} />
+            </div>
+          )}
+          <ViewerAlerts
+            openingError={openingError}
+            onRetourProjets={onRetourProjets}
+            onReouvrir={onReouvrir}
+            failed={failed}
+            onRemoveFailed={(row) => removal.demander(row.id, row.name)}
+            importError={openingError === null ? imports.erreur : null}
+            onDismissImportError={imports.masquerErreur}
+            onRetryImport={imports.reessayer}
+            empty={empty}
+            onAddTerrain={() => setWizardOpen(true)}
+          />
+          {notice && (
+            <div key={notice.n} className="cockpit-annonce" role="status">
+              {notice.texte}
+            </div>
+          )}
+        </div>
+      </div>
+      {primary && scene && (
+        <GebcoContextPanel
+          open={false}
+          onClose={() => undefined}
+          sceneManager={contextScene}
+          projectId={projectId}
+          primaryLayerId={primary.id}
+          primaryMetadata={primary.metadata}
+          primaryMesh={primary.mesh}
+          projector={primaryProjector}
+          onStatusChange={setContextStatus}
+          visible
+          familleVisible
+        />
+      )}
+      {wizardOpen && (
+        <TerrainImportWizard
+          onClose={() => setWizardOpen(false)}
+          onImported={imports.onImported}
+          onRetirerDuSite={removal.retirerDuSite}
+          repereProjet={() => imports.repereProjet()}
+          centreProjet={imports.centreProjet(project, terrains)}
+        />
+      )}
+      {removal.dialogue}
+    </div>
+  );
+}

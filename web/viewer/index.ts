@@ -1,0 +1,5 @@
+// The project window and the small rules it is made of.
+export { ProjectViewer, type ProjectViewerProps } from './ProjectViewer';
+export { isValidFix, projectCentreOrigin, projectCentreProjector, type Fix } from './projectCentre';
+export { DEFAULT_LIGHTING, parseLighting, applyLighting, type LightingSettings } from './lighting';
+export type { TerrainLayer, FailedTerrain } from './terrainLayer';
