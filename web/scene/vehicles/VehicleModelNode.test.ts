@@ -19,7 +19,8 @@ describe('VehicleModelNode', () => {
   it('draws a 40 m vessel box at size 80 as 80 m long, keel at the state elevation, bow forward', () => {
     // Authored facing +z, off-centre, in its own units: 40 long (z), 10 high (y), 12 wide (x).
     const geometry = new THREE.BoxGeometry(12, 10, 40).translate(3, 5, 20);
-    const bowMarker = new THREE.Mesh(new THREE.BoxGeometry(0.1, 0.1, 0.1).translate(3, 5, 39.9));
+    const bowMarker = new THREE.Mesh(new THREE.BoxGeometry(0.1, 0.1, 0.1));
+    bowMarker.position.set(3, 5, 39.9);
     const model = new THREE.Group().add(new THREE.Mesh(geometry), bowMarker);
     const node = new VehicleModelNode({ displaySize: 80 });
     node.setModel(model, { min: { x: -3, y: 0, z: 0 }, max: { x: 9, y: 10, z: 40 } }, 'bottom');
