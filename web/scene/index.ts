@@ -56,6 +56,8 @@ export {
   type GhostRenderer,
   type RelnavLines,
   type TerrainCursorRing,
+  type HeightScaleRuler,
+  type HeightScaleAnchor,
   type SeaVolume,
   type DepthScaleRuler,
   type LensPass,

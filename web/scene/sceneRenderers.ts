@@ -1,5 +1,8 @@
 import * as THREE from 'three';
+import { ModelAssetCache } from './models';
+import { TerrainCursorRing } from './pointer/TerrainCursorRing';
 import type { SeaBounds, WaterStyle } from './sea';
+import { VehicleFleetLayer } from './vehicles/VehicleFleetLayer';
 
 // Every renderer the scene manager owns comes from here, typed by what the
 // manager calls on it. An entry not built yet is inert: an empty group, calls
@@ -42,9 +45,21 @@ export interface PoiClusterOverlay {
   destroy(): void;
 }
 
-export interface VehicleFleetLayer extends OwnedRenderer {
-  /** Called whenever a vehicle gets its model, so its shaders can be warmed. */
-  onModelAttached(listener: (() => void) | null): void;
+export type { VehicleFleetLayer, TerrainCursorRing };
+
+/** Where the height ruler stands: the hover point as drawn, and the view it is read in. */
+export interface HeightScaleAnchor {
+  anchorLocalPosition: THREE.Vector3;
+  anchorTrueElevation: number;
+  exaggeration: number;
+  distanceToCamera: number;
+  verticalFovDegrees: number;
+  viewportHeightPx: number;
+}
+
+export interface HeightScaleRuler extends OwnedRenderer {
+  /** Shows the ruler at the anchor, or hides it for null. */
+  update(anchor: HeightScaleAnchor | null): void;
 }
 
 export interface NoTerrainGrid {
@@ -69,10 +84,6 @@ export interface GhostRenderer extends OwnedRenderer {
 
 export interface RelnavLines extends OwnedRenderer {
   setResolution(width: number, height: number): void;
-}
-
-export interface TerrainCursorRing extends OwnedRenderer {
-  mettreAEchelle(camera: THREE.PerspectiveCamera): void;
 }
 
 export interface SeaVolume extends OwnedRenderer {
@@ -108,8 +119,9 @@ export interface SceneRenderers {
   cameraPathRenderer: OwnedRenderer;
   measurementRenderer: MeasurementRenderer;
   modelRenderer: OwnedRenderer;
+  modelAssetCache: ModelAssetCache;
   vectorLayers: OwnedRenderer;
-  heightScaleRenderer: OwnedRenderer;
+  heightScaleRenderer: HeightScaleRuler;
   terrainCursor: TerrainCursorRing;
   coverageTextures: { dispose(): void };
   imageryTextures: { dispose(): void };
@@ -140,8 +152,9 @@ export function createSceneRenderers(): SceneRenderers {
     namesOf: () => [],
   };
   const couchePoi: PoiClusterOverlay = { cliquer: () => false, destroy() {} };
-  // The vehicles in the scene.
-  const vehicleFleet: VehicleFleetLayer = { ...inert('vehicules'), onModelAttached() {} };
+  // The vehicles in the scene share the parsed models with the placed ones.
+  const modelAssetCache = new ModelAssetCache();
+  const vehicleFleet = new VehicleFleetLayer({ cache: modelAssetCache });
   // The rulers, no-terrain grid, drop lines and ghosts fill these four.
   const gridMesh = new THREE.Group();
   gridMesh.name = 'grille-sans-terrain';
@@ -157,9 +170,9 @@ export function createSceneRenderers(): SceneRenderers {
   };
   const chutes: DropLines = { ...inert('chutes'), setEncre() {}, setResolution() {} };
   const fantomeRenderer: GhostRenderer = { ...inert('fantomes'), setFondClair() {}, setResolution() {}, onModelPlaced() {} };
-  const heightScaleRenderer = inert('regle-hauteur');
-  // The sea and underwater look.
-  const terrainCursor: TerrainCursorRing = { ...inert('curseur-terrain'), mettreAEchelle() {} };
+  const heightScaleRenderer: HeightScaleRuler = { ...inert('regle-hauteur'), update() {} };
+  // The ring under the pointer.
+  const terrainCursor = new TerrainCursorRing();
   // The relative navigation of the vehicles.
   const relativeNavigationLines: RelnavLines = { ...inert('navigation-relative'), setResolution() {} };
   return {
@@ -178,6 +191,7 @@ export function createSceneRenderers(): SceneRenderers {
     measurementRenderer,
     // The imagery, vector and model layers fill these and the imagery compositor.
     modelRenderer: inert('modeles'),
+    modelAssetCache,
     vectorLayers: inert('couches-vecteur'),
     heightScaleRenderer,
     terrainCursor,

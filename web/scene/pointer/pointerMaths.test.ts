@@ -1,7 +1,7 @@
 import * as THREE from 'three';
 import { describe, expect, it } from 'vitest';
 import { orientationQuaternion } from '../geodesy';
-import { headingPitchRollFromQuaternion, uniformScale } from './modelHandles';
+import { headingPitchRollFromQuaternion, uniformScale } from './handleMaths';
 import { cursorFor } from './cursorStyle';
 import { jumpPivot, PivotGlide } from './pivotGlide';
 
