@@ -74,6 +74,28 @@ export interface NoTerrainGrid {
 export interface DropLines extends OwnedRenderer {
   setEncre(colour: number): void;
   setResolution(width: number, height: number, ratio: number): void;
+  /** A vehicle's drop line from its drawn position in the no-terrain frame; null hides it. */
+  placer(vehicleId: string, drawn: THREE.Vector3Like | null): void;
+}
+
+export interface CameraFovLayer extends OwnedRenderer {
+  /** The view cone from its apex to the four corner hits, all as drawn. */
+  show(vehicleId: string, apex: THREE.Vector3, corners: readonly THREE.Vector3[]): void;
+  hide(vehicleId: string): void;
+  remove(vehicleId: string): void;
+}
+
+/** A vehicle's tether from its anchor; heights true, drawn with the exaggeration. */
+export interface TetherLine extends OwnedRenderer {
+  update(anchor: THREE.Vector3Like, vehicle: THREE.Vector3Like, length: number, exaggeration: number): void;
+  setVisible(visible: boolean): void;
+}
+
+/** The painted swath behind a surveying vehicle; heights true, drawn with the exaggeration. */
+export interface SurveyCorridor extends OwnedRenderer {
+  addSegment(left: THREE.Vector3Like, right: THREE.Vector3Like, exaggeration: number): void;
+  clear(): void;
+  isEmpty(): boolean;
 }
 
 export interface GhostRenderer extends OwnedRenderer {
@@ -110,7 +132,7 @@ export interface LensPass {
 export interface SceneRenderers {
   zonesEtiquettes: LabelZones;
   vehicleFleet: VehicleFleetLayer;
-  cameraFov: OwnedRenderer;
+  cameraFov: CameraFovLayer;
   relativeNavigationLines: RelnavLines;
   poiRenderer: PoiRenderer;
   couchePoi: PoiClusterOverlay;
@@ -168,7 +190,7 @@ export function createSceneRenderers(): SceneRenderers {
     },
     dispose: () => gridMesh.removeFromParent(),
   };
-  const chutes: DropLines = { ...inert('chutes'), setEncre() {}, setResolution() {} };
+  const chutes: DropLines = { ...inert('chutes'), setEncre() {}, setResolution() {}, placer() {} };
   const fantomeRenderer: GhostRenderer = { ...inert('fantomes'), setFondClair() {}, setResolution() {}, onModelPlaced() {} };
   const heightScaleRenderer: HeightScaleRuler = { ...inert('regle-hauteur'), update() {} };
   // The ring under the pointer.
@@ -179,7 +201,7 @@ export function createSceneRenderers(): SceneRenderers {
     zonesEtiquettes,
     vehicleFleet,
     // The dives' camera coverage fills this and the coverage textures.
-    cameraFov: inert('cones-camera'),
+    cameraFov: { ...inert('cones-camera'), show() {}, hide() {}, remove() {} },
     relativeNavigationLines,
     poiRenderer,
     couchePoi,
@@ -221,6 +243,26 @@ export function createDepthScaleRuler(): DepthScaleRuler {
     },
     setBounds() {},
     setVerticalExaggeration() {},
+  };
+}
+
+/** A vehicle's tether, made on demand; the sea and underwater look fills it. */
+export function createTetherLine(): TetherLine {
+  return { ...inert('ombilical'), update() {}, setVisible() {} };
+}
+
+/** A vehicle's survey corridor, made on demand; the sea and underwater look fills it. */
+export function createSurveyCorridor(): SurveyCorridor {
+  let segments = 0;
+  return {
+    ...inert('couloir'),
+    addSegment: () => {
+      segments += 1;
+    },
+    clear: () => {
+      segments = 0;
+    },
+    isEmpty: () => segments === 0,
   };
 }
 
