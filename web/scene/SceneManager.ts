@@ -6,6 +6,9 @@ import type { GridStyle, TerrainMesh, TerrainStyle, TerrainStyleTarget } from '.
 import type { EnuProjector, FrameOrigin } from './geodesy';
 import type { WaterStyle } from './sea';
 import { captureFullFrame, captureThumbnail } from './capture/sceneCaptures';
+import type { VehicleState } from '../fleet';
+import { SceneVehicles, type CameraConfigReading, type GhostSpec, type LabelPosition, type StateProvider, type VehicleType } from './features/vehicles';
+import { ModelHandles, PointerInput, type CursorInfo, type PointerCallbacks, type TransformMode } from './pointer';
 import { CONTEXT_LOST_CONSOLE, showContextLostNotice } from './contextLostNotice';
 import { FrameSteps, MAX_ANIMATION_DT, THROTTLE_MS, type FrameTime } from './frameSteps';
 import { timing } from './pageTiming';
@@ -109,6 +112,12 @@ export class SceneManager implements TerrainStyleTarget {
   sceneSphere: () => THREE.Sphere | null = () => this.terrain.sceneSphere();
   /** The no-terrain grid's frame while that grid is shown (set by the feature surface). */
   noTerrainFrame: (() => LayerFrame | null) | null = null;
+  /** Pointer input: hover, clicks in their fixed order, the pivot glide. */
+  readonly pointer: PointerInput;
+  /** The on-screen handles of a placed model. */
+  readonly modelHandles: ModelHandles;
+  /** The vehicles drawn from their providers' states. */
+  readonly vehicles: SceneVehicles;
 
   readonly #fog: THREE.Fog;
   #background: number;
@@ -201,6 +210,52 @@ export class SceneManager implements TerrainStyleTarget {
       warn: (line, error) => console.warn(line, error),
     });
     r.vehicleFleet.onModelAttached(() => this.demanderPrechauffage());
+    this.pointer = new PointerInput({
+      container,
+      canvas,
+      camera: this.camera,
+      controls: this.controls,
+      terrain: this.terrain,
+      poiRenderer: r.poiRenderer,
+      couchePoi: r.couchePoi,
+      cursorRing: r.terrainCursor,
+      heightRuler: r.heightScaleRenderer,
+      timing,
+      inCockpit: () => this.cockpitVehicleId !== null,
+      viewHeight: () => this.hauteurVue,
+    });
+    this.modelHandles = new ModelHandles({
+      scene: this.scene,
+      transformControls: this.transformControls,
+      controls: this.controls,
+      layerFrame: (layerId) => this.repere(layerId),
+    });
+    this.vehicles = new SceneVehicles({
+      scene: this.scene,
+      camera: this.camera,
+      controls: this.controls,
+      fleet: r.vehicleFleet,
+      cones: r.cameraFov,
+      dropLines: r.chutes,
+      raycaster: this.pointer.raycaster,
+      repere: (layerId) => this.repere(layerId),
+      sonderRelief: (x, z) => this.sonderRelief(x, z),
+      sightMeshes: (layerId) => {
+        const layer = this.terrain.layers.get(layerId);
+        return layer ? layer.entries.map((entry) => this.terrain.maillageDeVisee(entry)) : [];
+      },
+      view: () => ({ width: this.largeurVue, height: this.hauteurVue, offset: this.decalageCanevas }),
+      cockpitChanged: (vehicleId) => {
+        this.cockpitVehicleId = vehicleId;
+        this.appliquerDecalageVue();
+      },
+      wallClock: () => Date.now(),
+      log: (line, error) => console.error(line, error),
+    });
+    this.setTerrainHooks({
+      layerRemoved: (layerId) => this.vehicles.layerRemoved(layerId),
+      exaggerationChanged: (layerId, factor) => this.vehicles.exaggerationChanged(layerId, factor),
+    });
     r.fantomeRenderer.onModelPlaced(() => this.demanderPrechauffage());
 
     this.camera.position.set(150, 150, 200);
@@ -361,6 +416,186 @@ export class SceneManager implements TerrainStyleTarget {
   /** PNG bytes of the view cropped to 16:9 at full resolution, with caption lines and the logo. */
   captureFullFrame(captionLines: readonly string[]): Promise<Uint8Array> {
     return captureFullFrame(this, captionLines);
+  }
+
+  // ---- Vehicles ----
+
+  addVehicleRenderEntry(vehicleId: string, type: VehicleType): void {
+    this.vehicles.addVehicleRenderEntry(vehicleId, type);
+  }
+
+  removeVehicleRenderEntry(vehicleId: string): void {
+    this.vehicles.removeVehicleRenderEntry(vehicleId);
+  }
+
+  setVehicleLayer(vehicleId: string, layerId: string | null): void {
+    this.vehicles.setVehicleLayer(vehicleId, layerId);
+  }
+
+  setVehicleStateProvider(vehicleId: string, provider: StateProvider | null): void {
+    this.vehicles.setVehicleStateProvider(vehicleId, provider);
+  }
+
+  setVehicleVisible(vehicleId: string, visible: boolean): void {
+    this.vehicles.setVehicleVisible(vehicleId, visible);
+  }
+
+  setVehicleDisplaySize(vehicleId: string, metres: number): void {
+    this.vehicles.setVehicleDisplaySize(vehicleId, metres);
+  }
+
+  setVehicleModel(vehicleId: string, modelAssetId: string | null, type: VehicleType): void {
+    this.vehicles.setVehicleModel(vehicleId, modelAssetId, type);
+  }
+
+  setVehicleTrailVisible(vehicleId: string, visible: boolean): void {
+    this.vehicles.setVehicleTrailVisible(vehicleId, visible);
+  }
+
+  clearVehicleTrail(vehicleId: string): void {
+    this.vehicles.clearVehicleTrail(vehicleId);
+  }
+
+  setSimulatorRoute(vehicleId: string, points: readonly { x: number; y: number; z: number }[] | null, closed: boolean): void {
+    this.vehicles.setSimulatorRoute(vehicleId, points, closed);
+  }
+
+  setVehicleCameraConfigProvider(vehicleId: string, provider: (() => CameraConfigReading | null) | null): void {
+    this.vehicles.setVehicleCameraConfigProvider(vehicleId, provider);
+  }
+
+  setFollowVehicle(vehicleId: string | null): void {
+    this.vehicles.setFollowVehicle(vehicleId);
+  }
+
+  lireEtatsEngins(includeHidden = false): Map<string, VehicleState> {
+    return this.vehicles.lireEtatsEngins(includeHidden);
+  }
+
+  lireTrainee(vehicleId: string): readonly { x: number; y: number; z: number }[] {
+    return this.vehicles.lireTrainee(vehicleId);
+  }
+
+  lireTroncons(vehicleId: string): readonly (readonly { x: number; y: number; z: number }[])[] {
+    return this.vehicles.lireTroncons(vehicleId);
+  }
+
+  getVehicleLabelScreenPositions(): ReadonlyMap<string, LabelPosition> {
+    return this.vehicles.vehicleLabelScreenPositions;
+  }
+
+  setFantome(key: string, spec: GhostSpec | null): void {
+    this.vehicles.setFantome(key, spec);
+  }
+
+  effacerFantomes(): void {
+    this.vehicles.effacerFantomes();
+  }
+
+  getFantomeLabelScreenPositions(): ReadonlyMap<string, LabelPosition & { nom: string; couleur: string; type: VehicleType }> {
+    return this.vehicles.fantomesEcran;
+  }
+
+  setCockpit(vehicleId: string | null): void {
+    this.vehicles.setCockpit(vehicleId);
+  }
+
+  setOmbilical(vehicleId: string, anchor: THREE.Vector3Like | null, length = 0): void {
+    this.vehicles.setOmbilical(vehicleId, anchor, length);
+  }
+
+  setCouloir(vehicleId: string, active: boolean, halfAngleDeg?: number): void {
+    this.vehicles.setCouloir(vehicleId, active, halfAngleDeg);
+  }
+
+  effacerCouloir(vehicleId: string): void {
+    this.vehicles.effacerCouloir(vehicleId);
+  }
+
+  couloirVide(vehicleId: string): boolean {
+    return this.vehicles.couloirVide(vehicleId);
+  }
+
+  // ---- Pointer tools ----
+
+  setMeasurementActive(on: boolean): void {
+    this.pointer.setMeasurementActive(on);
+  }
+
+  setPoiToolMode(mode: 'select' | 'add'): void {
+    this.pointer.setPoiToolMode(mode);
+  }
+
+  setModelToolMode(mode: 'select' | 'place'): void {
+    this.pointer.setModelToolMode(mode);
+  }
+
+  setHeightScaleActive(on: boolean): void {
+    this.pointer.setHeightScaleActive(on);
+  }
+
+  setOnTerrainClickForMeasurement(fn: PointerCallbacks['onTerrainClickForMeasurement']): void {
+    this.pointer.callbacks.onTerrainClickForMeasurement = fn;
+  }
+
+  setOnMeasurementFinish(fn: PointerCallbacks['onMeasurementFinish']): void {
+    this.pointer.callbacks.onMeasurementFinish = fn;
+  }
+
+  setOnPoiMarkerClick(fn: PointerCallbacks['onPoiMarkerClick']): void {
+    this.pointer.callbacks.onPoiMarkerClick = fn;
+  }
+
+  setOnTerrainClickForPoi(fn: PointerCallbacks['onTerrainClickForPoi']): void {
+    this.pointer.callbacks.onTerrainClickForPoi = fn;
+  }
+
+  setOnPoiBackgroundClick(fn: PointerCallbacks['onPoiBackgroundClick']): void {
+    this.pointer.callbacks.onPoiBackgroundClick = fn;
+  }
+
+  setOnModelMarkerClick(fn: PointerCallbacks['onModelMarkerClick']): void {
+    this.pointer.callbacks.onModelMarkerClick = fn;
+  }
+
+  setOnTerrainClickForModel(fn: PointerCallbacks['onTerrainClickForModel']): void {
+    this.pointer.callbacks.onTerrainClickForModel = fn;
+  }
+
+  setOnModelBackgroundClick(fn: PointerCallbacks['onModelBackgroundClick']): void {
+    this.pointer.callbacks.onModelBackgroundClick = fn;
+  }
+
+  setOnCtdCastMarkerClick(fn: PointerCallbacks['onCtdCastMarkerClick']): void {
+    this.pointer.callbacks.onCtdCastMarkerClick = fn;
+  }
+
+  setOnCtdCastBackgroundClick(fn: PointerCallbacks['onCtdCastBackgroundClick']): void {
+    this.pointer.callbacks.onCtdCastBackgroundClick = fn;
+  }
+
+  setOnModelTransformCommitted(fn: ModelHandles['onCommitted']): void {
+    this.modelHandles.onCommitted = fn;
+  }
+
+  setModelTransformMode(mode: TransformMode | null, instanceId: string | null, layerId: string | null): void {
+    this.modelHandles.set(mode, instanceId, layerId);
+  }
+
+  getCursorInfo(): CursorInfo | null {
+    return this.pointer.cursorInfo;
+  }
+
+  getCtdHoverInfo(): { castId: string; sample: unknown } | null {
+    return this.pointer.ctdHoverInfo;
+  }
+
+  getVectorHoverInfo(): { layerId: string; featureIndex: number } | null {
+    return this.pointer.vectorHoverInfo;
+  }
+
+  sampleContextElevation(layerId: string, x: number, z: number): number | null {
+    return this.pointer.sampleContextElevation(layerId, x, z);
   }
 
   // ---- Terrain layers ----
@@ -537,7 +772,10 @@ export class SceneManager implements TerrainStyleTarget {
     this.transformControls.detach();
     this.transformControls.getHelper().removeFromParent();
     this.transformControls.dispose();
+    this.pointer.dispose();
+    this.vehicles.dispose();
     r.vehicleFleet.dispose();
+    r.modelAssetCache.dispose();
     r.coverageTextures.dispose();
     r.imageryTextures.dispose();
     r.vectorLayers.dispose();
@@ -561,7 +799,9 @@ export class SceneManager implements TerrainStyleTarget {
     steps.define('orbitControls', () => {
       this.controls.update();
     });
+    steps.define('pivotGlide', ({ now }) => this.pointer.avancerGlissementPivot(now));
     steps.define('terrainCursor', () => this.renderers.terrainCursor.mettreAEchelle(this.camera));
+    steps.define('vehicles', ({ now, frameTimeMs }) => this.vehicles.runPass(now, frameTimeMs / 1000));
     steps.define('levelOfDetail', ({ now }) => {
       if (this.terrain.updateLod(now, this.camera, this.hauteurVue) > 0) this.#scheduleRayTrees();
       const { chunkCount, triangleCount } = this.terrain.statistics();

@@ -73,3 +73,41 @@ export { fullFrameCrop, thumbnailSize, THUMBNAIL_BACKGROUND, type CropRect } fro
 export { THUMBNAIL_CLOSED, FRAME_CLOSED } from './capture/sceneCaptures';
 export { NO_2D_CONTEXT } from './capture/capturePng';
 export { NO_IMAGE_DATA } from './capture/encodePng';
+export {
+  PointerInput,
+  ModelHandles,
+  PICK_TOLERANCE_PX,
+  headingPitchRollFromQuaternion,
+  uniformScale,
+  toucherRelief,
+  type CursorInfo,
+  type PointerHooks,
+  type PointerCallbacks,
+  type MeasurementClick,
+  type TerrainHit,
+  type ModelTransformCommit,
+  type TransformMode,
+  type ModelInstanceHooks,
+} from './pointer';
+export {
+  SceneVehicles,
+  PROVIDER_FAILED,
+  CONE_FAILED,
+  corridorHalfWidth,
+  projectToScreen,
+  type VehicleType,
+  type CameraConfigReading,
+  type GhostSpec,
+  type LabelPosition,
+  type StateProvider,
+} from './features/vehicles';
+export {
+  VehicleModelNode,
+  TrailBuffer,
+  TrailCutTracker,
+  BUILTIN_MODELS,
+  vehicleDisplaySize,
+  screenSizePx,
+  type TrailPoint,
+} from './vehicles';
+export { ModelAssetCache, type CachedBounds } from './models';
