@@ -13,6 +13,7 @@ import { CockpitView } from './cockpitView';
 import { CorridorPainter, DEFAULT_HALF_ANGLE_DEG } from './corridorPainter';
 import { ProviderStates, type StateProvider } from './providerStates';
 import { projectToScreen, viewDepth } from './screenPosition';
+import { SightRays } from './sightRays';
 
 export const CONE_TICK_MS = 200;
 export const TOO_SMALL_PX = 2;
@@ -91,6 +92,9 @@ export class SceneVehicles {
   followedVehicleId: string | null = null;
   lastFovComputeAtMs = -Infinity;
   readonly #states: ProviderStates;
+  readonly #sight = new SightRays();
+  /** Sight meshes by layer, gathered once per cone tick for all its vehicles. */
+  readonly #sightThisTick = new Map<string, THREE.Object3D[]>();
   readonly #h: VehicleSceneHost;
 
   constructor(host: VehicleSceneHost) {
@@ -287,6 +291,7 @@ export class SceneVehicles {
   // ---- Layers ----
 
   layerRemoved(layerId: string): void {
+    this.#sight.forget(layerId);
     for (const [id, layer] of this.vehicleLayerIds) {
       if (layer !== layerId) continue;
       this.vehicleLayerIds.set(id, null);
@@ -311,6 +316,7 @@ export class SceneVehicles {
     const wall = h.wallClock();
     const coneTick = now - this.lastFovComputeAtMs >= CONE_TICK_MS;
     if (coneTick) this.lastFovComputeAtMs = now;
+    this.#sightThisTick.clear();
     this.positionsSurGrille.length = 0;
     for (const id of this.vehicleLayerIds.keys()) {
       const placed = this.#placeOne(id, now, wall, frameSeconds);
@@ -402,7 +408,11 @@ export class SceneVehicles {
     try {
       if (!placed || placed.layerId === null) return h.cones.hide(id);
       const config = this.vehicleCameraConfigProviders.get(id)?.() ?? null;
-      const meshes = h.sightMeshes(placed.layerId);
+      let meshes = this.#sightThisTick.get(placed.layerId);
+      if (!meshes) {
+        meshes = h.sightMeshes(placed.layerId);
+        this.#sightThisTick.set(placed.layerId, meshes);
+      }
       if (!config || !config.fovConeVisible || meshes.length === 0) return h.cones.hide(id);
       const { state, at, frame } = placed;
       const pose = cameraPoseOnVehicle({ position: [at.x, at.y, at.z], headingDeg: state.headingDeg, pitchDeg: state.pitchDeg, rollDeg: state.rollDeg }, config.mount);
@@ -415,7 +425,7 @@ export class SceneVehicles {
         h.raycaster.set(apex, d.normalize());
         h.raycaster.near = 0;
         h.raycaster.far = Infinity;
-        const hit = h.raycaster.intersectObjects(meshes, false)[0];
+        const hit = this.#sight.intersect(placed.layerId, meshes, h.raycaster);
         if (!hit) return h.cones.hide(id);
         corners.push(hit.point.clone().setY(hit.point.y * frame.exaggeration));
       }
