@@ -23,6 +23,7 @@ interface VehiclePage {
       look(position: [number, number, number], target: [number, number, number]): void;
       probe(x: number, z: number): number | null;
       centre(id: string): readonly [number, number];
+      levels(id: string): number[];
     };
     vehicles: {
       clicks: { source: string; localX: number; localZ: number }[];
@@ -52,6 +53,17 @@ beforeAll(async () => {
   bridgeElement = /<script>window\.__VELMORA_TRANSPORT__[\s\S]*?<\/script>/.exec(main)?.[0] ?? '';
 }, 120_000);
 afterAll(() => removeFixturePage(fixture));
+
+/** Until the levels for the view are chosen and every ray tree of them is built: rays test the level drawn. */
+async function settle(): Promise<void> {
+  let last = '';
+  for (;;) {
+    await page.evaluate(() => win().sceneFixture.nextFrames(2));
+    const now = await page.evaluate(() => JSON.stringify([win().sceneFixture.terrain.levels('bowl'), win().sceneFixture.live().terrain.pendingRayTrees]));
+    if (now === last && now.endsWith(',0]')) return;
+    last = now;
+  }
+}
 
 async function shot(name: string): Promise<void> {
   await page.evaluate(() => win().sceneFixture.nextFrames(3));
@@ -83,8 +95,7 @@ describe('pointer and vehicles in the live scene', () => {
     const [cx, cz] = await page.evaluate(() => win().sceneFixture.terrain.centre('bowl'));
     const spot: [number, number] = [cx + 200, cz - 150];
     await page.evaluate(([x, z]) => win().sceneFixture.terrain.look([x + 400, 2500, z + 1400], [x, -800, z]), [cx, cz]);
-    await page.waitForFunction(() => win().sceneFixture.live().terrain.pendingRayTrees === 0);
-    // Probed once the levels for this view are in: rays test the level drawn.
+    await settle();
     const trueY = (await page.evaluate(([x, z]) => win().sceneFixture.terrain.probe(x, z), spot))!;
     const [sx, sy] = await page.evaluate(([x, y, z]) => win().sceneFixture.vehicles.screenOf(x, y, z), [spot[0], trueY * 4, spot[1]]);
 
@@ -124,8 +135,8 @@ describe('pointer and vehicles in the live scene', () => {
     await page.evaluate(async ([x, z]) => {
       await win().sceneFixture.nextFrames(10);
       win().sceneFixture.terrain.look([x + 400, 2500, z + 1400], [x, -800, z]);
-      await win().sceneFixture.nextFrames(3);
     }, [cx, cz]);
+    await settle();
     const [tsx, tsy] = await page.evaluate(([x, y, z]) => win().sceneFixture.vehicles.screenOf(x, y, z), [spot[0], trueY * 4, spot[1]]);
     await page.mouse.dblclick(tsx, tsy);
     const target = await page.evaluate(() => win().sceneFixture.vehicles.target());
