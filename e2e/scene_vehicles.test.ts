@@ -36,6 +36,8 @@ interface VehiclePage {
       addVehicle(id: string, type: 'rov' | 'vessel', layerId: string, at: [number, number], radius: number, depth: number): void;
       addThrowingVehicle(id: string, layerId: string): void;
       vehicle(id: string): { visible: boolean; position: number[] | null; model: string | null; trail: number };
+      remove(id: string): void;
+      memory(): { geometries: number; textures: number };
     };
   };
 }
@@ -57,12 +59,13 @@ afterAll(() => removeFixturePage(fixture));
 /** Until the levels for the view are chosen and every ray tree of them is built: rays test the level drawn. */
 async function settle(): Promise<void> {
   let last = '';
-  for (;;) {
+  for (let round = 0; round < 40; round++) {
     await page.evaluate(() => win().sceneFixture.nextFrames(2));
     const now = await page.evaluate(() => JSON.stringify([win().sceneFixture.terrain.levels('bowl'), win().sceneFixture.live().terrain.pendingRayTrees]));
     if (now === last && now.endsWith(',0]')) return;
     last = now;
   }
+  throw new Error(`The view's levels did not settle: ${last}`);
 }
 
 async function shot(name: string): Promise<void> {
@@ -144,6 +147,14 @@ describe('pointer and vehicles in the live scene', () => {
     expect(Math.abs(target[1] - trueY * 4)).toBeLessThan(40);
 
     // A ROV and a vessel circling, one vehicle whose provider throws.
+    const fleetView: [number, number, number][] = [[cx + 500, 400, cz + 700], [cx, -150, cz]];
+    await page.evaluate(([p, t]) => {
+      win().sceneFixture.live().setLayerExaggeration('bowl', 1);
+      win().sceneFixture.terrain.look(p, t);
+    }, fleetView);
+    await page.evaluate(() => win().sceneFixture.nextFrames(3));
+    // One geometry per chunk whatever its level, so the counts do not depend on the levels.
+    const before = await page.evaluate(() => win().sceneFixture.vehicles.memory());
     await page.evaluate(
       ([x, z]) => {
         const v = win().sceneFixture.vehicles;
@@ -155,8 +166,6 @@ describe('pointer and vehicles in the live scene', () => {
           { x: x + 80, y: -150, z: z - 80 },
           { x: x + 80, y: -150, z: z + 80 },
         ], true);
-        win().sceneFixture.live().setLayerExaggeration('bowl', 1);
-        win().sceneFixture.terrain.look([x + 500, 400, z + 700], [x, -150, z]);
       },
       [cx, cz],
     );
@@ -181,5 +190,13 @@ describe('pointer and vehicles in the live scene', () => {
     await page.evaluate(() => win().sceneFixture.live().setCockpit(null));
     expect(await page.evaluate(() => win().sceneFixture.live().camera.near)).toBe(0.5);
     expect(await page.evaluate(() => win().sceneFixture.vehicles.vehicle('rov').visible)).toBe(true);
+
+    // Removing the vehicles gives back everything they took from the renderer.
+    await page.evaluate(([p, t]) => {
+      for (const id of ['rov', 'boat', 'broken']) win().sceneFixture.vehicles.remove(id);
+      win().sceneFixture.terrain.look(p, t);
+    }, fleetView);
+    await page.evaluate(() => win().sceneFixture.nextFrames(3));
+    expect(await page.evaluate(() => win().sceneFixture.vehicles.memory())).toEqual(before);
   }, 120_000);
 });
