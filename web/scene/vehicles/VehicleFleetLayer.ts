@@ -16,6 +16,8 @@ interface Entry {
   trail: TrailBuffer;
   trailLine: SegmentLine;
   trailVisible: boolean;
+  /** The vehicle is shown at all: its lines go with it. */
+  shown: boolean;
   lastTrailPointAtMs: number;
   routePoints: TrailPoint[] | null;
   routeClosed: boolean;
@@ -66,6 +68,7 @@ export class VehicleFleetLayer {
       trail: new TrailBuffer(TRAIL_CAPACITY),
       trailLine: new SegmentLine(this.#trailMaterial, TRAIL_CAPACITY - 1),
       trailVisible: true,
+      shown: true,
       lastTrailPointAtMs: 0,
       routePoints: null,
       routeClosed: false,
@@ -141,11 +144,13 @@ export class VehicleFleetLayer {
     this.#entries.get(id)?.renderer.setDisplaySize(metres);
   }
 
+  /** Shows or hides the vehicle with its trail and route. */
   setVisible(id: string, visible: boolean): void {
     const entry = this.#entries.get(id);
     if (!entry) return;
+    entry.shown = visible;
     entry.renderer.setVisible(visible);
-    entry.trailLine.line.visible = visible && entry.trailVisible && entry.trail.nombreDePoints > 1;
+    this.#applyLines(entry);
   }
 
   appendTrailPoint(id: string, x: number, y: number, z: number, nowMs: number, exaggeration: number): void {
@@ -177,14 +182,14 @@ export class VehicleFleetLayer {
     const entry = this.#entries.get(id);
     if (!entry) return;
     entry.trailLine.drawRuns(entry.trail.lesTroncons(), exaggeration);
-    if (!entry.trailVisible) entry.trailLine.line.visible = false;
+    this.#applyLines(entry);
   }
 
   setTrailVisible(id: string, visible: boolean): void {
     const entry = this.#entries.get(id);
     if (!entry) return;
     entry.trailVisible = visible;
-    entry.trailLine.line.visible = visible && entry.trail.nombreDePoints > 1;
+    this.#applyLines(entry);
   }
 
   clearTrail(id: string, exaggeration: number): void {
@@ -207,6 +212,7 @@ export class VehicleFleetLayer {
     const entry = this.#entries.get(id);
     if (!entry) return;
     entry.routeLine.drawPath(entry.routePoints ?? [], entry.routeClosed, exaggeration);
+    this.#applyLines(entry);
   }
 
   remove(id: string): void {
@@ -225,6 +231,11 @@ export class VehicleFleetLayer {
     this.#trailMaterial.dispose();
     this.#routeMaterial.dispose();
     this.group.removeFromParent();
+  }
+
+  #applyLines(entry: Entry): void {
+    entry.trailLine.line.visible = entry.shown && entry.trailVisible && entry.trailLine.line.geometry.drawRange.count > 0;
+    entry.routeLine.line.visible = entry.shown && entry.routeLine.line.geometry.drawRange.count > 0;
   }
 
   #loadBuiltin(type: string): Promise<void> {

@@ -78,6 +78,22 @@ describe('SceneVehicles', () => {
     expect(node.root.visible).toBe(false);
   });
 
+  it('keeps the trail through a frame without a state and hides it with the vehicle', () => {
+    const { v, fleet } = setup();
+    let s: VehicleState | null = null;
+    let lon = 0;
+    addOnLayer(v, 'rov', () => s && { ...s, lon: (lon += 1) });
+    s = state();
+    for (let t = 0; t < 3; t++) v.runPass(1000 + t * 600, 0.016);
+    const trail = fleet.group.children.find((o) => (o as THREE.LineSegments).isLineSegments)!;
+    expect(trail.visible).toBe(true);
+    s = null;
+    v.runPass(3000, 0.016);
+    expect([fleet.getRenderer('rov')!.root.visible, trail.visible]).toEqual([false, true]);
+    v.setVehicleVisible('rov', false);
+    expect(trail.visible).toBe(false);
+  });
+
   it('leaves hidden vehicles and null states out of the states it reads', () => {
     const { v } = setup();
     addOnLayer(v, 'a', () => state({ vehicleId: 'a' }));

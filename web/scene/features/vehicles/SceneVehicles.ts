@@ -148,6 +148,7 @@ export class SceneVehicles {
 
   setVehicleVisible(id: string, visible: boolean): void {
     this.vehicleVisibility.set(id, visible);
+    this.#h.fleet.setVisible(id, visible);
   }
 
   setVehicleDisplaySize(id: string, metres: number): void {
@@ -332,7 +333,7 @@ export class SceneVehicles {
     const state = visible && frame ? this.#states.read(id, this.vehicleStateProviders.get(id)) : null;
     const node = h.fleet.getRenderer(id);
     if (!state || !frame || !node) {
-      h.fleet.setVisible(id, false);
+      node?.setVisible(false);
       this.vehicleLabelScreenPositions.delete(id);
       h.dropLines.placer(id, null);
       return null;
@@ -341,7 +342,7 @@ export class SceneVehicles {
     const e = frame.exaggeration;
     const drawn = new THREE.Vector3(x, y * e, z);
     node.setTransform(drawn, state.headingDeg, state.pitchDeg, state.rollDeg);
-    h.fleet.setVisible(id, true);
+    node.setVisible(true);
 
     const inCockpit = this.cockpit.vehicleId === id;
     this.#label(id, drawn, node.getDisplaySize(), inCockpit);
