@@ -3,9 +3,18 @@ import { GLTFLoader } from 'three/examples/jsm/loaders/GLTFLoader.js';
 
 let loader: GLTFLoader | null = null;
 
+// A model file may name outside files for its buffers or images; none is ever fetched. Embedded
+// data (data: URLs, and the blob: URLs the loader makes for images inside a GLB) stays readable.
+const EMPTY = 'data:application/octet-stream;base64,';
+const onlyEmbedded = (url: string): string => (url.startsWith('data:') || url.startsWith('blob:') ? url : EMPTY);
+
 /** Parses binary glTF bytes into a scene; the bounds must be finite and non-empty. */
 export async function loadGlb(bytes: Uint8Array, label = 'This model'): Promise<{ scene: THREE.Group; bounds: THREE.Box3 }> {
-  loader ??= new GLTFLoader();
+  if (!loader) {
+    const manager = new THREE.LoadingManager();
+    manager.setURLModifier(onlyEmbedded);
+    loader = new GLTFLoader(manager);
+  }
   const buffer = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength) as ArrayBuffer;
   const gltf = await loader.parseAsync(buffer, '');
   const scene = gltf.scene;
