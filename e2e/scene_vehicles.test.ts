@@ -23,12 +23,12 @@ interface VehiclePage {
       look(position: [number, number, number], target: [number, number, number]): void;
       probe(x: number, z: number): number | null;
       centre(id: string): readonly [number, number];
-      levels(id: string): number[];
     };
     vehicles: {
       clicks: { source: string; localX: number; localZ: number }[];
       addTerrain(id: string): void;
       listenForPoiClicks(): void;
+      settleTerrain(): void;
       screenOf(x: number, y: number, z: number): [number, number];
       ring(): { visible: boolean; y: number };
       cursor(): { localPosition: { x: number; y: number; z: number } } | null;
@@ -56,20 +56,14 @@ beforeAll(async () => {
 }, 120_000);
 afterAll(() => removeFixturePage(fixture));
 
-/** Until the levels for the view are chosen and every ray tree of them is built: rays test the level drawn. */
+/** The levels for the view chosen and their ray trees built: rays test the level drawn. */
 async function settle(): Promise<void> {
-  let last = '';
-  for (let round = 0; round < 40; round++) {
-    await page.evaluate(() => win().sceneFixture.nextFrames(2));
-    const now = await page.evaluate(() => JSON.stringify([win().sceneFixture.terrain.levels('bowl'), win().sceneFixture.live().terrain.pendingRayTrees]));
-    if (now === last && now.endsWith(',0]')) return;
-    last = now;
-  }
-  throw new Error(`The view's levels did not settle: ${last}`);
+  await page.evaluate(() => win().sceneFixture.vehicles.settleTerrain());
+  expect(await page.evaluate(() => win().sceneFixture.live().terrain.pendingRayTrees)).toBe(0);
 }
 
 async function shot(name: string): Promise<void> {
-  await page.evaluate(() => win().sceneFixture.nextFrames(3));
+  await page.evaluate(() => win().sceneFixture.nextFrames(2));
   mkdirSync(artifactsDir, { recursive: true });
   writeFileSync(path.join(artifactsDir, `${name}.png`), await page.screenshot({ scale: 'css' }));
 }
@@ -100,7 +94,7 @@ describe('pointer and vehicles in the live scene', () => {
     await page.evaluate(([x, z]) => win().sceneFixture.terrain.look([x + 400, 2500, z + 1400], [x, -800, z]), [cx, cz]);
     await settle();
     const trueY = (await page.evaluate(([x, z]) => win().sceneFixture.terrain.probe(x, z), spot))!;
-    const [sx, sy] = await page.evaluate(([x, y, z]) => win().sceneFixture.vehicles.screenOf(x, y, z), [spot[0], trueY * 4, spot[1]]);
+    let [sx, sy] = await page.evaluate(([x, y, z]) => win().sceneFixture.vehicles.screenOf(x, y, z), [spot[0], trueY * 4, spot[1]]);
 
     await page.mouse.move(sx - 30, sy);
     await page.mouse.move(sx, sy);
@@ -119,32 +113,29 @@ describe('pointer and vehicles in the live scene', () => {
     expect(ring.y).toBeLessThan(4 * hy + 40);
     await shot('scene-vehicles-hover-ring');
 
+    // A double click moves the pivot onto the seabed under it, at once for reduced motion.
+    await page.mouse.dblclick(sx, sy);
+    const target = await page.evaluate(() => win().sceneFixture.vehicles.target());
+    expect(Math.abs(target[0] - spot[0])).toBeLessThan(30);
+    expect(Math.abs(target[1] - trueY * 4)).toBeLessThan(40);
+
     // Click against drag, through real pointer events.
+    // The pivot moved the view: the spot is elsewhere on screen now.
+    [sx, sy] = await page.evaluate(([x, y, z]) => win().sceneFixture.vehicles.screenOf(x, y, z), [spot[0], trueY * 4, spot[1]]);
     await page.evaluate(() => win().sceneFixture.vehicles.listenForPoiClicks());
     await page.mouse.click(sx, sy);
     await page.mouse.move(sx, sy);
     await page.mouse.down();
-    await page.mouse.move(sx + 40, sy + 10, { steps: 4 });
+    await page.mouse.move(sx + 40, sy + 10, { steps: 2 });
     await page.mouse.up();
     const clicks = await page.evaluate(() => win().sceneFixture.vehicles.clicks);
     expect(clicks).toHaveLength(1);
     expect(clicks[0].source).toBe('primary');
     expect(Math.abs(clicks[0].localX - spot[0])).toBeLessThan(30);
-
-    // Point add mode refuses the pivot; back in select mode a double click moves it at once.
-    await page.evaluate(() => win().sceneFixture.live().setCockpit(null));
-    await page.evaluate(() => (win().sceneFixture.live() as unknown as { setPoiToolMode(m: string): void }).setPoiToolMode('select'));
-    // The drag turned the view; let its damping settle and look again.
-    await page.evaluate(async ([x, z]) => {
-      await win().sceneFixture.nextFrames(10);
-      win().sceneFixture.terrain.look([x + 400, 2500, z + 1400], [x, -800, z]);
-    }, [cx, cz]);
-    await settle();
-    const [tsx, tsy] = await page.evaluate(([x, y, z]) => win().sceneFixture.vehicles.screenOf(x, y, z), [spot[0], trueY * 4, spot[1]]);
-    await page.mouse.dblclick(tsx, tsy);
-    const target = await page.evaluate(() => win().sceneFixture.vehicles.target());
-    expect(Math.abs(target[0] - spot[0])).toBeLessThan(30);
-    expect(Math.abs(target[1] - trueY * 4)).toBeLessThan(40);
+    // In point add mode a double click adds two points and never pivots.
+    await page.mouse.dblclick(sx, sy);
+    expect(await page.evaluate(() => win().sceneFixture.vehicles.clicks.length)).toBe(3);
+    expect(await page.evaluate(() => win().sceneFixture.vehicles.target())).toEqual(target.map((v) => expect.closeTo(v, 6)));
 
     // A ROV and a vessel circling, one vehicle whose provider throws.
     const fleetView: [number, number, number][] = [[cx + 500, 400, cz + 700], [cx, -150, cz]];
