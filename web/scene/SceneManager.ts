@@ -484,8 +484,8 @@ export class SceneManager implements TerrainStyleTarget {
     return this.vehicles.vehicleLabelScreenPositions;
   }
 
-  setFantome(key: string, spec: GhostSpec | null): void {
-    this.vehicles.setFantome(key, spec);
+  setFantome(key: string, ghost: GhostSpec | null): void {
+    this.vehicles.setFantome(key, ghost);
   }
 
   effacerFantomes(): void {

@@ -209,8 +209,8 @@ export class SceneVehicles {
     return this.#h.fleet.getTrailRuns(id);
   }
 
-  setFantome(key: string, spec: GhostSpec | null): void {
-    if (spec) this.fantomes.set(key, spec);
+  setFantome(key: string, ghost: GhostSpec | null): void {
+    if (ghost) this.fantomes.set(key, ghost);
     else {
       this.fantomes.delete(key);
       this.fantomesEcran.delete(key);
