@@ -14,6 +14,10 @@ import type {
 import type { EnuProjector, FrameOrigin } from './geodesy';
 import type { WaterStyle } from './sea';
 import { captureFullFrame, captureThumbnail } from './capture/sceneCaptures';
+import type { VehicleState } from '../fleet';
+import type { VehicleSide } from './features/vehicleSide';
+import { SceneVehicles, type CameraConfigReading, type GhostSpec, type LabelPosition, type StateProvider, type VehicleType } from './features/vehicles';
+import { ModelHandles, PointerInput, type CursorInfo, type PointerCallbacks, type PointerHooks, type TransformMode } from './pointer';
 import { CONTEXT_LOST_CONSOLE, showContextLostNotice } from './contextLostNotice';
 import { FrameSteps, MAX_ANIMATION_DT, THROTTLE_MS, type FrameTime } from './frameSteps';
 import { timing } from './pageTiming';
@@ -65,7 +69,6 @@ import { PointsOfInterest } from './features/pointsOfInterest';
 import { RelativeNavigation, type RelativePosition } from './features/relativeNavigation';
 import { gridSpacingPixels, shownGridSpacing } from './features/sceneStats';
 import { VectorLayers } from './features/vectorLayers';
-import { noVehicles, type VehicleSide } from './features/vehicleSide';
 import { WavesAndBoat } from './features/wavesAndBoat';
 import { NoTerrainMode, type NoTerrainSetting } from './modes/noTerrainMode';
 import { RealisticView, type RealisticViewSettings } from './modes/realisticView';
@@ -154,8 +157,6 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
   sceneSphere: () => THREE.Sphere | null = () => this.terrain.sceneSphere() ?? this.sansTerrain.sphere();
   /** The no-terrain grid's frame while that grid is shown (set by the feature surface). */
   noTerrainFrame: (() => LayerFrame | null) | null = () => this.sansTerrain.frame();
-  /** What the features read of the vehicles; the vehicle pass provides it. */
-  vehicles: VehicleSide = noVehicles();
   readonly gebcoContext: GebcoContext;
   readonly relativeNavigation: RelativeNavigation;
   readonly coverage: CoverageDraping;
@@ -167,6 +168,14 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
   readonly sansTerrain: NoTerrainMode;
   readonly abysse: RealisticView;
   activeCameraPathPlayer: CameraPathPlayer | null = null;
+  /** Pointer input: hover, clicks in their fixed order, the pivot glide. */
+  readonly pointer: PointerInput;
+  /** The on-screen handles of a placed model. */
+  readonly modelHandles: ModelHandles;
+  /** The vehicles drawn from their providers' states; the features read them as a `VehicleSide`. */
+  readonly vehicles: SceneVehicles;
+  /** What the features read of the vehicles: the vehicle pass's, unless a test stands in. */
+  vehicleSide: VehicleSide;
 
   readonly #fog: THREE.Fog;
   #background: number;
@@ -259,6 +268,65 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
       warn: (line, error) => console.warn(line, error),
     });
     r.vehicleFleet.onModelAttached(() => this.demanderPrechauffage());
+    this.pointer = new PointerInput({
+      container,
+      canvas,
+      camera: this.camera,
+      controls: this.controls,
+      terrain: this.terrain,
+      poiRenderer: r.poiRenderer,
+      couchePoi: r.couchePoi,
+      cursorRing: r.terrainCursor,
+      heightRuler: r.heightScaleRenderer,
+      timing,
+      inCockpit: () => this.cockpitVehicleId !== null,
+      viewHeight: () => this.hauteurVue,
+    });
+    Object.assign(this.pointer.hooks, {
+      contextSurface: () => {
+        const context = this.gebcoContext;
+        const rays = context.rays;
+        if (!rays || !context.layer?.group.visible || context.referenceLayerId === null) return null;
+        return { layerId: context.referenceLayerId, intersect: (ray: THREE.Ray, near: number, far: number) => rays.intersect(ray, near, far) };
+      },
+      focusPoi: (id: string) => this.focusPoi(id),
+      focusModel: (id: string) => this.focusModel(id),
+      focusCtdCast: (id: string) => this.focusCtdCast(id),
+      placeBoat: (x: number, z: number) => this.placerBateau(x, z),
+    } satisfies Partial<PointerHooks>);
+    this.modelHandles = new ModelHandles({
+      scene: this.scene,
+      transformControls: this.transformControls,
+      controls: this.controls,
+      layerFrame: (layerId) => this.repere(layerId),
+    });
+    this.vehicles = new SceneVehicles({
+      scene: this.scene,
+      camera: this.camera,
+      controls: this.controls,
+      fleet: r.vehicleFleet,
+      cones: r.cameraFov,
+      dropLines: r.chutes,
+      raycaster: this.pointer.raycaster,
+      repere: (layerId) => this.repere(layerId),
+      sonderRelief: (x, z) => this.sonderRelief(x, z),
+      sightMeshes: (layerId) => {
+        const layer = this.terrain.layers.get(layerId);
+        return layer ? layer.entries.map((entry) => this.terrain.maillageDeVisee(entry)) : [];
+      },
+      view: () => ({ width: this.largeurVue, height: this.hauteurVue, offset: this.decalageCanevas }),
+      cockpitChanged: (vehicleId) => {
+        this.cockpitVehicleId = vehicleId;
+        this.appliquerDecalageVue();
+      },
+      wallClock: () => Date.now(),
+      log: (line, error) => console.error(line, error),
+    });
+    this.vehicleSide = this.vehicles;
+    this.setTerrainHooks({
+      layerRemoved: (layerId) => this.vehicles.layerRemoved(layerId),
+      exaggerationChanged: (layerId, factor) => this.vehicles.exaggerationChanged(layerId, factor),
+    });
     r.fantomeRenderer.onModelPlaced(() => this.demanderPrechauffage());
 
     this.camera.position.set(150, 150, 200);
@@ -455,6 +523,182 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
   /** PNG bytes of the view cropped to 16:9 at full resolution, with caption lines and the logo. */
   captureFullFrame(captionLines: readonly string[]): Promise<Uint8Array> {
     return captureFullFrame(this, captionLines);
+  }
+
+  // ---- Vehicles ----
+
+  addVehicleRenderEntry(vehicleId: string, type: VehicleType): void {
+    this.vehicles.addVehicleRenderEntry(vehicleId, type);
+  }
+
+  removeVehicleRenderEntry(vehicleId: string): void {
+    this.vehicles.removeVehicleRenderEntry(vehicleId);
+  }
+
+  setVehicleLayer(vehicleId: string, layerId: string | null): void {
+    this.vehicles.setVehicleLayer(vehicleId, layerId);
+  }
+
+  setVehicleStateProvider(vehicleId: string, provider: StateProvider | null): void {
+    this.vehicles.setVehicleStateProvider(vehicleId, provider);
+  }
+
+  setVehicleVisible(vehicleId: string, visible: boolean): void {
+    this.vehicles.setVehicleVisible(vehicleId, visible);
+  }
+
+  setVehicleDisplaySize(vehicleId: string, metres: number): void {
+    this.vehicles.setVehicleDisplaySize(vehicleId, metres);
+  }
+
+  setVehicleModel(vehicleId: string, modelAssetId: string | null, type: VehicleType): void {
+    this.vehicles.setVehicleModel(vehicleId, modelAssetId, type);
+  }
+
+  setVehicleTrailVisible(vehicleId: string, visible: boolean): void {
+    this.vehicles.setVehicleTrailVisible(vehicleId, visible);
+  }
+
+  clearVehicleTrail(vehicleId: string): void {
+    this.vehicles.clearVehicleTrail(vehicleId);
+  }
+
+  setSimulatorRoute(vehicleId: string, points: readonly { x: number; y: number; z: number }[] | null, closed: boolean): void {
+    this.vehicles.setSimulatorRoute(vehicleId, points, closed);
+  }
+
+  setVehicleCameraConfigProvider(vehicleId: string, provider: (() => CameraConfigReading | null) | null): void {
+    this.vehicles.setVehicleCameraConfigProvider(vehicleId, provider);
+  }
+
+  setFollowVehicle(vehicleId: string | null): void {
+    this.vehicles.setFollowVehicle(vehicleId);
+  }
+
+  lireEtatsEngins(includeHidden = false): Map<string, VehicleState> {
+    return this.vehicles.lireEtatsEngins(includeHidden);
+  }
+
+  lireTrainee(vehicleId: string): readonly { x: number; y: number; z: number }[] {
+    return this.vehicles.lireTrainee(vehicleId);
+  }
+
+  lireTroncons(vehicleId: string): readonly (readonly { x: number; y: number; z: number }[])[] {
+    return this.vehicles.lireTroncons(vehicleId);
+  }
+
+  getVehicleLabelScreenPositions(): ReadonlyMap<string, LabelPosition> {
+    return this.vehicles.vehicleLabelScreenPositions;
+  }
+
+  setFantome(key: string, ghost: GhostSpec | null): void {
+    this.vehicles.setFantome(key, ghost);
+  }
+
+  effacerFantomes(): void {
+    this.vehicles.effacerFantomes();
+  }
+
+  getFantomeLabelScreenPositions(): ReadonlyMap<string, LabelPosition & { nom: string; couleur: string; type: VehicleType }> {
+    return this.vehicles.fantomesEcran;
+  }
+
+  setCockpit(vehicleId: string | null): void {
+    this.vehicles.setCockpit(vehicleId);
+  }
+
+  setOmbilical(vehicleId: string, anchor: THREE.Vector3Like | null, length = 0): void {
+    this.vehicles.setOmbilical(vehicleId, anchor, length);
+  }
+
+  setCouloir(vehicleId: string, active: boolean, halfAngleDeg?: number): void {
+    this.vehicles.setCouloir(vehicleId, active, halfAngleDeg);
+  }
+
+  effacerCouloir(vehicleId: string): void {
+    this.vehicles.effacerCouloir(vehicleId);
+  }
+
+  couloirVide(vehicleId: string): boolean {
+    return this.vehicles.couloirVide(vehicleId);
+  }
+
+  // ---- Pointer tools ----
+
+  setMeasurementActive(on: boolean): void {
+    this.pointer.setMeasurementActive(on);
+  }
+
+  setPoiToolMode(mode: 'select' | 'add'): void {
+    this.pointer.setPoiToolMode(mode);
+  }
+
+  setModelToolMode(mode: 'select' | 'place'): void {
+    this.pointer.setModelToolMode(mode);
+  }
+
+  setHeightScaleActive(on: boolean): void {
+    this.pointer.setHeightScaleActive(on);
+  }
+
+  setOnTerrainClickForMeasurement(fn: PointerCallbacks['onTerrainClickForMeasurement']): void {
+    this.pointer.callbacks.onTerrainClickForMeasurement = fn;
+  }
+
+  setOnMeasurementFinish(fn: PointerCallbacks['onMeasurementFinish']): void {
+    this.pointer.callbacks.onMeasurementFinish = fn;
+  }
+
+  setOnPoiMarkerClick(fn: PointerCallbacks['onPoiMarkerClick']): void {
+    this.pointer.callbacks.onPoiMarkerClick = fn;
+  }
+
+  setOnTerrainClickForPoi(fn: PointerCallbacks['onTerrainClickForPoi']): void {
+    this.pointer.callbacks.onTerrainClickForPoi = fn;
+  }
+
+  setOnPoiBackgroundClick(fn: PointerCallbacks['onPoiBackgroundClick']): void {
+    this.pointer.callbacks.onPoiBackgroundClick = fn;
+  }
+
+  setOnModelMarkerClick(fn: PointerCallbacks['onModelMarkerClick']): void {
+    this.pointer.callbacks.onModelMarkerClick = fn;
+  }
+
+  setOnTerrainClickForModel(fn: PointerCallbacks['onTerrainClickForModel']): void {
+    this.pointer.callbacks.onTerrainClickForModel = fn;
+  }
+
+  setOnModelBackgroundClick(fn: PointerCallbacks['onModelBackgroundClick']): void {
+    this.pointer.callbacks.onModelBackgroundClick = fn;
+  }
+
+  setOnCtdCastMarkerClick(fn: PointerCallbacks['onCtdCastMarkerClick']): void {
+    this.pointer.callbacks.onCtdCastMarkerClick = fn;
+  }
+
+  setOnCtdCastBackgroundClick(fn: PointerCallbacks['onCtdCastBackgroundClick']): void {
+    this.pointer.callbacks.onCtdCastBackgroundClick = fn;
+  }
+
+  setOnModelTransformCommitted(fn: ModelHandles['onCommitted']): void {
+    this.modelHandles.onCommitted = fn;
+  }
+
+  setModelTransformMode(mode: TransformMode | null, instanceId: string | null, layerId: string | null): void {
+    this.modelHandles.set(mode, instanceId, layerId);
+  }
+
+  getCursorInfo(): CursorInfo | null {
+    return this.pointer.cursorInfo;
+  }
+
+  getCtdHoverInfo(): { castId: string; sample: unknown } | null {
+    return this.pointer.ctdHoverInfo;
+  }
+
+  getVectorHoverInfo(): { layerId: string; featureIndex: number } | null {
+    return this.pointer.vectorHoverInfo;
   }
 
   // ---- Terrain layers ----
@@ -765,7 +1009,8 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
 
   ensureModelAssetLoaded(assetId: string, format: string, bytes: Uint8Array): Promise<void> {
     const cache = this.renderers.modelAssetCache;
-    return cache.has(assetId) ? Promise.resolve() : cache.load(assetId, format, bytes);
+    if (format !== 'glb') return Promise.reject(new Error(`Unsupported model format: "${format}".`));
+    return cache.ensureAssetLoaded(assetId, format, bytes);
   }
 
   upsertModelInstance(instance: ModelInstanceInput, layerId: string): void {
@@ -791,8 +1036,8 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
   }
 
   focusVehicle(vehicleId: string): void {
-    const at = this.vehicles.drawnPosition(vehicleId);
-    if (at) this.#applyPose(vehicleFocus(at, this.vehicles.drawnSize(vehicleId)));
+    const at = this.vehicleSide.drawnPosition(vehicleId);
+    if (at) this.#applyPose(vehicleFocus(at, this.vehicleSide.drawnSize(vehicleId)));
   }
 
   upsertCtdCastMarker(cast: CtdCastInput, layerId: string): void {
@@ -890,6 +1135,7 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
   /** While on, terrain clicks place the boat (`placerBateau`); switching on loads its model. */
   setBoatPlaceMode(on: boolean): void {
     this.waves.setPlaceMode(on);
+    this.pointer.setBoatPlaceMode(on);
   }
 
   get boatPlaceMode(): boolean {
@@ -1084,7 +1330,10 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
     this.transformControls.detach();
     this.transformControls.getHelper().removeFromParent();
     this.transformControls.dispose();
+    this.pointer.dispose();
+    this.vehicles.dispose();
     r.vehicleFleet.dispose();
+    r.modelAssetCache.dispose();
     r.coverageTextures.dispose();
     r.imageryTextures.dispose();
     r.vectorLayers.dispose();
@@ -1108,7 +1357,14 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
     steps.define('orbitControls', () => {
       this.controls.update();
     });
+    steps.define('pivotGlide', ({ now }) => this.pointer.avancerGlissementPivot(now));
     steps.define('terrainCursor', () => this.renderers.terrainCursor.mettreAEchelle(this.camera));
+    steps.define('vehicles', ({ now, frameTimeMs }) => {
+      this.vehicles.runPass(now, frameTimeMs / 1000);
+      const onGrid = this.sansTerrain.positionsSurGrille;
+      onGrid.length = 0;
+      onGrid.push(...this.vehicles.positionsSurGrille);
+    });
     steps.define('levelOfDetail', ({ now }) => {
       if (this.terrain.updateLod(now, this.camera, this.hauteurVue) > 0) this.#scheduleRayTrees();
       const { chunkCount, triangleCount } = this.terrain.statistics();

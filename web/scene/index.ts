@@ -43,6 +43,11 @@ export {
   createSeaVolume,
   createDepthScaleRuler,
   createLensPass,
+  createTetherLine,
+  createSurveyCorridor,
+  type CameraFovLayer,
+  type TetherLine,
+  type SurveyCorridor,
   type SceneRenderers,
   type OwnedRenderer,
   type LabelLayoutView,
@@ -56,6 +61,8 @@ export {
   type GhostRenderer,
   type RelnavLines,
   type TerrainCursorRing,
+  type HeightScaleRuler,
+  type HeightScaleAnchor,
   type SeaVolume,
   type DepthScaleRuler,
   type LensPass,
@@ -80,3 +87,41 @@ export { BOAT_MODEL_KEY, BOAT_MODEL_PATH, BOAT_SIDE_M, boatLoadFailure } from '.
 export { boatPose, type BoatPose } from './features/boatPose';
 export { createUnderwaterLook, createWaveOverlay, type LensPassParts } from './sceneRenderers';
 export * from './features/featureRenderers';
+export {
+  PointerInput,
+  ModelHandles,
+  PICK_TOLERANCE_PX,
+  headingPitchRollFromQuaternion,
+  uniformScale,
+  toucherRelief,
+  type CursorInfo,
+  type PointerHooks,
+  type PointerCallbacks,
+  type MeasurementClick,
+  type TerrainHit,
+  type ModelTransformCommit,
+  type TransformMode,
+  type ModelInstanceHooks,
+} from './pointer';
+export {
+  SceneVehicles,
+  PROVIDER_FAILED,
+  CONE_FAILED,
+  corridorHalfWidth,
+  projectToScreen,
+  type VehicleType,
+  type CameraConfigReading,
+  type GhostSpec,
+  type LabelPosition,
+  type StateProvider,
+} from './features/vehicles';
+export {
+  VehicleModelNode,
+  TrailBuffer,
+  TrailCutTracker,
+  BUILTIN_MODELS,
+  vehicleDisplaySize,
+  screenSizePx,
+  type TrailPoint,
+} from './vehicles';
+export { ModelAssetCache, type CachedBounds } from './models';

@@ -1,4 +1,6 @@
 import * as THREE from 'three';
+import { ModelAssetCache } from './models';
+import { TerrainCursorRing } from './pointer/TerrainCursorRing';
 import type { SeaBounds, WaterStyle } from './sea';
 import type { SceneRendererEngine } from './webglRenderer';
 import {
@@ -7,7 +9,6 @@ import {
   inertCtdCasts,
   inertCurrentArrows,
   inertImageryCompositor,
-  inertModelAssetCache,
   inertModelInstances,
   inertRelnavLines,
   inertUnderwaterLook,
@@ -19,7 +20,7 @@ import {
   type CurrentArrowRenderer,
   type ImageryCompositor,
   type MeasurementDrawing,
-  type ModelAssetCache,
+  type ModelCache,
   type ModelInstancesLayer,
   type PoiClusterDiscs,
   type PoiMarkers,
@@ -29,6 +30,7 @@ import {
   type VectorLayerRenderer,
   type WaveOverlay,
 } from './features/featureRenderers';
+import { VehicleFleetLayer } from './vehicles/VehicleFleetLayer';
 
 // Every renderer the scene manager owns comes from here, typed by what the
 // manager calls on it. An entry not built yet is inert: an empty group, calls
@@ -71,9 +73,21 @@ export interface PoiClusterOverlay extends PoiClusterDiscs {
   destroy(): void;
 }
 
-export interface VehicleFleetLayer extends OwnedRenderer {
-  /** Called whenever a vehicle gets its model, so its shaders can be warmed. */
-  onModelAttached(listener: (() => void) | null): void;
+export type { VehicleFleetLayer, TerrainCursorRing };
+
+/** Where the height ruler stands: the hover point as drawn, and the view it is read in. */
+export interface HeightScaleAnchor {
+  anchorLocalPosition: THREE.Vector3;
+  anchorTrueElevation: number;
+  exaggeration: number;
+  distanceToCamera: number;
+  verticalFovDegrees: number;
+  viewportHeightPx: number;
+}
+
+export interface HeightScaleRuler extends OwnedRenderer {
+  /** Shows the ruler at the anchor, or hides it for null. */
+  update(anchor: HeightScaleAnchor | null): void;
 }
 
 export interface NoTerrainGrid {
@@ -92,6 +106,28 @@ export interface DropLines extends OwnedRenderer {
   /** Removes every drop line. */
   vider(): void;
   setResolution(width: number, height: number, ratio: number): void;
+  /** A vehicle's drop line from its drawn position in the no-terrain frame; null hides it. */
+  placer(vehicleId: string, drawn: THREE.Vector3Like | null): void;
+}
+
+export interface CameraFovLayer extends OwnedRenderer {
+  /** The view cone from its apex to the four corner hits, all as drawn. */
+  show(vehicleId: string, apex: THREE.Vector3, corners: readonly THREE.Vector3[]): void;
+  hide(vehicleId: string): void;
+  remove(vehicleId: string): void;
+}
+
+/** A vehicle's tether from its anchor; heights true, drawn with the exaggeration. */
+export interface TetherLine extends OwnedRenderer {
+  update(anchor: THREE.Vector3Like, vehicle: THREE.Vector3Like, length: number, exaggeration: number): void;
+  setVisible(visible: boolean): void;
+}
+
+/** The painted swath behind a surveying vehicle; heights true, drawn with the exaggeration. */
+export interface SurveyCorridor extends OwnedRenderer {
+  addSegment(left: THREE.Vector3Like, right: THREE.Vector3Like, exaggeration: number): void;
+  clear(): void;
+  isEmpty(): boolean;
 }
 
 export interface GhostRenderer extends OwnedRenderer {
@@ -101,10 +137,6 @@ export interface GhostRenderer extends OwnedRenderer {
 }
 
 export type RelnavLines = RelnavLineRenderer;
-
-export interface TerrainCursorRing extends OwnedRenderer {
-  mettreAEchelle(camera: THREE.PerspectiveCamera): void;
-}
 
 export interface SeaVolume extends OwnedRenderer {
   getSeaLevel(): number;
@@ -137,7 +169,7 @@ export interface LensPassParts {
 export interface SceneRenderers {
   zonesEtiquettes: LabelZones;
   vehicleFleet: VehicleFleetLayer;
-  cameraFov: OwnedRenderer;
+  cameraFov: CameraFovLayer;
   relativeNavigationLines: RelnavLines;
   poiRenderer: PoiRenderer;
   couchePoi: PoiClusterOverlay;
@@ -146,9 +178,9 @@ export interface SceneRenderers {
   cameraPathRenderer: CameraPathPreview;
   measurementRenderer: MeasurementRenderer;
   modelRenderer: ModelInstancesLayer;
-  modelAssetCache: ModelAssetCache;
+  modelAssetCache: ModelCache;
   vectorLayers: VectorLayerRenderer;
-  heightScaleRenderer: OwnedRenderer;
+  heightScaleRenderer: HeightScaleRuler;
   terrainCursor: TerrainCursorRing;
   coverageTextures: CoverageTextures;
   imageryTextures: ImageryCompositor;
@@ -200,8 +232,9 @@ export function createSceneRenderers(): SceneRenderers {
     setClustering() {},
   };
   const couchePoi: PoiClusterOverlay = { cliquer: () => false, destroy() {}, poser() {}, placer() {} };
-  // The vehicles in the scene.
-  const vehicleFleet: VehicleFleetLayer = { ...inert('vehicules'), onModelAttached() {} };
+  // The vehicles in the scene share the parsed models with the placed ones.
+  const modelAssetCache = new ModelAssetCache();
+  const vehicleFleet = new VehicleFleetLayer({ cache: modelAssetCache });
   // The rulers, no-terrain grid, drop lines and ghosts fill these four.
   const gridMesh = new THREE.Group();
   gridMesh.name = 'grille-sans-terrain';
@@ -220,18 +253,18 @@ export function createSceneRenderers(): SceneRenderers {
     },
     dispose: () => gridMesh.removeFromParent(),
   };
-  const chutes: DropLines = { ...inert('chutes'), setEncre() {}, setResolution() {}, vider() {} };
+  const chutes: DropLines = { ...inert('chutes'), setEncre() {}, setResolution() {}, vider() {}, placer() {} };
   const fantomeRenderer: GhostRenderer = { ...inert('fantomes'), setFondClair() {}, setResolution() {}, onModelPlaced() {} };
-  const heightScaleRenderer = inert('regle-hauteur');
-  // The sea and underwater look.
-  const terrainCursor: TerrainCursorRing = { ...inert('curseur-terrain'), mettreAEchelle() {} };
+  const heightScaleRenderer: HeightScaleRuler = { ...inert('regle-hauteur'), update() {} };
+  // The ring under the pointer.
+  const terrainCursor = new TerrainCursorRing();
   // The relative navigation of the vehicles.
   const relativeNavigationLines: RelnavLines = inertRelnavLines();
   return {
     zonesEtiquettes,
     vehicleFleet,
     // The dives' camera coverage fills this and the coverage textures.
-    cameraFov: inert('cones-camera'),
+    cameraFov: { ...inert('cones-camera'), show() {}, hide() {}, remove() {} },
     relativeNavigationLines,
     poiRenderer,
     couchePoi,
@@ -243,7 +276,7 @@ export function createSceneRenderers(): SceneRenderers {
     measurementRenderer,
     // The imagery, vector and model layers fill these and the imagery compositor.
     modelRenderer: inertModelInstances(),
-    modelAssetCache: inertModelAssetCache(),
+    modelAssetCache,
     vectorLayers: inertVectorLayers(),
     heightScaleRenderer,
     terrainCursor,
@@ -273,6 +306,26 @@ export function createDepthScaleRuler(): DepthScaleRuler {
     },
     setBounds() {},
     setVerticalExaggeration() {},
+  };
+}
+
+/** A vehicle's tether, made on demand; the sea and underwater look fills it. */
+export function createTetherLine(): TetherLine {
+  return { ...inert('ombilical'), update() {}, setVisible() {} };
+}
+
+/** A vehicle's survey corridor, made on demand; the sea and underwater look fills it. */
+export function createSurveyCorridor(): SurveyCorridor {
+  let segments = 0;
+  return {
+    ...inert('couloir'),
+    addSegment: () => {
+      segments += 1;
+    },
+    clear: () => {
+      segments = 0;
+    },
+    isEmpty: () => segments === 0,
   };
 }
 

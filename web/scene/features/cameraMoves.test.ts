@@ -98,7 +98,7 @@ describe('focusing one thing', () => {
       }),
       imageryTextures: recording<ImageryCompositor>({ footprint: (id: string) => (id === 'mosaic' ? { minX: 0, minZ: -200, maxX: 400, maxZ: 0 } : null) }),
     });
-    m.vehicles = { ...noVehicles(), drawnPosition: (id) => (id === 'rov' ? at : null), drawnSize: () => 3 };
+    m.vehicleSide = { ...noVehicles(), drawnPosition: (id) => (id === 'rov' ? at : null), drawnSize: () => 3 };
     return { m, at };
   }
 

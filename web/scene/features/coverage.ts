@@ -20,7 +20,7 @@ export class CoverageDraping {
   }
 
   update(): void {
-    const { terrain, renderers, vehicles } = this.#host;
+    const { terrain, renderers, vehicleSide: vehicles } = this.#host;
     try {
       const tick = renderers.coverageTextures.update();
       if (tick.colorVersion !== this.appliedColorVersion) {

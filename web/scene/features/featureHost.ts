@@ -11,7 +11,7 @@ export interface FeatureHost {
   readonly controls: { readonly target: THREE.Vector3; enabled: boolean; update(): unknown };
   readonly renderers: SceneRenderers;
   readonly terrain: TerrainLayers;
-  readonly vehicles: VehicleSide;
+  readonly vehicleSide: VehicleSide;
   repere(layerId: string | null): LayerFrame | null;
   demanderPrechauffage(): void;
 }

@@ -131,10 +131,11 @@ export interface ModelInstanceInput {
   [key: string]: unknown;
 }
 
-export interface ModelAssetCache {
-  has(key: string): boolean;
+/** What the features ask of the shared model cache. */
+export interface ModelCache {
+  isAssetLoaded(key: string): boolean;
   /** Parses an asset once under its key. */
-  load(key: string, format: string, bytes: Uint8Array): Promise<void>;
+  ensureAssetLoaded(key: string, format: 'glb', bytes: Uint8Array): Promise<void>;
   /** A copy of a loaded model, counted until `release`. */
   retain(key: string): THREE.Object3D | null;
   release(key: string): void;
@@ -286,10 +287,6 @@ export function inertImageryCompositor(): ImageryCompositor {
 export function inertVectorLayers(): VectorLayerRenderer {
   const g = group('couches-vecteur');
   return { group: g, dispose: dispose(g), setLayer() {}, removeLayer() {}, setVisible() {}, setOpacity() {}, setColor() {} };
-}
-
-export function inertModelAssetCache(): ModelAssetCache {
-  return { has: () => false, load: () => Promise.resolve(), retain: () => null, release() {}, dispose() {} };
 }
 
 export function inertModelInstances(): ModelInstancesLayer {

@@ -186,7 +186,7 @@ describe('coverage draping', () => {
   it('logs a failed tick, tries again next frame, and drapes the layers vehicles are on', () => {
     const m = siteScene();
     m.addLayer('other', slope, ORIGIN);
-    m.vehicles = { ...noVehicles(), layers: () => new Map([['rov1', 'site'], ['rov2', null]]) };
+    m.vehicleSide = { ...noVehicles(), layers: () => new Map([['rov1', 'site'], ['rov2', null]]) };
     const drape = { texture: new THREE.Texture(), boundsMin: [0, 0] as const, boundsSize: [1, 1] as const };
     let ticks = 0;
     const textures = recording<CoverageTextures>({
@@ -301,7 +301,7 @@ describe('relative-navigation link lines', () => {
       drawnPosition: (id) => ({ rov: new THREE.Vector3(1, -200, 2), tms: new THREE.Vector3(5, -150, 6), ship: new THREE.Vector3(0, 0, 0) })[id] ?? null,
       truePosition: (id) => (id === 'ship' ? new THREE.Vector3(0, -10, 0) : null),
     };
-    m.vehicles = vehicles;
+    m.vehicleSide = vehicles;
     if (withWorld) m.setWorldProjector(createEnuProjector(ORIGIN));
     m.setRelativeNavigationState([
       { a: 'rov', b: 'tms', trend: 'closing', validity: { horizontal: true } },

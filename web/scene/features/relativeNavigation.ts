@@ -65,7 +65,7 @@ export class RelativeNavigation {
 
   /** Where vehicle v is drawn in the frame of vehicle a, or null. */
   endIn(v: string, a: string): THREE.Vector3 | null {
-    const vehicles = this.#host.vehicles;
+    const vehicles = this.#host.vehicleSide;
     const layers = vehicles.layers();
     const layerA = layers.get(a) ?? null;
     const frameA = this.#host.repere(layerA);

@@ -1,7 +1,7 @@
 import * as THREE from 'three';
 import { describe, expect, it, vi } from 'vitest';
 import { boatPose } from './boatPose';
-import type { ModelAssetCache, WaveOverlay, WaveTimelinePlayer } from './featureRenderers';
+import type { ModelCache, WaveOverlay, WaveTimelinePlayer } from './featureRenderers';
 import { ORIGIN, recording, sceneHarness, slope } from './testing/sceneHarness';
 import { BOAT_MODEL_KEY, BOAT_MODEL_PATH, boatLoadFailure } from './wavesAndBoat';
 
@@ -46,9 +46,9 @@ function boatScene() {
   m.addLayer('site', slope, ORIGIN);
   const loaded = new Set<string>();
   const hull = new THREE.Mesh(new THREE.BoxGeometry(10, 4, 40));
-  const cache = recording<ModelAssetCache>({
-    has: (key: string) => loaded.has(key),
-    load: async (key: string) => {
+  const cache = recording<ModelCache>({
+    isAssetLoaded: (key: string) => loaded.has(key),
+    ensureAssetLoaded: async (key: string) => {
       loaded.add(key);
     },
     retain: (key: string) => (loaded.has(key) ? hull.clone() : null),
@@ -71,9 +71,9 @@ describe('the boat prop', () => {
   it('loads the vessel model once, places an 80 m copy on the first click and moves it on later ones', async () => {
     const { m, cache, bytes, reads } = boatScene();
     m.setBoatPlaceMode(true);
-    await vi.waitFor(() => expect(cache.callsTo('load')).toHaveLength(1));
+    await vi.waitFor(() => expect(cache.callsTo('ensureAssetLoaded')).toHaveLength(1));
     expect(reads).toEqual([BOAT_MODEL_PATH]);
-    expect(cache.callsTo('load')[0]).toEqual([BOAT_MODEL_KEY, 'glb', bytes]);
+    expect(cache.callsTo('ensureAssetLoaded')[0]).toEqual([BOAT_MODEL_KEY, 'glb', bytes]);
     m.setBoatPlaceMode(false);
     m.setBoatPlaceMode(true);
     await Promise.resolve();

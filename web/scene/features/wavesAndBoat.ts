@@ -65,9 +65,9 @@ export class WavesAndBoat {
   /** Loads the built-in vessel model into the cache once; a failure lets the next request try again. */
   loadModel(): Promise<boolean> {
     const cache = this.#host.renderers.modelAssetCache;
-    if (cache.has(BOAT_MODEL_KEY)) return Promise.resolve(true);
+    if (cache.isAssetLoaded(BOAT_MODEL_KEY)) return Promise.resolve(true);
     this.#loading ??= this.readFile(BOAT_MODEL_PATH)
-      .then((bytes) => cache.load(BOAT_MODEL_KEY, 'glb', bytes))
+      .then((bytes) => cache.ensureAssetLoaded(BOAT_MODEL_KEY, 'glb', bytes))
       .then(
         () => true,
         (error: unknown) => {

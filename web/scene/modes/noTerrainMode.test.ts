@@ -29,7 +29,7 @@ function noTerrainScene(layerless: THREE.Vector3[] = []) {
   });
   const drops = recording<DropLines>({ group: new THREE.Group() });
   Object.assign(m.renderers, { grille: grid, chutes: drops });
-  m.vehicles = { ...noVehicles(), layerlessPositions: (p) => (p === projector ? layerless : []) };
+  m.vehicleSide = { ...noVehicles(), layerlessPositions: (p) => (p === projector ? layerless : []) };
   const fog = vi.spyOn(m, 'updateFog');
   return { m, grid, drops, fog, state: () => ({ visible, side, step: (grid.callsTo('setPas').at(-1) ?? [null])[0] }) };
 }
@@ -69,13 +69,18 @@ describe('no-terrain mode', () => {
   it('grows with the positions drawn on it, at most every 150 ms, and refreshes the fog', () => {
     const { m, fog, state } = noTerrainScene();
     m.setSansTerrain({ projecteur: projector, pasM: 100 });
+    // What the vehicle pass places in the no-terrain frame each frame.
+    const drawn: { x: number; y: number; z: number }[] = [];
+    m.vehicles.runPass = () => {
+      m.vehicles.positionsSurGrille.splice(0, Infinity, ...drawn);
+    };
     scene.frame(200);
     fog.mockClear();
-    m.sansTerrain.positionsSurGrille.push({ x: 10, y: -5, z: -1040 });
+    drawn.push({ x: 10, y: -5, z: -1040 });
     scene.frame(150);
     expect(state().side).toBe(2600);
     expect(fog).toHaveBeenCalledWith(expect.any(Number), true);
-    m.sansTerrain.positionsSurGrille.splice(0, 1, { x: 0, y: 0, z: 1200 });
+    drawn.splice(0, 1, { x: 0, y: 0, z: 1200 });
     scene.frame(50);
     expect(state().side).toBe(2600);
     scene.frame(100);

@@ -45,7 +45,7 @@ export class NoTerrainMode {
     const grid = this.#host.renderers.grille;
     if (setting) {
       this.setting = { projecteur: setting.projecteur, pasM: step };
-      const positions = this.#host.vehicles.layerlessPositions(setting.projecteur);
+      const positions = this.#host.vehicleSide.layerlessPositions(setting.projecteur);
       grid.setPas(step);
       grid.setCote(noTerrainGridSide(0, farthestExtent(positions), step));
     } else {
@@ -87,7 +87,7 @@ export class NoTerrainMode {
     if (!this.#shown || !this.setting) return null;
     const half = this.#host.renderers.grille.getCote() / 2;
     const box = new THREE.Box3(new THREE.Vector3(-half, 0, -half), new THREE.Vector3(half, 0, half));
-    for (const p of this.#host.vehicles.layerlessPositions(this.setting.projecteur)) {
+    for (const p of this.#host.vehicleSide.layerlessPositions(this.setting.projecteur)) {
       box.expandByPoint(new THREE.Vector3(p.x, Math.min(p.y, 0), p.z));
     }
     return box;

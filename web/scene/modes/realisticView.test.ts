@@ -135,7 +135,7 @@ describe('realistic view', () => {
     m.addLayer('ref', slope, ORIGIN);
     m.setLayerExaggeration('first', 2);
     m.setLayerExaggeration('ref', 4);
-    m.vehicles = { ...noVehicles(), cockpitAltitude: () => 3.5 };
+    m.vehicleSide = { ...noVehicles(), cockpitAltitude: () => 3.5 };
     m.setAbysse(true);
     // The orbit step runs first in a frame, so depth is read from where the camera ends.
     m.setCameraPose({ x: 0, y: -400, z: 100 }, { x: 0, y: -450, z: 0 });

@@ -112,7 +112,7 @@ export class RealisticView {
     if (!look?.active) return;
     const e = this.#parts.referenceExaggeration();
     const depth = Math.max(0, -this.#host.camera.position.y / e);
-    look.animer(dt, depth, this.#host.vehicles.cockpitAltitude());
+    look.animer(dt, depth, this.#host.vehicleSide.cockpitAltitude());
   }
 
   dispose(): void {

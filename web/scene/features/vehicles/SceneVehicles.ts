@@ -1,0 +1,496 @@
+import * as THREE from 'three';
+import type { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js';
+import { cameraCornerRays, cameraPoseOnVehicle, type Mount, type Optics } from '../../../dives';
+import type { VehicleState } from '../../../fleet';
+import type { LayerFrame } from '../../SceneManager';
+import { createSurveyCorridor, createTetherLine, type CameraFovLayer, type DropLines, type SurveyCorridor, type TetherLine } from '../../sceneRenderers';
+import { builtinModelOf } from '../../vehicles/builtinModels';
+import { TrailCutTracker } from '../../vehicles/TrailCutTracker';
+import type { TrailPoint } from '../../vehicles/TrailBuffer';
+import type { VehicleFleetLayer } from '../../vehicles/VehicleFleetLayer';
+import { screenSizePx } from '../../vehicles/VehicleModelNode';
+import { CockpitView } from './cockpitView';
+import { CorridorPainter, DEFAULT_HALF_ANGLE_DEG } from './corridorPainter';
+import { ProviderStates, type StateProvider } from './providerStates';
+import { projectToScreen, viewDepth } from './screenPosition';
+import { SightRays } from './sightRays';
+import type { EnuProjector } from '../../geodesy';
+import type { VehicleSide } from '../vehicleSide';
+
+export const CONE_TICK_MS = 200;
+export const TOO_SMALL_PX = 2;
+export const CONE_FAILED = "Camera FOV computation failed -- hiding this vehicle's cone until the next tick.";
+
+export type VehicleType = 'rov' | 'vessel';
+
+export interface CameraConfigReading {
+  optics: Optics;
+  mount: Mount;
+  fovConeVisible: boolean;
+}
+
+export interface GhostSpec {
+  nom: string;
+  couleur: string;
+  type: VehicleType;
+  etat: () => VehicleState | null;
+  layerId: string | null;
+}
+
+export interface LabelPosition {
+  x: number;
+  y: number;
+  taillePx: number;
+}
+
+export interface VehicleSceneHost {
+  scene: THREE.Scene;
+  camera: THREE.PerspectiveCamera;
+  controls: OrbitControls;
+  fleet: VehicleFleetLayer;
+  cones: CameraFovLayer;
+  dropLines: DropLines;
+  raycaster: THREE.Raycaster;
+  repere(layerId: string | null): LayerFrame | null;
+  sonderRelief(x: number, z: number): number | null;
+  sightMeshes(layerId: string): THREE.Object3D[];
+  view(): { width: number; height: number; offset: { x: number; y: number } };
+  /** The cockpit vehicle changed: the view offset follows. */
+  cockpitChanged(vehicleId: string | null): void;
+  wallClock(): number;
+  log(line: string, error: unknown): void;
+}
+
+interface Tether {
+  renderer: TetherLine;
+  ancre: THREE.Vector3 | null;
+  longueur: number;
+}
+
+interface Corridor {
+  renderer: SurveyCorridor;
+  actif: boolean;
+  demiAngleDeg: number;
+  painter: CorridorPainter;
+}
+
+/** The scene's vehicles: their entries and providers, the per-frame pass, cones, cockpit, tethers and corridors. */
+export class SceneVehicles implements VehicleSide {
+  readonly vehicleLayerIds = new Map<string, string | null>();
+  readonly vehicleStateProviders = new Map<string, StateProvider>();
+  readonly vehicleVisibility = new Map<string, boolean>();
+  readonly vehicleTypes = new Map<string, VehicleType>();
+  readonly vehicleCameraConfigProviders = new Map<string, () => CameraConfigReading | null>();
+  readonly suivisFix = new Map<string, TrailCutTracker>();
+  readonly vehicleLabelScreenPositions = new Map<string, LabelPosition>();
+  readonly fantomes = new Map<string, GhostSpec>();
+  /** Filled by the ghost pass. */
+  readonly fantomesEcran = new Map<string, LabelPosition & { nom: string; couleur: string; type: VehicleType }>();
+  /** Positions drawn in the no-terrain frame this frame; the grid sizes itself from them. */
+  readonly positionsSurGrille: { x: number; y: number; z: number }[] = [];
+  readonly ombilicaux = new Map<string, Tether>();
+  readonly couloirs = new Map<string, Corridor>();
+  readonly cockpit = new CockpitView();
+  followedVehicleId: string | null = null;
+  lastFovComputeAtMs = -Infinity;
+  readonly #states: ProviderStates;
+  readonly #sight = new SightRays();
+  /** Sight meshes by layer, gathered once per cone tick for all its vehicles. */
+  readonly #sightThisTick = new Map<string, THREE.Object3D[]>();
+  readonly #h: VehicleSceneHost;
+  // Where the last pass drew each vehicle, and where it is in true heights.
+  readonly #drawn = new Map<string, THREE.Vector3>();
+  readonly #true = new Map<string, THREE.Vector3>();
+
+  constructor(host: VehicleSceneHost) {
+    this.#h = host;
+    this.#states = new ProviderStates(host.log);
+  }
+
+  get cockpitVehicleId(): string | null {
+    return this.cockpit.vehicleId;
+  }
+
+  // ---- Entries ----
+
+  addVehicleRenderEntry(id: string, type: VehicleType): void {
+    this.#h.fleet.ensurePresent(id, type);
+    this.vehicleTypes.set(id, type);
+    if (!this.vehicleLayerIds.has(id)) this.vehicleLayerIds.set(id, null);
+    if (!this.vehicleVisibility.has(id)) this.vehicleVisibility.set(id, true);
+    void this.#h.fleet.ensureDefaultModelLoaded(id, type);
+  }
+
+  removeVehicleRenderEntry(id: string): void {
+    const h = this.#h;
+    h.fleet.remove(id);
+    h.cones.remove(id);
+    h.dropLines.placer(id, null);
+    for (const map of [
+      this.vehicleCameraConfigProviders,
+      this.vehicleLayerIds,
+      this.vehicleStateProviders,
+      this.vehicleVisibility,
+      this.suivisFix,
+      this.vehicleLabelScreenPositions,
+      this.vehicleTypes,
+      this.#drawn,
+      this.#true,
+    ]) {
+      map.delete(id);
+    }
+    this.#states.forget(id);
+    if (this.followedVehicleId === id) this.followedVehicleId = null;
+  }
+
+  setVehicleLayer(id: string, layerId: string | null): void {
+    this.vehicleLayerIds.set(id, layerId);
+  }
+
+  setVehicleStateProvider(id: string, provider: StateProvider | null): void {
+    if (provider) this.vehicleStateProviders.set(id, provider);
+    else this.vehicleStateProviders.delete(id);
+    this.#states.forget(id);
+  }
+
+  setVehicleVisible(id: string, visible: boolean): void {
+    this.vehicleVisibility.set(id, visible);
+    this.#h.fleet.setVisible(id, visible);
+  }
+
+  setVehicleDisplaySize(id: string, metres: number): void {
+    this.#h.fleet.setDisplaySize(id, metres);
+  }
+
+  /** Null shows the type's built-in model, never the model the vehicle had before. */
+  setVehicleModel(id: string, modelAssetId: string | null, type: VehicleType): void {
+    const fleet = this.#h.fleet;
+    if (modelAssetId === null) {
+      if (fleet.cleModele(id) !== builtinModelOf(type).key) fleet.clearModel(id);
+      void fleet.ensureDefaultModelLoaded(id, type);
+      return;
+    }
+    fleet.setModel(id, modelAssetId, type);
+  }
+
+  setVehicleTrailVisible(id: string, visible: boolean): void {
+    this.#h.fleet.setTrailVisible(id, visible);
+  }
+
+  clearVehicleTrail(id: string): void {
+    this.#h.fleet.clearTrail(id, this.#exaggerationOf(id));
+  }
+
+  setSimulatorRoute(id: string, points: readonly TrailPoint[] | null, closed: boolean): void {
+    this.#h.fleet.setRoute(id, points, closed, this.#exaggerationOf(id));
+  }
+
+  setVehicleCameraConfigProvider(id: string, provider: (() => CameraConfigReading | null) | null): void {
+    if (provider) this.vehicleCameraConfigProviders.set(id, provider);
+    else {
+      this.vehicleCameraConfigProviders.delete(id);
+      this.#h.cones.hide(id);
+    }
+  }
+
+  setFollowVehicle(id: string | null): void {
+    this.followedVehicleId = id;
+  }
+
+  /** Current states by vehicle, leaving out null states and, unless asked, hidden vehicles. */
+  lireEtatsEngins(includeHidden = false): Map<string, VehicleState> {
+    const out = new Map<string, VehicleState>();
+    for (const id of this.vehicleLayerIds.keys()) {
+      if (!includeHidden && this.vehicleVisibility.get(id) === false) continue;
+      const state = this.#states.read(id, this.vehicleStateProviders.get(id));
+      if (state) out.set(id, state);
+    }
+    return out;
+  }
+
+  lireTrainee(id: string): readonly TrailPoint[] {
+    return this.#h.fleet.getTrailPoints(id);
+  }
+
+  lireTroncons(id: string): readonly (readonly TrailPoint[])[] {
+    return this.#h.fleet.getTrailRuns(id);
+  }
+
+  setFantome(key: string, ghost: GhostSpec | null): void {
+    if (ghost) this.fantomes.set(key, ghost);
+    else {
+      this.fantomes.delete(key);
+      this.fantomesEcran.delete(key);
+    }
+  }
+
+  effacerFantomes(): void {
+    this.fantomes.clear();
+    this.fantomesEcran.clear();
+  }
+
+  // ---- Tether and corridor ----
+
+  setOmbilical(id: string, anchor: THREE.Vector3Like | null, length = 0): void {
+    const known = this.ombilicaux.get(id);
+    if (!anchor) {
+      if (known) {
+        known.ancre = null;
+        known.renderer.setVisible(false);
+      }
+      return;
+    }
+    if (known) {
+      known.ancre = new THREE.Vector3().copy(anchor);
+      known.longueur = length;
+      return;
+    }
+    const renderer = createTetherLine();
+    this.#h.scene.add(renderer.group);
+    this.ombilicaux.set(id, { renderer, ancre: new THREE.Vector3().copy(anchor), longueur: length });
+  }
+
+  setCouloir(id: string, active: boolean, halfAngleDeg = DEFAULT_HALF_ANGLE_DEG): void {
+    const known = this.couloirs.get(id);
+    if (known) {
+      known.actif = active;
+      known.demiAngleDeg = halfAngleDeg;
+      return;
+    }
+    if (!active) return;
+    const renderer = createSurveyCorridor();
+    this.#h.scene.add(renderer.group);
+    this.couloirs.set(id, { renderer, actif: true, demiAngleDeg: halfAngleDeg, painter: new CorridorPainter() });
+  }
+
+  effacerCouloir(id: string): void {
+    const c = this.couloirs.get(id);
+    if (!c) return;
+    c.renderer.clear();
+    c.painter.reset();
+  }
+
+  couloirVide(id: string): boolean {
+    return this.couloirs.get(id)?.renderer.isEmpty() ?? true;
+  }
+
+  // ---- Cockpit ----
+
+  setCockpit(id: string | null): void {
+    const h = this.#h;
+    if (id === this.cockpit.vehicleId) return;
+    if (id !== null) {
+      this.cockpit.enter(id, h.camera);
+      h.controls.enabled = false;
+      h.cockpitChanged(id);
+      return;
+    }
+    const pose = this.cockpit.leave(h.camera);
+    h.controls.enabled = true;
+    h.cockpitChanged(null);
+    h.camera.updateProjectionMatrix();
+    h.camera.up.set(0, 1, 0);
+    h.controls.target.copy(pose.target);
+    h.camera.position.copy(pose.position);
+    h.camera.lookAt(pose.target);
+    h.controls.update();
+  }
+
+  // ---- Layers ----
+
+  layerRemoved(layerId: string): void {
+    this.#sight.forget(layerId);
+    for (const [id, layer] of this.vehicleLayerIds) {
+      if (layer !== layerId) continue;
+      this.vehicleLayerIds.set(id, null);
+      this.#h.fleet.setRoute(id, null, false, 1);
+      this.#h.fleet.clearTrail(id, 1);
+    }
+  }
+
+  exaggerationChanged(layerId: string, factor: number): void {
+    for (const [id, layer] of this.vehicleLayerIds) {
+      if (layer !== layerId) continue;
+      this.#h.fleet.rebuildTrail(id, factor);
+      this.#h.fleet.rebuildRoute(id, factor);
+    }
+  }
+
+  // ---- The pass ----
+
+  /** Every frame: place each vehicle from its state, grow or cut its trail, feed its label, tether and corridor. */
+  runPass(now: number, frameSeconds: number): void {
+    const h = this.#h;
+    const wall = h.wallClock();
+    const coneTick = now - this.lastFovComputeAtMs >= CONE_TICK_MS;
+    if (coneTick) this.lastFovComputeAtMs = now;
+    this.#sightThisTick.clear();
+    this.positionsSurGrille.length = 0;
+    for (const id of this.vehicleLayerIds.keys()) {
+      const placed = this.#placeOne(id, now, wall, frameSeconds);
+      if (coneTick) this.#updateCone(id, placed);
+    }
+  }
+
+  #placeOne(id: string, now: number, wall: number, frameSeconds: number): { state: VehicleState; at: THREE.Vector3; frame: LayerFrame; layerId: string | null } | null {
+    const h = this.#h;
+    const layerId = this.vehicleLayerIds.get(id) ?? null;
+    const frame = h.repere(layerId);
+    const visible = this.vehicleVisibility.get(id) !== false;
+    const state = visible && frame ? this.#states.read(id, this.vehicleStateProviders.get(id)) : null;
+    const node = h.fleet.getRenderer(id);
+    if (!state || !frame || !node) {
+      this.#drawn.delete(id);
+      this.#true.delete(id);
+      node?.setVisible(false);
+      this.vehicleLabelScreenPositions.delete(id);
+      h.dropLines.placer(id, null);
+      return null;
+    }
+    const [x, y, z] = frame.projector.toSceneLocal(state.lon, state.lat, -state.depth);
+    const e = frame.exaggeration;
+    const drawn = new THREE.Vector3(x, y * e, z);
+    node.setTransform(drawn, state.headingDeg, state.pitchDeg, state.rollDeg);
+    node.setVisible(true);
+
+    const inCockpit = this.cockpit.vehicleId === id;
+    this.#label(id, drawn, node.getDisplaySize(), inCockpit);
+
+    const tracker = this.suivisFix.get(id) ?? new TrailCutTracker();
+    this.suivisFix.set(id, tracker);
+    if (tracker.doitCouper(state, wall)) h.fleet.couperTrainee(id);
+    else h.fleet.appendTrailPoint(id, x, y, z, now, e);
+
+    if (layerId === null) {
+      this.positionsSurGrille.push({ x, y, z });
+      h.dropLines.placer(id, drawn);
+    }
+    const at = new THREE.Vector3(x, y, z);
+    this.#drawn.set(id, drawn);
+    this.#true.set(id, at);
+    const tether = this.ombilicaux.get(id);
+    if (tether?.ancre) {
+      tether.renderer.setVisible(true);
+      tether.renderer.update(tether.ancre, at, tether.longueur, e);
+    }
+    const corridor = this.couloirs.get(id);
+    if (corridor?.actif || inCockpit) {
+      const seabed = h.sonderRelief(x, z);
+      const altitude = seabed === null ? null : y - seabed;
+      if (inCockpit) this.cockpit.altitude = altitude;
+      if (corridor?.actif && altitude !== null && seabed !== null) {
+        const seg = corridor.painter.next({ x, z, headingDeg: state.headingDeg }, altitude, seabed, corridor.demiAngleDeg, (px, pz) => h.sonderRelief(px, pz));
+        if (seg) corridor.renderer.addSegment(seg.left, seg.right, e);
+      }
+    }
+
+    if (inCockpit) {
+      node.setVisible(false);
+      this.cockpit.ride(state, at, e, frameSeconds, h.camera, h.controls.target);
+    } else if (this.followedVehicleId === id) {
+      const delta = drawn.clone().sub(h.controls.target);
+      h.controls.target.add(delta);
+      h.camera.position.add(delta);
+    }
+    return { state, at, frame, layerId };
+  }
+
+  #label(id: string, drawn: THREE.Vector3, size: number, inCockpit: boolean): void {
+    const h = this.#h;
+    const node = h.fleet.getRenderer(id)!;
+    if (inCockpit) {
+      this.vehicleLabelScreenPositions.delete(id);
+      node.setTooSmall(false);
+      return;
+    }
+    const view = h.view();
+    const screen = projectToScreen(drawn, { camera: h.camera, width: view.width, height: view.height, offset: view.offset });
+    if (!screen) {
+      this.vehicleLabelScreenPositions.delete(id);
+      node.setTooSmall(false);
+      return;
+    }
+    const taillePx = screenSizePx(size, view.height, viewDepth(drawn, h.camera), h.camera.fov);
+    this.vehicleLabelScreenPositions.set(id, { x: screen.x, y: screen.y, taillePx });
+    node.setTooSmall(taillePx < TOO_SMALL_PX);
+  }
+
+  #updateCone(id: string, placed: { state: VehicleState; at: THREE.Vector3; frame: LayerFrame; layerId: string | null } | null): void {
+    const h = this.#h;
+    try {
+      if (!placed || placed.layerId === null) return h.cones.hide(id);
+      const config = this.vehicleCameraConfigProviders.get(id)?.() ?? null;
+      let meshes = this.#sightThisTick.get(placed.layerId);
+      if (!meshes) {
+        meshes = h.sightMeshes(placed.layerId);
+        this.#sightThisTick.set(placed.layerId, meshes);
+      }
+      if (!config || !config.fovConeVisible || meshes.length === 0) return h.cones.hide(id);
+      const { state, at, frame } = placed;
+      const pose = cameraPoseOnVehicle({ position: [at.x, at.y, at.z], headingDeg: state.headingDeg, pitchDeg: state.pitchDeg, rollDeg: state.rollDeg }, config.mount);
+      const apex = new THREE.Vector3(...pose.position);
+      if (![apex.x, apex.y, apex.z].every(Number.isFinite)) return h.cones.hide(id);
+      const corners: THREE.Vector3[] = [];
+      for (const ray of cameraCornerRays(config.optics)) {
+        const d = new THREE.Vector3(...ray).applyQuaternion(pose.quaternion);
+        if (![d.x, d.y, d.z].every(Number.isFinite) || d.lengthSq() === 0) return h.cones.hide(id);
+        h.raycaster.set(apex, d.normalize());
+        h.raycaster.near = 0;
+        h.raycaster.far = Infinity;
+        const hit = this.#sight.intersect(placed.layerId, meshes, h.raycaster);
+        if (!hit) return h.cones.hide(id);
+        corners.push(hit.point.clone().setY(hit.point.y * frame.exaggeration));
+      }
+      h.cones.show(id, apex.clone().setY(apex.y * frame.exaggeration), corners);
+    } catch (error) {
+      h.cones.hide(id);
+      h.log(CONE_FAILED, error);
+    }
+  }
+
+  #exaggerationOf(id: string): number {
+    return this.#h.repere(this.vehicleLayerIds.get(id) ?? null)?.exaggeration ?? 1;
+  }
+
+  // ---- what the feature surface reads (VehicleSide) ----
+
+  layers(): ReadonlyMap<string, string | null> {
+    return this.vehicleLayerIds;
+  }
+
+  drawnPosition(id: string): THREE.Vector3 | null {
+    return this.#drawn.get(id)?.clone() ?? null;
+  }
+
+  truePosition(id: string): THREE.Vector3 | null {
+    return this.#true.get(id)?.clone() ?? null;
+  }
+
+  layerlessPositions(projector: EnuProjector): THREE.Vector3[] {
+    const out: THREE.Vector3[] = [];
+    for (const [id, layerId] of this.vehicleLayerIds) {
+      if (layerId !== null || this.vehicleVisibility.get(id) === false) continue;
+      const state = this.#states.read(id, this.vehicleStateProviders.get(id));
+      if (!state) continue;
+      const [x, y, z] = projector.toSceneLocal(state.lon, state.lat, -state.depth);
+      if ([x, y, z].every(Number.isFinite)) out.push(new THREE.Vector3(x, y, z));
+    }
+    return out;
+  }
+
+  drawnSize(id: string): number {
+    return this.#h.fleet.getRenderer(id)?.getDisplaySize() ?? 0;
+  }
+
+  cockpitAltitude(): number | null {
+    return this.cockpit.vehicleId === null ? null : this.cockpit.altitude;
+  }
+
+  dispose(): void {
+    for (const t of this.ombilicaux.values()) t.renderer.dispose();
+    for (const c of this.couloirs.values()) c.renderer.dispose();
+    this.ombilicaux.clear();
+    this.couloirs.clear();
+  }
+}
+

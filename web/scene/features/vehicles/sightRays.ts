@@ -1,0 +1,33 @@
+import type * as THREE from 'three';
+import type { ChunkMesh } from '../../terrain/chunkMesh';
+import { ChunkRayIndex } from '../../terrain/rayIndex';
+
+/**
+ * Cone rays against one layer's sight meshes through a grid of their boxes,
+ * so a tick of 80 rays tests the few chunks each ray crosses, not all of them.
+ * The grid is rebuilt only when the set of sight meshes changes.
+ */
+export class SightRays {
+  readonly #indexes = new Map<string, { index: ChunkRayIndex; meshes: readonly THREE.Object3D[] }>();
+
+  intersect(layerId: string, meshes: readonly THREE.Object3D[], raycaster: THREE.Raycaster): THREE.Intersection | null {
+    let known = this.#indexes.get(layerId);
+    if (!known || !sameList(known.meshes, meshes)) {
+      const index = new ChunkRayIndex();
+      index.rebuild(meshes as ChunkMesh[]);
+      known = { index, meshes: [...meshes] };
+      this.#indexes.set(layerId, known);
+    }
+    return known.index.intersect(raycaster);
+  }
+
+  forget(layerId: string): void {
+    this.#indexes.delete(layerId);
+  }
+}
+
+function sameList(a: readonly unknown[], b: readonly unknown[]): boolean {
+  if (a.length !== b.length) return false;
+  for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+  return true;
+}

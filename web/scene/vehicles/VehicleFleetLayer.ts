@@ -1,0 +1,259 @@
+import * as THREE from 'three';
+import type { ModelAssetCache } from '../models';
+import { builtinModelFailure, builtinModelOf, readResource, vehicleDisplaySize, type ResourceReader } from './builtinModels';
+import { SegmentLine } from './trailLines';
+import { TrailBuffer, type TrailPoint } from './TrailBuffer';
+import { VehicleModelNode } from './VehicleModelNode';
+
+export const TRAIL_CAPACITY = 500;
+export const TRAIL_MIN_INTERVAL_MS = 500;
+export const TRAIL_MIN_STEP_M = 0.01;
+
+interface Entry {
+  type: string;
+  renderer: VehicleModelNode;
+  cacheKey: string | null;
+  trail: TrailBuffer;
+  trailLine: SegmentLine;
+  trailVisible: boolean;
+  /** The vehicle is shown at all: its lines go with it. */
+  shown: boolean;
+  lastTrailPointAtMs: number;
+  routePoints: TrailPoint[] | null;
+  routeClosed: boolean;
+  routeLine: SegmentLine;
+}
+
+export interface VehicleFleetDeps {
+  cache: ModelAssetCache;
+  readResource?: ResourceReader;
+  warn?: (line: string, error: unknown) => void;
+}
+
+/** Every vehicle node with its trail and route line, and the built-in models they fall back on. */
+export class VehicleFleetLayer {
+  readonly group = new THREE.Group();
+  readonly #entries = new Map<string, Entry>();
+  readonly #loading = new Map<string, Promise<void>>();
+  readonly #cache: ModelAssetCache;
+  readonly #read: ResourceReader;
+  readonly #warn: (line: string, error: unknown) => void;
+  readonly #trailMaterial = new THREE.LineBasicMaterial({ color: 0x4fc3f7, opacity: 0.85, transparent: true });
+  readonly #routeMaterial = new THREE.LineBasicMaterial({ color: 0xffb400, opacity: 0.85, transparent: true });
+  #onModelAttached: (() => void) | null = null;
+  #disposed = false;
+
+  constructor(deps: VehicleFleetDeps) {
+    this.group.name = 'vehicules';
+    this.#cache = deps.cache;
+    this.#read = deps.readResource ?? readResource;
+    this.#warn = deps.warn ?? ((line, error) => console.warn(line, error));
+  }
+
+  onModelAttached(listener: (() => void) | null): void {
+    this.#onModelAttached = listener;
+  }
+
+  ensurePresent(id: string, type: string): void {
+    const known = this.#entries.get(id);
+    if (known) {
+      known.type = type;
+      return;
+    }
+    const renderer = new VehicleModelNode({ displaySize: vehicleDisplaySize(type) });
+    const entry: Entry = {
+      type,
+      renderer,
+      cacheKey: null,
+      trail: new TrailBuffer(TRAIL_CAPACITY),
+      trailLine: new SegmentLine(this.#trailMaterial, TRAIL_CAPACITY - 1),
+      trailVisible: true,
+      shown: true,
+      lastTrailPointAtMs: 0,
+      routePoints: null,
+      routeClosed: false,
+      routeLine: new SegmentLine(this.#routeMaterial, 64),
+    };
+    this.#entries.set(id, entry);
+    this.group.add(renderer.root, entry.trailLine.line, entry.routeLine.line);
+  }
+
+  has(id: string): boolean {
+    return this.#entries.has(id);
+  }
+
+  ids(): IterableIterator<string> {
+    return this.#entries.keys();
+  }
+
+  getRenderer(id: string): VehicleModelNode | null {
+    return this.#entries.get(id)?.renderer ?? null;
+  }
+
+  cleModele(id: string): string | null {
+    return this.#entries.get(id)?.cacheKey ?? null;
+  }
+
+  /** The built-in key of a type once its model is in the cache, else null; never throws. */
+  async chargerModeleParDefaut(type: string): Promise<string | null> {
+    const { key } = builtinModelOf(type);
+    if (this.#cache.isAssetLoaded(key)) return key;
+    try {
+      await this.#loadBuiltin(type);
+      if (!this.#cache.isAssetLoaded(key)) {
+        this.#loading.delete(key);
+        await this.#loadBuiltin(type);
+      }
+    } catch {
+      return null;
+    }
+    return this.#cache.isAssetLoaded(key) ? key : null;
+  }
+
+  async ensureDefaultModelLoaded(id: string, type: string): Promise<void> {
+    const key = await this.chargerModeleParDefaut(type);
+    const entry = this.#entries.get(id);
+    if (!key || !entry || this.#disposed || entry.renderer.aUnModele) return;
+    this.setModel(id, key, type);
+  }
+
+  setModel(id: string, key: string, type: string): void {
+    const entry = this.#entries.get(id);
+    if (!entry || entry.cacheKey === key) return;
+    const baked = this.#cache.retainBaked(key);
+    const bounds = this.#cache.getAssetBounds(key);
+    if (!baked || !bounds) {
+      if (baked) this.#cache.release(key);
+      return;
+    }
+    if (entry.cacheKey) this.#cache.release(entry.cacheKey);
+    entry.renderer.setModel(baked.clone(true), bounds, type === 'vessel' ? 'bottom' : 'center');
+    entry.cacheKey = key;
+    this.#onModelAttached?.();
+  }
+
+  clearModel(id: string): void {
+    const entry = this.#entries.get(id);
+    if (!entry?.cacheKey) return;
+    this.#cache.release(entry.cacheKey);
+    entry.cacheKey = null;
+    entry.renderer.clearModel();
+  }
+
+  setDisplaySize(id: string, metres: number): void {
+    this.#entries.get(id)?.renderer.setDisplaySize(metres);
+  }
+
+  /** Shows or hides the vehicle with its trail and route. */
+  setVisible(id: string, visible: boolean): void {
+    const entry = this.#entries.get(id);
+    if (!entry) return;
+    entry.shown = visible;
+    entry.renderer.setVisible(visible);
+    this.#applyLines(entry);
+  }
+
+  appendTrailPoint(id: string, x: number, y: number, z: number, nowMs: number, exaggeration: number): void {
+    const entry = this.#entries.get(id);
+    if (!entry || nowMs - entry.lastTrailPointAtMs < TRAIL_MIN_INTERVAL_MS) return;
+    const last = entry.trail.dernier();
+    if (last && Math.hypot(x - last.x, y - last.y, z - last.z) < TRAIL_MIN_STEP_M) return;
+    entry.lastTrailPointAtMs = nowMs;
+    entry.trail.ajouter({ x, y, z });
+    this.rebuildTrail(id, exaggeration);
+  }
+
+  couperTrainee(id: string): void {
+    const entry = this.#entries.get(id);
+    if (!entry) return;
+    entry.trail.couper();
+    entry.lastTrailPointAtMs = 0;
+  }
+
+  getTrailPoints(id: string): readonly TrailPoint[] {
+    return this.#entries.get(id)?.trail.points() ?? [];
+  }
+
+  getTrailRuns(id: string): readonly (readonly TrailPoint[])[] {
+    return this.#entries.get(id)?.trail.lesTroncons() ?? [];
+  }
+
+  rebuildTrail(id: string, exaggeration: number): void {
+    const entry = this.#entries.get(id);
+    if (!entry) return;
+    entry.trailLine.drawRuns(entry.trail.lesTroncons(), exaggeration);
+    this.#applyLines(entry);
+  }
+
+  setTrailVisible(id: string, visible: boolean): void {
+    const entry = this.#entries.get(id);
+    if (!entry) return;
+    entry.trailVisible = visible;
+    this.#applyLines(entry);
+  }
+
+  clearTrail(id: string, exaggeration: number): void {
+    const entry = this.#entries.get(id);
+    if (!entry) return;
+    entry.trail.vider();
+    entry.lastTrailPointAtMs = 0;
+    this.rebuildTrail(id, exaggeration);
+  }
+
+  setRoute(id: string, points: readonly TrailPoint[] | null, closed: boolean, exaggeration: number): void {
+    const entry = this.#entries.get(id);
+    if (!entry) return;
+    entry.routePoints = points ? points.map((p) => ({ x: p.x, y: p.y, z: p.z })) : null;
+    entry.routeClosed = closed;
+    this.rebuildRoute(id, exaggeration);
+  }
+
+  rebuildRoute(id: string, exaggeration: number): void {
+    const entry = this.#entries.get(id);
+    if (!entry) return;
+    entry.routeLine.drawPath(entry.routePoints ?? [], entry.routeClosed, exaggeration);
+    this.#applyLines(entry);
+  }
+
+  remove(id: string): void {
+    const entry = this.#entries.get(id);
+    if (!entry) return;
+    this.#entries.delete(id);
+    entry.renderer.dispose();
+    if (entry.cacheKey) this.#cache.release(entry.cacheKey);
+    entry.trailLine.dispose();
+    entry.routeLine.dispose();
+  }
+
+  dispose(): void {
+    this.#disposed = true;
+    for (const id of [...this.#entries.keys()]) this.remove(id);
+    this.#trailMaterial.dispose();
+    this.#routeMaterial.dispose();
+    this.group.removeFromParent();
+  }
+
+  #applyLines(entry: Entry): void {
+    entry.trailLine.line.visible = entry.shown && entry.trailVisible && entry.trailLine.line.geometry.drawRange.count > 0;
+    entry.routeLine.line.visible = entry.shown && entry.routeLine.line.geometry.drawRange.count > 0;
+  }
+
+  #loadBuiltin(type: string): Promise<void> {
+    const { key, file } = builtinModelOf(type);
+    let pending = this.#loading.get(key);
+    if (!pending) {
+      pending = (async () => {
+        try {
+          const bytes = await this.#read(file);
+          await this.#cache.ensureAssetLoaded(key, 'glb', bytes);
+        } catch (error) {
+          this.#warn(builtinModelFailure(file), error);
+          this.#loading.delete(key);
+          throw error;
+        }
+      })();
+      this.#loading.set(key, pending);
+    }
+    return pending;
+  }
+}
