@@ -46,8 +46,6 @@ export {
   type SceneRenderers,
   type OwnedRenderer,
   type LabelLayoutView,
-  type MeasurementRenderer,
-  type LabelZones,
   type PoiRenderer,
   type PoiClusterOverlay,
   type VehicleFleetLayer,
@@ -66,3 +64,15 @@ export { fullFrameCrop, thumbnailSize, THUMBNAIL_BACKGROUND, type CropRect } fro
 export { THUMBNAIL_CLOSED, FRAME_CLOSED } from './capture/sceneCaptures';
 export { NO_2D_CONTEXT } from './capture/capturePng';
 export { NO_IMAGE_DATA } from './capture/encodePng';
+export {
+  MeasurementRenderer,
+  LabelZones,
+  defaultLabelPainter,
+  measurementVertices,
+  labelAnchor,
+  labelOffset,
+  chooseLabels,
+  type MeasurementInput,
+  type LabelPainter,
+} from './measurements';
+export { RefCountedCache } from './cache';

@@ -1,4 +1,5 @@
 import * as THREE from 'three';
+import { LabelZones, MeasurementRenderer } from './measurements';
 import type { SeaBounds, WaterStyle } from './sea';
 
 // Every renderer the scene manager owns comes from here, typed by what the
@@ -18,16 +19,6 @@ export interface LabelLayoutView {
   ratio: number;
   libre: { x0: number; y0: number; x1: number; y1: number };
   exclusions: readonly { x0: number; y0: number; x1: number; y1: number }[] | null;
-}
-
-export interface MeasurementRenderer extends OwnedRenderer {
-  hasLabels(): boolean;
-  layout(view: LabelLayoutView): void;
-}
-
-export interface LabelZones {
-  lire(now: number): readonly { x0: number; y0: number; x1: number; y1: number }[];
-  dispose(): void;
 }
 
 export interface PoiRenderer extends OwnedRenderer {
@@ -126,11 +117,10 @@ function inert(name: string): OwnedRenderer {
   return { group, dispose: () => group.removeFromParent() };
 }
 
-/** Builds the renderers the scene manager owns from the start. */
-export function createSceneRenderers(): SceneRenderers {
-  // The measurement labels fill these two.
-  const zonesEtiquettes: LabelZones = { lire: () => [], dispose() {} };
-  const measurementRenderer: MeasurementRenderer = { ...inert('mesures'), hasLabels: () => false, layout() {} };
+/** Builds the renderers the scene manager owns from the start; view is the element the canvas sits in. */
+export function createSceneRenderers(view: HTMLElement): SceneRenderers {
+  const zonesEtiquettes = new LabelZones(view);
+  const measurementRenderer = new MeasurementRenderer();
   // The points of interest fill these two.
   const poiRenderer: PoiRenderer = {
     ...inert('pois'),
