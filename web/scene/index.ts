@@ -76,3 +76,11 @@ export {
   type LabelPainter,
 } from './measurements';
 export { RefCountedCache } from './cache';
+export {
+  ViewStatsBar,
+  STATS_POLL_MS,
+  formatCount,
+  type ViewStatsBarProps,
+  type ViewStatsSource,
+  type ViewStats,
+} from './viewBar';
