@@ -84,3 +84,9 @@ export {
   type ViewStatsSource,
   type ViewStats,
 } from './viewBar';
+export {
+  CameraPathPreviewRenderer,
+  clearKeyframeIconCache,
+  NO_ICON_CONTEXT,
+  type CameraPathPreview,
+} from './paths';

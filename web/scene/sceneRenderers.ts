@@ -1,5 +1,6 @@
 import * as THREE from 'three';
 import { LabelZones, MeasurementRenderer } from './measurements';
+import { CameraPathPreviewRenderer } from './paths';
 import type { SeaBounds, WaterStyle } from './sea';
 
 // Every renderer the scene manager owns comes from here, typed by what the
@@ -96,7 +97,7 @@ export interface SceneRenderers {
   couchePoi: PoiClusterOverlay;
   ctdCastRenderer: OwnedRenderer;
   currentArrowRenderer: OwnedRenderer;
-  cameraPathRenderer: OwnedRenderer;
+  cameraPathRenderer: CameraPathPreviewRenderer;
   measurementRenderer: MeasurementRenderer;
   modelRenderer: OwnedRenderer;
   vectorLayers: OwnedRenderer;
@@ -163,8 +164,7 @@ export function createSceneRenderers(view: HTMLElement): SceneRenderers {
     // The oceanographic data fills these two.
     ctdCastRenderer: inert('ctd'),
     currentArrowRenderer: inert('courants'),
-    // The camera path preview.
-    cameraPathRenderer: inert('chemins-camera'),
+    cameraPathRenderer: new CameraPathPreviewRenderer(),
     measurementRenderer,
     // The imagery, vector and model layers fill these and the imagery compositor.
     modelRenderer: inert('modeles'),
