@@ -90,3 +90,4 @@ export {
   NO_ICON_CONTEXT,
   type CameraPathPreview,
 } from './paths';
+export { HeightScaleRuler, heightStep, heightTicks, type HeightRulerInput } from './rulers';

@@ -1,6 +1,7 @@
 import * as THREE from 'three';
 import { LabelZones, MeasurementRenderer } from './measurements';
 import { CameraPathPreviewRenderer } from './paths';
+import { HeightScaleRuler } from './rulers';
 import type { SeaBounds, WaterStyle } from './sea';
 
 // Every renderer the scene manager owns comes from here, typed by what the
@@ -101,7 +102,7 @@ export interface SceneRenderers {
   measurementRenderer: MeasurementRenderer;
   modelRenderer: OwnedRenderer;
   vectorLayers: OwnedRenderer;
-  heightScaleRenderer: OwnedRenderer;
+  heightScaleRenderer: HeightScaleRuler;
   terrainCursor: TerrainCursorRing;
   coverageTextures: { dispose(): void };
   imageryTextures: { dispose(): void };
@@ -148,7 +149,7 @@ export function createSceneRenderers(view: HTMLElement): SceneRenderers {
   };
   const chutes: DropLines = { ...inert('chutes'), setEncre() {}, setResolution() {} };
   const fantomeRenderer: GhostRenderer = { ...inert('fantomes'), setFondClair() {}, setResolution() {}, onModelPlaced() {} };
-  const heightScaleRenderer = inert('regle-hauteur');
+  const heightScaleRenderer = new HeightScaleRuler();
   // The sea and underwater look.
   const terrainCursor: TerrainCursorRing = { ...inert('curseur-terrain'), mettreAEchelle() {} };
   // The relative navigation of the vehicles.
