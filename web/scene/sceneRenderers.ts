@@ -1,4 +1,5 @@
 import * as THREE from 'three';
+import { NoTerrainGrid } from './grid';
 import { LabelZones, MeasurementRenderer } from './measurements';
 import { CameraPathPreviewRenderer } from './paths';
 import { HeightScaleRuler } from './rulers';
@@ -38,15 +39,6 @@ export interface PoiClusterOverlay {
 export interface VehicleFleetLayer extends OwnedRenderer {
   /** Called whenever a vehicle gets its model, so its shaders can be warmed. */
   onModelAttached(listener: (() => void) | null): void;
-}
-
-export interface NoTerrainGrid {
-  readonly mesh: THREE.Object3D;
-  getCote(): number;
-  setEncre(colour: number): void;
-  setRatioPixels(ratio: number): void;
-  setVisible(visible: boolean): void;
-  dispose(): void;
 }
 
 export interface DropLines extends OwnedRenderer {
@@ -89,6 +81,8 @@ export interface LensPass {
   detruire(): void;
 }
 
+export type { NoTerrainGrid };
+
 export interface SceneRenderers {
   zonesEtiquettes: LabelZones;
   vehicleFleet: VehicleFleetLayer;
@@ -110,8 +104,6 @@ export interface SceneRenderers {
   chutes: DropLines;
   fantomeRenderer: GhostRenderer;
 }
-
-const NO_TERRAIN_GRID_SIDE = 1600;
 
 function inert(name: string): OwnedRenderer {
   const group = new THREE.Group();
@@ -135,18 +127,7 @@ export function createSceneRenderers(view: HTMLElement): SceneRenderers {
   // The vehicles in the scene.
   const vehicleFleet: VehicleFleetLayer = { ...inert('vehicules'), onModelAttached() {} };
   // The rulers, no-terrain grid, drop lines and ghosts fill these four.
-  const gridMesh = new THREE.Group();
-  gridMesh.name = 'grille-sans-terrain';
-  const grille: NoTerrainGrid = {
-    mesh: gridMesh,
-    getCote: () => NO_TERRAIN_GRID_SIDE,
-    setEncre() {},
-    setRatioPixels() {},
-    setVisible: (visible) => {
-      gridMesh.visible = visible;
-    },
-    dispose: () => gridMesh.removeFromParent(),
-  };
+  const grille = new NoTerrainGrid();
   const chutes: DropLines = { ...inert('chutes'), setEncre() {}, setResolution() {} };
   const fantomeRenderer: GhostRenderer = { ...inert('fantomes'), setFondClair() {}, setResolution() {}, onModelPlaced() {} };
   const heightScaleRenderer = new HeightScaleRuler();
