@@ -49,8 +49,6 @@ export {
   type PoiRenderer,
   type PoiClusterOverlay,
   type VehicleFleetLayer,
-  type NoTerrainGrid,
-  type DropLines,
   type GhostRenderer,
   type RelnavLines,
   type TerrainCursorRing,
@@ -91,3 +89,10 @@ export {
   type CameraPathPreview,
 } from './paths';
 export { HeightScaleRuler, heightStep, heightTicks, type HeightRulerInput } from './rulers';
+export {
+  NoTerrainGrid,
+  DropLines,
+  hasDropLine,
+  screenPixelsPerMetre,
+  type DropLineCandidate,
+} from './grid';

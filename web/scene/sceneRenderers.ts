@@ -1,5 +1,5 @@
 import * as THREE from 'three';
-import { NoTerrainGrid } from './grid';
+import { DropLines, NoTerrainGrid } from './grid';
 import { LabelZones, MeasurementRenderer } from './measurements';
 import { CameraPathPreviewRenderer } from './paths';
 import { HeightScaleRuler } from './rulers';
@@ -41,11 +41,6 @@ export interface VehicleFleetLayer extends OwnedRenderer {
   onModelAttached(listener: (() => void) | null): void;
 }
 
-export interface DropLines extends OwnedRenderer {
-  setEncre(colour: number): void;
-  setResolution(width: number, height: number, ratio: number): void;
-}
-
 export interface GhostRenderer extends OwnedRenderer {
   setFondClair(light: boolean): void;
   setResolution(width: number, height: number, ratio: number): void;
@@ -80,8 +75,6 @@ export interface LensPass {
   rendre(seconds: number): void;
   detruire(): void;
 }
-
-export type { NoTerrainGrid };
 
 export interface SceneRenderers {
   zonesEtiquettes: LabelZones;
@@ -128,7 +121,7 @@ export function createSceneRenderers(view: HTMLElement): SceneRenderers {
   const vehicleFleet: VehicleFleetLayer = { ...inert('vehicules'), onModelAttached() {} };
   // The rulers, no-terrain grid, drop lines and ghosts fill these four.
   const grille = new NoTerrainGrid();
-  const chutes: DropLines = { ...inert('chutes'), setEncre() {}, setResolution() {} };
+  const chutes = new DropLines();
   const fantomeRenderer: GhostRenderer = { ...inert('fantomes'), setFondClair() {}, setResolution() {}, onModelPlaced() {} };
   const heightScaleRenderer = new HeightScaleRuler();
   // The sea and underwater look.
