@@ -55,12 +55,11 @@ void main() {
 
 /** Body and rim colours: the ghost colour mixed towards the ink, in sRGB values. */
 export function ghostTints(colour: string, lightBackground: boolean): { body: THREE.Color; rim: THREE.Color } {
-  const ink = new THREE.Color(lightBackground ? LIGHT_INK : DARK_INK).getRGB(new THREE.Color(), THREE.SRGBColorSpace);
-  const ghost = new THREE.Color(colour).getRGB(new THREE.Color(), THREE.SRGBColorSpace);
-  const mixed = (t: number) => {
-    const c = ink.clone().lerp(ghost, t);
-    return new THREE.Color().setRGB(c.r, c.g, c.b, THREE.SRGBColorSpace);
-  };
+  const ink = new THREE.Color(lightBackground ? LIGHT_INK : DARK_INK).getRGB({ r: 0, g: 0, b: 0 }, THREE.SRGBColorSpace);
+  const ghost = new THREE.Color(colour).getRGB({ r: 0, g: 0, b: 0 }, THREE.SRGBColorSpace);
+  const lerp = (p: number, q: number, t: number) => p + (q - p) * t;
+  const mixed = (t: number) =>
+    new THREE.Color().setRGB(lerp(ink.r, ghost.r, t), lerp(ink.g, ghost.g, t), lerp(ink.b, ghost.b, t), THREE.SRGBColorSpace);
   return { body: mixed(BODY_MIX), rim: mixed(RIM_MIX) };
 }
 
