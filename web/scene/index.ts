@@ -49,7 +49,7 @@ export {
   type PoiRenderer,
   type PoiClusterOverlay,
   type VehicleFleetLayer,
-  type GhostRenderer,
+  type GhostEntry,
   type RelnavLines,
   type TerrainCursorRing,
   type SeaVolume,
@@ -96,3 +96,16 @@ export {
   screenPixelsPerMetre,
   type DropLineCandidate,
 } from './grid';
+export {
+  GhostRenderer,
+  GhostTrail,
+  lendingVehicle,
+  placeGhosts,
+  GHOST_STATE_FAILED,
+  type GhostParts,
+  type GhostHull,
+  type GhostModelCache,
+  type TrailStore,
+  type PlacedGhostSample,
+  type GhostFrameRecord,
+} from './ghosts';

@@ -1,4 +1,5 @@
 import * as THREE from 'three';
+import type { GhostRenderer } from './ghosts';
 import { DropLines, NoTerrainGrid } from './grid';
 import { LabelZones, MeasurementRenderer } from './measurements';
 import { CameraPathPreviewRenderer } from './paths';
@@ -41,11 +42,8 @@ export interface VehicleFleetLayer extends OwnedRenderer {
   onModelAttached(listener: (() => void) | null): void;
 }
 
-export interface GhostRenderer extends OwnedRenderer {
-  setFondClair(light: boolean): void;
-  setResolution(width: number, height: number, ratio: number): void;
-  onModelPlaced(listener: (() => void) | null): void;
-}
+/** What the manager calls on the ghosts; the entry stays inert until the vehicles' parts are handed in. */
+export type GhostEntry = Pick<GhostRenderer, 'group' | 'dispose' | 'setFondClair' | 'setResolution' | 'onModelPlaced'>;
 
 export interface RelnavLines extends OwnedRenderer {
   setResolution(width: number, height: number): void;
@@ -95,7 +93,7 @@ export interface SceneRenderers {
   imageryTextures: { dispose(): void };
   grille: NoTerrainGrid;
   chutes: DropLines;
-  fantomeRenderer: GhostRenderer;
+  fantomeRenderer: GhostEntry;
 }
 
 function inert(name: string): OwnedRenderer {
@@ -122,7 +120,7 @@ export function createSceneRenderers(view: HTMLElement): SceneRenderers {
   // The rulers, no-terrain grid, drop lines and ghosts fill these four.
   const grille = new NoTerrainGrid();
   const chutes = new DropLines();
-  const fantomeRenderer: GhostRenderer = { ...inert('fantomes'), setFondClair() {}, setResolution() {}, onModelPlaced() {} };
+  const fantomeRenderer: GhostEntry = { ...inert('fantomes'), setFondClair() {}, setResolution() {}, onModelPlaced() {} };
   const heightScaleRenderer = new HeightScaleRuler();
   // The sea and underwater look.
   const terrainCursor: TerrainCursorRing = { ...inert('curseur-terrain'), mettreAEchelle() {} };
