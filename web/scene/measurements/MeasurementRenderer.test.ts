@@ -59,11 +59,13 @@ describe('MeasurementRenderer', () => {
       { x: 0, y: 0, z: 10 },
     ];
     r.upsert({ id: 'a', points: triangle, labelText: null, selected: false, closed: true });
-    expect(kinds(r)).toEqual(['Line', 'Mesh', 'Sprite', 'Sprite', 'Sprite']);
+    expect(kinds(r)).toEqual(['Line', 'Mesh', 'Points']);
+    const discs = r.group.children[0].children[2] as THREE.Points;
+    expect(discs.geometry.getAttribute('position').count).toBe(3);
     const line = r.group.children[0].children[0] as THREE.Line;
     expect(line.geometry.getAttribute('position').count).toBe(4);
     r.upsert({ id: 'a', points: triangle.slice(0, 2), labelText: null, selected: false, closed: true });
-    expect(kinds(r)).toEqual(['Line', 'Sprite', 'Sprite']);
+    expect(kinds(r)).toEqual(['Line', 'Points']);
     r.dispose();
   });
 

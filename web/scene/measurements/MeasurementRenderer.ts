@@ -39,7 +39,7 @@ export const SELECTED_DISC_DIAMETER_PX = 12;
 export const TEXTURE_CACHE_SIZE = 48;
 
 interface Disc {
-  material: THREE.SpriteMaterial;
+  material: THREE.PointsMaterial;
   key: string | null;
   diameter: number;
   /** Baked side in CSS pixels, halo included. */
@@ -62,7 +62,8 @@ interface Entry {
   labelText: string | null;
   vertices: number[];
   flags: Uint8Array;
-  discs: THREE.Sprite[];
+  /** One point per vertex: a screen-sized disc each, in a single draw. */
+  discs: THREE.Points | null;
   screen: ScreenBuffer;
   line: THREE.Line | null;
   fill: THREE.Mesh | null;
@@ -108,7 +109,7 @@ export class MeasurementRenderer {
     this.#painter = painter;
     this.group.name = 'mesures';
     const disc = (diameter: number): Disc => ({
-      material: new THREE.SpriteMaterial({ sizeAttenuation: false, depthTest: false, depthWrite: false, transparent: true }),
+      material: new THREE.PointsMaterial({ sizeAttenuation: false, depthTest: false, depthWrite: false, transparent: true }),
       key: null,
       diameter,
       baked: diameter,
@@ -201,11 +202,7 @@ export class MeasurementRenderer {
 
     const mpp = (2 * Math.tan(THREE.MathUtils.degToRad(camera.fov) / 2)) / view.hauteur;
     this.#metresPerPixel = mpp;
-    for (const e of this.#entries.values()) {
-      const size = (e.selected ? this.#discs.selected : this.#discs.plain).baked;
-      for (const s of e.discs) s.scale.set(size * mpp, size * mpp, 1);
-      if (e.label) e.label.sprite.visible = false;
-    }
+    for (const e of this.#entries.values()) if (e.label) e.label.sprite.visible = false;
 
     const viewProjection = new THREE.Matrix4().multiplyMatrices(camera.projectionMatrix, camera.matrixWorldInverse);
     const candidates: LabelCandidate[] = [];
@@ -289,7 +286,7 @@ export class MeasurementRenderer {
       labelText: null,
       vertices: [],
       flags: new Uint8Array(0),
-      discs: [],
+      discs: null,
       screen: emptyScreen(0),
       line: null,
       fill: null,
@@ -311,14 +308,17 @@ export class MeasurementRenderer {
     e.flags = new Uint8Array(e.points.length);
     for (const v of e.vertices) e.flags[v] = 1;
     e.screen = emptyScreen(e.points.length);
-    for (const s of e.discs) s.removeFromParent();
-    e.discs = e.vertices.map((v) => {
-      const sprite = new THREE.Sprite(this.#discs.plain.material);
-      sprite.position.set(e.points[v].x, e.points[v].y, e.points[v].z);
-      sprite.renderOrder = 11;
-      e.group.add(sprite);
-      return sprite;
-    });
+    if (e.discs) {
+      e.discs.removeFromParent();
+      e.discs.geometry.dispose();
+    }
+    const positions = new Float32Array(e.vertices.flatMap((v) => [e.points[v].x, e.points[v].y, e.points[v].z]));
+    const geometry = new THREE.BufferGeometry();
+    geometry.setAttribute('position', new THREE.BufferAttribute(positions, 3));
+    e.discs = new THREE.Points(geometry, this.#discs.plain.material);
+    e.discs.renderOrder = 11;
+    e.discs.frustumCulled = false;
+    e.group.add(e.discs);
   }
 
   #applyColours(e: Entry): void {
@@ -334,8 +334,7 @@ export class MeasurementRenderer {
     } else if (e.line) {
       e.line.visible = true;
     }
-    const disc = e.selected ? this.#discs.selected : this.#discs.plain;
-    for (const s of e.discs) s.material = disc.material;
+    if (e.discs) e.discs.material = (e.selected ? this.#discs.selected : this.#discs.plain).material;
   }
 
   #labelKey(e: Entry): string {
@@ -380,6 +379,8 @@ export class MeasurementRenderer {
       const bake = this.#cache.prendre(key, () => this.#painter.disque(disc.diameter, colour, { theme, ratio: this.#ratio }));
       disc.key = key;
       disc.baked = bake.largeur;
+      // Points are sized in drawing-buffer pixels.
+      disc.material.size = bake.largeur * this.#ratio;
       disc.material.map = bake.texture;
       disc.material.needsUpdate = true;
     }
@@ -390,7 +391,10 @@ export class MeasurementRenderer {
     disposeDrawn(e.line);
     disposeDrawn(e.fill);
     disposeDrawn(e.wide);
-    for (const s of e.discs) s.removeFromParent();
+    if (e.discs) {
+      e.discs.removeFromParent();
+      e.discs.geometry.dispose();
+    }
     e.group.removeFromParent();
   }
 }

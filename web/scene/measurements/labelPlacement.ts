@@ -64,33 +64,29 @@ export function measurementVertices(points: readonly XYZ[], closed: boolean): nu
   return out;
 }
 
-/** The visible fraction [t0, t1] of a screen segment inside rect, or null (Liang-Barsky). */
-export function clipSegment(ax: number, ay: number, bx: number, by: number, rect: Rect): [number, number] | null {
+// Parametric clipping (Liang-Barsky) writes here: it runs for every segment of
+// every label each frame, so it allocates nothing.
+const clipped = { t0: 0, t1: 1 };
+
+function clipSide(p: number, q: number): boolean {
+  if (p === 0) return q >= 0;
+  const r = q / p;
+  if (p < 0) {
+    if (r > clipped.t1) return false;
+    if (r > clipped.t0) clipped.t0 = r;
+  } else {
+    if (r < clipped.t0) return false;
+    if (r < clipped.t1) clipped.t1 = r;
+  }
+  return true;
+}
+
+function clipInto(ax: number, ay: number, bx: number, by: number, rect: Rect): boolean {
   const dx = bx - ax;
   const dy = by - ay;
-  let t0 = 0;
-  let t1 = 1;
-  const sides: [number, number][] = [
-    [-dx, ax - rect.x0],
-    [dx, rect.x1 - ax],
-    [-dy, ay - rect.y0],
-    [dy, rect.y1 - ay],
-  ];
-  for (const [p, q] of sides) {
-    if (p === 0) {
-      if (q < 0) return null;
-      continue;
-    }
-    const r = q / p;
-    if (p < 0) {
-      if (r > t1) return null;
-      if (r > t0) t0 = r;
-    } else {
-      if (r < t0) return null;
-      if (r < t1) t1 = r;
-    }
-  }
-  return [t0, t1];
+  clipped.t0 = 0;
+  clipped.t1 = 1;
+  return clipSide(-dx, ax - rect.x0) && clipSide(dx, rect.x1 - ax) && clipSide(-dy, ay - rect.y0) && clipSide(dy, rect.y1 - ay);
 }
 
 /** The label's anchor on the longest visible stretch, else on the first visible vertex, else none. */
@@ -100,24 +96,33 @@ export function labelAnchor(
   closed: boolean,
   free: Rect,
 ): LabelAnchor | null {
-  const segments: [number, number][] = [];
-  if (vertices.length >= 2) {
-    for (let i = 0; i + 1 < vertices.length; i++) segments.push([vertices[i], vertices[i + 1]]);
-    if (closed && vertices.length >= 3) segments.push([vertices[vertices.length - 1], vertices[0]]);
-  }
-  let best: { a: number; b: number; t0: number; t1: number; length: number } | null = null;
+  const nv = vertices.length;
+  const segments = nv < 2 ? 0 : closed && nv >= 3 ? nv : nv - 1;
+  let bestA = -1;
+  let bestB = -1;
+  let bestT0 = 0;
+  let bestT1 = 0;
+  let bestLength = -1;
   let total = 0;
-  for (const [a, b] of segments) {
+  for (let k = 0; k < segments; k++) {
+    const a = vertices[k];
+    const b = vertices[(k + 1) % nv];
     if (!screen.onScreen[a] || !screen.onScreen[b]) continue;
-    const clip = clipSegment(screen.x[a], screen.y[a], screen.x[b], screen.y[b], free);
-    if (!clip) continue;
-    const length = Math.hypot(screen.x[b] - screen.x[a], screen.y[b] - screen.y[a]) * (clip[1] - clip[0]);
+    if (!clipInto(screen.x[a], screen.y[a], screen.x[b], screen.y[b], free)) continue;
+    const length = Math.hypot(screen.x[b] - screen.x[a], screen.y[b] - screen.y[a]) * (clipped.t1 - clipped.t0);
     total += length;
-    if (!best || length > best.length) best = { a, b, t0: clip[0], t1: clip[1], length };
+    if (length > bestLength) {
+      bestA = a;
+      bestB = b;
+      bestT0 = clipped.t0;
+      bestT1 = clipped.t1;
+      bestLength = length;
+    }
   }
-  if (best && best.length >= 1) {
-    const { a, b } = best;
-    const t = (best.t0 + best.t1) / 2;
+  if (bestA >= 0 && bestLength >= 1) {
+    const a = bestA;
+    const b = bestB;
+    const t = (bestT0 + bestT1) / 2;
     const dx = screen.x[b] - screen.x[a];
     const dy = screen.y[b] - screen.y[a];
     const len = Math.hypot(dx, dy);
