@@ -183,8 +183,8 @@ function addGhosts(): void {
     const id = `g${g}`;
     ghosts.poser(id, { couleur: ['#ff8800', '#00aaff', '#66dd66', '#ff55aa', '#ffee55'][g], type: 'rov' });
     ghosts.habiller(id, { cle: 'rov' });
-    // A 6,000-point track already laid down.
-    for (let i = 0; i < 6000; i++) ghosts.placer(id, sampleAt(g, i * 1000), 1, i * 1000);
+    // A 6,000-point track already laid down, within one redraw interval so it is drawn once.
+    for (let i = 0; i < 6000; i++) ghosts.placer(id, sampleAt(g, i * 1000), 1, 0);
   }
   replayT = 6000 * 1000;
   extraEachFrame = (now) => {
