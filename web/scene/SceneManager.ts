@@ -186,7 +186,7 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
 
   constructor(container: HTMLElement) {
     this.container = container;
-    this.renderers = createSceneRenderers();
+    this.renderers = createSceneRenderers(container);
 
     const background = themeBackgroundColor();
     this.#background = background;
@@ -1386,7 +1386,7 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
         largeur,
         hauteur,
         ratio: this.renderer.getPixelRatio(),
-        libre: { x0: 0, y0: 0, x1: largeur, y1: hauteur },
+        libre: { x0: this.occlusion.gauche, y0: this.occlusion.haut, x1: largeur - this.occlusion.droite, y1: hauteur },
         exclusions: r.zonesEtiquettes.lire(now),
       });
     });

@@ -51,17 +51,13 @@ export {
   type SceneRenderers,
   type OwnedRenderer,
   type LabelLayoutView,
-  type MeasurementRenderer,
-  type LabelZones,
   type PoiRenderer,
   type PoiClusterOverlay,
   type VehicleFleetLayer,
-  type NoTerrainGrid,
-  type DropLines,
-  type GhostRenderer,
+  type GhostEntry,
   type RelnavLines,
   type TerrainCursorRing,
-  type HeightScaleRuler,
+  type HeightScaleRuler as HeightScaleEntry,
   type HeightScaleAnchor,
   type SeaVolume,
   type DepthScaleRuler,
@@ -125,3 +121,50 @@ export {
   type TrailPoint,
 } from './vehicles';
 export { ModelAssetCache, type CachedBounds } from './models';
+export {
+  MeasurementRenderer,
+  LabelZones,
+  defaultLabelPainter,
+  measurementVertices,
+  labelAnchor,
+  labelOffset,
+  chooseLabels,
+  type MeasurementInput,
+  type LabelPainter,
+} from './measurements';
+export { RefCountedCache } from './cache';
+export {
+  ViewStatsBar,
+  STATS_POLL_MS,
+  formatCount,
+  type ViewStatsBarProps,
+  type ViewStatsSource,
+  type ViewStats,
+} from './viewBar';
+export {
+  CameraPathPreviewRenderer,
+  clearKeyframeIconCache,
+  NO_ICON_CONTEXT,
+  type CameraPathPreview,
+} from './paths';
+export { HeightScaleRuler, heightStep, heightTicks, type HeightRulerInput } from './rulers';
+export {
+  NoTerrainGrid,
+  DropLines,
+  hasDropLine,
+  screenPixelsPerMetre,
+  type DropLineCandidate,
+} from './grid';
+export {
+  GhostRenderer,
+  GhostTrail,
+  lendingVehicle,
+  placeGhosts,
+  GHOST_STATE_FAILED,
+  type GhostParts,
+  type GhostHull,
+  type GhostModelCache,
+  type TrailStore,
+  type PlacedGhostSample,
+  type GhostFrameRecord,
+} from './ghosts';

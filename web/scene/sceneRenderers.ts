@@ -1,10 +1,14 @@
 import * as THREE from 'three';
 import { ModelAssetCache } from './models';
 import { TerrainCursorRing } from './pointer/TerrainCursorRing';
+import type { GhostRenderer } from './ghosts';
+import { DropLines as DashedDropLines, NoTerrainGrid as NoTerrainGridMesh } from './grid';
+import { LabelZones as LabelZonesView, MeasurementRenderer as MeasurementView } from './measurements';
+import { CameraPathPreviewRenderer } from './paths';
+import { HeightScaleRuler as HeightScaleRulerView } from './rulers';
 import type { SeaBounds, WaterStyle } from './sea';
 import type { SceneRendererEngine } from './webglRenderer';
 import {
-  inertCameraPathPreview,
   inertCoverageTextures,
   inertCtdCasts,
   inertCurrentArrows,
@@ -106,8 +110,9 @@ export interface DropLines extends OwnedRenderer {
   /** Removes every drop line. */
   vider(): void;
   setResolution(width: number, height: number, ratio: number): void;
-  /** A vehicle's drop line from its drawn position in the no-terrain frame; null hides it. */
-  placer(vehicleId: string, drawn: THREE.Vector3Like | null): void;
+  /** A vehicle's drop line from its drawn position in the no-terrain frame; null hides it. The dash
+   * scale is the line's screen pixels per metre (null keeps the last). */
+  placer(vehicleId: string, drawn: THREE.Vector3Like | null, dashScale?: number | null): void;
 }
 
 export interface CameraFovLayer extends OwnedRenderer {
@@ -130,11 +135,8 @@ export interface SurveyCorridor extends OwnedRenderer {
   isEmpty(): boolean;
 }
 
-export interface GhostRenderer extends OwnedRenderer {
-  setFondClair(light: boolean): void;
-  setResolution(width: number, height: number, ratio: number): void;
-  onModelPlaced(listener: (() => void) | null): void;
-}
+/** What the manager calls on the ghosts; the entry stays inert until the vehicles' parts are handed in. */
+export type GhostEntry = Pick<GhostRenderer, 'group' | 'dispose' | 'setFondClair' | 'setResolution' | 'onModelPlaced'>;
 
 export type RelnavLines = RelnavLineRenderer;
 
@@ -186,10 +188,8 @@ export interface SceneRenderers {
   imageryTextures: ImageryCompositor;
   grille: NoTerrainGrid;
   chutes: DropLines;
-  fantomeRenderer: GhostRenderer;
+  fantomeRenderer: GhostEntry;
 }
-
-const NO_TERRAIN_GRID_SIDE = 1600;
 
 function inert(name: string): OwnedRenderer {
   const group = new THREE.Group();
@@ -197,17 +197,18 @@ function inert(name: string): OwnedRenderer {
   return { group, dispose: () => group.removeFromParent() };
 }
 
-/** Builds the renderers the scene manager owns from the start. */
-export function createSceneRenderers(): SceneRenderers {
-  // The measurement labels fill these two.
-  const zonesEtiquettes: LabelZones = { lire: () => [], dispose() {} };
+/** Builds the renderers the scene manager owns from the start; view is the element the canvas sits in. */
+export function createSceneRenderers(view: HTMLElement): SceneRenderers {
+  const zonesEtiquettes: LabelZones = new LabelZonesView(view);
+  const measures = new MeasurementView();
   const measurementRenderer: MeasurementRenderer = {
-    ...inert('mesures'),
-    hasLabels: () => false,
-    layout() {},
-    upsert() {},
-    remove() {},
-    setVisible() {},
+    group: measures.group,
+    dispose: () => measures.dispose(),
+    hasLabels: () => measures.hasLabels(),
+    layout: (layoutView) => measures.layout(layoutView),
+    upsert: (id, points, labelText, selected, closed) => measures.upsert({ id, points, labelText, selected, closed }),
+    remove: (id) => measures.remove(id),
+    setVisible: (visible) => measures.setLayerVisible(visible),
   };
   // The points of interest fill these two.
   const poiRenderer: PoiRenderer = {
@@ -236,26 +237,26 @@ export function createSceneRenderers(): SceneRenderers {
   const modelAssetCache = new ModelAssetCache();
   const vehicleFleet = new VehicleFleetLayer({ cache: modelAssetCache });
   // The rulers, no-terrain grid, drop lines and ghosts fill these four.
-  const gridMesh = new THREE.Group();
-  gridMesh.name = 'grille-sans-terrain';
-  let side = NO_TERRAIN_GRID_SIDE;
-  const grille: NoTerrainGrid = {
-    mesh: gridMesh,
-    getCote: () => side,
-    setCote: (value) => {
-      side = value;
-    },
-    setPas() {},
-    setEncre() {},
-    setRatioPixels() {},
-    setVisible: (visible) => {
-      gridMesh.visible = visible;
-    },
-    dispose: () => gridMesh.removeFromParent(),
+  const grille: NoTerrainGrid = new NoTerrainGridMesh();
+  const dashed = new DashedDropLines();
+  const chutes: DropLines = {
+    group: dashed.group,
+    dispose: () => dashed.dispose(),
+    setEncre: (colour) => dashed.setEncre(colour),
+    vider: () => dashed.vider(),
+    setResolution: (width, height, ratio) => dashed.setResolution(width, height, ratio),
+    placer: (vehicleId, drawn, dashScale = null) => dashed.poser(vehicleId, drawn, dashScale),
   };
-  const chutes: DropLines = { ...inert('chutes'), setEncre() {}, setResolution() {}, vider() {}, placer() {} };
-  const fantomeRenderer: GhostRenderer = { ...inert('fantomes'), setFondClair() {}, setResolution() {}, onModelPlaced() {} };
-  const heightScaleRenderer: HeightScaleRuler = { ...inert('regle-hauteur'), update() {} };
+  const fantomeRenderer: GhostEntry = { ...inert('fantomes'), setFondClair() {}, setResolution() {}, onModelPlaced() {} };
+  const ruler = new HeightScaleRulerView();
+  const heightScaleRenderer: HeightScaleRuler = {
+    group: ruler.group,
+    dispose: () => ruler.dispose(),
+    update: (anchor) => {
+      ruler.setVisible(anchor !== null);
+      if (anchor) ruler.update(anchor);
+    },
+  };
   // The ring under the pointer.
   const terrainCursor = new TerrainCursorRing();
   // The relative navigation of the vehicles.
@@ -271,8 +272,7 @@ export function createSceneRenderers(): SceneRenderers {
     // The oceanographic data fills these two.
     ctdCastRenderer: inertCtdCasts(),
     currentArrowRenderer: inertCurrentArrows(),
-    // The camera path preview.
-    cameraPathRenderer: inertCameraPathPreview(),
+    cameraPathRenderer: cameraPathPreview(new CameraPathPreviewRenderer()),
     measurementRenderer,
     // The imagery, vector and model layers fill these and the imagery compositor.
     modelRenderer: inertModelInstances(),
@@ -342,4 +342,15 @@ export function createUnderwaterLook(_parts: UnderwaterLookParts): UnderwaterLoo
 /** A wave surface over a terrain at its sea level, made on demand; the wave forecasts fill it. */
 export function createWaveOverlay(_data: unknown, seaLevel: number): WaveOverlay {
   return inertWaveOverlay(seaLevel);
+}
+
+/** The camera-path preview behind the manager's calls. */
+function cameraPathPreview(paths: CameraPathPreviewRenderer): CameraPathPreview {
+  return {
+    group: paths.group,
+    dispose: () => paths.dispose(),
+    upsert: (id, points) => paths.upsert({ id, points }),
+    remove: (id) => paths.remove(id),
+    setVisible: (visible) => paths.setLayerVisible(visible),
+  };
 }

@@ -23,6 +23,8 @@ vi.mock('../scene', () => ({
     useEffect(() => onReady(fake.scene), []);
     return null;
   },
+  ViewStatsBar: () => null,
+  clearKeyframeIconCache: () => {},
 }));
 
 vi.mock('../data', async (original) => ({

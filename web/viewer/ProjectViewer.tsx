@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { dbSelectDatasets, loadProjectTerrains, saveProjectThumbnail, type ProjectRow } from '../data';
-import { ViewportCanvas, type SceneManager } from '../scene';
+import { ViewStatsBar, ViewportCanvas, type SceneManager } from '../scene';
 import { createEnuProjector } from '../scene/geodesy';
 import { subscribeTheme, themeBackgroundColor, writeLastStage, type LeaveGuard } from '../shell';
 import {
@@ -223,6 +223,7 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
       <div className="app-body">
         <div className="viewport" data-chargement={loading ? 'oui' : 'non'} data-terrain-actif={activeTerrainId ?? undefined}>
           <ViewportCanvas onReady={onReady} />
+          <ViewStatsBar sceneManager={scene} />
           {loading && (
             <div className="viewport-overlay viewport-overlay-ouverture">
               <ImportProgress etapes={steps} depuis={mountedAt} attente="Opening…" projet={project.name} />

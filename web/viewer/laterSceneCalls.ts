@@ -1,3 +1,4 @@
+import { clearKeyframeIconCache as clearKeyframeIcons } from '../scene';
 import type { EnuProjector } from '../scene/geodesy';
 import type { GebcoContextScene } from '../terrain';
 
@@ -16,7 +17,6 @@ export interface MeasurementDraw {
 interface LaterScene {
   setSansTerrain(frame: { projecteur: EnuProjector } | null): void;
   setWorldProjector(projector: EnuProjector | null): void;
-  clearKeyframeIconCache(): void;
   upsertMeasurement(measurement: MeasurementDraw, layerId: string): void;
   removeMeasurement(id: string): void;
 }
@@ -31,8 +31,8 @@ export function setWorldProjector(scene: object, projector: EnuProjector | null)
   later(scene).setWorldProjector?.(projector);
 }
 
-export function clearKeyframeIconCache(scene: object): void {
-  later(scene).clearKeyframeIconCache?.();
+export function clearKeyframeIconCache(_scene: object): void {
+  clearKeyframeIcons();
 }
 
 export function upsertMeasurement(scene: object, measurement: MeasurementDraw, layerId: string): void {

@@ -28,7 +28,7 @@ const state = (over: Partial<VehicleState> = {}): VehicleState => ({
 });
 
 function setup(options: { seabed?: number | null } = {}) {
-  const renderers = createSceneRenderers();
+  const renderers = createSceneRenderers(document.createElement('div'));
   const fleet = new VehicleFleetLayer({ cache: new ModelAssetCache(), readResource: () => Promise.reject(new Error('none')), warn: () => {} });
   const camera = new THREE.PerspectiveCamera(50, 1000 / 900, 0.5, 200_000);
   const controls = { enabled: true, target: new THREE.Vector3(), update: vi.fn() };

@@ -4,6 +4,7 @@ import { cameraCornerRays, cameraPoseOnVehicle, type Mount, type Optics } from '
 import type { VehicleState } from '../../../fleet';
 import type { LayerFrame } from '../../SceneManager';
 import { createSurveyCorridor, createTetherLine, type CameraFovLayer, type DropLines, type SurveyCorridor, type TetherLine } from '../../sceneRenderers';
+import { hasDropLine, screenPixelsPerMetre } from '../../grid';
 import { builtinModelOf } from '../../vehicles/builtinModels';
 import { TrailCutTracker } from '../../vehicles/TrailCutTracker';
 import type { TrailPoint } from '../../vehicles/TrailBuffer';
@@ -361,9 +362,13 @@ export class SceneVehicles implements VehicleSide {
     if (tracker.doitCouper(state, wall)) h.fleet.couperTrainee(id);
     else h.fleet.appendTrailPoint(id, x, y, z, now, e);
 
-    if (layerId === null) {
-      this.positionsSurGrille.push({ x, y, z });
-      h.dropLines.placer(id, drawn);
+    if (layerId === null) this.positionsSurGrille.push({ x, y, z });
+    if (hasDropLine({ layerId, isCockpitVehicle: inCockpit, type: this.vehicleTypes.get(id) ?? 'rov', trueY: y })) {
+      // Dashes keep their pixel length: the line's own screen pixels per metre.
+      const view = h.view();
+      h.dropLines.placer(id, drawn, screenPixelsPerMetre(drawn, new THREE.Vector3(x, 0, z), h.camera, view.width, view.height));
+    } else {
+      h.dropLines.placer(id, null);
     }
     const at = new THREE.Vector3(x, y, z);
     this.#drawn.set(id, drawn);

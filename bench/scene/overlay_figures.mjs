@@ -1,0 +1,76 @@
+// Frame cost of 200 labelled measurements and of 5 replaying ghosts on the
+// 4000 × 4000 terrain, each against the same orbiting scene without them, in
+// alternating blocks; the longest and the still layout pass; one track rebuild;
+// the height ruler's re-bake. Chromium with SwiftShader, unthrottled.
+// Run: taskset -c 0-3 node bench/scene/overlay_figures.mjs [runs=3] [rounds=4] [frames=60]
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { build } from 'vite';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const [runs = 3, rounds = 4, frames = 60] = process.argv.slice(2).map(Number);
+
+const dir = mkdtempSync(path.join(os.tmpdir(), 'velmora-overlay-bench-'));
+process.on('exit', () => rmSync(dir, { recursive: true, force: true }));
+writeFileSync(
+  path.join(dir, 'index.html'),
+  `<!doctype html><style>html,body{margin:0;height:100%;background:#000}#vue{position:relative;width:100%;height:100%}</style><div id="vue"></div><script type="module" src="${path.join(here, 'overlays_page.ts')}"></script>`,
+);
+await build({ root: dir, configFile: false, logLevel: 'silent', build: { outDir: path.join(dir, 'dist') } });
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.woff2': 'font/woff2' };
+const server = createServer((req, res) => {
+  const name = new URL(req.url, 'http://x').pathname;
+  const file = path.join(dir, 'dist', name === '/' ? 'index.html' : name);
+  let body;
+  try {
+    body = readFileSync(file);
+  } catch {
+    res.writeHead(404).end();
+    return;
+  }
+  res.writeHead(200, { 'content-type': types[path.extname(file)] ?? 'application/octet-stream' }).end(body);
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const url = `http://127.0.0.1:${server.address().port}/`;
+const browser = await chromium.launch({
+  executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
+  headless: true,
+  args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-frame-rate-limit', '--disable-gpu-vsync', '--no-first-run'],
+});
+
+const results = { measurements: [], ghosts: [], ruler: [] };
+for (let r = 0; r < runs; r++) {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 720 } });
+  page.on('pageerror', (e) => console.error('page error:', e.message));
+  await page.goto(url);
+  for (const feature of r % 2 === 0 ? ['measurements', 'ghosts'] : ['ghosts', 'measurements']) {
+    results[feature].push(await page.evaluate(([f, n, k]) => window.runOverlayBench(f, n, k), [feature, rounds, frames]));
+    process.stderr.write(`run ${r + 1} ${feature} done\n`);
+  }
+  results.ruler.push(await page.evaluate(() => window.runRulerBench()));
+  await page.close();
+}
+await browser.close();
+server.close();
+
+const sorted = (v) => [...v].sort((a, b) => a - b);
+const med = (v) => sorted(v)[Math.floor(v.length / 2)];
+const mmm = (v) => `${sorted(v)[0].toFixed(2)} / ${med(v).toFixed(2)} / ${sorted(v).at(-1).toFixed(2)}`;
+console.log(`\nChromium (SwiftShader), ${runs} runs × ${rounds} alternating rounds of ${frames} frames; min / median / max (ms)`);
+console.log('| feature | measure | with | without | ratio (medians) |');
+console.log('|---|---|---|---|---|');
+for (const feature of ['measurements', 'ghosts']) {
+  for (const key of ['intervalMs', 'workMs']) {
+    const w = results[feature].flatMap((o) => o.with.map((b) => b[key]));
+    const wo = results[feature].flatMap((o) => o.without.map((b) => b[key]));
+    console.log(`| ${feature} | ${key} | ${mmm(w)} | ${mmm(wo)} | ${(med(w) / med(wo)).toFixed(2)} |`);
+  }
+}
+console.log(`longest layout pass: ${mmm(results.measurements.map((o) => o.longestLayoutMs))}`);
+console.log(`layout, still camera: ${mmm(results.measurements.map((o) => o.stillLayoutMs))}`);
+console.log(`one 6,000-point track rebuild: ${mmm(results.ghosts.flatMap((o) => o.rebuildMs))}`);
+console.log(`height ruler re-bake: ${mmm(results.ruler.flat())} (hover picks every 40 ms)`);

@@ -1,0 +1,1 @@
+export { RefCountedCache, DEFAULT_RELEASED_CAPACITY, type Disposable } from './refCountedCache';

@@ -1,0 +1,314 @@
+import * as THREE from 'three';
+import { LineMaterial } from 'three/examples/jsm/lines/LineMaterial.js';
+import { LineSegments2 } from 'three/examples/jsm/lines/LineSegments2.js';
+import { LineSegmentsGeometry } from 'three/examples/jsm/lines/LineSegmentsGeometry.js';
+import { orientationQuaternion } from '../geodesy';
+import { cloneForGhost } from './ghostClone';
+import { ghostBodyMaterial, ghostDepthMaterial, retintGhostBody } from './ghostMaterials';
+import type { GhostHull, GhostParts } from './ghostParts';
+import { GHOST_TRAIL_POINTS, GhostTrail, type GhostSample, type TrackPoint } from './GhostTrail';
+
+// Translucent replay ghosts of past dives, each with its dotted track.
+
+export const GHOST_DASH_PX = 4;
+export const GHOST_GAP_PX = 3;
+export const GHOST_LINE_OPACITY = 0.8;
+export const REBUILD_EVERY_MS = 150;
+export const DASH_PROBES = 48;
+
+export type DefaultLoad = 'aucune' | 'en cours' | 'faite' | 'ratee';
+
+export interface PlacedGhostSample extends GhostSample {
+  cap: number;
+  tangage: number;
+  roulis: number;
+}
+
+interface Ghost {
+  type: string;
+  couleur: string;
+  trail: GhostTrail;
+  lineMaterial: LineMaterial;
+  line: LineSegments2 | null;
+  rebuild: boolean;
+  lastRebuild: number;
+  exaggeration: number;
+  probes: THREE.Vector3[];
+  hull: GhostHull;
+  body: THREE.ShaderMaterial;
+  cleModele: string | null;
+  cleVoulue: string | null;
+  cleDefaut: string | null;
+  lectureDefaut: DefaultLoad;
+  points: number;
+  gone: boolean;
+}
+
+export class GhostRenderer {
+  readonly group = new THREE.Group();
+  readonly #parts: GhostParts;
+  readonly #ghosts = new Map<string, Ghost>();
+  #depth: THREE.MeshBasicMaterial | null = null;
+  #light = false;
+  #resolution = new THREE.Vector2(1, 1);
+  #ratio = 1;
+  #onModelePose: (() => void) | null = null;
+
+  constructor(parts: GhostParts) {
+    this.#parts = parts;
+    this.group.name = 'fantomes';
+  }
+
+  onModelPlaced(listener: (() => void) | null): void {
+    this.#onModelePose = listener;
+  }
+
+  /** Creates or re-tints a ghost; another vehicle type recreates it. */
+  poser(id: string, { couleur, type }: { couleur: string; type: string }): void {
+    const existing = this.#ghosts.get(id);
+    if (existing && existing.type !== type) this.retirer(id);
+    const ghost = this.#ghosts.get(id);
+    if (ghost) {
+      ghost.couleur = couleur;
+      retintGhostBody(ghost.body, couleur, this.#light);
+      ghost.lineMaterial.color.set(couleur);
+      return;
+    }
+    this.#ghosts.set(id, this.#create(type, couleur));
+  }
+
+  /** Dresses a ghost in the lent model (cle) or, without one, its type's built-in model. */
+  habiller(id: string, { cle, taille }: { cle: string | null; taille?: number | null }): void {
+    const ghost = this.#ghosts.get(id);
+    if (!ghost) return;
+    ghost.hull.setDisplaySize(taille ?? this.#parts.displaySize(ghost.type));
+    ghost.cleVoulue = cle && this.#parts.cache.has(cle) ? cle : null;
+    if (ghost.cleVoulue) {
+      if (ghost.cleModele !== ghost.cleVoulue) this.#attach(ghost, ghost.cleVoulue);
+      return;
+    }
+    if (ghost.lectureDefaut === 'faite' && ghost.cleDefaut && ghost.cleModele !== ghost.cleDefaut) {
+      this.#attach(ghost, ghost.cleDefaut);
+      return;
+    }
+    if (ghost.lectureDefaut !== 'aucune') return;
+    ghost.lectureDefaut = 'en cours';
+    this.#parts.loadDefaultModel(ghost.type).then(
+      (key) => {
+        ghost.lectureDefaut = 'faite';
+        ghost.cleDefaut = key;
+        if (!ghost.gone && !ghost.cleVoulue) this.#attach(ghost, key);
+      },
+      () => {
+        // Not retried for this ghost: the placeholder-free hull simply stays bare.
+        ghost.lectureDefaut = 'ratee';
+      },
+    );
+  }
+
+  /** Places a ghost for this frame (none hides it) and feeds its track. */
+  placer(id: string, sample: PlacedGhostSample | null, exaggeration: number, now: number): void {
+    const ghost = this.#ghosts.get(id);
+    if (!ghost) return;
+    if (!sample) {
+      ghost.hull.setVisible(false);
+      if (ghost.line) ghost.line.visible = false;
+      return;
+    }
+    const before = ghost.trail.nombreDePoints();
+    if (ghost.trail.jouer({ ...sample, mur: now })) ghost.rebuild = true;
+    const shrank = ghost.trail.nombreDePoints() < before;
+    // A growing track is redrawn at most every 150 ms; a new start or a new exaggeration at once.
+    if (exaggeration !== ghost.exaggeration || (ghost.rebuild && (shrank || now - ghost.lastRebuild >= REBUILD_EVERY_MS))) {
+      ghost.exaggeration = exaggeration;
+      ghost.lastRebuild = now;
+      this.#rebuild(ghost);
+    }
+    if (ghost.line) ghost.line.visible = true;
+    const root = ghost.hull.root;
+    root.position.set(sample.x, sample.y * exaggeration, sample.z);
+    root.quaternion.copy(orientationQuaternion(sample.cap, sample.tangage, sample.roulis));
+    ghost.hull.setVisible(ghost.hull.hasModel());
+  }
+
+  /** Sets the dash scale so dashes measure 4 px and gaps 3 px on screen. */
+  reglerPointille(id: string, toScreen: (point: THREE.Vector3) => { x: number; y: number } | null): void {
+    const ghost = this.#ghosts.get(id);
+    if (!ghost || ghost.probes.length < 2) return;
+    let screen = 0;
+    let world = 0;
+    let previous = toScreen(ghost.probes[0]);
+    for (let i = 1; i < ghost.probes.length; i++) {
+      const current = toScreen(ghost.probes[i]);
+      const step = ghost.probes[i].distanceTo(ghost.probes[i - 1]);
+      if (previous && current && step >= 1e-6) {
+        screen += Math.hypot(current.x - previous.x, current.y - previous.y);
+        world += step;
+      }
+      previous = current;
+    }
+    if (world > 0 && screen > 0) ghost.lineMaterial.dashScale = screen / world;
+  }
+
+  viderTrainee(id: string): void {
+    const ghost = this.#ghosts.get(id);
+    if (!ghost) return;
+    ghost.trail.vider();
+    this.#rebuild(ghost);
+  }
+
+  coque(id: string): GhostHull | null {
+    const ghost = this.#ghosts.get(id);
+    return ghost && ghost.hull.hasModel() ? ghost.hull : null;
+  }
+
+  cleModele(id: string): string | null {
+    return this.#ghosts.get(id)?.cleModele ?? null;
+  }
+
+  lireTrainee(id: string): TrackPoint[] {
+    return this.#ghosts.get(id)?.trail.lesTroncons().flat() ?? [];
+  }
+
+  /** The state of a ghost's track line, for the tests and the end-to-end checks. */
+  etatTrainee(id: string): { segments: number; dashScale: number; visible: boolean; lectureDefaut: DefaultLoad } | null {
+    const ghost = this.#ghosts.get(id);
+    if (!ghost) return null;
+    return {
+      segments: ghost.points,
+      dashScale: ghost.lineMaterial.dashScale,
+      visible: ghost.line?.visible ?? false,
+      lectureDefaut: ghost.lectureDefaut,
+    };
+  }
+
+  ids(): string[] {
+    return [...this.#ghosts.keys()];
+  }
+
+  retirer(id: string): void {
+    const ghost = this.#ghosts.get(id);
+    if (!ghost) return;
+    this.#ghosts.delete(id);
+    ghost.gone = true;
+    this.#dropLine(ghost);
+    ghost.lineMaterial.dispose();
+    ghost.body.dispose();
+    ghost.hull.root.removeFromParent();
+    ghost.hull.dispose();
+    if (ghost.cleModele) this.#parts.cache.release(ghost.cleModele);
+    ghost.cleModele = null;
+    // The last ghost takes the shared depth material with it.
+    if (this.#ghosts.size === 0 && this.#depth) {
+      this.#depth.dispose();
+      this.#depth = null;
+    }
+  }
+
+  vider(): void {
+    for (const id of this.ids()) this.retirer(id);
+  }
+
+  setResolution(width: number, height: number, ratio: number): void {
+    this.#resolution.set(Math.max(1, width), Math.max(1, height));
+    this.#ratio = ratio > 0 ? ratio : 1;
+    for (const ghost of this.#ghosts.values()) {
+      ghost.lineMaterial.resolution.copy(this.#resolution);
+      ghost.lineMaterial.linewidth = 2 * this.#ratio;
+    }
+  }
+
+  setFondClair(light: boolean): void {
+    this.#light = light;
+    for (const ghost of this.#ghosts.values()) retintGhostBody(ghost.body, ghost.couleur, light);
+  }
+
+  dispose(): void {
+    this.vider();
+    this.group.removeFromParent();
+  }
+
+  #create(type: string, couleur: string): Ghost {
+    const lineMaterial = new LineMaterial({
+      color: couleur,
+      linewidth: 2 * this.#ratio,
+      worldUnits: false,
+      dashed: true,
+      dashSize: GHOST_DASH_PX,
+      gapSize: GHOST_GAP_PX,
+      dashScale: 1,
+      transparent: true,
+      opacity: GHOST_LINE_OPACITY,
+      depthWrite: false,
+    });
+    lineMaterial.resolution.copy(this.#resolution);
+    const hull = this.#parts.createHull(type);
+    hull.setDisplaySize(this.#parts.displaySize(type));
+    hull.setVisible(false);
+    this.group.add(hull.root);
+    return {
+      type,
+      couleur,
+      trail: new GhostTrail(this.#parts.createTrail(GHOST_TRAIL_POINTS)),
+      lineMaterial,
+      line: null,
+      rebuild: true,
+      lastRebuild: -Infinity,
+      exaggeration: NaN,
+      probes: [],
+      hull,
+      body: ghostBodyMaterial(couleur, this.#light),
+      cleModele: null,
+      cleVoulue: null,
+      cleDefaut: null,
+      lectureDefaut: 'aucune',
+      points: 0,
+      gone: false,
+    };
+  }
+
+  #attach(ghost: Ghost, key: string): void {
+    const model = this.#parts.cache.retain(key);
+    if (!model) return;
+    if (ghost.cleModele) this.#parts.cache.release(ghost.cleModele);
+    this.#depth ??= ghostDepthMaterial();
+    ghost.hull.setModel(cloneForGhost(model, ghost.body, this.#depth));
+    ghost.cleModele = key;
+    this.#onModelePose?.();
+  }
+
+  #rebuild(ghost: Ghost): void {
+    ghost.rebuild = false;
+    this.#dropLine(ghost);
+    const k = Number.isFinite(ghost.exaggeration) ? ghost.exaggeration : 1;
+    const positions: number[] = [];
+    for (const run of ghost.trail.lesTroncons()) {
+      for (let i = 1; i < run.length; i++) {
+        const a = run[i - 1];
+        const b = run[i];
+        positions.push(a.x, a.y * k, a.z, b.x, b.y * k, b.z);
+      }
+    }
+    ghost.points = positions.length / 6;
+    const all = ghost.trail.lesTroncons().flat();
+    const n = all.length;
+    const indices = n <= DASH_PROBES ? all.map((_, i) => i) : Array.from({ length: DASH_PROBES }, (_, i) => Math.round((i * (n - 1)) / (DASH_PROBES - 1)));
+    ghost.probes = indices.map((i) => new THREE.Vector3(all[i].x, all[i].y * k, all[i].z));
+    if (positions.length === 0) return;
+    const geometry = new LineSegmentsGeometry();
+    geometry.setPositions(positions);
+    const line = new LineSegments2(geometry, ghost.lineMaterial);
+    line.computeLineDistances();
+    line.renderOrder = 2;
+    line.frustumCulled = false;
+    ghost.line = line;
+    this.group.add(line);
+  }
+
+  #dropLine(ghost: Ghost): void {
+    if (!ghost.line) return;
+    ghost.line.removeFromParent();
+    ghost.line.geometry.dispose();
+    ghost.line = null;
+  }
+}

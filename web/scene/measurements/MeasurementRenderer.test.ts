@@ -1,0 +1,140 @@
+import * as THREE from 'three';
+import { describe, expect, it, vi } from 'vitest';
+import type { LabelPainter } from './labelPainter';
+import { MeasurementRenderer, type MeasurementInput } from './MeasurementRenderer';
+
+function painter() {
+  const made: { dispose: ReturnType<typeof vi.fn> }[] = [];
+  const bake = (largeur: number, hauteur: number) => {
+    const texture = new THREE.Texture();
+    const b = { texture, largeur, hauteur, dispose: vi.fn(() => texture.dispose()) };
+    made.push(b);
+    return b;
+  };
+  const p: LabelPainter = {
+    etiquette: (text) => bake(text.length * 8 + 14, 22),
+    disque: (d) => bake(d + 5, d + 5),
+  };
+  return { p, made };
+}
+
+function camera(): THREE.PerspectiveCamera {
+  const c = new THREE.PerspectiveCamera(50, 800 / 600, 0.5, 10000);
+  c.position.set(0, 400, 0.001);
+  c.lookAt(0, 0, 0);
+  c.updateMatrixWorld();
+  return c;
+}
+
+const view = (cam: THREE.PerspectiveCamera, exclusions: readonly { x0: number; y0: number; x1: number; y1: number }[] = []) => ({
+  camera: cam,
+  largeur: 800,
+  hauteur: 600,
+  ratio: 1,
+  libre: { x0: 0, y0: 0, x1: 800, y1: 600 },
+  exclusions,
+});
+
+const leg = (id: string, z: number, extra: Partial<MeasurementInput> = {}): MeasurementInput => ({
+  id,
+  points: [
+    { x: -100, y: 0, z },
+    { x: 100, y: 0, z },
+  ],
+  labelText: `${id} 200 m`,
+  selected: false,
+  closed: false,
+  ...extra,
+});
+
+const kinds = (r: MeasurementRenderer) =>
+  r.group.children[0].children.map((c) => (c as THREE.Object3D & { isLine2?: boolean }).isLine2 ? 'wide' : c.type);
+
+describe('MeasurementRenderer', () => {
+  it('draws a closed triangle with an outline back to its start and a fill, two closed points without fill', () => {
+    const r = new MeasurementRenderer(painter().p);
+    const triangle = [
+      { x: 0, y: 0, z: 0 },
+      { x: 10, y: 0, z: 0 },
+      { x: 0, y: 0, z: 10 },
+    ];
+    r.upsert({ id: 'a', points: triangle, labelText: null, selected: false, closed: true });
+    expect(kinds(r)).toEqual(['Line', 'Mesh', 'Points']);
+    const discs = r.group.children[0].children[2] as THREE.Points;
+    expect(discs.geometry.getAttribute('position').count).toBe(3);
+    const line = r.group.children[0].children[0] as THREE.Line;
+    expect(line.geometry.getAttribute('position').count).toBe(4);
+    r.upsert({ id: 'a', points: triangle.slice(0, 2), labelText: null, selected: false, closed: true });
+    expect(kinds(r)).toEqual(['Line', 'Points']);
+    r.dispose();
+  });
+
+  it('swaps the thin line for the wide one while selected', () => {
+    const r = new MeasurementRenderer(painter().p);
+    r.upsert(leg('a', 0, { selected: true }));
+    expect(kinds(r)).toContain('wide');
+    expect((r.group.children[0].children[0] as THREE.Line).visible).toBe(false);
+    r.upsert(leg('a', 0));
+    expect(kinds(r)).not.toContain('wide');
+    expect((r.group.children[0].children[0] as THREE.Line).visible).toBe(true);
+    r.dispose();
+  });
+
+  it('lays out again only when something is dirty or the view moved', () => {
+    const r = new MeasurementRenderer(painter().p);
+    const cam = camera();
+    const zones: { x0: number; y0: number; x1: number; y1: number }[] = [];
+    r.upsert(leg('a', 0));
+    r.layout(view(cam, zones));
+    expect(r.layoutRuns).toBe(1);
+    expect(r.labelState('a')!.visible).toBe(true);
+    r.layout(view(cam, zones));
+    expect(r.layoutRuns).toBe(1);
+    const changes: [string, () => void][] = [
+      ['an upsert', () => r.upsert(leg('a', 0, { labelText: 'new text' }))],
+      ['a camera move', () => {
+        cam.position.x += 1;
+        cam.updateMatrixWorld();
+      }],
+      ['a new exclusion list', () => zones.splice(0)],
+    ];
+    let runs = 1;
+    for (const [name, change] of changes) {
+      change();
+      const v = view(cam, name === 'a new exclusion list' ? [...zones] : zones);
+      r.layout(v);
+      runs += 1;
+      expect(r.layoutRuns, name).toBe(runs);
+      r.layout(v);
+      expect(r.layoutRuns, `${name} twice`).toBe(runs);
+    }
+    r.dispose();
+  });
+
+  it('keeps the selected label when two would overlap, and drops one under an exclusion', () => {
+    const r = new MeasurementRenderer(painter().p);
+    const cam = camera();
+    r.upsert(leg('a', 0));
+    r.upsert(leg('b', 1, { selected: true }));
+    r.layout(view(cam));
+    expect([r.labelState('a')!.visible, r.labelState('b')!.visible]).toEqual([false, true]);
+    r.upsert(leg('b', 1, { points: [{ x: -90, y: 0, z: 1 }, { x: 90, y: 0, z: 1 }] }));
+    r.layout(view(cam));
+    // Unselected: the longer visible line wins.
+    expect([r.labelState('a')!.visible, r.labelState('b')!.visible]).toEqual([true, false]);
+    r.layout(view(cam, [{ x0: 0, y0: 0, x1: 800, y1: 600 }]));
+    expect([r.labelState('a')!.visible, r.labelState('b')!.visible]).toEqual([false, false]);
+    r.dispose();
+  });
+
+  it('frees every bake on dispose and ignores layout afterwards', () => {
+    const { p, made } = painter();
+    const r = new MeasurementRenderer(p);
+    r.upsert(leg('a', 0));
+    r.upsert(leg('a', 0, { labelText: 'other' }));
+    r.dispose();
+    expect(made.every((b) => b.dispose.mock.calls.length === 1)).toBe(true);
+    r.layout(view(camera()));
+    expect(r.layoutRuns).toBe(0);
+  });
+});

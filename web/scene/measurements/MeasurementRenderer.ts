@@ -1,0 +1,423 @@
+import * as THREE from 'three';
+import type { Line2 } from 'three/examples/jsm/lines/Line2.js';
+import type { LineMaterial } from 'three/examples/jsm/lines/LineMaterial.js';
+import { canvasInk, currentTheme, loadFonts, subscribeTheme } from '../../shell';
+import { RefCountedCache } from '../cache';
+import {
+  chooseLabels,
+  labelAnchor,
+  labelOffset,
+  measurementVertices,
+  type LabelCandidate,
+  type Rect,
+  type ScreenBuffer,
+  type XYZ,
+} from './labelPlacement';
+import { defaultLabelPainter, DISC_HALO_PX, type Baked, type LabelPainter } from './labelPainter';
+import { areaFill, disposeDrawn, MEASUREMENT_COLOUR, thinLine, wideLine } from './measurementShape';
+
+export interface MeasurementInput {
+  id: string;
+  /** Scene points, heights already exaggerated. */
+  points: readonly XYZ[];
+  labelText?: string | null;
+  selected: boolean;
+  closed: boolean;
+}
+
+export interface MeasurementLayoutView {
+  camera: THREE.PerspectiveCamera;
+  largeur: number;
+  hauteur: number;
+  ratio: number;
+  libre: Rect;
+  exclusions: readonly Rect[] | null;
+}
+
+export const DISC_DIAMETER_PX = 8;
+export const SELECTED_DISC_DIAMETER_PX = 12;
+export const TEXTURE_CACHE_SIZE = 48;
+
+interface Disc {
+  material: THREE.PointsMaterial;
+  key: string | null;
+  diameter: number;
+  /** Baked side in CSS pixels, halo included. */
+  baked: number;
+}
+
+interface Label {
+  sprite: THREE.Sprite;
+  key: string;
+  largeur: number;
+  hauteur: number;
+}
+
+interface Entry {
+  id: string;
+  group: THREE.Group;
+  points: XYZ[];
+  closed: boolean;
+  selected: boolean;
+  labelText: string | null;
+  vertices: number[];
+  flags: Uint8Array;
+  /** One point per vertex: a screen-sized disc each, in a single draw. */
+  discs: THREE.Points | null;
+  screen: ScreenBuffer;
+  line: THREE.Line | null;
+  fill: THREE.Mesh | null;
+  wide: Line2 | null;
+  label: Label | null;
+}
+
+interface LastView {
+  world: THREE.Matrix4;
+  projection: THREE.Matrix4;
+  largeur: number;
+  hauteur: number;
+  libre: Rect;
+  exclusions: readonly Rect[] | null;
+}
+
+const sameRect = (a: Rect, b: Rect) => a.x0 === b.x0 && a.y0 === b.y0 && a.x1 === b.x1 && a.y1 === b.y1;
+const NO_EXCLUSIONS: readonly Rect[] = [];
+
+function emptyScreen(n: number): ScreenBuffer {
+  return { x: new Float64Array(n), y: new Float64Array(n), depth: new Float64Array(n), onScreen: new Uint8Array(n) };
+}
+
+/** Draws measurements and places their labels clear of panels and of each other. */
+export class MeasurementRenderer {
+  readonly group = new THREE.Group();
+  readonly #painter: LabelPainter;
+  readonly #entries = new Map<string, Entry>();
+  readonly #cache = new RefCountedCache<Baked>(TEXTURE_CACHE_SIZE);
+  readonly #discs: { plain: Disc; selected: Disc };
+  readonly #unsubscribe: () => void;
+  #selectedColour = canvasInk();
+  #ratio = 1;
+  #size = { largeur: 0, hauteur: 0 };
+  #metresPerPixel = 0;
+  #dirty = true;
+  #last: LastView | null = null;
+  #disposed = false;
+  /** Layout passes that did the work (the others returned early). */
+  layoutRuns = 0;
+
+  constructor(painter: LabelPainter = defaultLabelPainter) {
+    this.#painter = painter;
+    this.group.name = 'mesures';
+    const disc = (diameter: number): Disc => ({
+      material: new THREE.PointsMaterial({ sizeAttenuation: false, depthTest: false, depthWrite: false, transparent: true }),
+      key: null,
+      diameter,
+      baked: diameter,
+    });
+    this.#discs = { plain: disc(DISC_DIAMETER_PX), selected: disc(SELECTED_DISC_DIAMETER_PX) };
+    this.#unsubscribe = subscribeTheme(() => this.repaint());
+    void loadFonts().then(() => this.repaint());
+  }
+
+  upsert(input: MeasurementInput): void {
+    if (this.#disposed) return;
+    // Baked on first use: a scene without measurements paints nothing.
+    if (!this.#discs.plain.key) this.#bakeDiscs();
+    let entry = this.#entries.get(input.id);
+    const created = !entry;
+    if (!entry) {
+      entry = this.#createEntry(input);
+      this.#entries.set(input.id, entry);
+      this.group.add(entry.group);
+    }
+    const shapeChanged = created || entry.closed !== input.closed || pointsDiffer(entry.points, input.points);
+    if (shapeChanged) {
+      entry.points = input.points.map((p) => ({ x: p.x, y: p.y, z: p.z }));
+      entry.closed = input.closed;
+      this.#rebuildShape(entry);
+    }
+    const selectionChanged = entry.selected !== input.selected;
+    entry.selected = input.selected;
+    if (shapeChanged || selectionChanged) this.#applyColours(entry);
+    entry.labelText = entry.points.length > 0 ? (input.labelText ?? null) : null;
+    this.#applyLabel(entry);
+    this.#dirty = true;
+  }
+
+  remove(id: string): void {
+    const entry = this.#entries.get(id);
+    if (!entry) return;
+    this.#entries.delete(id);
+    this.#disposeEntry(entry);
+    this.#dirty = true;
+  }
+
+  setLayerVisible(visible: boolean): void {
+    this.group.visible = visible;
+    this.#dirty = true;
+  }
+
+  hasLabels(): boolean {
+    if (!this.group.visible) return false;
+    for (const e of this.#entries.values()) if (e.labelText) return true;
+    return false;
+  }
+
+  /** Places every label for this view; returns early when nothing changed since the last pass. */
+  layout(view: MeasurementLayoutView): void {
+    if (this.#disposed || this.#entries.size === 0 || !(view.largeur > 0) || !(view.hauteur > 0)) return;
+    if (view.ratio !== this.#ratio) {
+      this.#ratio = view.ratio;
+      this.repaint();
+    }
+    if (view.largeur !== this.#size.largeur || view.hauteur !== this.#size.hauteur) {
+      this.#size = { largeur: view.largeur, hauteur: view.hauteur };
+      for (const e of this.#entries.values()) (e.wide?.material as LineMaterial | undefined)?.resolution.set(view.largeur, view.hauteur);
+    }
+    const camera = view.camera;
+    camera.updateMatrixWorld();
+    const last = this.#last;
+    if (
+      !this.#dirty &&
+      last &&
+      last.world.equals(camera.matrixWorld) &&
+      last.projection.equals(camera.projectionMatrix) &&
+      last.largeur === view.largeur &&
+      last.hauteur === view.hauteur &&
+      sameRect(last.libre, view.libre) &&
+      last.exclusions === view.exclusions
+    ) {
+      return;
+    }
+    this.#last = {
+      world: camera.matrixWorld.clone(),
+      projection: camera.projectionMatrix.clone(),
+      largeur: view.largeur,
+      hauteur: view.hauteur,
+      libre: { ...view.libre },
+      exclusions: view.exclusions,
+    };
+    this.#dirty = false;
+    this.layoutRuns += 1;
+
+    const mpp = (2 * Math.tan(THREE.MathUtils.degToRad(camera.fov) / 2)) / view.hauteur;
+    this.#metresPerPixel = mpp;
+    for (const e of this.#entries.values()) if (e.label) e.label.sprite.visible = false;
+
+    const viewProjection = new THREE.Matrix4().multiplyMatrices(camera.projectionMatrix, camera.matrixWorldInverse);
+    const candidates: LabelCandidate[] = [];
+    const centres = new Map<string, { x: number; y: number; depth: number }>();
+    for (const e of this.#entries.values()) {
+      if (!e.label) continue;
+      project(e, viewProjection, camera.near, view.largeur, view.hauteur);
+      const anchor = labelAnchor(e.screen, e.vertices, e.closed, view.libre);
+      if (!anchor) continue;
+      const radius = (e.selected ? SELECTED_DISC_DIAMETER_PX : DISC_DIAMETER_PX) / 2 + DISC_HALO_PX;
+      const centre = labelOffset(anchor, e.label.largeur, e.label.hauteur, e.screen, e.flags, radius);
+      const snap = (v: number) => Math.round(v * view.ratio) / view.ratio;
+      const x0 = snap(centre.x - e.label.largeur / 2);
+      const y0 = snap(centre.y - e.label.hauteur / 2);
+      const box = { x0, y0, x1: x0 + e.label.largeur, y1: y0 + e.label.hauteur };
+      candidates.push({ id: e.id, selected: e.selected, visibleLength: anchor.visibleLength, box });
+      centres.set(e.id, { x: (box.x0 + box.x1) / 2, y: (box.y0 + box.y1) / 2, depth: anchor.depth });
+    }
+    const accepted = chooseLabels(candidates, view.libre, view.exclusions ?? NO_EXCLUSIONS);
+    const point = new THREE.Vector3();
+    for (const id of accepted) {
+      const e = this.#entries.get(id)!;
+      const c = centres.get(id)!;
+      point.set((c.x / view.largeur) * 2 - 1, 1 - (c.y / view.hauteur) * 2, c.depth).unproject(camera);
+      const label = e.label!;
+      label.sprite.position.copy(point);
+      label.sprite.scale.set(label.largeur * mpp, label.hauteur * mpp, 1);
+      label.sprite.visible = true;
+    }
+  }
+
+  /** Re-bakes discs and labels in the current theme and ratio. */
+  repaint(): void {
+    if (this.#disposed) return;
+    this.#selectedColour = canvasInk();
+    for (const disc of Object.values(this.#discs)) {
+      if (disc.key) this.#cache.rendre(disc.key);
+      disc.key = null;
+    }
+    for (const e of this.#entries.values()) this.#dropLabel(e);
+    this.#cache.purger();
+    if (this.#entries.size > 0) this.#bakeDiscs();
+    for (const e of this.#entries.values()) {
+      this.#applyColours(e);
+      this.#applyLabel(e);
+    }
+    this.#dirty = true;
+  }
+
+  /** Where a label sits, or null when hidden (for the capture and the tests). */
+  labelState(id: string): { visible: boolean; position: THREE.Vector3; largeur: number; hauteur: number } | null {
+    const label = this.#entries.get(id)?.label;
+    if (!label) return null;
+    return { visible: label.sprite.visible, position: label.sprite.position.clone(), largeur: label.largeur, hauteur: label.hauteur };
+  }
+
+  get metresPerPixelAtUnitDepth(): number {
+    return this.#metresPerPixel;
+  }
+
+  dispose(): void {
+    if (this.#disposed) return;
+    for (const e of this.#entries.values()) this.#disposeEntry(e);
+    this.#entries.clear();
+    this.#disposed = true;
+    this.#unsubscribe();
+    this.#cache.vider();
+    for (const disc of Object.values(this.#discs)) disc.material.dispose();
+    this.group.removeFromParent();
+  }
+
+  #createEntry(input: MeasurementInput): Entry {
+    const group = new THREE.Group();
+    group.name = `mesure:${input.id}`;
+    return {
+      id: input.id,
+      group,
+      points: [],
+      closed: input.closed,
+      selected: input.selected,
+      labelText: null,
+      vertices: [],
+      flags: new Uint8Array(0),
+      discs: null,
+      screen: emptyScreen(0),
+      line: null,
+      fill: null,
+      wide: null,
+      label: null,
+    };
+  }
+
+  #rebuildShape(e: Entry): void {
+    disposeDrawn(e.line);
+    disposeDrawn(e.fill);
+    disposeDrawn(e.wide);
+    e.wide = null;
+    e.line = thinLine(e.points, e.closed);
+    e.fill = areaFill(e.points, e.closed);
+    if (e.line) e.group.add(e.line);
+    if (e.fill) e.group.add(e.fill);
+    e.vertices = measurementVertices(e.points, e.closed);
+    e.flags = new Uint8Array(e.points.length);
+    for (const v of e.vertices) e.flags[v] = 1;
+    e.screen = emptyScreen(e.points.length);
+    if (e.discs) {
+      e.discs.removeFromParent();
+      e.discs.geometry.dispose();
+    }
+    const positions = new Float32Array(e.vertices.flatMap((v) => [e.points[v].x, e.points[v].y, e.points[v].z]));
+    const geometry = new THREE.BufferGeometry();
+    geometry.setAttribute('position', new THREE.BufferAttribute(positions, 3));
+    e.discs = new THREE.Points(geometry, this.#discs.plain.material);
+    e.discs.renderOrder = 11;
+    e.discs.frustumCulled = false;
+    e.group.add(e.discs);
+  }
+
+  #applyColours(e: Entry): void {
+    const colour = e.selected ? new THREE.Color(this.#selectedColour) : new THREE.Color(MEASUREMENT_COLOUR);
+    (e.line?.material as THREE.LineBasicMaterial | undefined)?.color.copy(colour);
+    (e.fill?.material as THREE.MeshBasicMaterial | undefined)?.color.copy(colour);
+    disposeDrawn(e.wide);
+    e.wide = null;
+    if (e.selected && e.points.length >= 2) {
+      e.wide = wideLine(e.points, e.closed, this.#selectedColour, this.#size.largeur, this.#size.hauteur);
+      e.group.add(e.wide);
+      if (e.line) e.line.visible = false;
+    } else if (e.line) {
+      e.line.visible = true;
+    }
+    if (e.discs) e.discs.material = (e.selected ? this.#discs.selected : this.#discs.plain).material;
+  }
+
+  #labelKey(e: Entry): string {
+    return `e|${currentTheme()}|${this.#ratio}|${e.selected ? this.#selectedColour : '-'}|${e.labelText}`;
+  }
+
+  #applyLabel(e: Entry): void {
+    if (!e.labelText) {
+      this.#dropLabel(e);
+      return;
+    }
+    const key = this.#labelKey(e);
+    if (e.label?.key === key) return;
+    this.#dropLabel(e);
+    const text = e.labelText;
+    const accent = e.selected ? this.#selectedColour : null;
+    const style = { theme: currentTheme(), ratio: this.#ratio };
+    const bake = this.#cache.prendre(key, () => this.#painter.etiquette(text, style, accent));
+    const sprite = new THREE.Sprite(
+      new THREE.SpriteMaterial({ map: bake.texture, sizeAttenuation: false, depthTest: false, depthWrite: false, transparent: true }),
+    );
+    sprite.renderOrder = 12;
+    sprite.visible = false;
+    e.group.add(sprite);
+    e.label = { sprite, key, largeur: bake.largeur, hauteur: bake.hauteur };
+  }
+
+  #dropLabel(e: Entry): void {
+    if (!e.label) return;
+    e.label.sprite.removeFromParent();
+    e.label.sprite.material.dispose();
+    this.#cache.rendre(e.label.key);
+    e.label = null;
+  }
+
+  #bakeDiscs(): void {
+    const theme = currentTheme();
+    const colour = canvasInk(theme);
+    for (const disc of Object.values(this.#discs)) {
+      const key = `d|${theme}|${this.#ratio}|${colour}|${disc.diameter}`;
+      if (disc.key) this.#cache.rendre(disc.key);
+      const bake = this.#cache.prendre(key, () => this.#painter.disque(disc.diameter, colour, { theme, ratio: this.#ratio }));
+      disc.key = key;
+      disc.baked = bake.largeur;
+      // Points are sized in drawing-buffer pixels.
+      disc.material.size = bake.largeur * this.#ratio;
+      disc.material.map = bake.texture;
+      disc.material.needsUpdate = true;
+    }
+  }
+
+  #disposeEntry(e: Entry): void {
+    this.#dropLabel(e);
+    disposeDrawn(e.line);
+    disposeDrawn(e.fill);
+    disposeDrawn(e.wide);
+    if (e.discs) {
+      e.discs.removeFromParent();
+      e.discs.geometry.dispose();
+    }
+    e.group.removeFromParent();
+  }
+}
+
+function pointsDiffer(a: readonly XYZ[], b: readonly XYZ[]): boolean {
+  if (a.length !== b.length) return true;
+  for (let i = 0; i < a.length; i++) if (a[i].x !== b[i].x || a[i].y !== b[i].y || a[i].z !== b[i].z) return true;
+  return false;
+}
+
+const clip = new THREE.Vector4();
+
+function project(e: Entry, viewProjection: THREE.Matrix4, near: number, width: number, height: number): void {
+  const s = e.screen;
+  e.points.forEach((p, i) => {
+    clip.set(p.x, p.y, p.z, 1).applyMatrix4(viewProjection);
+    if (clip.w <= near) {
+      s.onScreen[i] = 0;
+      return;
+    }
+    s.onScreen[i] = 1;
+    s.x[i] = ((clip.x / clip.w + 1) / 2) * width;
+    s.y[i] = ((1 - clip.y / clip.w) / 2) * height;
+    s.depth[i] = clip.z / clip.w;
+  });
+}

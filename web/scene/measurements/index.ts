@@ -1,0 +1,12 @@
+export { MeasurementRenderer, type MeasurementInput, type MeasurementLayoutView } from './MeasurementRenderer';
+export { LabelZones, ZONE_SELECTORS, ZONES_CACHE_MS } from './LabelZones';
+export { defaultLabelPainter, type LabelPainter, type Baked, type BakeStyle } from './labelPainter';
+export {
+  measurementVertices,
+  labelAnchor,
+  labelOffset,
+  chooseLabels,
+  type Rect,
+  type LabelAnchor,
+  type LabelCandidate,
+} from './labelPlacement';

@@ -1,0 +1,229 @@
+// Where a measurement's label goes on screen: beside its longest visible
+// stretch, off the line and its discs, inside the free part of the view.
+
+export interface Rect {
+  x0: number;
+  y0: number;
+  x1: number;
+  y1: number;
+}
+
+export interface XYZ {
+  x: number;
+  y: number;
+  z: number;
+}
+
+/** Projected points: x, y in canvas pixels, depth, and whether on screen. */
+export interface ScreenBuffer {
+  x: Float64Array;
+  y: Float64Array;
+  depth: Float64Array;
+  onScreen: Uint8Array;
+}
+
+export interface LabelAnchor {
+  x: number;
+  y: number;
+  depth: number;
+  tangent: { x: number; y: number };
+  normal: { x: number; y: number };
+  /** Sum of every segment's visible length, in pixels. */
+  visibleLength: number;
+  /** Point indices the anchored segment spans (one index for a vertex anchor). */
+  span: { from: number; to: number };
+}
+
+export const LABEL_MIN_OFFSET_PX = 14;
+export const LABEL_MARGIN_PX = 4;
+const COLLINEAR_TOLERANCE = 1e-6;
+
+/** Indices of the points that carry a disc: corners and ends, not densified points on straight legs. */
+export function measurementVertices(points: readonly XYZ[], closed: boolean): number[] {
+  const n = points.length;
+  if (n <= 2) return points.map((_, i) => i);
+  const out: number[] = [];
+  for (let i = 0; i < n; i++) {
+    if (!closed && (i === 0 || i === n - 1)) {
+      out.push(i);
+      continue;
+    }
+    const prev = points[(i - 1 + n) % n];
+    const next = points[(i + 1) % n];
+    const p = points[i];
+    const ax = p.x - prev.x;
+    const az = p.z - prev.z;
+    const bx = next.x - p.x;
+    const bz = next.z - p.z;
+    const la = Math.hypot(ax, az);
+    const lb = Math.hypot(bx, bz);
+    const straight =
+      la > 0 && lb > 0 && ax * bx + az * bz > 0 && Math.abs(ax * bz - az * bx) <= COLLINEAR_TOLERANCE * la * lb;
+    if (!straight) out.push(i);
+  }
+  return out;
+}
+
+// Parametric clipping (Liang-Barsky) writes here: it runs for every segment of
+// every label each frame, so it allocates nothing.
+const clipped = { t0: 0, t1: 1 };
+
+function clipSide(p: number, q: number): boolean {
+  if (p === 0) return q >= 0;
+  const r = q / p;
+  if (p < 0) {
+    if (r > clipped.t1) return false;
+    if (r > clipped.t0) clipped.t0 = r;
+  } else {
+    if (r < clipped.t0) return false;
+    if (r < clipped.t1) clipped.t1 = r;
+  }
+  return true;
+}
+
+function clipInto(ax: number, ay: number, bx: number, by: number, rect: Rect): boolean {
+  const dx = bx - ax;
+  const dy = by - ay;
+  clipped.t0 = 0;
+  clipped.t1 = 1;
+  return clipSide(-dx, ax - rect.x0) && clipSide(dx, rect.x1 - ax) && clipSide(-dy, ay - rect.y0) && clipSide(dy, rect.y1 - ay);
+}
+
+/** The label's anchor on the longest visible stretch, else on the first visible vertex, else none. */
+export function labelAnchor(
+  screen: ScreenBuffer,
+  vertices: readonly number[],
+  closed: boolean,
+  free: Rect,
+): LabelAnchor | null {
+  const nv = vertices.length;
+  const segments = nv < 2 ? 0 : closed && nv >= 3 ? nv : nv - 1;
+  let bestA = -1;
+  let bestB = -1;
+  let bestT0 = 0;
+  let bestT1 = 0;
+  let bestLength = -1;
+  let total = 0;
+  for (let k = 0; k < segments; k++) {
+    const a = vertices[k];
+    const b = vertices[(k + 1) % nv];
+    if (!screen.onScreen[a] || !screen.onScreen[b]) continue;
+    if (!clipInto(screen.x[a], screen.y[a], screen.x[b], screen.y[b], free)) continue;
+    const length = Math.hypot(screen.x[b] - screen.x[a], screen.y[b] - screen.y[a]) * (clipped.t1 - clipped.t0);
+    total += length;
+    if (length > bestLength) {
+      bestA = a;
+      bestB = b;
+      bestT0 = clipped.t0;
+      bestT1 = clipped.t1;
+      bestLength = length;
+    }
+  }
+  if (bestA >= 0 && bestLength >= 1) {
+    const a = bestA;
+    const b = bestB;
+    const t = (bestT0 + bestT1) / 2;
+    const dx = screen.x[b] - screen.x[a];
+    const dy = screen.y[b] - screen.y[a];
+    const len = Math.hypot(dx, dy);
+    const tangent = { x: dx / len, y: dy / len };
+    let normal = { x: tangent.y, y: -tangent.x };
+    // Up the screen; a vertical segment's label goes to its right.
+    if (normal.y > 0 || (normal.y === 0 && normal.x < 0)) normal = { x: -normal.x, y: -normal.y };
+    return {
+      x: screen.x[a] + dx * t,
+      y: screen.y[a] + dy * t,
+      depth: screen.depth[a] + (screen.depth[b] - screen.depth[a]) * t,
+      tangent,
+      normal,
+      visibleLength: total,
+      span: { from: a, to: b },
+    };
+  }
+  for (const v of vertices) {
+    if (!screen.onScreen[v]) continue;
+    const x = screen.x[v];
+    const y = screen.y[v];
+    if (x < free.x0 || x > free.x1 || y < free.y0 || y > free.y1) continue;
+    return {
+      x,
+      y,
+      depth: screen.depth[v],
+      tangent: { x: 1, y: 0 },
+      normal: { x: 0, y: -1 },
+      visibleLength: total,
+      span: { from: v, to: v },
+    };
+  }
+  return null;
+}
+
+/**
+ * The label's centre: pushed along the normal until it clears every point of
+ * the anchored span (discs counted with their radius) that lies across from it.
+ */
+export function labelOffset(
+  anchor: LabelAnchor,
+  width: number,
+  height: number,
+  screen: ScreenBuffer,
+  vertexFlags: Uint8Array | readonly boolean[],
+  discRadius: number,
+  minimum = LABEL_MIN_OFFSET_PX,
+): { x: number; y: number } {
+  const { tangent: t, normal: n } = anchor;
+  const a = (width / 2) * Math.abs(t.x) + (height / 2) * Math.abs(t.y);
+  const b = (width / 2) * Math.abs(n.x) + (height / 2) * Math.abs(n.y);
+  let clearance = 1;
+  const count = screen.x.length;
+  const visit = (i: number) => {
+    if (!screen.onScreen[i]) return;
+    const r = vertexFlags[i] ? discRadius : 1;
+    const dx = screen.x[i] - anchor.x;
+    const dy = screen.y[i] - anchor.y;
+    if (Math.abs(dx * t.x + dy * t.y) > a + r) return;
+    clearance = Math.max(clearance, dx * n.x + dy * n.y + r);
+  };
+  const { from, to } = anchor.span;
+  // A closing segment wraps from the last point back to the first.
+  const steps = to >= from ? to - from : to + count - from;
+  for (let k = 0; k <= steps; k++) visit((from + k) % count);
+  const d = Math.max(minimum, clearance + b + 2);
+  return { x: anchor.x + n.x * d, y: anchor.y + n.y * d };
+}
+
+export interface LabelCandidate {
+  id: string;
+  selected: boolean;
+  visibleLength: number;
+  box: Rect;
+}
+
+const near = (a: Rect, b: Rect, margin: number) =>
+  a.x0 < b.x1 + margin && b.x0 < a.x1 + margin && a.y0 < b.y1 + margin && b.y0 < a.y1 + margin;
+
+/** Labels that fit: selected first, then the longer visible line, then the smaller id. */
+export function chooseLabels(
+  candidates: readonly LabelCandidate[],
+  free: Rect,
+  exclusions: readonly Rect[],
+  margin = LABEL_MARGIN_PX,
+): string[] {
+  const order = [...candidates].sort(
+    (p, q) =>
+      Number(q.selected) - Number(p.selected) ||
+      q.visibleLength - p.visibleLength ||
+      (p.id < q.id ? -1 : p.id > q.id ? 1 : 0),
+  );
+  const accepted: LabelCandidate[] = [];
+  for (const c of order) {
+    const { box } = c;
+    const inside =
+      box.x0 >= free.x0 + margin && box.y0 >= free.y0 + margin && box.x1 <= free.x1 - margin && box.y1 <= free.y1 - margin;
+    if (!inside) continue;
+    if (exclusions.some((z) => near(box, z, margin))) continue;
+    if (accepted.some((o) => near(box, o.box, margin))) continue;
+    accepted.push(c);
+  }
+  return accepted.map((c) => c.id);
+}

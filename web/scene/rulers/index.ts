@@ -1,0 +1,2 @@
+export { HeightScaleRuler, type HeightRulerInput } from './HeightScaleRuler';
+export { heightStep, heightTicks, HEIGHT_STEPS } from './heightTicks';
