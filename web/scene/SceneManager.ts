@@ -590,6 +590,7 @@ export class SceneManager implements TerrainStyleTarget {
     steps.define('poiMarkers', ({ now }) =>
       this.renderers.poiRenderer.update(this.camera, this.largeurVue, this.hauteurVue, now),
     );
+    steps.define('depthRuler', () => this.#lireEchelleProfondeur());
     steps.define('draw', ({ dt }) => {
       if (this.warmUp.rendusSuspendus > 0) return;
       if (this.passeAbysse) this.passeAbysse.rendre(dt);
@@ -599,6 +600,18 @@ export class SceneManager implements TerrainStyleTarget {
         performance.mark(FIRST_TERRAIN_FRAME_MARK);
       }
     });
+  }
+
+  // The ruler's labels stay in the area the panels leave free, unless that is too narrow to read.
+  #lireEchelleProfondeur(): void {
+    const ruler = this.terrain.echelleProfondeur;
+    const w = this.largeurVue;
+    const h = this.hauteurVue;
+    if (!ruler || w <= 0 || h <= 0) return;
+    const o = this.occlusion;
+    const wide = w - o.gauche - o.droite >= 200;
+    const tall = h - o.haut >= 200;
+    ruler.majLisibilite(this.camera, w, h, { g: wide ? o.gauche : 0, d: wide ? w - o.droite : w, haut: tall ? o.haut : 0, bas: h });
   }
 
   #viewFrame(): ViewFrame {

@@ -1,5 +1,5 @@
 import * as THREE from 'three';
-import type { SeaBounds, WaterStyle } from './sea';
+import { DepthScaleRuler as SeaDepthRuler, SeaVolume as SeaVolumeMesh, type ReadableZone, type SeaBounds, type WaterStyle } from './sea';
 
 // Every renderer the scene manager owns comes from here, typed by what the
 // manager calls on it. An entry not built yet is inert: an empty group, calls
@@ -88,6 +88,7 @@ export interface DepthScaleRuler extends OwnedRenderer {
   setVisible(visible: boolean): void;
   setBounds(bounds: SeaBounds): void;
   setVerticalExaggeration(factor: number): void;
+  majLisibilite(camera: THREE.PerspectiveCamera, width: number, height: number, zone: ReadableZone): void;
 }
 
 export interface LensPass {
@@ -189,25 +190,16 @@ export function createSceneRenderers(): SceneRenderers {
   };
 }
 
-/** A terrain layer's sea volume; the sea volume renderer fills it. */
+/** A terrain layer's sea volume, hidden until its style shows it. */
 export function createSeaVolume(): SeaVolume {
-  return { ...inert('mer'), getSeaLevel: () => 0, update() {}, setBounds() {}, setStyle() {}, setVerticalExaggeration() {} };
+  return new SeaVolumeMesh();
 }
 
-/** A terrain layer's depth ruler; the sea volume renderer fills it. */
+const EMPTY_SEA: SeaBounds = { minX: 0, maxX: 0, minZ: 0, maxZ: 0, seaLevel: 0, bottomElevation: 0 };
+
+/** The depth ruler of the terrain layers; its bounds come with the first layer that shows it. */
 export function createDepthScaleRuler(): DepthScaleRuler {
-  const entry = inert('echelle-profondeur');
-  return {
-    ...entry,
-    get visible() {
-      return entry.group.visible;
-    },
-    setVisible: (visible) => {
-      entry.group.visible = visible;
-    },
-    setBounds() {},
-    setVerticalExaggeration() {},
-  };
+  return new SeaDepthRuler(EMPTY_SEA);
 }
 
 /** The realistic view's lens pass, made on demand; the underwater look fills it. */
