@@ -16,6 +16,7 @@ import {
   type DepthScaleRuler,
   type LensPass,
   type SceneRenderers,
+  type UnderwaterLook,
 } from './sceneRenderers';
 import { SceneLights, type LightMode } from './sceneLights';
 import { texturesToUpload } from './texturesToUpload';
@@ -101,8 +102,12 @@ export class SceneManager implements TerrainStyleTarget {
   fermee = false;
   /** The vehicle the cockpit flies, or null; the cockpit turns the view offset off. */
   cockpitVehicleId: string | null = null;
-  /** The realistic view's lens pass, while that view is on. */
+  /** The realistic view's lens pass, made with the look and kept until disposal. */
   passeAbysse: LensPass | null = null;
+  /** The realistic view's look, made when that view is first switched on. */
+  abysse: UnderwaterLook | null = null;
+  /** The cockpit vehicle's height above the seabed, or null (it thickens the water near the bottom). */
+  altitudeCockpit: number | null = null;
   /** The terrain layers: chunks, levels, look, bounds and terrain rays. */
   readonly terrain: TerrainLayers;
   /** The scene's bounding sphere (terrain chunks, else the no-terrain grid), or null. */
@@ -266,7 +271,9 @@ export class SceneManager implements TerrainStyleTarget {
 
   setBackgroundColor(colour: number): void {
     this.#background = colour;
-    (this.scene.background as THREE.Color).set(colour);
+    // Under water the live colours stay the water's; the new one waits for the way back.
+    if (this.abysse?.actif) this.abysse.retenirFond(colour);
+    else (this.scene.background as THREE.Color).set(colour);
     this.#fog.color.set(colour);
     this.fondClair = isLightBackground(colour);
     this.#handInk();
@@ -547,6 +554,8 @@ export class SceneManager implements TerrainStyleTarget {
     r.chutes.dispose();
     r.fantomeRenderer.dispose();
 
+    this.abysse?.detruire();
+    this.abysse = null;
     this.passeAbysse?.detruire();
     this.passeAbysse = null;
     this.renderer.dispose();
@@ -591,15 +600,26 @@ export class SceneManager implements TerrainStyleTarget {
       this.renderers.poiRenderer.update(this.camera, this.largeurVue, this.hauteurVue, now),
     );
     steps.define('depthRuler', () => this.#lireEchelleProfondeur());
+    steps.define('realisticView', ({ dt }) => {
+      if (!this.abysse?.actif) return;
+      this.abysse.majAnimation(dt, this.#profondeurCamera(), this.cockpitVehicleId !== null ? this.altitudeCockpit : null);
+    });
     steps.define('draw', ({ dt }) => {
       if (this.warmUp.rendusSuspendus > 0) return;
-      if (this.passeAbysse) this.passeAbysse.rendre(dt);
+      if (this.passeAbysse && this.abysse?.actif) this.passeAbysse.rendre(dt);
       else this.renderer.render(this.scene, this.camera);
       if (!this.#firstTerrainFrameMarked && this.terrain.hasVisibleChunk()) {
         this.#firstTerrainFrameMarked = true;
         performance.mark(FIRST_TERRAIN_FRAME_MARK);
       }
     });
+  }
+
+  /** Metres under the sea surface of the camera, in the first layer's drawn scale. */
+  #profondeurCamera(): number {
+    const first = this.terrain.layers.values().next().value;
+    const e = first?.exaggeration ?? 1;
+    return Math.max(0, -this.camera.position.y / (e || 1));
   }
 
   // The ruler's labels stay in the area the panels leave free, unless that is too narrow to read.

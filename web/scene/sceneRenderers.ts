@@ -1,5 +1,7 @@
 import * as THREE from 'three';
 import { DepthScaleRuler as SeaDepthRuler, SeaVolume as SeaVolumeMesh, type ReadableZone, type SeaBounds, type WaterStyle } from './sea';
+import { SurveyCorridor as CorridorMesh, TetherLine as TetherMesh } from './tether';
+import { LensPass as UnderwaterLens, UnderwaterLook as WaterLook, type UnderwaterSettings } from './underwater';
 
 // Every renderer the scene manager owns comes from here, typed by what the
 // manager calls on it. An entry not built yet is inert: an empty group, calls
@@ -94,7 +96,40 @@ export interface DepthScaleRuler extends OwnedRenderer {
 export interface LensPass {
   mesurer(width: number, height: number, ratio: number): void;
   rendre(seconds: number): void;
+  regler(settings: { gain?: number; objectif?: boolean | number }): void;
   detruire(): void;
+}
+
+export interface UnderwaterLook {
+  readonly actif: boolean;
+  activer(): void;
+  desactiver(): void;
+  regler(settings: Partial<UnderwaterSettings>): void;
+  /** dt in seconds, camera depth in metres (positive down), altitude above the seabed or null. */
+  majAnimation(dt: number, depth: number, altitude: number | null): void;
+  /** While active, keeps a new background colour for when the look ends. */
+  retenirFond(colour: number): void;
+  detruire(): void;
+}
+
+export interface Point3 {
+  x: number;
+  y: number;
+  z: number;
+}
+
+export interface TetherRenderer extends OwnedRenderer {
+  /** Anchor and vehicle in true heights. */
+  poser(anchor: Point3, vehicle: Point3, length: number, exaggeration: number): void;
+  cacher(): void;
+}
+
+export interface CorridorRenderer extends OwnedRenderer {
+  ajouter(left: Point3, right: Point3, exaggeration: number): void;
+  vide(): boolean;
+  dernier(): { x: number; z: number } | null;
+  reconstruire(exaggeration: number): void;
+  effacer(): void;
 }
 
 export interface SceneRenderers {
@@ -202,7 +237,29 @@ export function createDepthScaleRuler(): DepthScaleRuler {
   return new SeaDepthRuler(EMPTY_SEA);
 }
 
-/** The realistic view's lens pass, made on demand; the underwater look fills it. */
-export function createLensPass(): LensPass | null {
-  return null;
+/** The realistic view's lens pass, made on demand. */
+export function createLensPass(renderer: Pick<THREE.WebGLRenderer, 'domElement'>, scene: THREE.Scene, camera: THREE.Camera): LensPass {
+  // The manager keeps a narrowed view of its renderer; the composer needs the whole of it.
+  return new UnderwaterLens(renderer as THREE.WebGLRenderer, scene, camera);
+}
+
+/** The realistic view's look, made on demand; `setGrain` gives every terrain material its grain. */
+export function createUnderwaterLook(
+  scene: THREE.Scene,
+  camera: THREE.PerspectiveCamera,
+  headlight: THREE.Light,
+  hemisphere: THREE.HemisphereLight,
+  setGrain: (grain: number) => void,
+): UnderwaterLook {
+  return new WaterLook(scene, camera, headlight, hemisphere, setGrain);
+}
+
+/** A piloted vehicle's tether, made on its first use; starts hidden. */
+export function createTetherLine(): TetherRenderer {
+  return new TetherMesh();
+}
+
+/** A piloted vehicle's survey corridor, made when first switched on. */
+export function createSurveyCorridor(): CorridorRenderer {
+  return new CorridorMesh();
 }
