@@ -21,7 +21,7 @@ interface SeaPage {
       terrain: { hasVisibleChunk(): boolean };
       warmUp: { rendusSuspendus: number };
       removeLayer(id: string): void; setLayerWaterStyle(id: string, style: unknown): void; setLayerExaggeration(id: string, e: number): void };
-    terrain: { look(position: [number, number, number], target: [number, number, number]): void };
+    terrain: { look(position: [number, number, number], target: [number, number, number]): void; probe(x: number, z: number): number | null };
     sea: {
       addShelf(id: string): void;
       box(id: string): readonly [number, number, number, number];
@@ -189,14 +189,16 @@ describe('sea, depth ruler and realistic view in the live scene', () => {
     await look([minX + 4000, 600, maxZ + 1500], [(minX + maxX) / 2, -50, (minZ + maxZ) / 2]);
     await shot('sea-realistic-surface');
 
-    const seabed: [number, number, number] = [minX + 7000, -240, (minZ + maxZ) / 2];
+    // As the realistic view goes down: 6 m over the seabed, looking 28 m along it.
+    const [x, z] = [minX + 7000, (minZ + maxZ) / 2];
+    const y = (await page.evaluate(([px, pz]) => win().sceneFixture.terrain.probe(px, pz), [x, z]))!;
     await page.evaluate(
       ([x, y, z]) => {
-        win().sceneFixture.sea.tether([x + 6, y + 20, z - 10], [x - 3, y + 3, z - 16], 40);
+        win().sceneFixture.sea.tether([x + 4, y + 30, z - 20], [x - 6, y + 2.5, z - 4], 45);
         win().sceneFixture.sea.underwater(true);
-        win().sceneFixture.terrain.look([x + 14, y + 8, z], [x - 14, y + 2.7, z - 12]);
+        win().sceneFixture.terrain.look([x + 14, y + 6, z], [x - 14, y + 2.7, z]);
       },
-      seabed,
+      [x, y, z],
     );
     expect(await page.evaluate(() => win().sceneFixture.sea.lensTarget())).toMatch(/half-float|8-bit/);
     await shot('sea-underwater-look');
