@@ -72,6 +72,12 @@ describe('DepthScaleRuler', () => {
     expect(ruler.group.children.filter((c) => c instanceof THREE.Sprite)).toHaveLength(ruler.ticks.length);
     ruler.setVerticalExaggeration(2);
     expect(ruler.spine.geometry.getAttribute('position').getY(1)).toBe(-2468);
+    // The same box again keeps the labels and the chosen corner.
+    const labels = ruler.ticks.map((t) => t.label.texture);
+    ruler.corner = 1;
+    ruler.setBounds({ ...box, bottomElevation: -1234 });
+    expect(ruler.ticks.map((t) => t.label.texture)).toEqual(labels);
+    expect(ruler.corner).toBe(1);
   });
 
   it('bakes its labels again on a theme change', () => {

@@ -73,6 +73,10 @@ export class DepthScaleRuler implements DepthScaleRulerEntry {
   }
 
   setBounds(bounds: SeaBounds): void {
+    // The layers hand the same box again on every visibility or exaggeration change.
+    const b = this.#bounds;
+    const same = (Object.keys(bounds) as (keyof SeaBounds)[]).every((k) => bounds[k] === b[k]);
+    if (same && this.ticks.length > 0) return;
     this.#bounds = { ...bounds };
     this.corner = SOUTH_WEST;
     this.#rebuild();
