@@ -1,7 +1,7 @@
-// Frame time of each sea feature against the same scene without it, on the tiling figures'
-// 4000 × 4000 seamount grid, in Chromium (SwiftShader, frame rate unthrottled). One page per
-// run; within a run the variants alternate order. Prints min / median / max over the runs of
-// each run's median frame interval.
+// Drawing time of each sea feature against the same scene without it, on the tiling figures'
+// 4000 × 4000 seamount grid, in Chromium (SwiftShader, frame rate unthrottled): each frame's
+// render (and the mirror's, where it has one) up to gl.finish. One page per run; within a run
+// the variants alternate order. Prints min / median / max over the runs of each run's median.
 // Run: taskset -c 0-3 node bench/sea/sea_figures.mjs [runs=3] [frames=30]
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
@@ -73,7 +73,7 @@ const mmm = (v) => {
   const s = [...v].sort((a, b) => a - b);
   return `${fmt(s[0])} / ${fmt(s[Math.floor(s.length / 2)])} / ${fmt(s.at(-1))}`;
 };
-console.log(`\nChromium (SwiftShader) sea figures, ${runs} runs of ${frames} frames, median frame interval per run, min / median / max (ms)`);
+console.log(`\nChromium (SwiftShader) sea figures, ${runs} runs of ${frames} frames, median drawing time per run, min / median / max (ms)`);
 console.log('| feature | ms | baseline | ms | ratio (medians) |');
 console.log('|---|---|---|---|---|');
 for (const [feature, base] of PAIRS) {

@@ -10,21 +10,40 @@ export type Variant = 'hidden' | 'sea' | 'realistic' | 'mirror' | 'plainView' | 
 
 const frame = () => new Promise<number>((resolve) => requestAnimationFrame(resolve));
 
-async function intervals(count: number): Promise<number[]> {
+// Each frame's drawing, the mirror's own render included, timed to the end of the GPU's
+// work (finish), so the compositor's scheduling stays out of the figure.
+const drawTimes: number[] = [];
+let pending = 0;
+
+async function drawCosts(count: number): Promise<number[]> {
   for (let i = 0; i < 5; i++) await frame();
-  const times: number[] = [];
-  for (let i = 0; i <= count; i++) times.push(await frame());
-  return times.slice(1).map((t, i) => t - times[i]);
+  drawTimes.length = 0;
+  while (drawTimes.length < count) await frame();
+  return drawTimes.slice(0, count);
+}
+
+function timed(m: SceneManager, work: () => void): number {
+  const gl = m.renderer.getContext();
+  const start = performance.now();
+  work();
+  gl.finish();
+  return performance.now() - start;
 }
 
 let manager: SceneManager | null = null;
 
 // The manager's own draw: the lens while the look is on, else the plain render.
-function restoreDraw(m: SceneManager) {
+function restoreDraw(m: SceneManager, plain = false) {
   m.frameSteps.define('draw', () => {
     if (m.warmUp.rendusSuspendus > 0) return;
-    if (m.passeAbysse && m.abysse?.actif) m.passeAbysse.rendre(1 / 60);
-    else m.renderer.render(m.scene, m.camera);
+    drawTimes.push(
+      pending +
+        timed(m, () => {
+          if (!plain && m.passeAbysse && m.abysse?.actif) m.passeAbysse.rendre(1 / 60);
+          else m.renderer.render(m.scene, m.camera);
+        }),
+    );
+    pending = 0;
   });
 }
 
@@ -44,7 +63,7 @@ async function setUp(): Promise<SceneManager> {
 
 const sea = (m: SceneManager) => m.terrain.layers.get('t')!.water as unknown as SeaVolume & { realistic: { mesh: THREE.Mesh } | null };
 
-/** Median-ready frame intervals (ms) of one variant, `count` frames after five to settle. */
+/** Drawing times (ms) of `count` frames of one variant, after five to settle. */
 async function measure(variant: Variant, count: number): Promise<number[]> {
   const m = await setUp();
   const style = { ...defaultWaterStyle, visible: true };
@@ -74,7 +93,9 @@ async function measure(variant: Variant, count: number): Promise<number[]> {
     water.visible = false;
     const renderer = m.renderer as unknown as THREE.WebGLRenderer;
     m.frameSteps.define('realisticView', () => {
-      water.onBeforeRender(renderer, m.scene, m.camera, water.geometry, water.material as THREE.Material, null as unknown as THREE.Group);
+      pending = timed(m, () =>
+        water.onBeforeRender(renderer, m.scene, m.camera, water.geometry, water.material as THREE.Material, null as unknown as THREE.Group),
+      );
       water.visible = false;
     });
   }
@@ -86,13 +107,13 @@ async function measure(variant: Variant, count: number): Promise<number[]> {
     }
     m.abysse.activer();
     // Lamps, fog and particles drawn straight to the screen: what the lens adds is the rest.
-    if (variant === 'lookNoLens') m.frameSteps.define('draw', () => m.renderer.render(m.scene, m.camera));
+    if (variant === 'lookNoLens') restoreDraw(m, true);
     // The camera stays put: the descent is the feature surface's, not measured here.
     m.frameSteps.define('realisticView', ({ dt }) => m.abysse!.majAnimation(dt, Math.max(0, -m.camera.position.y), null));
   }
   await frame();
   while (m.warmUp.rendusSuspendus > 0) await frame();
-  return intervals(count);
+  return drawCosts(count);
 }
 
 declare global {
