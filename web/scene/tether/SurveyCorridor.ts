@@ -53,7 +53,12 @@ export class SurveyCorridor {
       this.reconstruire(exaggeration);
       return;
     }
-    this.#write(this.#pairs.length - 1);
+    // Only the new pair goes to the GPU; a rebuild sends the whole strip.
+    const i = this.#pairs.length - 1;
+    this.#write(i);
+    const positions = this.mesh.geometry.getAttribute('position') as THREE.BufferAttribute;
+    positions.clearUpdateRanges();
+    positions.addUpdateRange(i * 6, 6);
     this.#finish();
   }
 
@@ -69,6 +74,7 @@ export class SurveyCorridor {
 
   reconstruire(exaggeration: number): void {
     this.#exaggeration = exaggeration;
+    (this.mesh.geometry.getAttribute('position') as THREE.BufferAttribute).clearUpdateRanges();
     for (let i = 0; i < this.#pairs.length; i++) this.#write(i);
     this.#finish();
   }
