@@ -27,7 +27,7 @@ interface SeaPage {
       box(id: string): readonly [number, number, number, number];
       screenOf(x: number, y: number, z: number): readonly [number, number];
       showSea(id: string, patch?: Record<string, unknown>): void;
-      ruler(): { corner: number; shown: number[]; textures: string[] };
+      ruler(): { corner: number; depths: number[]; shown: number[]; textures: string[] };
       underwater(on: boolean): void;
       lensTarget(): string;
       tether(anchor: [number, number, number], vehicle: [number, number, number], length: number): void;
@@ -153,7 +153,7 @@ describe('sea, depth ruler and realistic view in the live scene', () => {
       await shot(`sea-ruler-${i}`);
       const ruler = await page.evaluate(() => win().sceneFixture.sea.ruler());
       expect(ruler.shown).toContain(0);
-      expect(ruler.shown).toContain(411);
+      expect(ruler.shown).toContain(ruler.depths.at(-1));
       expect(ruler.shown.length).toBeGreaterThanOrEqual(3);
       corners.push(ruler.corner);
     }
