@@ -116,9 +116,29 @@ async function measure(variant: Variant, count: number): Promise<number[]> {
   return drawCosts(count);
 }
 
+/**
+ * A feature and its baseline in turn, `rounds` times `count` frames each, so that load on a
+ * shared machine falls on both alike; gives the ratio of each round's medians.
+ */
+async function measurePair(feature: Variant, baseline: Variant, rounds: number, count: number): Promise<{ feature: number[]; baseline: number[]; ratios: number[] }> {
+  const median = (v: number[]) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+  const out = { feature: [] as number[], baseline: [] as number[], ratios: [] as number[] };
+  for (let r = 0; r < rounds; r++) {
+    const order = r % 2 === 0 ? [feature, baseline] : [baseline, feature];
+    const got: Record<string, number> = {};
+    for (const v of order) got[v] = median(await measure(v, count));
+    out.feature.push(got[feature]);
+    out.baseline.push(got[baseline]);
+    out.ratios.push(got[feature] / got[baseline]);
+  }
+  return out;
+}
+
 declare global {
   interface Window {
     measureSea(variant: Variant, count: number): Promise<number[]>;
+    measureSeaPair(feature: Variant, baseline: Variant, rounds: number, count: number): Promise<{ feature: number[]; baseline: number[]; ratios: number[] }>;
   }
 }
 window.measureSea = measure;
+window.measureSeaPair = measurePair;
