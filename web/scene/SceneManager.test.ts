@@ -6,7 +6,7 @@ import { CONTEXT_LOST_CONSOLE, CONTEXT_LOST_NOTICE } from './contextLostNotice';
 import { FRAME_STEPS, type FrameStepName } from './frameSteps';
 import { replaceTiming } from './pageTiming';
 import { SceneManager } from './SceneManager';
-import { createDepthScaleRuler, createLensPass, createSeaVolume } from './sceneRenderers';
+import { createDepthScaleRuler, createSeaVolume, createUnderwaterLook, type LensPass } from './sceneRenderers';
 import { installResizeObservers, manualFrames, setClientSize, type FakeRenderer } from './testing/fakeEngine';
 import { ViewportCanvas } from './ViewportCanvas';
 
@@ -279,7 +279,6 @@ describe('inert renderers', () => {
     expect(r.couchePoi.cliquer(1, 1)).toBe(false);
     expect(r.zonesEtiquettes.lire(0)).toEqual([]);
     expect(createSeaVolume().getSeaLevel()).toBe(0);
-    expect(createLensPass()).toBeNull();
     const ruler = createDepthScaleRuler();
     ruler.setVisible(false);
     expect(ruler.visible).toBe(false);
@@ -292,3 +291,49 @@ describe('inert renderers', () => {
   });
 });
 
+
+describe('realistic view in the frame', () => {
+  function underwater() {
+    const m = new SceneManager(container);
+    const look = createUnderwaterLook({ scene: m.scene, camera: m.camera, headlight: m.headlight, hemisphere: m.hemisphereLight, setGrain: () => {} });
+    const lens: LensPass = { mesurer: vi.fn(), rendre: vi.fn(), regler: vi.fn(), detruire: vi.fn() };
+    m.abysse.look = look;
+    m.abysse.pass = lens;
+    m.passeAbysse = lens;
+    return { m, look, lens };
+  }
+
+  it('keeps the water colours through a theme change and shows the new theme on leaving', () => {
+    const { m, look } = underwater();
+    look.activer();
+    const water = (m.scene.background as THREE.Color).getHex();
+    m.setBackgroundColor(0xf4f5f7);
+    expect((m.scene.background as THREE.Color).getHex()).toBe(water);
+    expect((m.scene.fog as THREE.FogExp2).isFogExp2).toBe(true);
+    look.desactiver();
+    expect((m.scene.background as THREE.Color).getHex()).toBe(0xf4f5f7);
+    expect(m.linearFog!.color.getHex()).toBe(0xf4f5f7);
+    m.dispose();
+  });
+
+  it('draws through the lens and animates the look only while it is active', () => {
+    const { m, look, lens } = underwater();
+    const animer = vi.spyOn(look, 'animer');
+    frames.frame();
+    expect(lens.rendre).not.toHaveBeenCalled();
+    expect(animer).not.toHaveBeenCalled();
+    look.activer();
+    m.camera.position.set(0, -45, 0);
+    frames.frame(250);
+    expect(lens.rendre).toHaveBeenCalledTimes(1);
+    expect(animer).toHaveBeenCalledTimes(1);
+    look.desactiver();
+    const draws = rendererOf(m).render.mock.calls.length;
+    frames.frame();
+    expect(lens.rendre).toHaveBeenCalledTimes(1);
+    expect(rendererOf(m).render.mock.calls.length).toBe(draws + 1);
+    m.dispose();
+    expect(lens.detruire).toHaveBeenCalledTimes(1);
+    expect(m.abysse.look).toBeNull();
+  });
+});

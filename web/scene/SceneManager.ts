@@ -149,7 +149,7 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
   fermee = false;
   /** The vehicle the cockpit flies, or null; the cockpit turns the view offset off. */
   cockpitVehicleId: string | null = null;
-  /** The realistic view's lens pass, while that view is on. */
+  /** The realistic view's lens pass, made with the look and kept until disposal. */
   passeAbysse: LensPass | null = null;
   /** The terrain layers: chunks, levels, look, bounds and terrain rays. */
   readonly terrain: TerrainLayers;
@@ -428,7 +428,9 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
 
   setBackgroundColor(colour: number): void {
     this.#background = colour;
-    (this.scene.background as THREE.Color).set(colour);
+    // Under water the live colours stay the water's; the new one waits for the way back.
+    if (this.abysse.active) this.abysse.look?.retenirFond(colour);
+    else (this.scene.background as THREE.Color).set(colour);
     this.#fog.color.set(colour);
     this.fondClair = isLightBackground(colour);
     this.#handInk();
@@ -1343,8 +1345,6 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
     r.chutes.dispose();
     r.fantomeRenderer.dispose();
 
-    this.passeAbysse?.detruire();
-    this.passeAbysse = null;
     this.renderer.dispose();
     this.renderer.forceContextLoss();
     canvas.remove();
@@ -1390,15 +1390,28 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
         exclusions: r.zonesEtiquettes.lire(now),
       });
     });
+    steps.define('depthRuler', () => this.#lireEchelleProfondeur());
     steps.define('draw', ({ dt }) => {
       if (this.warmUp.rendusSuspendus > 0) return;
-      if (this.passeAbysse) this.passeAbysse.rendre(dt);
+      if (this.passeAbysse && this.abysse.active) this.passeAbysse.rendre(dt);
       else this.renderer.render(this.scene, this.camera);
       if (!this.#firstTerrainFrameMarked && this.terrain.hasVisibleChunk()) {
         this.#firstTerrainFrameMarked = true;
         performance.mark(FIRST_TERRAIN_FRAME_MARK);
       }
     });
+  }
+
+  // The ruler's labels stay in the area the panels leave free, unless that is too narrow to read.
+  #lireEchelleProfondeur(): void {
+    const ruler = this.terrain.echelleProfondeur;
+    const w = this.largeurVue;
+    const h = this.hauteurVue;
+    if (!ruler || w <= 0 || h <= 0) return;
+    const o = this.occlusion;
+    const wide = w - o.gauche - o.droite >= 200;
+    const tall = h - o.haut >= 200;
+    ruler.majLisibilite(this.camera, w, h, { g: wide ? o.gauche : 0, d: wide ? w - o.droite : w, haut: tall ? o.haut : 0, bas: h });
   }
 
   #viewFrame(): ViewFrame {

@@ -15,7 +15,6 @@ import {
   inertImageryCompositor,
   inertModelInstances,
   inertRelnavLines,
-  inertUnderwaterLook,
   inertVectorLayers,
   inertWaveOverlay,
   type CameraPathPreview,
@@ -35,6 +34,9 @@ import {
   type WaveOverlay,
 } from './features/featureRenderers';
 import { VehicleFleetLayer } from './vehicles/VehicleFleetLayer';
+import { DepthScaleRuler as SeaDepthRuler, SeaVolume as SeaVolumeMesh, type ReadableZone } from './sea';
+import { SurveyCorridor as CorridorMesh, TetherLine as TetherMesh } from './tether';
+import { LensPass as UnderwaterLens, UnderwaterLook as WaterLook } from './underwater';
 
 // Every renderer the scene manager owns comes from here, typed by what the
 // manager calls on it. An entry not built yet is inert: an empty group, calls
@@ -133,6 +135,8 @@ export interface SurveyCorridor extends OwnedRenderer {
   addSegment(left: THREE.Vector3Like, right: THREE.Vector3Like, exaggeration: number): void;
   clear(): void;
   isEmpty(): boolean;
+  /** Draws the painted pairs again at a new exaggeration. */
+  rebuild(exaggeration: number): void;
 }
 
 /** What the manager calls on the ghosts; the entry stays inert until the vehicles' parts are handed in. */
@@ -153,12 +157,13 @@ export interface DepthScaleRuler extends OwnedRenderer {
   setVisible(visible: boolean): void;
   setBounds(bounds: SeaBounds): void;
   setVerticalExaggeration(factor: number): void;
+  majLisibilite(camera: THREE.PerspectiveCamera, width: number, height: number, zone: ReadableZone): void;
 }
 
 export interface LensPass {
   mesurer(width: number, height: number, ratio: number): void;
-  regler(settings: { gain?: number; objectif?: number }): void;
   rendre(seconds: number): void;
+  regler(settings: { gain?: number; objectif?: boolean | number }): void;
   detruire(): void;
 }
 
@@ -288,55 +293,65 @@ export function createSceneRenderers(view: HTMLElement): SceneRenderers {
   };
 }
 
-/** A terrain layer's sea volume; the sea volume renderer fills it. */
+/** A terrain layer's sea volume, hidden until its style shows it. */
 export function createSeaVolume(): SeaVolume {
-  return { ...inert('mer'), getSeaLevel: () => 0, update() {}, setBounds() {}, setStyle() {}, setVerticalExaggeration() {} };
+  return new SeaVolumeMesh();
 }
 
-/** A terrain layer's depth ruler; the sea volume renderer fills it. */
+const EMPTY_SEA: SeaBounds = { minX: 0, maxX: 0, minZ: 0, maxZ: 0, seaLevel: 0, bottomElevation: 0 };
+
+/** The depth ruler of the terrain layers; its bounds come with the first layer that shows it. */
 export function createDepthScaleRuler(): DepthScaleRuler {
-  const entry = inert('echelle-profondeur');
-  return {
-    ...entry,
-    get visible() {
-      return entry.group.visible;
-    },
-    setVisible: (visible) => {
-      entry.group.visible = visible;
-    },
-    setBounds() {},
-    setVerticalExaggeration() {},
-  };
+  return new SeaDepthRuler(EMPTY_SEA);
 }
 
-/** A vehicle's tether, made on demand; the sea and underwater look fills it. */
+/** A vehicle's tether, made on demand; starts hidden. */
 export function createTetherLine(): TetherLine {
-  return { ...inert('ombilical'), update() {}, setVisible() {} };
-}
-
-/** A vehicle's survey corridor, made on demand; the sea and underwater look fills it. */
-export function createSurveyCorridor(): SurveyCorridor {
-  let segments = 0;
+  const tether = new TetherMesh();
   return {
-    ...inert('couloir'),
-    addSegment: () => {
-      segments += 1;
+    group: tether.group,
+    dispose: () => tether.dispose(),
+    update: (anchor, vehicle, length, exaggeration) => tether.poser(anchor, vehicle, length, exaggeration),
+    setVisible: (visible) => {
+      if (!visible) tether.cacher();
     },
-    clear: () => {
-      segments = 0;
-    },
-    isEmpty: () => segments === 0,
   };
 }
 
-/** The realistic view's lens pass, made on demand; the underwater look fills it (null: draw plainly). */
-export function createLensPass(_parts?: LensPassParts): LensPass | null {
-  return null;
+/** A vehicle's survey corridor, made when first switched on. */
+export function createSurveyCorridor(): SurveyCorridor {
+  const corridor = new CorridorMesh();
+  return {
+    group: corridor.group,
+    dispose: () => corridor.dispose(),
+    addSegment: (left, right, exaggeration) => corridor.ajouter(left, right, exaggeration),
+    clear: () => corridor.effacer(),
+    isEmpty: () => corridor.vide(),
+    rebuild: (exaggeration) => corridor.reconstruire(exaggeration),
+  };
+}
+
+/** The realistic view's lens pass, made on demand (null: draw plainly). */
+export function createLensPass(parts?: LensPassParts): LensPass | null {
+  if (!parts) return null;
+  // The manager keeps a narrowed view of its renderer; the composer needs the whole of it.
+  return new UnderwaterLens(parts.renderer as unknown as THREE.WebGLRenderer, parts.scene, parts.camera);
 }
 
 /** The realistic view's look, made on demand; the underwater look fills it. */
-export function createUnderwaterLook(_parts: UnderwaterLookParts): UnderwaterLook {
-  return inertUnderwaterLook();
+export function createUnderwaterLook(parts: UnderwaterLookParts): UnderwaterLook {
+  const look = new WaterLook(parts.scene, parts.camera, parts.headlight, parts.hemisphere, (grain) => parts.setGrain(grain));
+  return {
+    get active() {
+      return look.actif;
+    },
+    activer: () => look.activer(),
+    desactiver: () => look.desactiver(),
+    regler: (settings) => look.regler(settings),
+    animer: (dt, depth, altitude) => look.majAnimation(dt, depth, altitude),
+    retenirFond: (colour) => look.retenirFond(colour),
+    dispose: () => look.detruire(),
+  };
 }
 
 /** A wave surface over a terrain at its sea level, made on demand; the wave forecasts fill it. */

@@ -224,7 +224,7 @@ export interface UnderwaterLookSettings {
   puissance?: number;
   coneDeg?: number;
   nuit?: boolean;
-  turbiditeFond?: number;
+  turbiditeFond?: boolean;
 }
 
 export interface UnderwaterLook {
@@ -233,6 +233,8 @@ export interface UnderwaterLook {
   desactiver(): void;
   regler(settings: UnderwaterLookSettings): void;
   animer(dt: number, cameraDepth: number, altitude: number | null): void;
+  /** While active, keeps a new background colour for when the look ends. */
+  retenirFond(colour: number): void;
   dispose(): void;
 }
 
@@ -368,6 +370,7 @@ export function inertUnderwaterLook(): UnderwaterLook {
     },
     regler() {},
     animer() {},
+    retenirFond() {},
     dispose() {},
   };
 }

@@ -314,6 +314,7 @@ export class SceneVehicles implements VehicleSide {
       if (layer !== layerId) continue;
       this.#h.fleet.rebuildTrail(id, factor);
       this.#h.fleet.rebuildRoute(id, factor);
+      this.couloirs.get(id)?.renderer.rebuild(factor);
     }
   }
 

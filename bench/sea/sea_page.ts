@@ -1,0 +1,144 @@
+// The page the sea figures load: the tiling figures' 4000 × 4000 seamount grid as a
+// terrain layer of the scene manager, drawn in turn with each sea feature and without.
+import * as THREE from 'three';
+import { replaceTiming, SceneManager, createLensPass, createUnderwaterLook } from '../../web/scene/index';
+import { defaultWaterStyle, type SeaVolume } from '../../web/scene/sea/index';
+import { tileElevationGrid, type TerrainChunk, type TerrainMesh, type TerrainMeta } from '../../web/terrain/index';
+import { seamountGrid } from '../terrain/benchGrid';
+
+export type Variant = 'hidden' | 'sea' | 'realistic' | 'mirror' | 'plainView' | 'realisticView' | 'lookNoLens';
+
+const frame = () => new Promise<number>((resolve) => requestAnimationFrame(resolve));
+
+// Each frame's drawing, the mirror's own render included, timed to the end of the GPU's
+// work (finish), so the compositor's scheduling stays out of the figure.
+const drawTimes: number[] = [];
+let pending = 0;
+
+async function drawCosts(count: number): Promise<number[]> {
+  for (let i = 0; i < 5; i++) await frame();
+  drawTimes.length = 0;
+  while (drawTimes.length < count) await frame();
+  return drawTimes.slice(0, count);
+}
+
+function timed(m: SceneManager, work: () => void): number {
+  const gl = m.renderer.getContext();
+  const start = performance.now();
+  work();
+  gl.finish();
+  return performance.now() - start;
+}
+
+let manager: SceneManager | null = null;
+
+// The manager's own draw: the lens while the look is on, else the plain render.
+function restoreDraw(m: SceneManager, plain = false) {
+  m.frameSteps.define('draw', () => {
+    if (m.warmUp.rendusSuspendus > 0) return;
+    drawTimes.push(
+      pending +
+        timed(m, () => {
+          if (!plain && m.passeAbysse && m.abysse?.actif) m.passeAbysse.rendre(1 / 60);
+          else m.renderer.render(m.scene, m.camera);
+        }),
+    );
+    pending = 0;
+  });
+}
+
+async function setUp(): Promise<SceneManager> {
+  if (manager) return manager;
+  replaceTiming({ whenIdle: (run) => setTimeout(run, 0) });
+  const m = new SceneManager(document.getElementById('vue')!);
+  let meta: TerrainMeta | null = null;
+  const chunks: TerrainChunk[] = [];
+  tileElevationGrid(seamountGrid(4000), undefined, { meta: (x) => (meta = x), chunk: (c) => chunks.push(c) });
+  m.addLayer('t', { ...(meta as unknown as TerrainMeta), chunks } as TerrainMesh);
+  m.fitAll('t');
+  while (m.warmUp.rendusSuspendus > 0 || !m.terrain.hasVisibleChunk()) await frame();
+  manager = m;
+  return m;
+}
+
+const sea = (m: SceneManager) => m.terrain.layers.get('t')!.water as unknown as SeaVolume & { realistic: { mesh: THREE.Mesh } | null };
+
+/** Drawing times (ms) of `count` frames of one variant, after five to settle. */
+async function measure(variant: Variant, count: number): Promise<number[]> {
+  const m = await setUp();
+  const style = { ...defaultWaterStyle, visible: true };
+  m.frameSteps.define('realisticView', null);
+  restoreDraw(m);
+  m.abysse?.desactiver();
+  const box = m.computeSceneBoundingBox('t')!;
+  const centre = box.getCenter(new THREE.Vector3());
+  const nearSeabed = variant === 'plainView' || variant === 'realisticView' || variant === 'lookNoLens';
+  if (nearSeabed) {
+    // One fixed pose 6 m over the seamount's flank, looking along it.
+    const y = (m.sonderRelief(centre.x, centre.z) ?? 0) + 6;
+    m.camera.position.set(centre.x + 14, y, centre.z);
+    m.controls.target.set(centre.x - 14, y - 3.3, centre.z);
+    m.camera.near = 0.1;
+    m.camera.far = 4000;
+    m.camera.updateProjectionMatrix();
+  } else {
+    m.fitAll('t');
+  }
+  m.controls.update();
+  m.setLayerWaterStyle('t', { ...style, visible: variant !== 'hidden' && !nearSeabed, realisticSurface: variant === 'realistic' || variant === 'mirror' });
+  if (variant === 'mirror') {
+    // The mirror's second render alone: the reflective surface stays hidden, its render runs.
+    const water = sea(m).realistic!.mesh;
+    sea(m).surface.visible = true;
+    water.visible = false;
+    const renderer = m.renderer as unknown as THREE.WebGLRenderer;
+    m.frameSteps.define('realisticView', () => {
+      pending = timed(m, () =>
+        water.onBeforeRender(renderer, m.scene, m.camera, water.geometry, water.material as THREE.Material, null as unknown as THREE.Group),
+      );
+      water.visible = false;
+    });
+  }
+  if (variant === 'realisticView' || variant === 'lookNoLens') {
+    if (!m.abysse) {
+      m.abysse = createUnderwaterLook(m.scene, m.camera, m.headlight, m.hemisphereLight, (g) => m.terrain.layers.get('t')!.material.setGrain(g));
+      m.passeAbysse = createLensPass(m.renderer, m.scene, m.camera);
+      m.passeAbysse.mesurer(m.largeurVue, m.hauteurVue, m.renderer.getPixelRatio());
+    }
+    m.abysse.activer();
+    // Lamps, fog and particles drawn straight to the screen: what the lens adds is the rest.
+    if (variant === 'lookNoLens') restoreDraw(m, true);
+    // The camera stays put: the descent is the feature surface's, not measured here.
+    m.frameSteps.define('realisticView', ({ dt }) => m.abysse!.majAnimation(dt, Math.max(0, -m.camera.position.y), null));
+  }
+  await frame();
+  while (m.warmUp.rendusSuspendus > 0) await frame();
+  return drawCosts(count);
+}
+
+/**
+ * A feature and its baseline in turn, `rounds` times `count` frames each, so that load on a
+ * shared machine falls on both alike; gives the ratio of each round's medians.
+ */
+async function measurePair(feature: Variant, baseline: Variant, rounds: number, count: number): Promise<{ feature: number[]; baseline: number[]; ratios: number[] }> {
+  const median = (v: number[]) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+  const out = { feature: [] as number[], baseline: [] as number[], ratios: [] as number[] };
+  for (let r = 0; r < rounds; r++) {
+    const order = r % 2 === 0 ? [feature, baseline] : [baseline, feature];
+    const got: Record<string, number> = {};
+    for (const v of order) got[v] = median(await measure(v, count));
+    out.feature.push(got[feature]);
+    out.baseline.push(got[baseline]);
+    out.ratios.push(got[feature] / got[baseline]);
+  }
+  return out;
+}
+
+declare global {
+  interface Window {
+    measureSea(variant: Variant, count: number): Promise<number[]>;
+    measureSeaPair(feature: Variant, baseline: Variant, rounds: number, count: number): Promise<{ feature: number[]; baseline: number[]; ratios: number[] }>;
+  }
+}
+window.measureSea = measure;
+window.measureSeaPair = measurePair;
