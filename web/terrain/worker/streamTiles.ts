@@ -4,6 +4,7 @@ import { checkElevationGrid } from '../readers/checkElevationGrid';
 import { PROGRESS_EVERY_TILES, type ImportMetadata, type TerrainLod } from '../terrainTypes';
 import { placeAndAnnounce, tileElevationGrid, type Placement, type TileSink } from '../tiler/tileElevationGrid';
 import { startTileWorker, tileInParallel, tileWorkerCount } from './parallelTiles';
+import { chunkForPosting } from './sharedLevelArrays';
 import type { TileWorkerLike } from './tileBand.protocol';
 import type { ImportRequest, PostMessage } from './import.protocol';
 
@@ -55,8 +56,8 @@ export function importMetadataOf(grid: ElevationGrid, placement: Placement, extr
 }
 
 function buffersOf(lods: TerrainLod[]): Transferable[] {
-  // edge-fade arrays stay behind as copies; the rest move
-  return lods.flatMap((l) => [l.positions.buffer, l.indices.buffer, l.elevations.buffer] as ArrayBuffer[]);
+  // edge-fade arrays stay behind as copies; the rest move, but for the exact level's indices, which do not travel
+  return lods.flatMap((l, level) => (level === 0 ? [l.positions.buffer, l.elevations.buffer] : [l.positions.buffer, l.indices.buffer, l.elevations.buffer]) as ArrayBuffer[]);
 }
 
 /** How tiles are cut: tile workers where this thread can start them, else this thread alone. */
@@ -91,7 +92,7 @@ export async function streamTiles(
       );
     },
     chunk(chunk, sent) {
-      post({ type: 'chunk', chunk }, buffersOf(chunk.lods));
+      post({ type: 'chunk', chunk: chunkForPosting(chunk) }, buffersOf(chunk.lods));
       if (sent % PROGRESS_EVERY_TILES === 0) post({ type: 'progress', phase: `Building the terrain (${sent} tiles)` });
     },
   };
