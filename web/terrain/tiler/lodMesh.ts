@@ -159,7 +159,7 @@ let fullIndices: Uint32Array | null = null;
  * every tile's exact level holds this one array. Never transferred or written.
  */
 export function exactLevelIndices(): Uint32Array {
-  return fullTemplate(new RtinMesher());
+  return fullIndices ?? fullTemplate(new RtinMesher());
 }
 
 function fullTemplate(mesher: RtinMesher): Uint32Array {

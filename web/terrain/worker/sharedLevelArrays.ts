@@ -20,11 +20,17 @@ function allOnes(a: Float32Array): boolean {
   return true;
 }
 
+/** Puts the exact level's indices back, in place. */
+export function restoreExactIndices(chunk: TerrainChunk): TerrainChunk {
+  const exact: TerrainLod | undefined = chunk.lods[0];
+  if (exact && exact.indices.length === 0 && exact.triangleCount > 0) exact.indices = exactLevelIndices();
+  return chunk;
+}
+
 /** The chunk as the page keeps it, in place: the exact level's indices and all-ones edge fade shared. */
 export function chunkForKeeping(chunk: TerrainChunk): TerrainChunk {
-  const exact: TerrainLod | undefined = chunk.lods[0];
+  const exact: TerrainLod | undefined = restoreExactIndices(chunk).lods[0];
   if (!exact) return chunk;
-  if (exact.indices.length === 0 && exact.triangleCount > 0) exact.indices = exactLevelIndices();
   if (allOnes(exact.edgeFade)) {
     if (!noHoles || noHoles.length !== exact.edgeFade.length) noHoles = exact.edgeFade;
     else exact.edgeFade = noHoles;

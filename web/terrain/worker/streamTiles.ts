@@ -2,7 +2,7 @@
 import type { ElevationGrid } from '../elevationGrid';
 import { checkElevationGrid } from '../readers/checkElevationGrid';
 import { PROGRESS_EVERY_TILES, type ImportMetadata, type TerrainLod } from '../terrainTypes';
-import { placeAndAnnounce, tileElevationGrid, type Placement, type TileSink } from '../tiler/tileElevationGrid';
+import { tileElevationGrid, type Placement, type TileSink } from '../tiler/tileElevationGrid';
 import { startTileWorker, tileInParallel, tileWorkerCount } from './parallelTiles';
 import { chunkForPosting } from './sharedLevelArrays';
 import type { TileWorkerLike } from './tileBand.protocol';
@@ -98,8 +98,7 @@ export async function streamTiles(
   };
   const workers = tiling.startTileWorker ? tileWorkerCount(tiling.cores, grid.width, grid.height) : 1;
   if (workers > 1 && tiling.startTileWorker) {
-    const placed = placeAndAnnounce(grid, request.frameOrigin, sink);
-    await tileInParallel(placed, workers, sink, tiling.startTileWorker);
+    await tileInParallel(grid, request.frameOrigin, workers, sink, tiling.startTileWorker);
   } else {
     tileElevationGrid(grid, request.frameOrigin, sink);
   }
