@@ -4,19 +4,8 @@ import { GridPlacer } from '../tiler/gridPlacer';
 import type { PlacedRows } from '../tiler/placeGrid';
 import { TileCutter } from '../tiler/tileCutter';
 import type { TerrainChunk } from '../terrainTypes';
-import { chunkForPosting } from './sharedLevelArrays';
+import { packRow } from './packedTiles';
 import type { TileBandMessage, TileBandRequest } from './tileBand.protocol';
-
-function buffersOf(chunks: TerrainChunk[]): ArrayBuffer[] {
-  const out: ArrayBuffer[] = [];
-  for (const chunk of chunks) {
-    chunk.lods.forEach((l, level) => {
-      out.push(l.positions.buffer as ArrayBuffer, l.elevations.buffer as ArrayBuffer, l.edgeFade.buffer as ArrayBuffer);
-      if (level > 0) out.push(l.indices.buffer as ArrayBuffer);
-    });
-  }
-  return out;
-}
 
 export function tileBandJob(post: (message: TileBandMessage, transfer?: Transferable[]) => void): (request: TileBandRequest) => void {
   let cutter: TileCutter | null = null;
@@ -55,9 +44,10 @@ export function tileBandJob(post: (message: TileBandMessage, transfer?: Transfer
         const chunks: TerrainChunk[] = [];
         for (let cx = 0; cx < columns; cx++) {
           const chunk = cutter.cut(band.rows, cx, band.cy);
-          if (chunk) chunks.push(chunkForPosting(chunk));
+          if (chunk) chunks.push(chunk);
         }
-        post({ type: 'row', cy: band.cy, chunks }, buffersOf(chunks));
+        const row = packRow(chunks);
+        post({ type: 'row', cy: band.cy, row }, [row.words]);
       }
     } catch (error) {
       post({ type: 'error', message: error instanceof Error ? error.message : String(error) });
