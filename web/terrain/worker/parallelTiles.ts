@@ -8,7 +8,7 @@ import { checkGridSize } from '../gridSizeCap';
 import { frameGrid, terrainMetaOf } from '../tiler/placeGrid';
 import { tileCounts, type TileSink } from '../tiler/tileElevationGrid';
 import type { TerrainChunk } from '../terrainTypes';
-import { unpackRow } from './packedTiles';
+import { restoreExactIndices } from './sharedLevelArrays';
 import type { TileBandMessage, TileWorkerLike } from './tileBand.protocol';
 
 const MAX_TILE_WORKERS = 4;
@@ -82,7 +82,8 @@ export function tileInParallel(
           sink.meta(terrainMetaOf(framed, heights, range), framed.placement);
         }
       } else {
-        waiting[message.cy] = unpackRow(message.row);
+        for (const chunk of message.chunks) restoreExactIndices(chunk);
+        waiting[message.cy] = message.chunks;
       }
       flush();
     };

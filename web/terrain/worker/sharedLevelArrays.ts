@@ -21,7 +21,7 @@ function allOnes(a: Float32Array): boolean {
 }
 
 /** Puts the exact level's indices back, in place. */
-function restoreExactIndices(chunk: TerrainChunk): TerrainChunk {
+export function restoreExactIndices(chunk: TerrainChunk): TerrainChunk {
   const exact: TerrainLod | undefined = chunk.lods[0];
   if (exact && exact.indices.length === 0 && exact.triangleCount > 0) exact.indices = exactLevelIndices();
   return chunk;

@@ -1,7 +1,7 @@
 import type { FrameOrigin } from '../../scene/geodesy';
 import type { GridFrame } from '../tiler/gridPlacer';
 import type { TileSettings } from '../tiler/placeGrid';
-import type { PackedRow } from './packedTiles';
+import type { TerrainChunk } from '../terrainTypes';
 
 /**
  * Import worker to a tile worker: the settings and how many tile rows it gets,
@@ -14,11 +14,11 @@ export type TileBandRequest =
 /**
  * Tile worker to the import worker: the placed heights of each tile row's own
  * grid rows as soon as it has them, then, once every band is in, the kept
- * tiles of each row in column order, packed.
+ * tiles of each row in column order (the exact level without its indices).
  */
 export type TileBandMessage =
   | { type: 'heights'; rowStart: number; heights: Float32Array; count: number; min: number; max: number }
-  | { type: 'row'; cy: number; row: PackedRow }
+  | { type: 'row'; cy: number; chunks: TerrainChunk[] }
   | { type: 'error'; message: string };
 
 /** What the pool needs of a Worker; tests hand in their own. */
