@@ -25,13 +25,17 @@ export function startTileWorker(): TileWorkerLike {
   return new Worker(new URL('./tileBand.worker.ts', import.meta.url), { type: 'module', name: 'tileWorker' });
 }
 
-/** Resolves once the meta and every kept tile went to the sink; every tile worker is ended either way. */
+/**
+ * Resolves once the meta and every kept tile went to the sink; every tile
+ * worker is ended either way. meanwhile runs once the workers have their rows.
+ */
 export function tileInParallel(
   grid: ElevationGrid,
   frameOrigin: FrameOrigin | undefined,
   workerCount: number,
   sink: TileSink,
   start: () => TileWorkerLike = startTileWorker,
+  meanwhile: () => void = () => {},
 ): Promise<void> {
   checkGridSize(grid.width, grid.height);
   const framed = frameGrid(grid, frameOrigin);
@@ -112,6 +116,7 @@ export function tileInParallel(
         const elevations = grid.elevations.slice(first * width, (last + 1) * width);
         workers[cy % workerCount].postMessage({ type: 'band', cy, elevations, rowStart: first }, [elevations.buffer]);
       }
+      meanwhile();
     } catch (error) {
       end(error instanceof Error ? error : new Error(String(error)));
     }

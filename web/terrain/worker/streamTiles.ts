@@ -17,7 +17,14 @@ export interface MetadataExtras {
   replacedPoints?: number;
 }
 
-export function importMetadataOf(grid: ElevationGrid, placement: Placement, extras: MetadataExtras): ImportMetadata {
+/** The source grid's own range and no-data count, which the metadata reports. */
+export interface GridSummary {
+  min: number;
+  max: number;
+  noData: number;
+}
+
+export function summariseGrid(grid: ElevationGrid): GridSummary {
   let min = Infinity;
   let max = -Infinity;
   let noData = 0;
@@ -31,6 +38,11 @@ export function importMetadataOf(grid: ElevationGrid, placement: Placement, extr
     if (v < min) min = v;
     if (v > max) max = v;
   }
+  return { min, max, noData };
+}
+
+export function importMetadataOf(grid: ElevationGrid, placement: Placement, extras: MetadataExtras, { min, max, noData }: GridSummary): ImportMetadata {
+  const e = grid.elevations;
   const outside = extras.outsideCells ?? 0;
   const metadata: ImportMetadata = {
     sourceFileName: grid.sourceFileName,
@@ -83,9 +95,13 @@ export async function streamTiles(
 ): Promise<void> {
   checkElevationGrid(grid);
   post({ type: 'progress', phase: 'Building the terrain' });
+  // worked out while tile workers place their rows, so the meta leaves as soon as their heights are in
+  let summary: { extras: MetadataExtras; grid: GridSummary } | null = null;
+  const summarise = () => (summary ??= { extras: extras(grid), grid: summariseGrid(grid) });
   const sink: TileSink = {
     meta(terrainMeta, placement) {
-      const metadata = importMetadataOf(grid, placement, extras(grid));
+      const { extras: more, grid: source } = summarise();
+      const metadata = importMetadataOf(grid, placement, more, source);
       post(
         { type: 'meta', metadata, origin: placement.origin, naturalOrigin: placement.naturalOrigin, terrainMeta },
         [terrainMeta.heightGrid.elevations.buffer as ArrayBuffer],
@@ -98,7 +114,7 @@ export async function streamTiles(
   };
   const workers = tiling.startTileWorker ? tileWorkerCount(tiling.cores, grid.width, grid.height) : 1;
   if (workers > 1 && tiling.startTileWorker) {
-    await tileInParallel(grid, request.frameOrigin, workers, sink, tiling.startTileWorker);
+    await tileInParallel(grid, request.frameOrigin, workers, sink, tiling.startTileWorker, summarise);
   } else {
     tileElevationGrid(grid, request.frameOrigin, sink);
   }
