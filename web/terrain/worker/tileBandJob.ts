@@ -54,7 +54,8 @@ export function tileBandJob(post: (message: TileBandMessage, transfer?: Transfer
       placed.push({ cy, rows: { xyz, width, height, rowStart } });
       if (placed.length < expected) return;
       placed.sort((a, b) => a.cy - b.cy);
-      for (const band of placed.splice(0)) {
+      // each band's placed nodes are let go once its row is cut
+      for (let band = placed.shift(); band; band = placed.shift()) {
         const chunks: TerrainChunk[] = [];
         for (let cx = 0; cx < columns; cx++) {
           const chunk = cutter.cut(band.rows, cx, band.cy);
