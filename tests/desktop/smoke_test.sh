@@ -287,14 +287,17 @@ declare -A theme_background=([dark]='#0b0d11' [light]='#f6f6f8' [gris]='#bab8b1'
 declare -A theme_window=([dark]=dark [light]=light [gris]=light)
 sheet_path=''
 
-# The colour that fills most of the window in a fresh screenshot.
-main_window_colour() {
+# The colour of the title bar's strip, which the page paints with its theme background (the
+# home globe below it paints the scene's own background over most of the window).
+title_strip_colour() {
   import -window root "$1" 2>/dev/null || return 1
-  window_colours "$1" | head -n1 | grep -o '#[0-9A-F]\{6\}' | head -n1 | tr 'A-F' 'a-f'
+  read_geometry
+  convert "$1" -crop "$((WIDTH / 2))x24+${X}+${Y}" +repage -format %c histogram:info:- | sort -rn |
+    head -n1 | grep -o '#[0-9A-F]\{6\}' | head -n1 | tr 'A-F' 'a-f'
 }
 
 painted_is() {
-  [[ $(main_window_colour "$2") == "$1" ]]
+  [[ $(title_strip_colour "$2") == "$1" ]]
 }
 
 # check_theme_run <name> <expected theme, or "system"> <theme to store for the next run>
@@ -321,7 +324,7 @@ $theme_script" VELMORA3_TEST_LOG="$log"
   log_has "$log" "window-theme=${theme_window[$expected]}" ||
     fail "$name: the window was asked for $(grep '^window-theme=' "$log"), expected ${theme_window[$expected]}"
   wait_until 10 painted_is "$colour" "$artifacts/$name.png" ||
-    fail "$name: the window shows mostly $(main_window_colour "$artifacts/$name.png"), expected the $expected background $colour"
+    fail "$name: the title bar shows mostly $(title_strip_colour "$artifacts/$name.png"), expected the $expected background $colour"
   log_has "$log" "fonts=Geist,Geist Mono" || fail "$name: the loaded faces are $(grep '^fonts=' "$log")"
   log_has "$log" "fonts-check=true" || fail "$name: Geist and Geist Mono are not ready for drawing"
   local file
