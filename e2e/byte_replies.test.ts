@@ -81,7 +81,8 @@ describe('byte replies', () => {
     await page.evaluate(() => ((window as unknown as { holdBytes: boolean }).holdBytes = false));
     await page.reload({ waitUntil: 'load' });
     await invokeOk(page, 'plugin:app|version');
-    expect(hostMemory(host).rss - before).toBeLessThan(40 * MB);
+    // The old page's replies go once the host has seen its socket close.
+    await expect.poll(() => hostMemory(host).rss - before, { timeout: 15_000 }).toBeLessThan(40 * MB);
     const late = await page.evaluate((url) => fetch(url).then((r) => r.status), kept);
     expect(late).toBe(404);
   });

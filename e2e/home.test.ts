@@ -179,7 +179,7 @@ describe('home screen over 500 projects', () => {
     expect(await page.title()).toBe('Harbour entrance - Velmora 3');
     await page.locator('.titlebar').getByRole('button', { name: 'Back to projects' }).click();
     // Leaving the viewer disposes its scene and builds the globe again: slow on a software renderer.
-    await expect.poll(() => cardNames(page).then((names) => names[0]), { timeout: 10_000 }).toBe('Harbour entrance');
+    await expect.poll(() => cardNames(page).then((names) => names[0]), { timeout: 20_000 }).toBe('Harbour entrance');
     expect(await card(page, 'Harbour entrance').locator('.home-carte-faits').textContent()).toBe('No data yet');
     expect(await card(page, 'Harbour entrance').locator('.home-carte-date').textContent()).toBe('Today');
     expect(rows('SELECT description FROM projects WHERE name = ?', 'Harbour entrance')).toEqual([{ description: 'Breakwater toe' }]);

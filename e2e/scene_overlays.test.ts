@@ -120,7 +120,7 @@ async function collectShaderErrors(page: Page) {
 describe('scale aids', () => {
   it('draws the no-terrain grid in the ink of each background', async () => {
     const page = await openScene();
-    await page.evaluate(() => (window as unknown as SceneWindow).sceneFixture.live().renderers.grille.setVisible(true));
+    await page.evaluate(() => (window as unknown as SceneWindow).sceneFixture.live().setSansTerrain({ projecteur: {} as never, pasM: 100 }));
     await look(page, [0, 500, 700], [0, 0, 0]);
     for (const theme of ['dark', 'light']) {
       await page.evaluate(async (t) => {
@@ -175,7 +175,8 @@ describe('scale aids', () => {
     const state = await page.evaluate(async () => {
       const f = (window as unknown as SceneWindow).sceneFixture;
       const m = f.live();
-      m.renderers.grille.setVisible(true);
+      // No terrain at all: the no-terrain mode shows the grid.
+      m.setSansTerrain({ projecteur: {} as never, pasM: 100 });
       m.renderers.heightScaleRenderer.update({
         anchorLocalPosition: { x: 0, z: 0 },
         anchorTrueElevation: -534,
@@ -338,7 +339,7 @@ describe('disposal', () => {
       const f = (window as unknown as SceneWindow).sceneFixture;
       const m = f.live();
       const r = m.renderers;
-      r.grille.setVisible(true);
+      m.setSansTerrain({ projecteur: {} as never, pasM: 100 });
       r.chutes.poser('rov', { x: 10, y: -80, z: 0 }, 2);
       r.heightScaleRenderer.update({
         anchorLocalPosition: { x: 0, z: 0 },

@@ -1006,7 +1006,7 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
   }
 
   setMeasurementsLayerVisible(visible: boolean): void {
-    this.renderers.measurementRenderer.setVisible(visible);
+    this.renderers.measurementRenderer.setLayerVisible(visible);
   }
 
   ensureModelAssetLoaded(assetId: string, format: string, bytes: Uint8Array): Promise<void> {
@@ -1191,7 +1191,7 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
   }
 
   upsertCameraPathPreview(pathId: string, points: readonly ScenePoint[]): void {
-    this.renderers.cameraPathRenderer.upsert(pathId, points);
+    this.renderers.cameraPathRenderer.upsert({ id: pathId, points });
   }
 
   removeCameraPathPreview(pathId: string): void {
@@ -1199,7 +1199,7 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
   }
 
   setCameraPathPreviewVisible(visible: boolean): void {
-    this.renderers.cameraPathRenderer.setVisible(visible);
+    this.renderers.cameraPathRenderer.setLayerVisible(visible);
   }
 
   getVueEtat(): VueEtat {

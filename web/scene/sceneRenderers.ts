@@ -205,16 +205,8 @@ function inert(name: string): OwnedRenderer {
 /** Builds the renderers the scene manager owns from the start; view is the element the canvas sits in. */
 export function createSceneRenderers(view: HTMLElement): SceneRenderers {
   const zonesEtiquettes: LabelZones = new LabelZonesView(view);
-  const measures = new MeasurementView();
-  const measurementRenderer: MeasurementRenderer = {
-    group: measures.group,
-    dispose: () => measures.dispose(),
-    hasLabels: () => measures.hasLabels(),
-    layout: (layoutView) => measures.layout(layoutView),
-    upsert: (id, points, labelText, selected, closed) => measures.upsert({ id, points, labelText, selected, closed }),
-    remove: (id) => measures.remove(id),
-    setVisible: (visible) => measures.setLayerVisible(visible),
-  };
+  const measurementRenderer: MeasurementRenderer = new MeasurementView();
+
   // The points of interest fill these two.
   const poiRenderer: PoiRenderer = {
     ...inert('pois'),
@@ -243,25 +235,11 @@ export function createSceneRenderers(view: HTMLElement): SceneRenderers {
   const vehicleFleet = new VehicleFleetLayer({ cache: modelAssetCache });
   // The rulers, no-terrain grid, drop lines and ghosts fill these four.
   const grille: NoTerrainGrid = new NoTerrainGridMesh();
-  const dashed = new DashedDropLines();
-  const chutes: DropLines = {
-    group: dashed.group,
-    dispose: () => dashed.dispose(),
-    setEncre: (colour) => dashed.setEncre(colour),
-    vider: () => dashed.vider(),
-    setResolution: (width, height, ratio) => dashed.setResolution(width, height, ratio),
-    placer: (vehicleId, drawn, dashScale = null) => dashed.poser(vehicleId, drawn, dashScale),
-  };
+  const chutes: DropLines = new DashedDropLines();
+
   const fantomeRenderer: GhostEntry = { ...inert('fantomes'), setFondClair() {}, setResolution() {}, onModelPlaced() {} };
-  const ruler = new HeightScaleRulerView();
-  const heightScaleRenderer: HeightScaleRuler = {
-    group: ruler.group,
-    dispose: () => ruler.dispose(),
-    update: (anchor) => {
-      ruler.setVisible(anchor !== null);
-      if (anchor) ruler.update(anchor);
-    },
-  };
+  const heightScaleRenderer: HeightScaleRuler = new HeightScaleRulerView();
+
   // The ring under the pointer.
   const terrainCursor = new TerrainCursorRing();
   // The relative navigation of the vehicles.
@@ -277,7 +255,7 @@ export function createSceneRenderers(view: HTMLElement): SceneRenderers {
     // The oceanographic data fills these two.
     ctdCastRenderer: inertCtdCasts(),
     currentArrowRenderer: inertCurrentArrows(),
-    cameraPathRenderer: cameraPathPreview(new CameraPathPreviewRenderer()),
+    cameraPathRenderer: new CameraPathPreviewRenderer(),
     measurementRenderer,
     // The imagery, vector and model layers fill these and the imagery compositor.
     modelRenderer: inertModelInstances(),
@@ -357,15 +335,4 @@ export function createUnderwaterLook(parts: UnderwaterLookParts): UnderwaterLook
 /** A wave surface over a terrain at its sea level, made on demand; the wave forecasts fill it. */
 export function createWaveOverlay(_data: unknown, seaLevel: number): WaveOverlay {
   return inertWaveOverlay(seaLevel);
-}
-
-/** The camera-path preview behind the manager's calls. */
-function cameraPathPreview(paths: CameraPathPreviewRenderer): CameraPathPreview {
-  return {
-    group: paths.group,
-    dispose: () => paths.dispose(),
-    upsert: (id, points) => paths.upsert({ id, points }),
-    remove: (id) => paths.remove(id),
-    setVisible: (visible) => paths.setLayerVisible(visible),
-  };
 }

@@ -121,9 +121,10 @@ export interface MeasurementInput {
 }
 
 export interface MeasurementDrawing {
-  upsert(id: string, points: readonly THREE.Vector3[], labelText: string, selected: boolean, closed: boolean): void;
+  /** Points in the scene, heights already exaggerated. */
+  upsert(measurement: { id: string; points: readonly THREE.Vector3Like[]; labelText?: string | null; selected: boolean; closed: boolean }): void;
   remove(id: string): void;
-  setVisible(visible: boolean): void;
+  setLayerVisible(visible: boolean): void;
 }
 
 export interface ModelInstanceInput {
@@ -214,9 +215,9 @@ export interface WaveOverlay extends Owned {
 }
 
 export interface CameraPathPreview extends Owned {
-  upsert(pathId: string, points: readonly ScenePoint[]): void;
+  upsert(path: { id: string; points: readonly ScenePoint[] }): void;
   remove(pathId: string): void;
-  setVisible(visible: boolean): void;
+  setLayerVisible(visible: boolean): void;
 }
 
 export interface UnderwaterLookSettings {
@@ -328,11 +329,6 @@ export function inertCurrentArrows(): CurrentArrowRenderer {
     scaleForDistance() {},
     setPvdVisible() {},
   };
-}
-
-export function inertCameraPathPreview(): CameraPathPreview {
-  const g = group('chemins-camera');
-  return { group: g, dispose: dispose(g), upsert() {}, remove() {}, setVisible() {} };
 }
 
 /** A flat, invisible wave surface at the sea level until the wave overlay lands. */

@@ -78,8 +78,8 @@ describe('forwarders that need a layer frame', () => {
     const casts = recording<CtdCastRenderer>({ group: group() });
     Object.assign(m.renderers, { measurementRenderer: drawing, modelRenderer: models, ctdCastRenderer: casts });
     m.upsertMeasurement({ id: 'm1', points: [{ localX: 5, elevation: -120, localZ: -7 }], labelText: '12 m', selected: true, closed: false }, 'site');
-    const [[id, points, label, selected, closed]] = drawing.callsTo('upsert') as [[string, THREE.Vector3[], string, boolean, boolean]];
-    expect([id, label, selected, closed]).toEqual(['m1', '12 m', true, false]);
+    const [[{ id, points, labelText, selected, closed }]] = drawing.callsTo('upsert') as [[{ id: string; points: THREE.Vector3[]; labelText: string; selected: boolean; closed: boolean }]];
+    expect([id, labelText, selected, closed]).toEqual(['m1', '12 m', true, false]);
     expect(points[0].toArray()).toEqual([5, -360, -7]);
     m.upsertModelInstance({ id: 'i1' }, 'site');
     m.upsertCtdCastMarker(cast, 'site');

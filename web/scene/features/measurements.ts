@@ -8,5 +8,11 @@ export function upsertMeasurement(host: FeatureHost, measurement: MeasurementInp
   if (!frame) return;
   const e = frame.exaggeration;
   const points = measurement.points.map((p) => new THREE.Vector3(p.localX, p.elevation * e, p.localZ));
-  host.renderers.measurementRenderer.upsert(measurement.id, points, measurement.labelText, measurement.selected, measurement.closed);
+  host.renderers.measurementRenderer.upsert({
+    id: measurement.id,
+    points,
+    labelText: measurement.labelText,
+    selected: measurement.selected,
+    closed: measurement.closed,
+  });
 }

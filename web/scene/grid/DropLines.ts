@@ -75,6 +75,11 @@ export class DropLines {
     line.visible = foot.visible = true;
   }
 
+  /** The vehicle pass's call: a vehicle's line from its drawn position, or none. */
+  placer(id: string, drawn: { x: number; y: number; z: number } | null, dashScale: number | null = null): void {
+    this.poser(id, drawn, dashScale);
+  }
+
   retirer(id: string): void {
     const drop = this.#drops.get(id);
     if (!drop) return;

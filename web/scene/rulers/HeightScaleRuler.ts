@@ -39,7 +39,10 @@ export class HeightScaleRuler {
     this.#unsubscribe = subscribeTheme(() => this.#material.color.set(canvasInk()));
   }
 
-  update(input: HeightRulerInput): void {
+  /** Stands the ruler at the anchor; none hides it. */
+  update(input: HeightRulerInput | null): void {
+    this.setVisible(input !== null);
+    if (!input) return;
     const { x, z } = input.anchorLocalPosition;
     const e = input.anchorTrueElevation;
     const k = input.exaggeration;

@@ -460,7 +460,9 @@ export class TerrainLayers {
       bounds.bottomElevation = Math.min(bounds.bottomElevation, b.bottomElevation);
     }
     if (!bounds) {
-      this.echelleProfondeur?.setVisible(false);
+      // Nothing left to measure: the ruler's labels go with it, and come back with a terrain.
+      this.echelleProfondeur?.dispose();
+      this.echelleProfondeur = null;
       return;
     }
     if (!this.echelleProfondeur) {
