@@ -1,5 +1,6 @@
 #include "byte_reply_store.hpp"
 
+#include <malloc.h>
 #include <sys/random.h>
 
 #include <cerrno>
@@ -59,6 +60,12 @@ void ByteReplyStore::clear() {
     std::scoped_lock lock(mutex_);
     dropped.swap(kept_);
   }
+  std::size_t bytes = 0;
+  for (const auto& [id, kept] : dropped) bytes += kept.bytes.size();
+  dropped.clear();
+  // A page that left hundreds of MB unread: hand the memory back to the system, which the
+  // allocator would otherwise keep for the process once its mmap threshold has grown.
+  if (bytes >= kTrimAfterBytes) ::malloc_trim(0);
 }
 
 std::size_t ByteReplyStore::size() const {

@@ -13,6 +13,8 @@ namespace fw {
 /// Replies of a byte array at least this long are fetched by the page as a binary response
 /// instead of crossing the channel as JSON numbers.
 inline constexpr std::size_t kByteReplyMin = 64 * 1024;
+/// Dropping at least this much at once returns the freed memory to the system.
+inline constexpr std::size_t kTrimAfterBytes = 16 * 1024 * 1024;
 /// How long a kept reply waits for its page to fetch it.
 inline constexpr std::chrono::seconds kByteReplyLifetime{60};
 /// The path a page fetches a kept reply from, on its own origin: `?id=<id>`.
