@@ -13,6 +13,10 @@ export function homeEnv(home) {
     XDG_CONFIG_HOME: `${home}/config`,
     XDG_CACHE_HOME: `${home}/cache`,
     XDG_STATE_HOME: `${home}/state`,
+    // Outside services point at a closed loopback port unless the caller hands its own stand-in.
+    VELMORA3_GEBCO_DATASET_URL: process.env.VELMORA3_GEBCO_DATASET_URL ?? 'https://127.0.0.1:9/gebco',
+    VELMORA3_GEBCO_WMS_URL: process.env.VELMORA3_GEBCO_WMS_URL ?? 'https://127.0.0.1:9/mapserv',
+    VELMORA3_GEOLOCATION_URL: process.env.VELMORA3_GEOLOCATION_URL ?? 'https://127.0.0.1:9/',
   };
 }
 

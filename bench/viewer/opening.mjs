@@ -3,15 +3,15 @@
 // (the project's selects and the source read, the import worker on the same request, a bare
 // scene manager given that mesh, warmed and drawn once). One 1000 × 1000 XYZ terrain and 2,000
 // measurements. The two are measured in turn, the order alternating, after a reload each.
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
 import { build } from 'vite';
+import { startServeHost } from '../lib/serveHost.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
-const hostBinary = process.env.VELMORA3_BIN ?? join(root, 'build/velmora3-test-host');
 const executablePath = process.env.CHROMIUM_PATH ?? execFileSync('which', ['chromium']).toString().trim();
 const SIDE = Number(process.env.TERRAIN_SIDE ?? 1000);
 const RUNS = Number(process.env.OPEN_RUNS ?? 5);
@@ -39,24 +39,6 @@ async function buildModule(entry, name, prefix) {
   return files;
 }
 
-function startHost(home) {
-  const env = { ...process.env, HOME: home, XDG_DATA_HOME: `${home}/data`, XDG_CONFIG_HOME: `${home}/config`,
-    XDG_CACHE_HOME: `${home}/cache`, XDG_STATE_HOME: `${home}/state`,
-    VELMORA3_GEBCO_DATASET_URL: 'https://127.0.0.1:9/gebco', VELMORA3_GEBCO_WMS_URL: 'https://127.0.0.1:9/mapserv',
-    VELMORA3_GEOLOCATION_URL: 'https://127.0.0.1:9/' };
-  const child = spawn(hostBinary, ['--serve', '--port', '0'], { cwd: home, env, stdio: ['ignore', 'pipe', 'inherit'] });
-  const url = new Promise((done, fail) => {
-    let text = '';
-    child.stdout.on('data', (chunk) => {
-      text += chunk;
-      const line = text.split('\n').find((l) => l.startsWith('main '));
-      if (line) done(line.slice(5).trim());
-    });
-    child.on('exit', (code) => fail(new Error(`host exited with ${code}`)));
-  });
-  return { url, child };
-}
-
 const stats = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
   return { min: s[0], median: s[Math.floor(s.length / 2)], max: s[s.length - 1] };
@@ -64,7 +46,7 @@ const stats = (xs) => {
 const fmt = ({ min, median, max }) => `${min.toFixed(0)} / ${median.toFixed(0)} / ${max.toFixed(0)}`;
 
 const home = mkdtempSync(join(tmpdir(), 'velmora-bench-opening-'));
-const { url, child } = startHost(home);
+const { url, child } = startServeHost(home);
 // The data layer with the import worker (as the project load bench builds it), and the scene apart.
 const files = new Map([
   ...(await buildModule(join(root, 'e2e/fixtures/projectTerrainsEntry.ts'), 'data.js', `${PREFIX}data/`)),
