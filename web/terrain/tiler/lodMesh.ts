@@ -156,10 +156,10 @@ let fullIndices: Uint32Array | null = null;
 
 /**
  * The exact level's indices, skirts included: the same for every tile, so
- * every tile's exact level holds this one array. Never transferred or written.
+ * callers copy it (slice) rather than keep it.
  */
 export function exactLevelIndices(): Uint32Array {
-  return fullIndices ?? fullTemplate(new RtinMesher());
+  return fullTemplate(new RtinMesher());
 }
 
 function fullTemplate(mesher: RtinMesher): Uint32Array {
@@ -195,7 +195,7 @@ export function buildFullLodMesh(mesher: RtinMesher, samples: ChunkSamples, skir
   edgeFade.set(samples.fade);
   const triangleCount = template.length / 3;
   const lod: TerrainLod = {
-    positions, indices: template, elevations, edgeFade, triangleCount,
+    positions, indices: template.slice(), elevations, edgeFade, triangleCount,
     baseVertexCount: base, baseTriangleCount: triangleCount - 4 * skirts,
   };
   addSkirtVertices(lod, everySample, skirts, skirtDepth, basis);

@@ -2,9 +2,8 @@
 import type { ElevationGrid } from '../elevationGrid';
 import { checkElevationGrid } from '../readers/checkElevationGrid';
 import { PROGRESS_EVERY_TILES, type ImportMetadata, type TerrainLod } from '../terrainTypes';
-import { tileElevationGrid, type Placement, type TileSink } from '../tiler/tileElevationGrid';
+import { placeAndAnnounce, tileElevationGrid, type Placement, type TileSink } from '../tiler/tileElevationGrid';
 import { startTileWorker, tileInParallel, tileWorkerCount } from './parallelTiles';
-import { chunkForPosting } from './sharedLevelArrays';
 import type { TileWorkerLike } from './tileBand.protocol';
 import type { ImportRequest, PostMessage } from './import.protocol';
 
@@ -17,14 +16,7 @@ export interface MetadataExtras {
   replacedPoints?: number;
 }
 
-/** The source grid's own range and no-data count, which the metadata reports. */
-export interface GridSummary {
-  min: number;
-  max: number;
-  noData: number;
-}
-
-export function summariseGrid(grid: ElevationGrid): GridSummary {
+export function importMetadataOf(grid: ElevationGrid, placement: Placement, extras: MetadataExtras): ImportMetadata {
   let min = Infinity;
   let max = -Infinity;
   let noData = 0;
@@ -38,11 +30,6 @@ export function summariseGrid(grid: ElevationGrid): GridSummary {
     if (v < min) min = v;
     if (v > max) max = v;
   }
-  return { min, max, noData };
-}
-
-export function importMetadataOf(grid: ElevationGrid, placement: Placement, extras: MetadataExtras, { min, max, noData }: GridSummary): ImportMetadata {
-  const e = grid.elevations;
   const outside = extras.outsideCells ?? 0;
   const metadata: ImportMetadata = {
     sourceFileName: grid.sourceFileName,
@@ -68,8 +55,8 @@ export function importMetadataOf(grid: ElevationGrid, placement: Placement, extr
 }
 
 function buffersOf(lods: TerrainLod[]): Transferable[] {
-  // edge-fade arrays stay behind as copies; the rest move, but for the exact level's indices, which do not travel
-  return lods.flatMap((l, level) => (level === 0 ? [l.positions.buffer, l.elevations.buffer] : [l.positions.buffer, l.indices.buffer, l.elevations.buffer]) as ArrayBuffer[]);
+  // edge-fade arrays stay behind as copies; the rest move
+  return lods.flatMap((l) => [l.positions.buffer, l.indices.buffer, l.elevations.buffer] as ArrayBuffer[]);
 }
 
 /** How tiles are cut: tile workers where this thread can start them, else this thread alone. */
@@ -95,26 +82,23 @@ export async function streamTiles(
 ): Promise<void> {
   checkElevationGrid(grid);
   post({ type: 'progress', phase: 'Building the terrain' });
-  // worked out while tile workers place their rows, so the meta leaves as soon as their heights are in
-  let summary: { extras: MetadataExtras; grid: GridSummary } | null = null;
-  const summarise = () => (summary ??= { extras: extras(grid), grid: summariseGrid(grid) });
   const sink: TileSink = {
     meta(terrainMeta, placement) {
-      const { extras: more, grid: source } = summarise();
-      const metadata = importMetadataOf(grid, placement, more, source);
+      const metadata = importMetadataOf(grid, placement, extras(grid));
       post(
         { type: 'meta', metadata, origin: placement.origin, naturalOrigin: placement.naturalOrigin, terrainMeta },
         [terrainMeta.heightGrid.elevations.buffer as ArrayBuffer],
       );
     },
     chunk(chunk, sent) {
-      post({ type: 'chunk', chunk: chunkForPosting(chunk) }, buffersOf(chunk.lods));
+      post({ type: 'chunk', chunk }, buffersOf(chunk.lods));
       if (sent % PROGRESS_EVERY_TILES === 0) post({ type: 'progress', phase: `Building the terrain (${sent} tiles)` });
     },
   };
   const workers = tiling.startTileWorker ? tileWorkerCount(tiling.cores, grid.width, grid.height) : 1;
   if (workers > 1 && tiling.startTileWorker) {
-    await tileInParallel(grid, request.frameOrigin, workers, sink, tiling.startTileWorker, summarise);
+    const placed = placeAndAnnounce(grid, request.frameOrigin, sink);
+    await tileInParallel(placed, workers, sink, tiling.startTileWorker);
   } else {
     tileElevationGrid(grid, request.frameOrigin, sink);
   }

@@ -1,24 +1,14 @@
-import type { FrameOrigin } from '../../scene/geodesy';
-import type { GridFrame } from '../tiler/gridPlacer';
-import type { TileSettings } from '../tiler/placeGrid';
-import type { TerrainChunk } from '../terrainTypes';
+import type { PlacedRows, TileSettings } from '../tiler/placeGrid';
+import type { PackedRow } from './packedTiles';
 
-/**
- * Import worker to a tile worker: the settings and how many tile rows it gets,
- * then each tile row's grid rows (its 65, the last one shared with the next).
- */
+/** Import worker to a tile worker: the settings once, then one tile row at a time. */
 export type TileBandRequest =
-  | { type: 'setup'; settings: TileSettings; columns: number; frame: GridFrame; origin: FrameOrigin; bands: number }
-  | { type: 'band'; cy: number; elevations: Float32Array; rowStart: number };
+  | { type: 'setup'; settings: TileSettings; columns: number }
+  | { type: 'band'; cy: number; rows: PlacedRows };
 
-/**
- * Tile worker to the import worker: the placed heights of each tile row's own
- * grid rows as soon as it has them, then, once every band is in, the kept
- * tiles of each row in column order (the exact level without its indices).
- */
+/** Tile worker to the import worker: the kept tiles of a row in column order. */
 export type TileBandMessage =
-  | { type: 'heights'; rowStart: number; heights: Float32Array; count: number; min: number; max: number }
-  | { type: 'row'; cy: number; chunks: TerrainChunk[] }
+  | { type: 'row'; cy: number; row: PackedRow }
   | { type: 'error'; message: string };
 
 /** What the pool needs of a Worker; tests hand in their own. */
