@@ -85,6 +85,8 @@ describe('a hostile page against the host', () => {
 
   it('cannot open more than sixteen databases', async () => {
     const page = await openPage('main', host.urls.main);
+    // The home screen opens the project database as it loads: let it, so the count holds still.
+    await page.locator('.home-carte, .etat-vide').first().waitFor();
     const config = path.join(host.home, '.config/com.velmora3.app');
     let refused: { name: string; error: unknown } | undefined;
     let loaded = 0;
