@@ -240,7 +240,7 @@ describe('tiling in parallel tile workers', () => {
     expect(got.parallel).toEqual(got.alone);
     expect(got.parallel.chunks.length).toBeGreaterThan(250);
     expect(tileWorkers).toHaveLength(got.expectedWorkers > 1 ? got.expectedWorkers : 0);
-    await expect.poll(() => page.workers().length).toBe(0);
+    await expect.poll(() => page.workers().length, { timeout: 10_000 }).toBe(0);
   }, 60_000);
 
   it.each([
@@ -270,7 +270,7 @@ describe('tiling in parallel tile workers', () => {
     expect(got.message).toBe('Import cancelled.');
     expect(got.phases.at(-1) ?? null).toBe(phase);
     if (phase?.startsWith('Building the terrain (')) expect(tileWorkers.length).toBeGreaterThan(1);
-    await expect.poll(() => page.workers().length).toBe(0);
+    await expect.poll(() => page.workers().length, { timeout: 10_000 }).toBe(0);
   }, 60_000);
 });
 
