@@ -111,14 +111,18 @@ describe('the scene feature surface in the live page', () => {
     expect(boat.placed).toBe(true);
     expect(boat.pitch).toBeCloseTo(Math.atan2(1, 3), 9);
     expect(boat.bowY).toBeGreaterThan(10);
-    const image = await shot('scene-features-boat-on-swell');
-    let red = 0;
-    for (let y = 0; y < image.height; y += 2)
-      for (let x = 0; x < image.width; x += 2) {
-        const [r, g, b] = image.pixel(x, y);
-        if (r > 200 && g < 60 && b < 60) red++;
-      }
-    expect(red).toBeGreaterThan(20);
+    // The model is drawn once its frame has been painted: look again until it shows.
+    const redPixels = async () => {
+      const image = await shot('scene-features-boat-on-swell');
+      let red = 0;
+      for (let y = 0; y < image.height; y += 2)
+        for (let x = 0; x < image.width; x += 2) {
+          const [r, g, b] = image.pixel(x, y);
+          if (r > 200 && g < 60 && b < 60) red++;
+        }
+      return red;
+    };
+    await expect.poll(redPixels, { timeout: 15_000 }).toBeGreaterThan(20);
     expect(await page.evaluate(() => win().sceneFixture.shaderErrors)).toEqual([]);
   });
 });
