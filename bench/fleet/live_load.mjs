@@ -3,7 +3,9 @@
 // beside a bare page that only counts the same "udp://message" events, runs alternating.
 // Reports datagrams lost between the sockets and the counters, send-to-handled latency
 // (the sender stamps wall time; the page reads performance.timeOrigin + performance.now()) and
-// the main-thread share spent in the sources' handlers.
+// the main-thread share spent in the sources' handlers. A third, paired run puts a bare counter
+// and the sources in one page on the same datagrams, so the browser's own delivery stalls, which
+// swamp a 2 ms difference between two pages, fall on both sides alike.
 // Run: node bench/fleet/live_load.mjs   (LIVE_SECONDS=60 LIVE_RUNS=3 by default)
 import { execFileSync, spawn } from 'node:child_process';
 import { createSocket } from 'node:dgram';
@@ -89,6 +91,14 @@ async function prepare(page, mode, ports) {
         probe.counted = () => n;
         return;
       }
+      const bare = [];
+      if (mode === 'paired') {
+        // Subscribed first, so it sees each datagram before the sources do.
+        await ipc.listen('udp://message', (event) => {
+          bare.push(performance.timeOrigin + performance.now() - stamp(event.payload.text));
+        });
+      }
+      probe.bare = bare;
       const fleet = window.__fleet;
       const link = {
         ...fleet.hostUdpLink,
@@ -122,7 +132,9 @@ async function collect(page) {
     const p = window.__probe;
     const sorted = [...p.latencies].sort((a, b) => a - b);
     const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
-    return { counted: p.counted(), p50: at(0.5), p99: at(0.99), busyMs: p.busyMs };
+    const bare = [...(p.bare ?? [])].sort((a, b) => a - b);
+    const bareAt = (q) => bare[Math.min(bare.length - 1, Math.floor(q * bare.length))];
+    return { counted: p.counted(), p50: at(0.5), p99: at(0.99), busyMs: p.busyMs, bareP50: bareAt(0.5), bareP99: bareAt(0.99) };
   });
 }
 
@@ -137,9 +149,9 @@ const browser = await chromium.launch({ executablePath, headless: true, args: ['
 try {
   const code = await buildModule();
   const main = await url;
-  const results = { bare: [], fleet: [] };
+  const results = { bare: [], fleet: [], paired: [] };
   for (let run = 0; run < RUNS; run++) {
-    for (const mode of ['bare', 'fleet']) {
+    for (const mode of ['bare', 'fleet', 'paired']) {
       const page = await browser.newPage();
       await page.route(`**${MODULE_PATH}`, (route) => route.fulfill({ status: 200, contentType: 'text/javascript', body: code }));
       await page.goto(main, { waitUntil: 'load' });
@@ -152,7 +164,8 @@ try {
       const r = await collect(page);
       results[mode].push({ ...r, sent, lost: sent - r.counted, busyShare: (100 * r.busyMs) / (SECONDS * 1000) });
       console.log(`run ${run + 1} ${mode}: sent ${sent}, counted ${r.counted}, p50 ${r.p50.toFixed(2)} ms, p99 ${r.p99.toFixed(2)} ms` +
-        (mode === 'fleet' ? `, handlers ${((100 * r.busyMs) / (SECONDS * 1000)).toFixed(2)} % of the main thread` : ''));
+        (mode === 'paired' ? `; bare counter in the same page p50 ${r.bareP50.toFixed(2)} ms, p99 ${r.bareP99.toFixed(2)} ms` : '') +
+        (mode !== 'bare' ? `, handlers ${((100 * r.busyMs) / (SECONDS * 1000)).toFixed(2)} % of the main thread` : ''));
       await page.close();
     }
   }
@@ -162,6 +175,7 @@ try {
     console.log(`  ${mode.padEnd(5)} lost ${stats(rs.map((r) => r.lost))}, p50 ${stats(rs.map((r) => r.p50))} ms, p99 ${stats(rs.map((r) => r.p99))} ms`);
   }
   console.log(`  p99 of the sources minus the bare page's, per run pair: ${stats(results.fleet.map((r, i) => r.p99 - results.bare[i].p99))} ms (goal within 2 ms)`);
+  console.log(`  paired in one page: p99 of the sources minus the bare counter's: ${stats(results.paired.map((r) => r.p99 - r.bareP99))} ms, p50 ${stats(results.paired.map((r) => r.p50 - r.bareP50))} ms (goal within 2 ms)`);
   console.log(`  sources' handlers: ${stats(results.fleet.map((r) => r.busyShare))} % of the main thread (goal under 5 %)`);
 } finally {
   await browser.close();
