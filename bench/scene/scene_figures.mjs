@@ -2,6 +2,7 @@
 // the capture times against a bare render + copy + PNG encoding, in Chromium
 // (SwiftShader, frame rate unthrottled). Prints min / median / max over the runs.
 // Run: taskset -c 0-3 node bench/scene/scene_figures.mjs [runs=3] [frames=300] [--webkit]
+// --captures: only the capture figures.
 // --webkit: the same pages in WebKitGTK under Xvfb (an 800 × 600 window), through the terrain
 // benchmarks' small viewer.
 // (SwiftShader takes every core it is given; taskset keeps it to four.)
@@ -16,6 +17,7 @@ import { build } from 'vite';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const webkit = process.argv.includes('--webkit');
+const capturesOnly = process.argv.includes('--captures');
 const [runs = 3, frames = 300] = process.argv.slice(2).filter((a) => !a.startsWith('--')).map(Number);
 
 const dir = mkdtempSync(path.join(os.tmpdir(), 'velmora-scene-bench-'));
@@ -90,7 +92,7 @@ async function captureRun() {
 }
 
 const collected = { manager: [], bare: [], merged: [] };
-for (let r = 0; r < runs; r++) {
+for (let r = 0; r < (capturesOnly ? 0 : runs); r++) {
   // Alternating, so load from the other engineers on the machine falls on all alike.
   for (const mode of r % 2 === 0 ? ['manager', 'bare', 'merged'] : ['bare', 'merged', 'manager']) {
     collected[mode].push(await once(mode));
@@ -107,6 +109,7 @@ const mmm = (values) => {
   const s = [...values].sort((a, b) => a - b);
   return `${fmt(s[0])} / ${fmt(s[Math.floor(s.length / 2)])} / ${fmt(s.at(-1))}`;
 };
+if (!capturesOnly) {
 console.log(`\n${webkit ? 'WebKitGTK' : 'Chromium'} frame figures, ${runs} runs of ${frames} frames per pose, min / median / max of each run's value (ms)`);
 console.log('| pose | measure | manager | bare three.js | ratio (medians) |');
 console.log('|---|---|---|---|---|');
@@ -123,6 +126,7 @@ for (const key of ['medianMs', 'p95Ms', 'mainThreadMs', 'drawCalls']) {
   const m = collected.manager.map((o) => o.results[0][key]);
   const g = collected.merged.map((o) => o.results[0][key]);
   console.log(`| ${key} | manager ${mmm(m)} | merged ${mmm(g)} |`);
+}
 }
 console.log(`\nCaptures at ${webkit ? '800 × 600 (the viewer window)' : '1920 × 1080'} (ms, every timing of every run)`);
 for (const [ours, bare] of [['fullFrame', 'bareFullFrame'], ['thumbnail', 'bareThumbnail']]) {
