@@ -51,13 +51,14 @@ import http.server
 import json
 import os
 import re
-import socket
 import ssl
-import subprocess
 import sys
 import threading
 import time
 import urllib.parse
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from standin_tls import TlsServer, announce_and_serve, make_certificates, refused_port, trusted_certificates  # noqa: E402
 
 DATASET_NAME = "bodc/gebco/global/gebco_2026/ice_surface_elevation/netcdf/GEBCO_2026.nc"
 DATASET_PATH = "/thredds/dodsC/" + DATASET_NAME
@@ -246,13 +247,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             pass
 
 
-class Server(http.server.ThreadingHTTPServer):
-    daemon_threads = True
-
+class Server(TlsServer):
     def __init__(self, port, context, verbose, request_log=None):
-        super().__init__(("127.0.0.1", port), Handler)
-        self.context = context
-        self.verbose = verbose
+        super().__init__(port, Handler, context, verbose)
         self.rendezvous = Rendezvous()
         self.request_log = request_log
         self.log_lock = threading.Lock()
@@ -264,45 +261,6 @@ class Server(http.server.ThreadingHTTPServer):
         with self.log_lock, open(self.request_log, "a", encoding="utf-8") as f:
             f.write(line)
 
-    def get_request(self):
-        sock, address = self.socket.accept()
-        # The handshake runs on the request's own thread, so a stalled client blocks nobody.
-        return self.context.wrap_socket(sock, server_side=True, do_handshake_on_connect=False), address
-
-    def handle_error(self, request, client_address):
-        if self.verbose:
-            super().handle_error(request, client_address)
-
-
-def openssl(*args):
-    subprocess.run(["openssl", *args], check=True, capture_output=True)
-
-
-def make_certificates(directory, name):
-    """A CA "<name>-ca.pem" and a server certificate "<name>.pem" for 127.0.0.1 and localhost."""
-    ca_key, ca = os.path.join(directory, name + "-ca.key"), os.path.join(directory, name + "-ca.pem")
-    key, csr = os.path.join(directory, name + ".key"), os.path.join(directory, name + ".csr")
-    cert, ext = os.path.join(directory, name + ".pem"), os.path.join(directory, name + ".ext")
-    curve = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"]
-    openssl("req", "-x509", *curve, "-keyout", ca_key, "-out", ca, "-days", "2", "-subj",
-            f"/CN=GEBCO stand-in {name} CA", "-addext", "basicConstraints=critical,CA:TRUE",
-            "-addext", "keyUsage=critical,keyCertSign,cRLSign")
-    openssl("req", *curve, "-keyout", key, "-out", csr, "-subj", "/CN=127.0.0.1")
-    with open(ext, "w") as f:
-        f.write("subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\n"
-                "keyUsage=critical,digitalSignature\nextendedKeyUsage=serverAuth\n")
-    openssl("x509", "-req", "-in", csr, "-CA", ca, "-CAkey", ca_key, "-set_serial",
-            str(int.from_bytes(os.urandom(8), "big")), "-days", "2", "-extfile", ext, "-out", cert)
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(cert, key)
-    return ca, context
-
-
-def refused_port():
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
-
 
 def main():
     parser = argparse.ArgumentParser(description="Local stand-in for the GEBCO OPeNDAP service.")
@@ -312,22 +270,14 @@ def main():
     parser.add_argument("--verbose", action="store_true", help="log requests to stderr")
     options = parser.parse_args()
 
-    os.makedirs(options.cert_dir, exist_ok=True)
-    trusted_ca, trusted = make_certificates(options.cert_dir, "trusted")
-    ca_bundle = os.path.join(options.cert_dir, "ca.pem")
-    os.replace(trusted_ca, ca_bundle)
+    ca_bundle, trusted = trusted_certificates(options.cert_dir, "trusted")
     _, untrusted = make_certificates(options.cert_dir, "untrusted")
 
     server = Server(options.port, trusted, options.verbose, options.request_log)
     rogue = Server(0, untrusted, options.verbose, options.request_log)
     threading.Thread(target=rogue.serve_forever, daemon=True).start()
-    print(json.dumps({"port": server.server_address[1], "untrustedPort": rogue.server_address[1],
-                      "refusedPort": refused_port(), "caBundle": ca_bundle, "datasetPath": DATASET_PATH}),
-          flush=True)
-    try:
-        server.serve_forever()
-    except KeyboardInterrupt:
-        pass
+    announce_and_serve(server, {"untrustedPort": rogue.server_address[1], "refusedPort": refused_port(),
+                                "caBundle": ca_bundle, "datasetPath": DATASET_PATH})
 
 
 if __name__ == "__main__":

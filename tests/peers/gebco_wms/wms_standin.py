@@ -33,8 +33,8 @@ import threading
 import urllib.parse
 import zlib
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "gebco"))
-from gebco_standin import make_certificates  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from standin_tls import TlsServer, announce_and_serve, trusted_certificates  # noqa: E402
 
 SIGNATURE = b"\x89PNG\r\n\x1a\n"
 
@@ -120,16 +120,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 state.in_flight -= 1
 
 
-class Server(http.server.ThreadingHTTPServer):
-    daemon_threads = True
-
+class Server(TlsServer):
     def __init__(self, port, context, state):
-        super().__init__(("127.0.0.1", port), Handler)
-        self.socket = context.wrap_socket(self.socket, server_side=True)
+        super().__init__(port, Handler, context)
         self.state = state
-
-    def handle_error(self, request, client_address):
-        pass
 
 
 def main():
@@ -137,16 +131,9 @@ def main():
     parser.add_argument("--cert-dir", required=True)
     parser.add_argument("--port", type=int, default=0)
     options = parser.parse_args()
-    os.makedirs(options.cert_dir, exist_ok=True)
-    ca, context = make_certificates(options.cert_dir, "wms")
-    bundle = os.path.join(options.cert_dir, "ca.pem")
-    os.replace(ca, bundle)
+    bundle, context = trusted_certificates(options.cert_dir, "wms")
     server = Server(options.port, context, State(os.path.join(options.cert_dir, "requests.log")))
-    print(json.dumps({"port": server.server_address[1], "caBundle": bundle}), flush=True)
-    try:
-        server.serve_forever()
-    except KeyboardInterrupt:
-        pass
+    announce_and_serve(server, {"caBundle": bundle})
 
 
 if __name__ == "__main__":

@@ -32,8 +32,8 @@ import sys
 import threading
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "gebco"))
-from gebco_standin import make_certificates  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from standin_tls import TlsServer, announce_and_serve, trusted_certificates  # noqa: E402
 
 MODES = {"ok", "refused", "not-json", "error-500", "slow", "oversized"}
 OK = {"success": True, "latitude": 37.7412, "longitude": -25.6756, "city": "Ponta Delgada",
@@ -83,18 +83,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         return self.reply(404, b"{}")
 
 
-class Server(http.server.ThreadingHTTPServer):
-    daemon_threads = True
-
+class Server(TlsServer):
     def __init__(self, port, context):
-        super().__init__(("127.0.0.1", port), Handler)
-        self.socket = context.wrap_socket(self.socket, server_side=True)
+        super().__init__(port, Handler, context)
         self.mode = "ok"
         self.requests = []
         self.lock = threading.Lock()
-
-    def handle_error(self, request, client_address):
-        pass
 
 
 def main():
@@ -102,16 +96,8 @@ def main():
     parser.add_argument("--cert-dir", required=True)
     parser.add_argument("--port", type=int, default=0)
     options = parser.parse_args()
-    os.makedirs(options.cert_dir, exist_ok=True)
-    ca, context = make_certificates(options.cert_dir, "geolocation")
-    bundle = os.path.join(options.cert_dir, "ca.pem")
-    os.replace(ca, bundle)
-    server = Server(options.port, context)
-    print(json.dumps({"port": server.server_address[1], "caBundle": bundle}), flush=True)
-    try:
-        server.serve_forever()
-    except KeyboardInterrupt:
-        pass
+    bundle, context = trusted_certificates(options.cert_dir, "geolocation")
+    announce_and_serve(Server(options.port, context), {"caBundle": bundle})
 
 
 if __name__ == "__main__":

@@ -22,14 +22,12 @@ Routes (GET):
 
 import argparse
 import http.server
-import json
 import os
 import sys
-import threading
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "gebco"))
-from gebco_standin import make_certificates, refused_port  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from standin_tls import TlsServer, announce_and_serve, refused_port, trusted_certificates  # noqa: E402
 
 PIECE = 16 * 1024
 
@@ -94,22 +92,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(b"0\r\n\r\n")
 
 
-class Server(http.server.ThreadingHTTPServer):
-    daemon_threads = True
-
+class Server(TlsServer):
     def __init__(self, context, root, verbose):
-        super().__init__(("127.0.0.1", 0), Handler)
-        self.context = context
+        super().__init__(0, Handler, context, verbose)
         self.root = os.path.realpath(root)
-        self.verbose = verbose
-
-    def get_request(self):
-        sock, address = self.socket.accept()
-        return self.context.wrap_socket(sock, server_side=True, do_handshake_on_connect=False), address
-
-    def handle_error(self, request, client_address):
-        if self.verbose:
-            super().handle_error(request, client_address)
 
 
 def main():
@@ -118,17 +104,9 @@ def main():
     parser.add_argument("--root", required=True)
     parser.add_argument("--verbose", action="store_true")
     options = parser.parse_args()
-    os.makedirs(options.cert_dir, exist_ok=True)
-    trusted_ca, context = make_certificates(options.cert_dir, "trusted")
-    ca_bundle = os.path.join(options.cert_dir, "ca.pem")
-    os.replace(trusted_ca, ca_bundle)
-    server = Server(context, options.root, options.verbose)
-    print(json.dumps({"port": server.server_address[1], "refusedPort": refused_port(), "caBundle": ca_bundle}),
-          flush=True)
-    try:
-        server.serve_forever()
-    except KeyboardInterrupt:
-        pass
+    ca_bundle, context = trusted_certificates(options.cert_dir, "trusted")
+    announce_and_serve(Server(context, options.root, options.verbose),
+                       {"refusedPort": refused_port(), "caBundle": ca_bundle})
 
 
 if __name__ == "__main__":
