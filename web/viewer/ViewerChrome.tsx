@@ -5,6 +5,7 @@ import type { LightingSettings } from './lighting';
 import { CursorReadout } from './readout/CursorReadout';
 import { ToolHint } from './readout/ToolHint';
 import type { ArmedTool } from './readout/toolHintText';
+import './layout/bottomRow.css';
 
 export interface ViewerChromeProps {
   scene: SceneManager | null;
