@@ -4,6 +4,7 @@
 // Performance.getMetrics TaskDuration) over a window, divided by its ticks. Alternating, the
 // order swapping each run, one page for all runs. Also the readout's React commits while the
 // pointer moves and while it stays on one spot (where there must be none).
+// With the draw step taken away as well, what is left is the hover picks and the ticks.
 // Run: taskset -c 0-3 node bench/viewer/readout_figures.mjs [runs=5] [seconds=3]
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
@@ -64,43 +65,50 @@ await page.goto(url);
 await page.waitForFunction(() => typeof window.readoutBench === 'object');
 
 /** Main-thread ms per tick over the window, with the readout's commits in it. */
-async function measure(variant, still) {
-  await page.evaluate(([v, s]) => window.readoutBench.prepare(v, s), [variant, still]);
+async function measure(variant, still, drawing) {
+  await page.evaluate(([v, s, d]) => window.readoutBench.prepare(v, s, d), [variant, still, drawing]);
   const before = await taskSeconds();
   const started = Date.now();
   await new Promise((r) => setTimeout(r, seconds * 1000));
   const after = await taskSeconds();
   const elapsed = Date.now() - started;
   const report = await page.evaluate(() => window.readoutBench.report());
-  if (!report.hasCursor) throw new Error('the pointer is not over the terrain');
-  return { perTick: ((after - before) * 1000) / (elapsed / TICK_MS), commits: report.commits, commitMs: report.commitMs, ticks: elapsed / TICK_MS };
+  if (report.overTerrain < 0.9) throw new Error(`the pointer was over the terrain for only ${(100 * report.overTerrain).toFixed(0)} % of the window`);
+  const ticks = elapsed / TICK_MS;
+  return { perTick: ((after - before) * 1000) / ticks, tickMs: report.tickMs, commits: report.commits / ticks, commitMs: report.commitMs / Math.max(report.commits, 1) };
 }
-
-const results = { readout: [], poll: [] };
-const moving = [];
-for (let r = 0; r < runs; r++) {
-  for (const v of r % 2 === 0 ? ['readout', 'poll'] : ['poll', 'readout']) {
-    const m = await measure(v, false);
-    results[v].push(m.perTick);
-    if (v === 'readout') moving.push(m);
-    process.stderr.write(`run ${r + 1} ${v}: ${m.perTick.toFixed(2)} ms per tick\n`);
-  }
-}
-const still = await measure('readout', true);
-await page.evaluate(() => window.readoutBench.finish());
-await browser.close();
-server.close();
 
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 const mmm = (v, d = 2) => {
   const s = [...v].sort((a, b) => a - b);
   return `${s[0].toFixed(d)} / ${median(s).toFixed(d)} / ${s.at(-1).toFixed(d)}`;
 };
+
 console.log(`\nReadout over a 2000 × 2000 terrain, ${runs} runs of ${seconds} s each, Chromium (SwiftShader); min / median / max`);
-console.log('| variant | main-thread ms per 100 ms tick |');
-console.log('|---|---|');
-console.log(`| cursor readout | ${mmm(results.readout)} |`);
-console.log(`| getCursorInfo poll alone | ${mmm(results.poll)} |`);
-console.log(`ratio of medians: ${(median(results.readout) / median(results.poll)).toFixed(3)}`);
-console.log(`readout commits while moving, per tick: ${mmm(moving.map((m) => m.commits / m.ticks))}; React ms per commit: ${mmm(moving.map((m) => m.commitMs / Math.max(m.commits, 1)), 3)}`);
-console.log(`readout commits with the pointer still for ${seconds} s: ${still.commits}`);
+console.log('| scene | variant | main-thread ms per 100 ms tick | the tick itself, ms | commits per tick |');
+console.log('|---|---|---|---|---|');
+// Drawing first: the draw step is taken away for the second section and not given back.
+for (const drawing of [true, false]) {
+  const results = { readout: [], poll: [] };
+  // One of each first, thrown away: the ray trees and levels settle for the section.
+  for (const v of ['readout', 'poll']) await measure(v, false, drawing);
+  for (let r = 0; r < runs; r++) {
+    for (const v of r % 2 === 0 ? ['readout', 'poll'] : ['poll', 'readout']) {
+      const m = await measure(v, false, drawing);
+      results[v].push(m);
+      process.stderr.write(`${drawing ? 'drawing' : 'not drawing'} run ${r + 1} ${v}: ${m.perTick.toFixed(2)} ms per tick\n`);
+    }
+  }
+  const scene = drawing ? 'drawing' : 'picks only';
+  for (const v of ['readout', 'poll']) {
+    const rows = results[v];
+    const name = v === 'readout' ? 'cursor readout' : 'getCursorInfo poll alone';
+    console.log(`| ${scene} | ${name} | ${mmm(rows.map((m) => m.perTick))} | ${mmm(rows.map((m) => m.tickMs), 4)} | ${v === 'readout' ? mmm(rows.map((m) => m.commits)) : '-'} |`);
+  }
+  console.log(`| ${scene} | ratio of medians | ${(median(results.readout.map((m) => m.perTick)) / median(results.poll.map((m) => m.perTick))).toFixed(3)} | | |`);
+}
+const still = await measure('readout', true, false);
+console.log(`readout commits with the pointer still for ${seconds} s: ${(still.commits * seconds * 1000 / TICK_MS).toFixed(0)}`);
+await page.evaluate(() => window.readoutBench.finish());
+await browser.close();
+server.close();

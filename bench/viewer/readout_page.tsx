@@ -13,6 +13,20 @@ export type Variant = 'readout' | 'poll';
 
 const frame = () => new Promise<number>((resolve) => requestAnimationFrame(resolve));
 
+// Every 100 ms callback timed, the readout's own and the bare poll's alike.
+let tickMs = 0;
+let ticks = 0;
+const plainSetInterval = window.setInterval.bind(window);
+window.setInterval = ((handler: TimerHandler, timeout?: number, ...rest: unknown[]) => {
+  if (timeout !== READOUT_POLL_MS || typeof handler !== 'function') return plainSetInterval(handler, timeout, ...rest);
+  return plainSetInterval(() => {
+    const start = performance.now();
+    (handler as () => void)();
+    tickMs += performance.now() - start;
+    ticks += 1;
+  }, timeout);
+}) as typeof window.setInterval;
+
 let manager: SceneManager | null = null;
 let root: Root | null = null;
 let poll = 0;
@@ -20,6 +34,8 @@ let sweep = 0;
 let commits = 0;
 let commitMs = 0;
 let shownText = '';
+let samples = 0;
+let overTerrain = 0;
 
 async function setUp(): Promise<SceneManager> {
   if (manager) return manager;
@@ -73,24 +89,32 @@ function startSweep(still: boolean) {
   let t = 0;
   sweep = window.setInterval(() => {
     t += still ? 0 : 0.016;
-    const x = box.left + box.width * (0.5 + 0.25 * Math.sin(t));
-    const y = box.top + box.height * (0.5 + 0.2 * Math.sin(2 * t));
+    const x = box.left + box.width * (0.5 + 0.15 * Math.sin(t));
+    const y = box.top + box.height * (0.5 + 0.12 * Math.sin(2 * t));
+    samples += 1;
+    if (manager?.getCursorInfo()) overTerrain += 1;
     canvas.dispatchEvent(new PointerEvent('pointermove', { clientX: x, clientY: y, bubbles: true, pointerType: 'mouse' }));
   }, 16);
 }
 
-async function prepare(variant: Variant, still: boolean): Promise<void> {
+async function prepare(variant: Variant, still: boolean, drawing: boolean): Promise<void> {
   const m = await setUp();
+  // Without drawing, what is left on the main thread is the hover picks and the ticks.
+  if (!drawing) m.frameSteps.define('draw', null);
   startVariant(m, variant);
   startSweep(still);
   // Let the variant settle: the first hover picks and the readout's first text.
   for (let i = 0; i < 20; i++) await frame();
   commits = 0;
   commitMs = 0;
+  samples = 0;
+  overTerrain = 0;
+  tickMs = 0;
+  ticks = 0;
 }
 
 function report() {
-  return { commits, commitMs, hasCursor: manager?.getCursorInfo() !== null, shownText };
+  return { commits, commitMs, overTerrain: overTerrain / Math.max(samples, 1), tickMs: tickMs / Math.max(ticks, 1), shownText };
 }
 
 function finish() {

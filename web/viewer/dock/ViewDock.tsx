@@ -1,4 +1,4 @@
-import { Fragment, useCallback, useRef, useState, type ReactNode } from 'react';
+import { Fragment, useCallback, useState, type ReactNode } from 'react';
 import { Popover } from '../../shell';
 import type { LightingSettings } from '../lighting';
 import { LightingControls } from '../lighting/LightingControls';
@@ -54,7 +54,7 @@ function DockButton({ icone, libelle, titre = libelle, guide, presse, raccourci,
 /** The quick tools at the bottom of the view: camera moves, marking tools and the view's look. */
 export function ViewDock(props: ViewDockProps) {
   const { mesure, pointDInteret, eclairage, onEclairage, realiste, colonne } = props;
-  const dockRef = useRef<HTMLDivElement>(null);
+  const [dock, setDock] = useState<HTMLDivElement | null>(null);
   const [lightingButton, setLightingButton] = useState<HTMLButtonElement | null>(null);
   const [lightingOpen, setLightingOpen] = useState(false);
   const closeLighting = useCallback(() => setLightingOpen(false), []);
@@ -148,7 +148,7 @@ export function ViewDock(props: ViewDockProps) {
   ].filter((group) => group.boutons.length > 0);
 
   return (
-    <div ref={dockRef} className="dock" data-guide="dock" role="group" aria-label="Quick tools">
+    <div ref={setDock} className="dock" data-guide="dock" role="group" aria-label="Quick tools">
       {groups.map((group, i) => (
         <Fragment key={group.nom}>
           {i > 0 && <span className="dock-separateur" aria-hidden="true" />}
@@ -158,7 +158,7 @@ export function ViewDock(props: ViewDockProps) {
         </Fragment>
       ))}
       {lightingShown && lightingOpen && (
-        <Popover titre="Lighting" ancre={lightingButton} centrerSur={dockRef.current} onClose={closeLighting}>
+        <Popover titre="Lighting" ancre={lightingButton} centrerSur={dock} onClose={closeLighting}>
           <LightingControls lighting={eclairage} onChange={onEclairage} />
         </Popover>
       )}
