@@ -87,7 +87,7 @@ async function leftBrightness(page: Page, name: string): Promise<number> {
 describe('the viewport bottom row', () => {
   it('reads the depth under the pointer, and stores a lighting change made just before going back', async () => {
     const page = await openPage('main', host.urls.main);
-    await page.setViewportSize({ width: 960, height: 600 });
+    await page.setViewportSize({ width: 800, height: 500 });
     const projectId = await seed(page);
     await page.reload();
     await page.locator('.home-carte', { has: page.locator('.home-carte-nom', { hasText: 'Deep plain' }) }).dblclick();
