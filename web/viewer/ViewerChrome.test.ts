@@ -1,5 +1,4 @@
 import { cleanup, fireEvent, render, screen } from '@testing-library/react';
-import userEvent from '@testing-library/user-event';
 import { createElement } from 'react';
 import { afterEach, describe, expect, it } from 'vitest';
 import { DEFAULT_LIGHTING, type LightingSettings } from './lighting';
@@ -21,21 +20,20 @@ function chrome() {
 }
 
 describe('ViewerChrome', () => {
-  it('moves the camera and switches the realistic view on the scene', async () => {
+  it('moves the camera and switches the realistic view on the scene', () => {
     const { calls, names } = chrome();
-    const user = userEvent.setup();
     for (const name of ['Fit terrain in view', 'Top view', 'North up', 'Reset view', 'Realistic view', 'Back to the map view']) {
-      await user.click(screen.getByRole('button', { name }));
+      fireEvent.click(screen.getByRole('button', { name }));
     }
     expect(names().filter((n) => n !== 'getCursorInfo')).toEqual(['fitAll', 'topView', 'northUpView', 'resetView', 'setAbysse', 'setAbysse']);
     expect(calls.filter((c) => c.name === 'setAbysse').map((c) => c.args)).toEqual([[true], [false]]);
   });
 
-  it('hands the one changed lighting field to the viewer and shows the new value', async () => {
+  it('hands the one changed lighting field to the viewer and shows the new value', () => {
     const { changes } = chrome();
-    await userEvent.setup().click(screen.getByRole('button', { name: 'Lighting' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Lighting' }));
     fireEvent.change(screen.getByRole('slider', { name: 'Ambient' }), { target: { value: '2.4' } });
-    await userEvent.setup().click(screen.getByRole('radio', { name: 'Follows camera' }));
+    fireEvent.click(screen.getByRole('radio', { name: 'Follows camera' }));
     expect(changes).toEqual([{ ambientIntensity: 2.4 }, { lightMode: 'headlight' }]);
     expect((screen.getByRole('slider', { name: 'Ambient' }) as HTMLInputElement).value).toBe('2.4');
     expect(screen.queryByRole('slider', { name: 'Azimuth' })).toBeNull();
