@@ -26,6 +26,7 @@ import { useTerrainEdits } from './useTerrainEdits';
 import { useTerrainImport } from './useTerrainImport';
 import { useTerrainRemoval } from './useTerrainRemoval';
 import { ViewerAlerts } from './ViewerAlerts';
+import { ViewerChrome } from './ViewerChrome';
 import './viewer.css';
 
 export interface ProjectViewerProps {
@@ -224,6 +225,7 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
         <div className="viewport" data-chargement={loading ? 'oui' : 'non'} data-terrain-actif={activeTerrainId ?? undefined}>
           <ViewportCanvas onReady={onReady} />
           <ViewStatsBar sceneManager={scene} />
+          <ViewerChrome scene={scene} eclairage={lighting} onEclairage={edits.changerEclairage} />
           {loading && (
             <div className="viewport-overlay viewport-overlay-ouverture">
               <ImportProgress etapes={steps} depuis={mountedAt} attente="Opening…" projet={project.name} />

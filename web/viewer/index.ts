@@ -3,3 +3,15 @@ export { ProjectViewer, type ProjectViewerProps } from './ProjectViewer';
 export { isValidFix, projectCentreOrigin, projectCentreProjector, type Fix } from './projectCentre';
 export { DEFAULT_LIGHTING, parseLighting, applyLighting, type LightingSettings } from './lighting';
 export type { TerrainLayer, FailedTerrain } from './terrainLayer';
+export { measurementPrompt, toolHintText, type ArmedTool } from './readout/toolHintText';
+export {
+  firstValidFix,
+  firstValidTracePoint,
+  fixAgeMs,
+  lastTracePoint,
+  markingVehicle,
+  matchDemoVehicles,
+  type TracePoint,
+  type VehicleTrace,
+  type MarkingEntry,
+} from './readout/vehiclePositions';

@@ -1,0 +1,114 @@
+// Main-thread time per 100 ms readout tick while the pointer sweeps over a 2000 × 2000 terrain,
+// with the cursor readout mounted against a bare 100 ms poll of getCursorInfo on the same scene,
+// in Chromium (SwiftShader, frames at the display's rate): the page's task time (CDP
+// Performance.getMetrics TaskDuration) over a window, divided by its ticks. Alternating, the
+// order swapping each run, one page for all runs. Also the readout's React commits while the
+// pointer moves and while it stays on one spot (where there must be none).
+// With the draw step taken away as well, what is left is the hover picks and the ticks.
+// Run: taskset -c 0-3 node bench/viewer/readout_figures.mjs [runs=5] [seconds=3]
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { build } from 'vite';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const [runs = 5, seconds = 3] = process.argv.slice(2).map(Number);
+const TICK_MS = 100;
+
+const dir = mkdtempSync(path.join(os.tmpdir(), 'velmora-readout-bench-'));
+process.on('exit', () => rmSync(dir, { recursive: true, force: true }));
+writeFileSync(
+  path.join(dir, 'index.html'),
+  `<!doctype html><style>html,body{margin:0;height:100%;background:#000}#vue{position:relative;width:100%;height:100%}#chrome{position:fixed;left:0;bottom:0}</style><div id="vue"></div><div id="chrome"></div><script type="module" src="${path.join(here, 'readout_page.tsx')}"></script>`,
+);
+await build({
+  root: dir,
+  configFile: false,
+  logLevel: 'silent',
+  define: { 'process.env.NODE_ENV': JSON.stringify('production') },
+  oxc: { jsx: { runtime: 'automatic', development: false } },
+  // The profiling build of React, so the Profiler counts commits as the production build makes them.
+  resolve: { alias: { 'react-dom/client': 'react-dom/profiling' } },
+  build: { outDir: path.join(dir, 'dist') },
+});
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.woff2': 'font/woff2' };
+const server = createServer((req, res) => {
+  const name = new URL(req.url, 'http://x').pathname;
+  const file = path.join(dir, 'dist', name === '/' ? 'index.html' : name);
+  let body;
+  try {
+    body = readFileSync(file);
+  } catch {
+    res.writeHead(404).end();
+    return;
+  }
+  res.writeHead(200, { 'content-type': types[path.extname(file)] ?? 'application/octet-stream' }).end(body);
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const url = `http://127.0.0.1:${server.address().port}/`;
+
+const browser = await chromium.launch({
+  executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
+  headless: true,
+  args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run'],
+});
+const page = await browser.newPage({ viewport: { width: 1280, height: 720 } });
+page.on('pageerror', (e) => console.error('page error:', e.message));
+const cdp = await page.context().newCDPSession(page);
+await cdp.send('Performance.enable');
+const taskSeconds = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+
+await page.goto(url);
+await page.waitForFunction(() => typeof window.readoutBench === 'object');
+
+/** Main-thread ms per tick over the window, with the readout's commits in it. */
+async function measure(variant, still, drawing) {
+  await page.evaluate(([v, s, d]) => window.readoutBench.prepare(v, s, d), [variant, still, drawing]);
+  const before = await taskSeconds();
+  const started = Date.now();
+  await new Promise((r) => setTimeout(r, seconds * 1000));
+  const after = await taskSeconds();
+  const elapsed = Date.now() - started;
+  const report = await page.evaluate(() => window.readoutBench.report());
+  if (report.overTerrain < 0.9) throw new Error(`the pointer was over the terrain for only ${(100 * report.overTerrain).toFixed(0)} % of the window`);
+  const ticks = elapsed / TICK_MS;
+  return { perTick: ((after - before) * 1000) / ticks, tickMs: report.tickMs, commits: report.commits / ticks, commitMs: report.commitMs / Math.max(report.commits, 1) };
+}
+
+const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+const mmm = (v, d = 2) => {
+  const s = [...v].sort((a, b) => a - b);
+  return `${s[0].toFixed(d)} / ${median(s).toFixed(d)} / ${s.at(-1).toFixed(d)}`;
+};
+
+console.log(`\nReadout over a 2000 × 2000 terrain, ${runs} runs of ${seconds} s each, Chromium (SwiftShader); min / median / max`);
+console.log('| scene | variant | main-thread ms per 100 ms tick | the tick itself, ms | commits per tick |');
+console.log('|---|---|---|---|---|');
+// Drawing first: the draw step is taken away for the second section and not given back.
+for (const drawing of [true, false]) {
+  const results = { readout: [], poll: [] };
+  // One of each first, thrown away: the ray trees and levels settle for the section.
+  for (const v of ['readout', 'poll']) await measure(v, false, drawing);
+  for (let r = 0; r < runs; r++) {
+    for (const v of r % 2 === 0 ? ['readout', 'poll'] : ['poll', 'readout']) {
+      const m = await measure(v, false, drawing);
+      results[v].push(m);
+      process.stderr.write(`${drawing ? 'drawing' : 'not drawing'} run ${r + 1} ${v}: ${m.perTick.toFixed(2)} ms per tick\n`);
+    }
+  }
+  const scene = drawing ? 'drawing' : 'picks only';
+  for (const v of ['readout', 'poll']) {
+    const rows = results[v];
+    const name = v === 'readout' ? 'cursor readout' : 'getCursorInfo poll alone';
+    console.log(`| ${scene} | ${name} | ${mmm(rows.map((m) => m.perTick))} | ${mmm(rows.map((m) => m.tickMs), 4)} | ${v === 'readout' ? mmm(rows.map((m) => m.commits)) : '-'} |`);
+  }
+  console.log(`| ${scene} | ratio of medians | ${(median(results.readout.map((m) => m.perTick)) / median(results.poll.map((m) => m.perTick))).toFixed(3)} | | |`);
+}
+const still = await measure('readout', true, false);
+console.log(`readout commits with the pointer still for ${seconds} s: ${(still.commits * seconds * 1000 / TICK_MS).toFixed(0)}`);
+await page.evaluate(() => window.readoutBench.finish());
+await browser.close();
+server.close();

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# A lighting change in the dock's popover survives the window manager's close made right after it:
+# the project goes in through the bridge, the next start opens it and moves the Ambient slider, the
+# window is closed within 300 ms of the change, and the project's row holds the new lighting.
+# Usage: lighting_close_test.sh <velmora3-test-host> <artifacts dir>
+set -euo pipefail
+
+readonly test_name='lighting close test'
+# shellcheck source=desktop_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/desktop_lib.sh"
+desktop_init "$@"
+command -v sqlite3 >/dev/null || fail "sqlite3 is not installed"
+
+read -r -d '' seed_script <<'JS' || true
+(async () => {
+  const ipc = window.__VELMORA_IPC__;
+  const log = (text) => ipc.invoke("test_log", { text });
+  try {
+    const until = Date.now() + 30000;
+    while (Date.now() < until && !document.querySelector(".home-carte, .etat-vide")) await new Promise((r) => setTimeout(r, 50));
+    if (!document.querySelector(".home-carte, .etat-vide")) throw new Error("no home screen");
+    const db = "sqlite:velmora3.db";
+    await ipc.invoke("plugin:sql|load", { db });
+    const at = new Date().toISOString();
+    await ipc.invoke("plugin:sql|execute", {
+      db,
+      query: "INSERT INTO projects (id, name, description, created_at, updated_at) VALUES ($1, $2, '', $3, $3)",
+      values: ["p-light", "Night dive", at],
+    });
+    await log("seeded");
+  } catch (error) {
+    await log("error=" + error);
+  }
+})();
+JS
+
+# Opens the card, opens the lighting popover and turns the ambient light down to 1.5.
+read -r -d '' change_script <<'JS' || true
+(async () => {
+  const ipc = window.__VELMORA_IPC__;
+  const log = (text) => ipc.invoke("test_log", { text });
+  const find = async (selector) => {
+    const until = Date.now() + 30000;
+    while (Date.now() < until && !document.querySelector(selector)) await new Promise((r) => setTimeout(r, 50));
+    const element = document.querySelector(selector);
+    if (!element) throw new Error("nothing matches " + selector);
+    return element;
+  };
+  try {
+    (await find(".home-carte-corps")).dispatchEvent(new MouseEvent("dblclick", { bubbles: true }));
+    (await find('.dock button[aria-label="Lighting"]')).click();
+    const slider = await find('.surgissant input[aria-label="Ambient"]');
+    await log("popover=" + document.querySelector(".surgissant-entete").textContent);
+    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(slider, "1.5");
+    slider.dispatchEvent(new Event("input", { bubbles: true }));
+    await log("changed=" + Date.now());
+  } catch (error) {
+    await log("error=" + error);
+  }
+})();
+JS
+
+log="$work/lighting-page.log"
+
+start_display
+make_home home
+echo "display $DISPLAY, home $HOME, artifacts $artifacts"
+
+step "a project is seeded through the bridge"
+: >"$log"
+start_host seed VELMORA3_TEST_EVAL="$seed_script" VELMORA3_TEST_LOG="$log"
+find_window
+wait_until 40 grep -q -e '^seeded' -e '^error=' "$log" || fail "the page did not seed within 40 s: $(tr '\n' ' ' <"$log")"
+if grep -q '^error=' "$log"; then fail "the seed script failed: $(grep '^error=' "$log")"; fi
+close_and_expect_exit seed
+
+step "the lighting popover changes the ambient light"
+: >"$log"
+start_host change VELMORA3_TEST_EVAL="$change_script" VELMORA3_TEST_LOG="$log"
+find_window
+xdotool windowactivate --sync "$window_id" >/dev/null 2>&1 || true
+# Watched closely: the close must come before the 300 ms save delay has run out.
+for _ in $(seq 2000); do
+  grep -q -e '^changed=' -e '^error=' "$log" && break
+  sleep 0.02
+done
+xdotool key alt+F4
+closed_at=$(date +%s%3N)
+if grep -q '^error=' "$log"; then fail "the page script failed: $(grep '^error=' "$log")"; fi
+changed_at=$(sed -n 's/^changed=//p' "$log")
+[[ -n $changed_at ]] || fail "the page never changed the lighting: $(tr '\n' ' ' <"$log")"
+log_has "$log" "popover=Lighting" || fail "the popover is titled $(grep '^popover=' "$log")"
+echo "closed $((closed_at - changed_at)) ms after the change"
+((closed_at - changed_at < 300)) || fail "the close came $((closed_at - changed_at)) ms after the change, not within 300 ms"
+
+step "the window closes and the row holds the change"
+wait_until 15 bash -c "! kill -0 $host_pid 2>/dev/null" || fail "the host did not exit after its window was closed"
+code=0
+wait "$host_pid" || code=$?
+host_pid=''
+[[ $code -eq 0 ]] || fail "the host exited with code $code (see change.log)"
+database=$(find "$HOME" -name velmora3.db -print -quit)
+[[ -n $database ]] || fail "no velmora3.db under $HOME"
+lighting=$(sqlite3 "$database" "SELECT lighting FROM projects WHERE id = 'p-light'")
+echo "stored lighting: $lighting"
+[[ $lighting == *'"ambientIntensity":1.5'* ]] || fail "the project's row holds \"$lighting\", without the ambient change"
+echo "$test_name passed"
