@@ -33,9 +33,9 @@ class LateWorker implements TileWorkerLike {
   }
 }
 
-function gebcoFile(columns: number, rows: number): ArrayBuffer {
+function gebcoFile(columns: number, rows: number, extraRows = 0): ArrayBuffer {
   const width = columns * 64 + 1;
-  const height = rows * 64 + 1;
+  const height = rows * 64 + 1 + extraRows;
   // a sparse strip in the south-west, so some tiles are skipped
   const elevations = Float32Array.from({ length: width * height }, (_, i) =>
     i % width < 80 && i < 3 * width * 64 && i % 3 ? NaN : -200 - ((i * 7919) % 13) - (i % width) / 50,
@@ -84,8 +84,11 @@ describe('tiling with tile workers', () => {
     expect(tileWorkerCount(cores, w, h)).toBe(want);
   });
 
-  it('sends what one thread sends, in the same order, and ends every worker', async () => {
-    const buffer = gebcoFile(26, 10);
+  it.each([
+    { grid: '26 x 10 whole tiles', buffer: () => gebcoFile(26, 10) },
+    { grid: '18 x 15 tiles, the last tile row two node rows high', buffer: () => gebcoFile(18, 14, 2) },
+  ])('sends what one thread sends, in the same order, and ends every worker: $grid', async ({ buffer: file }) => {
+    const buffer = file();
     const alone = await importWith(buffer, null);
     // the first worker is the slowest, so rows finish out of order
     const workers = [new LateWorker(6), new LateWorker(0), new LateWorker(2), new LateWorker(1)];
