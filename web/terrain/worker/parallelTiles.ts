@@ -26,8 +26,18 @@ export function startTileWorker(): TileWorkerLike {
 }
 
 /**
+ * How the tile workers end once tiling is over, whatever its outcome: ended
+ * here, or left idle to end with the worker thread that started them, which
+ * ends right after its last message. Chromium never ends a worker that is
+ * itself ended while its own tile workers are still ending, so an import
+ * worker leaves them to go with it.
+ */
+export type TileWorkersEnd = 'terminate' | 'with-this-thread';
+
+/**
  * Resolves once the meta and every kept tile went to the sink; every tile
- * worker is ended either way. meanwhile runs once the workers have their rows.
+ * worker is ended either way, as `ending` says. meanwhile runs once the
+ * workers have their rows.
  */
 export function tileInParallel(
   grid: ElevationGrid,
@@ -36,6 +46,7 @@ export function tileInParallel(
   sink: TileSink,
   start: () => TileWorkerLike = startTileWorker,
   meanwhile: () => void = () => {},
+  ending: TileWorkersEnd = 'terminate',
 ): Promise<void> {
   checkGridSize(grid.width, grid.height);
   const framed = frameGrid(grid, frameOrigin);
@@ -57,7 +68,7 @@ export function tileInParallel(
       for (const w of workers) {
         w.onmessage = null;
         w.onerror = null;
-        w.terminate();
+        if (ending === 'terminate') w.terminate();
       }
       if (error) reject(error);
       else resolve();

@@ -3,7 +3,7 @@ import type { ElevationGrid } from '../elevationGrid';
 import { checkElevationGrid } from '../readers/checkElevationGrid';
 import { PROGRESS_EVERY_TILES, type ImportMetadata, type TerrainLod } from '../terrainTypes';
 import { tileElevationGrid, type Placement, type TileSink } from '../tiler/tileElevationGrid';
-import { startTileWorker, tileInParallel, tileWorkerCount } from './parallelTiles';
+import { startTileWorker, tileInParallel, tileWorkerCount, type TileWorkersEnd } from './parallelTiles';
 import { chunkForPosting } from './sharedLevelArrays';
 import type { TileWorkerLike } from './tileBand.protocol';
 import type { ImportRequest, PostMessage } from './import.protocol';
@@ -76,6 +76,8 @@ function buffersOf(lods: TerrainLod[]): Transferable[] {
 export interface TilingOptions {
   cores: number;
   startTileWorker: (() => TileWorkerLike) | null;
+  /** 'terminate' unless said */
+  tileWorkersEnd?: TileWorkersEnd;
 }
 
 function defaultTiling(): TilingOptions {
@@ -83,6 +85,11 @@ function defaultTiling(): TilingOptions {
     cores: globalThis.navigator?.hardwareConcurrency ?? 1,
     startTileWorker: typeof Worker === 'function' ? startTileWorker : null,
   };
+}
+
+/** For an import worker, which ends itself after its last message and takes its tile workers with it. */
+export function importWorkerTiling(): TilingOptions {
+  return { ...defaultTiling(), tileWorkersEnd: 'with-this-thread' };
 }
 
 /** Resolves after "done"; on a thread that cannot start workers it finishes before it returns. */
@@ -114,7 +121,7 @@ export async function streamTiles(
   };
   const workers = tiling.startTileWorker ? tileWorkerCount(tiling.cores, grid.width, grid.height) : 1;
   if (workers > 1 && tiling.startTileWorker) {
-    await tileInParallel(grid, request.frameOrigin, workers, sink, tiling.startTileWorker, summarise);
+    await tileInParallel(grid, request.frameOrigin, workers, sink, tiling.startTileWorker, summarise, tiling.tileWorkersEnd);
   } else {
     tileElevationGrid(grid, request.frameOrigin, sink);
   }
