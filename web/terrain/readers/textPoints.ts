@@ -131,6 +131,7 @@ export function readXyzPoints(
 function scanBlock(s: Uint8Array | Uint16Array, text: string, offset: number, scan: XyzScan): void {
   const { code, bySpace, decimalComma, xColumn, yColumn, zColumn, lastColumn, sign, xs, ys, zs } = scan;
   const n = s.length;
+  const threeBySpace = bySpace && lastColumn === 2;
   let skippedRows = 0;
   // One pass: fields are found and the wanted ones parsed in the same scan;
   // a field the quick parse does not take whole goes to parseField, trimmed.
@@ -142,6 +143,57 @@ function scanBlock(s: Uint8Array | Uint16Array, text: string, offset: number, sc
     if (pos >= n || c === LF || c === CR) {
       if (pos < n) pos = c === CR && s[pos + 1] === LF ? pos + 2 : pos + 1;
       continue;
+    }
+    // the usual line: three plain numbers apart by spaces or tabs; any other
+    // line goes the general way below from its first field
+    if (threeBySpace) {
+      let p = pos;
+      let k = 0;
+      let a = 0, b = 0, v = 0;
+      for (; k < 3; k++) {
+        c = s[p];
+        if (k > 0) {
+          if (c !== 32 && c !== 9) break;
+          do c = s[++p];
+          while (c === 32 || c === 9);
+        }
+        let negative = false;
+        if (c === CH_MINUS || c === CH_PLUS) {
+          negative = c === CH_MINUS;
+          c = s[++p];
+        }
+        let mantissa = 0;
+        const first = p;
+        for (let d = c - CH_0; d >= 0 && d <= 9; d = c - CH_0) {
+          mantissa = mantissa * 10 + d;
+          c = s[++p];
+        }
+        let digits = p - first;
+        let fraction = 0;
+        if (c === CH_DOT || (decimalComma && c === CH_COMMA)) {
+          const point = ++p;
+          c = s[p];
+          for (let d = c - CH_0; d >= 0 && d <= 9; d = c - CH_0) {
+            mantissa = mantissa * 10 + d;
+            c = s[++p];
+          }
+          fraction = p - point;
+          digits += fraction;
+        }
+        if (digits === 0 || digits > 15 || !(p >= n || c === 32 || c === 9 || c === LF || c === CR)) break;
+        v = fraction > 0 ? mantissa / POW10[fraction] : mantissa;
+        if (negative) v = -v;
+        if (k === 0) a = v;
+        else if (k === 1) b = v;
+      }
+      if (k === 3) {
+        while (p < n && s[p] !== LF && s[p] !== CR) p++;
+        pos = p < n ? (s[p] === CR && s[p + 1] === LF ? p + 2 : p + 1) : p;
+        xs.push(xColumn === 0 ? a : xColumn === 1 ? b : v);
+        ys.push(yColumn === 0 ? a : yColumn === 1 ? b : v);
+        zs.push(sign * (zColumn === 0 ? a : zColumn === 1 ? b : v));
+        continue;
+      }
     }
     let x = NaN, y = NaN, z = NaN;
     let field = 0;
@@ -168,8 +220,8 @@ function scanBlock(s: Uint8Array | Uint16Array, text: string, offset: number, sc
         negative = c === CH_MINUS;
         c = s[++i];
       }
-      // the integer digits, then after a point the fraction's; fraction is
-      // the digit count before the point, -1 while none was met
+      // the integer digits, then after a point the fraction's, which
+      // fraction counts
       let mantissa = 0;
       const first = i;
       for (; i < n; c = s[++i]) {
