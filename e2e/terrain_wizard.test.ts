@@ -62,7 +62,11 @@ afterAll(async () => {
 const openPage = pagesPerTest(() => browser);
 const appData = () => path.join(host.home, '.local/share/com.velmora3.app');
 
-async function openWizard(): Promise<Page> {
+// Prepended to an import worker: nothing it posts after "Building the terrain"
+// reaches the page, so the page sees a build that has not ended yet.
+const holdAtBuilding = `{const post=self.postMessage.bind(self);let held=false;self.postMessage=(m,t)=>{if(held)return;post(m,t);held=m?.type==='progress'&&m.phase==='Building the terrain';};}\n`;
+
+async function openWizard({ holdBuilding = false } = {}): Promise<Page> {
   const page = await openPage('wizard', host.urls.main);
   await page.setViewportSize({ width: 1100, height: 760 });
   // A routed page counts as coming from outside the machine; the bridge's loopback socket needs leave,
@@ -77,7 +81,7 @@ async function openWizard(): Promise<Page> {
     const body = readFileSync(path.join(fixture.dir, name));
     if (name.endsWith('.html')) return route.fulfill({ status: 200, contentType: 'text/html', body: body.toString('utf8').replace(/<head>/i, `<head>${bridgeElement}`) });
     const type = name.endsWith('.css') ? 'text/css' : name.endsWith('.woff2') ? 'font/woff2' : 'text/javascript';
-    return route.fulfill({ status: 200, contentType: type, body: /Import\.worker-[\w-]+\.js$/.test(name) ? tileWorkerShim + body.toString('utf8') : body });
+    return route.fulfill({ status: 200, contentType: type, body: /Import\.worker-[\w-]+\.js$/.test(name) ? (holdBuilding ? holdAtBuilding : '') + tileWorkerShim + body.toString('utf8') : body });
   };
   await page.context().route(`${origin}${fixture.base}**`, serve);
   await page.route(`${origin}${fixture.base}**`, serve);
@@ -155,7 +159,7 @@ describe('the terrain import wizard in Chromium through the real host', () => {
   });
 
   it('asks before closing a running import, and a cancel while building returns to Describe', async () => {
-    const page = await openWizard();
+    const page = await openWizard({ holdBuilding: true });
     await pick(page, path.join(files, 'big_2000.xyz'));
     await page.getByText('4,000,000 rows · 3 columns').waitFor({ timeout: 30_000 });
     await page.getByRole('radio', { name: 'Comma' }).click();

@@ -22,7 +22,8 @@ const openPage = pagesPerTest(() => browser);
 const ENTRY = `
 import { runImportWorker, encodeGebcoGridFile } from ${JSON.stringify(path.join(root, 'web/terrain/index.ts'))};
 import { runRasterImport } from ${JSON.stringify(path.join(root, 'web/terrain/worker/rasterImportJob.ts'))};
-window.terrain = { runImportWorker, encodeGebcoGridFile, runRasterImport };
+import { chunkForKeeping } from ${JSON.stringify(path.join(root, 'web/terrain/worker/sharedLevelArrays.ts'))};
+window.terrain = { runImportWorker, encodeGebcoGridFile, runRasterImport, chunkForKeeping };
 window.terrainReady = true;
 `;
 
@@ -213,7 +214,7 @@ describe('tiling in parallel tile workers', () => {
   it('sends what one thread sends, in the same order, and leaves no worker behind', async () => {
     const { page, tileWorkers } = await startParallelPage();
     const got = await page.evaluate(async () => {
-      const { runImportWorker, runRasterImport } = (window as any).terrain;
+      const { runImportWorker, runRasterImport, chunkForKeeping } = (window as any).terrain;
       const digest = async (a: ArrayBufferView) =>
         Array.from(new Uint8Array(await crypto.subtle.digest('SHA-1', new Uint8Array(a.buffer as ArrayBuffer, a.byteOffset, a.byteLength))).slice(0, 8)).join('.');
       const lodDigest = async (lod: any) =>
@@ -232,7 +233,8 @@ describe('tiling in parallel tile workers', () => {
       const alone = {
         phases: messages.filter((m) => m.type === 'progress').map((m) => m.phase),
         heights: await digest(meta.terrainMeta.heightGrid.elevations),
-        chunks: await Promise.all(messages.filter((m) => m.type === 'chunk').map((m) => chunkDigest(m.chunk))),
+        // as the page keeps them
+        chunks: await Promise.all(messages.filter((m) => m.type === 'chunk').map((m) => chunkDigest(chunkForKeeping(m.chunk)))),
       };
       return { parallel, alone, expectedWorkers: Math.min(4, navigator.hardwareConcurrency - 1) };
     });

@@ -13,20 +13,22 @@ const file = encodeGebcoGridFile({
   metadata: { source: 'GEBCO', datasetVersion: 'bench', resolutionArcsec: 1.8, downloadedAtMs: 0, sourceUrl: 'u', attribution: 'a', disclaimer: 'd' },
 });
 
+// each buffer once: the exact level's indices and all-ones edge fades are shared by many tiles
 function bytesPerLevel(result: ImportResult) {
   const held = [0, 0, 0, 0, 0];
-  const viewed = [0, 0, 0, 0, 0];
   const buffers = new Set<ArrayBufferLike>();
+  let exact = true;
   for (const chunk of result.mesh.chunks) {
     chunk.lods.forEach((lod, i) => {
       for (const a of [lod.positions, lod.indices, lod.elevations, lod.edgeFade]) {
-        held[i] += a.buffer.byteLength;
-        viewed[i] += a.byteLength;
+        if (buffers.has(a.buffer)) continue;
         buffers.add(a.buffer);
+        held[i] += a.buffer.byteLength;
+        if (a.buffer.byteLength !== a.byteLength) exact = false;
       }
     });
   }
-  return { held, viewed, distinctBuffers: buffers.size, arrays: result.mesh.chunks.length * 20 };
+  return { held, exact, distinctBuffers: buffers.size, arrays: result.mesh.chunks.length * 20 };
 }
 
 (window as unknown as Record<string, unknown>).tileOnce = async (parallel: boolean) => {

@@ -4,6 +4,6 @@ export { seamountGrid } from './benchGrid';
 export { tileElevationGrid } from '../../web/terrain/tiler/tileElevationGrid';
 export { tileElevationGrid as referenceTileElevationGrid } from '../../tests/terrain/referenceTiler/tileElevationGrid';
 export { default as Martini } from '@mapbox/martini';
-export { placeAndAnnounce } from '../../web/terrain/tiler/tileElevationGrid';
+export { chunkForKeeping, chunkForPosting } from '../../web/terrain/worker/sharedLevelArrays';
 export { tileInParallel, tileWorkerCount } from '../../web/terrain/worker/parallelTiles';
 export { tileBandJob } from '../../web/terrain/worker/tileBandJob';

@@ -81,8 +81,7 @@ async function tileInWorkers() {
       for (const lod of chunk.lods) kept += lod.triangleCount;
     },
   };
-  const placed = t.placeAndAnnounce(grid, undefined, sink);
-  await t.tileInParallel(placed, workers, sink, startNodeTileWorker);
+  await t.tileInParallel(grid, undefined, workers, sink, startNodeTileWorker);
   return kept;
 }
 
@@ -112,27 +111,35 @@ for (const [name] of contenders) {
 }
 
 // memory of one one-thread run: the process's peak above the grid, and the page's share per level
+// (each chunk as the import worker posts it and the page keeps it; a buffer held by several tiles counts once)
 globalThis.gc?.();
 const before = process.memoryUsage().rss;
 let peak = before;
 let tiles = 0;
 const held = [0, 0, 0, 0, 0];
-const viewed = [0, 0, 0, 0, 0];
+const sent = [0, 0, 0, 0, 0];
+const seen = new WeakSet();
 t.tileElevationGrid(grid, undefined, {
   meta(meta) {
     held.heights = meta.heightGrid.elevations.buffer.byteLength;
   },
   chunk(chunk) {
-    chunk.lods.forEach((lod, i) => {
+    const posted = t.chunkForPosting(chunk);
+    posted.lods.forEach((lod, i) => {
+      for (const a of [lod.positions, lod.indices, lod.elevations, lod.edgeFade]) sent[i] += a.byteLength;
+    });
+    t.chunkForKeeping(posted).lods.forEach((lod, i) => {
       for (const a of [lod.positions, lod.indices, lod.elevations, lod.edgeFade]) {
+        if (seen.has(a.buffer)) continue;
+        seen.add(a.buffer);
         held[i] += a.buffer.byteLength;
-        viewed[i] += a.byteLength;
       }
     });
     if (++tiles % 32 === 0) peak = Math.max(peak, process.memoryUsage().rss);
   },
 });
 peak = Math.max(peak, process.memoryUsage().rss);
+const perCell = (xs) => xs.map((b) => (b / cells).toFixed(2)).join(', ');
 console.log(`one-thread peak above the grid: ${((peak - before) / (n * n)).toFixed(1)} bytes per cell (${((peak - before) / 2 ** 20).toFixed(0)} MiB)`);
-console.log(`page-held bytes per cell, levels [0, 1, 4, 12, 40] m: ${held.map((b) => (b / cells).toFixed(2)).join(', ')}; height grid ${(held.heights / cells).toFixed(2)}`);
-console.log(`buffer bytes equal the arrays' bytes (no shared or oversized buffers): ${held.every((b, i) => b === viewed[i])}`);
+console.log(`page-held bytes per cell, levels [0, 1, 4, 12, 40] m: ${perCell(held)}; height grid ${(held.heights / cells).toFixed(2)}`);
+console.log(`posted bytes per cell, same levels: ${perCell(sent)}`);

@@ -2,7 +2,7 @@
 // the raster worker with its tile workers against the same job cutting every
 // tile on its own thread; alternating, several runs, min/median/max of cells
 // per second from "Building the terrain" to the mesh in the page. Then the
-// bytes per cell the page holds per level.
+// bytes per cell the page holds per level, each buffer once.
 // Run: node bench/terrain/tiler_parallel.mjs [runs] [size]
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
@@ -59,7 +59,7 @@ try {
   }
   const m = last.memory;
   console.log(`page-held bytes per cell by level [0, 1, 4, 12, 40] m: ${m.held.map((b) => (b / cells).toFixed(2)).join(', ')}`);
-  console.log(`buffer bytes equal viewed bytes: ${m.held.every((b, i) => b === m.viewed[i])}; distinct buffers ${m.distinctBuffers} of ${m.arrays} arrays`);
+  console.log(`every buffer exactly its array: ${m.exact}; distinct buffers ${m.distinctBuffers} for ${m.arrays} arrays`);
 } finally {
   await browser.close();
   server.close();

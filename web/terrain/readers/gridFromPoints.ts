@@ -45,26 +45,45 @@ function uniqueValues(values: Float64Array): Float64Array {
     bits[0] = v;
     return (Math.imul(words[0] ^ Math.imul(words[1], 0x9e3779b1), 0x85ebca6b) >>> 7) & mask;
   };
-  const insert = (v: number, k: Float64Array, u: Uint8Array, mask: number): boolean => {
+  // a value equal to the one before it, or to the one a row before (the
+  // distance at which the last repeat was met), is in the table already
+  let period = 0;
+  let firstAt = new Int32Array(capacity);
+  const find = (v: number, mask: number): number => {
     let i = slot(v, mask);
-    while (u[i]) {
-      if (k[i] === v) return false;
+    while (used[i]) {
+      if (keys[i] === v) return i;
       i = (i + 1) & mask;
     }
-    u[i] = 1;
-    k[i] = v;
-    return true;
+    return -1 - i;
   };
   for (let n = 0; n < values.length; n++) {
-    if (!insert(values[n], keys, used, capacity - 1)) continue;
+    const v = values[n];
+    if (n > 0 && (v === values[n - 1] || (period > 0 && period <= n && v === values[n - period]))) continue;
+    const at = find(v, capacity - 1);
+    if (at >= 0) {
+      period = n - firstAt[at];
+      continue;
+    }
+    used[-1 - at] = 1;
+    keys[-1 - at] = v;
+    firstAt[-1 - at] = n;
     if (++count > giveUp) return Float64Array.from(values);
     if (count * 2 > capacity) {
       const oldKeys = keys;
       const oldUsed = used;
+      const oldFirstAt = firstAt;
       capacity *= 2;
       keys = new Float64Array(capacity);
       used = new Uint8Array(capacity);
-      for (let i = 0; i < oldKeys.length; i++) if (oldUsed[i]) insert(oldKeys[i], keys, used, capacity - 1);
+      firstAt = new Int32Array(capacity);
+      for (let i = 0; i < oldKeys.length; i++) {
+        if (!oldUsed[i]) continue;
+        const free = -1 - find(oldKeys[i], capacity - 1);
+        used[free] = 1;
+        keys[free] = oldKeys[i];
+        firstAt[free] = oldFirstAt[i];
+      }
     }
   }
   const out = new Float64Array(count);

@@ -39,7 +39,8 @@ describe('readXyzPoints', () => {
   });
 
   it('parses long and precise numbers exactly as Number does', () => {
-    const values = ['12.345678901234567', '-0.000000000000000123', '123456789012345678', '0.1', '4.35', '1e-7', '-0'];
+    // 904048959374890.9: sixteen digits, where one division of the mantissa rounds differently
+    const values = ['12.345678901234567', '-0.000000000000000123', '123456789012345678', '0.1', '4.35', '1e-7', '-0', '904048959374890.9'];
     const text = values.map((v) => `${v} ${v} ${v}`).join('\n');
     const got = readXyzPoints(text, 'space', false, MAP);
     expect(Array.from(got.xs)).toEqual(values.map(Number));

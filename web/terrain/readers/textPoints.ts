@@ -57,6 +57,25 @@ const CH_MINUS = 45;
 const CH_PLUS = 43;
 const POW10 = Array.from({ length: 23 }, (_, k) => 10 ** k);
 
+// Lines are read in blocks of about this many characters, cut after a line
+// feed; an ASCII block is scanned as bytes, which is faster than charCodeAt.
+const BLOCK = 1 << 18;
+
+interface XyzScan {
+  code: number;
+  bySpace: boolean;
+  decimalComma: boolean;
+  xColumn: number;
+  yColumn: number;
+  zColumn: number;
+  lastColumn: number;
+  sign: number;
+  xs: NumberList;
+  ys: NumberList;
+  zs: NumberList;
+  skippedRows: number;
+}
+
 export function readXyzPoints(
   text: string,
   delimiter: XyzDelimiter,
@@ -65,69 +84,162 @@ export function readXyzPoints(
   elevationSign: 'elevation' | 'depth' = 'elevation',
 ): TextPoints {
   const code = DELIMITER_CODE[delimiter] ?? -1;
-  const bySpace = code === -1;
-  const decimalComma = delimiter !== 'comma';
-  const sign = elevationSign === 'depth' ? -1 : 1;
-  const xColumn = mapping.lonColumn;
-  const yColumn = mapping.latColumn;
-  const zColumn = mapping.elevationColumn;
-  const lastColumn = Math.max(xColumn, yColumn, zColumn);
   const guess = Math.max(1024, Math.floor(text.length / 24));
-  const xs = new NumberList(guess), ys = new NumberList(guess), zs = new NumberList(guess);
-  let skippedRows = 0;
+  const scan: XyzScan = {
+    code,
+    bySpace: code === -1,
+    decimalComma: delimiter !== 'comma',
+    xColumn: mapping.lonColumn,
+    yColumn: mapping.latColumn,
+    zColumn: mapping.elevationColumn,
+    lastColumn: Math.max(mapping.lonColumn, mapping.latColumn, mapping.elevationColumn),
+    sign: elevationSign === 'depth' ? -1 : 1,
+    xs: new NumberList(guess),
+    ys: new NumberList(guess),
+    zs: new NumberList(guess),
+    skippedRows: 0,
+  };
   const n = text.length;
+  let pos = 0;
+  if (hasHeader) pos = n > 0 ? nextLine(text, lineEnd(text, 0)) : 0;
+  const encoder = new TextEncoder();
+  let bytes = new Uint8Array(0);
+  while (pos < n) {
+    const cut = pos + BLOCK < n ? text.indexOf('\n', pos + BLOCK) : -1;
+    const end = cut < 0 ? n : cut + 1;
+    const length = end - pos;
+    if (bytes.length < length) bytes = new Uint8Array(Math.max(length, BLOCK + 4096));
+    const { read, written } = encoder.encodeInto(pos === 0 && end === n ? text : text.slice(pos, end), bytes);
+    let codes: Uint8Array | Uint16Array;
+    if (read === length && written === length) {
+      codes = bytes.subarray(0, length);
+    } else {
+      codes = new Uint16Array(length);
+      for (let i = 0; i < length; i++) codes[i] = text.charCodeAt(pos + i);
+    }
+    scanBlock(codes, text, pos, scan);
+    pos = end;
+  }
+  return { xs: scan.xs.values(), ys: scan.ys.values(), zs: scan.zs.values(), skippedRows: scan.skippedRows };
+}
 
+/**
+ * The lines of one block: s holds its character codes, whole lines only, and
+ * s[i] is text[offset + i]. Reads past the end are undefined, which every test
+ * below treats as charCodeAt's NaN past the text's end.
+ */
+function scanBlock(s: Uint8Array | Uint16Array, text: string, offset: number, scan: XyzScan): void {
+  const { code, bySpace, decimalComma, xColumn, yColumn, zColumn, lastColumn, sign, xs, ys, zs } = scan;
+  const n = s.length;
+  const threeBySpace = bySpace && lastColumn === 2;
+  let skippedRows = 0;
   // One pass: fields are found and the wanted ones parsed in the same scan;
   // a field the quick parse does not take whole goes to parseField, trimmed.
   let pos = 0;
-  if (hasHeader) pos = n > 0 ? nextLine(text, lineEnd(text, 0)) : 0;
   while (pos < n) {
     // leading blanks; a blank line is passed over
-    let c = text.charCodeAt(pos);
-    while (pos < n && c !== LF && c !== CR && isSpace(c)) c = text.charCodeAt(++pos);
+    let c = s[pos];
+    while (pos < n && c !== LF && c !== CR && isSpace(c)) c = s[++pos];
     if (pos >= n || c === LF || c === CR) {
-      if (pos < n) pos = nextLine(text, pos);
+      if (pos < n) pos = c === CR && s[pos + 1] === LF ? pos + 2 : pos + 1;
       continue;
+    }
+    // the usual line: three plain numbers apart by spaces or tabs; any other
+    // line goes the general way below from its first field
+    if (threeBySpace) {
+      let p = pos;
+      let k = 0;
+      let a = 0, b = 0, v = 0;
+      for (; k < 3; k++) {
+        c = s[p];
+        if (k > 0) {
+          if (c !== 32 && c !== 9) break;
+          do c = s[++p];
+          while (c === 32 || c === 9);
+        }
+        let negative = false;
+        if (c === CH_MINUS || c === CH_PLUS) {
+          negative = c === CH_MINUS;
+          c = s[++p];
+        }
+        let mantissa = 0;
+        const first = p;
+        for (let d = c - CH_0; d >= 0 && d <= 9; d = c - CH_0) {
+          mantissa = mantissa * 10 + d;
+          c = s[++p];
+        }
+        let digits = p - first;
+        let fraction = 0;
+        if (c === CH_DOT || (decimalComma && c === CH_COMMA)) {
+          const point = ++p;
+          c = s[p];
+          for (let d = c - CH_0; d >= 0 && d <= 9; d = c - CH_0) {
+            mantissa = mantissa * 10 + d;
+            c = s[++p];
+          }
+          fraction = p - point;
+          digits += fraction;
+        }
+        if (digits === 0 || digits > 15 || !(p >= n || c === 32 || c === 9 || c === LF || c === CR)) break;
+        v = fraction > 0 ? mantissa / POW10[fraction] : mantissa;
+        if (negative) v = -v;
+        if (k === 0) a = v;
+        else if (k === 1) b = v;
+      }
+      if (k === 3) {
+        while (p < n && s[p] !== LF && s[p] !== CR) p++;
+        pos = p < n ? (s[p] === CR && s[p + 1] === LF ? p + 2 : p + 1) : p;
+        xs.push(xColumn === 0 ? a : xColumn === 1 ? b : v);
+        ys.push(yColumn === 0 ? a : yColumn === 1 ? b : v);
+        zs.push(sign * (zColumn === 0 ? a : zColumn === 1 ? b : v));
+        continue;
+      }
     }
     let x = NaN, y = NaN, z = NaN;
     let field = 0;
     while (field <= lastColumn) {
       // a run of delimiters is one separator
-      if (!bySpace) while (pos < n && text.charCodeAt(pos) === code) pos++;
-      else while (pos < n && isSpace(c = text.charCodeAt(pos)) && c !== LF && c !== CR) pos++;
+      if (!bySpace) while (pos < n && s[pos] === code) pos++;
+      else while (pos < n && isSpace(c = s[pos]) && c !== LF && c !== CR) pos++;
       if (pos >= n) break;
-      c = text.charCodeAt(pos);
+      c = s[pos];
       if (c === LF || c === CR) break;
       const start = pos;
       if (field !== xColumn && field !== yColumn && field !== zColumn) {
-        while (pos < n && !endsField(text.charCodeAt(pos), code)) pos++;
+        while (pos < n && !endsField(s[pos], code)) pos++;
         // trailing blanks before the line's end are not a field
-        if (!bySpace && (pos >= n || isBreak(text.charCodeAt(pos))) && allSpace(text, start, pos)) break;
+        if (!bySpace && (pos >= n || isBreak(s[pos])) && allSpaceCodes(s, start, pos)) break;
         field++;
         continue;
       }
       // quick parse: [sign] digits [point digits], at most 15 digits
       let i = start;
       let negative = false;
-      c = text.charCodeAt(i);
+      c = s[i];
       if (c === CH_MINUS || c === CH_PLUS) {
         negative = c === CH_MINUS;
-        c = text.charCodeAt(++i);
+        c = s[++i];
       }
+      // the integer digits, then after a point the fraction's, which
+      // fraction counts
       let mantissa = 0;
-      let digits = 0;
-      let fraction = -1;
-      for (; i < n; c = text.charCodeAt(++i)) {
+      const first = i;
+      for (; i < n; c = s[++i]) {
         const d = c - CH_0;
-        if (d >= 0 && d <= 9) {
+        if (d < 0 || d > 9) break;
+        mantissa = mantissa * 10 + d;
+      }
+      let digits = i - first;
+      let fraction = 0;
+      if (c === CH_DOT || (decimalComma && c === CH_COMMA)) {
+        const point = ++i;
+        for (c = s[i]; i < n; c = s[++i]) {
+          const d = c - CH_0;
+          if (d < 0 || d > 9) break;
           mantissa = mantissa * 10 + d;
-          digits++;
-          if (fraction >= 0) fraction++;
-        } else if (fraction < 0 && (c === CH_DOT || (decimalComma && c === CH_COMMA))) {
-          fraction = 0;
-        } else {
-          break;
         }
+        fraction = i - point;
+        digits += fraction;
       }
       let value: number;
       if (digits > 0 && digits <= 15 && (i >= n || endsField(c, code))) {
@@ -136,12 +248,12 @@ export function readXyzPoints(
         if (negative) value = -value;
       } else {
         pos = i;
-        while (pos < n && !endsField(text.charCodeAt(pos), code)) pos++;
+        while (pos < n && !endsField(s[pos], code)) pos++;
         let fs = start, fe = pos;
-        while (fs < fe && isSpace(text.charCodeAt(fs))) fs++;
-        while (fe > fs && isSpace(text.charCodeAt(fe - 1))) fe--;
-        if (!bySpace && fs === fe && (pos >= n || isBreak(text.charCodeAt(pos)))) break;
-        value = parseField(text, fs, fe, decimalComma);
+        while (fs < fe && isSpace(s[fs])) fs++;
+        while (fe > fs && isSpace(s[fe - 1])) fe--;
+        if (!bySpace && fs === fe && (pos >= n || isBreak(s[pos]))) break;
+        value = parseField(text, offset + fs, offset + fe, decimalComma);
       }
       if (field === xColumn) x = value;
       if (field === yColumn) y = value;
@@ -149,8 +261,8 @@ export function readXyzPoints(
       field++;
     }
     // the rest of the line
-    pos = lineEnd(text, pos);
-    if (pos < n) pos = nextLine(text, pos);
+    while (pos < n && s[pos] !== LF && s[pos] !== CR) pos++;
+    if (pos < n) pos = s[pos] === CR && s[pos + 1] === LF ? pos + 2 : pos + 1;
     if (field <= lastColumn || !Number.isFinite(x) || !Number.isFinite(y) || !Number.isFinite(z)) {
       skippedRows++;
       continue;
@@ -159,7 +271,7 @@ export function readXyzPoints(
     ys.push(y);
     zs.push(sign * z);
   }
-  return { xs: xs.values(), ys: ys.values(), zs: zs.values(), skippedRows };
+  scan.skippedRows += skippedRows;
 }
 
 /** A field ends at the delimiter (any blank for "space", code -1) or at the line's end. */
@@ -172,8 +284,8 @@ function isBreak(c: number): boolean {
   return c === LF || c === CR;
 }
 
-function allSpace(text: string, start: number, end: number): boolean {
-  for (let i = start; i < end; i++) if (!isSpace(text.charCodeAt(i))) return false;
+function allSpaceCodes(s: Uint8Array | Uint16Array, start: number, end: number): boolean {
+  for (let i = start; i < end; i++) if (!isSpace(s[i])) return false;
   return true;
 }
 

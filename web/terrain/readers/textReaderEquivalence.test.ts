@@ -62,4 +62,30 @@ describe('the one-pass text readers against the readers before', () => {
       }
     }
   });
+
+  it('reads a text of many blocks, some not ASCII, as before', () => {
+    // over a megabyte: lines cut into blocks, one with a wide space, some fields only Number() reads, CRLF ends
+    let text = '';
+    for (let r = 0; r < 400; r++) {
+      for (let c = 0; c < 120; c++) text += `${(5 + c * 0.001).toFixed(6)}${r === 150 && c === 7 ? '\u00a0' : ' '}${(43 + r * 0.001).toFixed(6)} ${c === 3 ? (-20 - r).toExponential() : (-20 - c - r / 7).toFixed(2)}\r\n`;
+    }
+    expect(text.length).toBeGreaterThan(4 << 18);
+    for (const header of [false, true]) expectSamePoints(readXyzPoints(text, 'space', header, xyz), referenceXyz(text, 'space', header, xyz));
+  });
+
+  it.each([
+    { order: 'row by row', list: (cells: number[][]) => cells },
+    { order: 'column by column', list: (cells: number[][]) => [...cells].sort((a, b) => a[0] - b[0] || a[1] - b[1]) },
+    { order: 'with gaps and repeated points', list: (cells: number[][]) => cells.filter((_, i) => i % 37 !== 5).flatMap((p, i) => (i % 53 === 0 ? [p, p] : [p])) },
+    { order: 'shuffled', list: (cells: number[][]) => cells.map((p, i) => ({ p, k: (i * 7919) % 5003 })).sort((a, b) => a.k - b.k).map((e) => e.p) },
+  ])('grids points $order as before', ({ list }) => {
+    // 1,500 columns: the table of distinct values grows past its first sizes
+    const cells: number[][] = [];
+    for (let r = 0; r < 6; r++) for (let c = 0; c < 1500; c++) cells.push([5 + c * 0.0005, 43 + r * 0.0005, -100 - ((c * 31 + r * 17) % 23)]);
+    const ordered = list(cells);
+    const got = { xs: Float64Array.from(ordered, (p) => p[0]), ys: Float64Array.from(ordered, (p) => p[1]), zs: Float64Array.from(ordered, (p) => p[2]), skippedRows: 0 };
+    const { replacedPoints: _, ...grid } = gridWgs84Points(got, 'g.xyz');
+    const want = referenceGrid(got, 'g.xyz');
+    expect({ ...grid, elevations: bytes(grid.elevations).toString('hex') }).toEqual({ ...want, elevations: bytes(want.elevations).toString('hex') });
+  });
 });

@@ -11,6 +11,15 @@ import {
 } from '../../scene/geodesy';
 import type { ElevationGrid } from '../elevationGrid';
 
+/** What placing a node needs of its grid. */
+export type GridFrame = Pick<ElevationGrid, 'width' | 'height' | 'lonMin' | 'latMin' | 'resolutionLonDeg' | 'resolutionLatDeg'>;
+
+export interface PlacedRange {
+  count: number;
+  min: number;
+  max: number;
+}
+
 export class GridPlacer {
   readonly projector: EnuProjector;
   readonly #cosLon: Float64Array;
@@ -21,7 +30,7 @@ export class GridPlacer {
   readonly #o: { x: number; y: number; z: number };
   readonly #basis: number[];
 
-  constructor(grid: ElevationGrid, origin: FrameOrigin) {
+  constructor(grid: GridFrame | ElevationGrid, origin: FrameOrigin) {
     this.projector = createEnuProjector(origin);
     this.#cosLon = new Float64Array(grid.width);
     this.#sinLon = new Float64Array(grid.width);
@@ -69,14 +78,22 @@ export class GridPlacer {
    * Places every node in one pass: scene x, y, z into xyz (a no-data node at
    * elevation 0 with y NaN) and y into heights; returns the valid count and range.
    */
-  placeAll(elevations: Float32Array, xyz: Float32Array, heights: Float32Array): { count: number; min: number; max: number } {
+  placeAll(elevations: Float32Array, xyz: Float32Array, heights: Float32Array): PlacedRange {
     const range = { count: 0, min: Infinity, max: -Infinity };
-    // one call per row, so the loop is optimised after the first few rows
-    for (let r = 0; r < this.#n.length; r++) this.#placeRow(r, elevations, xyz, heights, range);
+    this.placeRows(0, this.#n.length, elevations, 0, xyz, heights, range);
     return range;
   }
 
-  #placeRow(r: number, elevations: Float32Array, xyz: Float32Array, heights: Float32Array, range: { count: number; min: number; max: number }): void {
+  /**
+   * Places grid rows [first, end) the same way; elevations, xyz and heights
+   * hold grid rows from rowStart on. Adds the rows' valid nodes to range.
+   */
+  placeRows(first: number, end: number, elevations: Float32Array, rowStart: number, xyz: Float32Array, heights: Float32Array, range: PlacedRange): void {
+    // one call per row, so the loop is optimised after the first few rows
+    for (let r = first; r < end; r++) this.#placeRow(r, (r - rowStart) * this.#cosLon.length, elevations, xyz, heights, range);
+  }
+
+  #placeRow(r: number, at: number, elevations: Float32Array, xyz: Float32Array, heights: Float32Array, range: PlacedRange): void {
     const cosLon = this.#cosLon;
     const sinLon = this.#sinLon;
     const width = cosLon.length;
@@ -90,7 +107,7 @@ export class GridPlacer {
     let count = 0;
     let min = range.min;
     let max = range.max;
-    for (let c = 0, i = r * width; c < width; c++, i++) {
+    for (let c = 0, i = at; c < width; c++, i++) {
       const e = elevations[i];
       const ok = e === e;
       const h = ok ? e : 0;

@@ -156,10 +156,10 @@ let fullIndices: Uint32Array | null = null;
 
 /**
  * The exact level's indices, skirts included: the same for every tile, so
- * callers copy it (slice) rather than keep it.
+ * every tile's exact level holds this one array. Never transferred or written.
  */
 export function exactLevelIndices(): Uint32Array {
-  return fullTemplate(new RtinMesher());
+  return fullIndices ?? fullTemplate(new RtinMesher());
 }
 
 function fullTemplate(mesher: RtinMesher): Uint32Array {
@@ -195,7 +195,7 @@ export function buildFullLodMesh(mesher: RtinMesher, samples: ChunkSamples, skir
   edgeFade.set(samples.fade);
   const triangleCount = template.length / 3;
   const lod: TerrainLod = {
-    positions, indices: template.slice(), elevations, edgeFade, triangleCount,
+    positions, indices: template, elevations, edgeFade, triangleCount,
     baseVertexCount: base, baseTriangleCount: triangleCount - 4 * skirts,
   };
   addSkirtVertices(lod, everySample, skirts, skirtDepth, basis);

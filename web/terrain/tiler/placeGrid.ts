@@ -2,8 +2,8 @@
 // for the tiles and its height for the height grid and the meta.
 import type { FrameOrigin } from '../../scene/geodesy';
 import type { ElevationGrid } from '../elevationGrid';
-import { CHUNK_GRID_SIZE, TERRAIN_ERROR_LEVELS, type TerrainMeta } from '../terrainTypes';
-import { GridPlacer } from './gridPlacer';
+import { CHUNK_GRID_SIZE, TERRAIN_ERROR_LEVELS, type HeightGrid, type TerrainMeta } from '../terrainTypes';
+import { GridPlacer, type GridFrame, type PlacedRange } from './gridPlacer';
 import type { SkirtBasis } from './lodMesh';
 
 export interface Placement {
@@ -47,7 +47,16 @@ function horizontal(a: [number, number, number], b: [number, number, number]): n
   return Math.hypot(b[0] - a[0], b[2] - a[2]);
 }
 
-export function placeGrid(grid: ElevationGrid, frameOrigin: FrameOrigin | undefined): PlacedGrid {
+/** A grid's frame, basis and tile settings, before any node is placed. */
+export interface FramedGrid {
+  placer: GridPlacer;
+  placement: Placement;
+  settings: TileSettings;
+  heightGrid: Omit<HeightGrid, 'elevations'>;
+  resolutionMeters: number;
+}
+
+export function frameGrid(grid: GridFrame & { lonMax: number; latMax: number }, frameOrigin: FrameOrigin | undefined): FramedGrid {
   const { width, height } = grid;
   const center = { lon: (grid.lonMin + grid.lonMax) / 2, lat: (grid.latMin + grid.latMax) / 2 };
   const naturalOrigin = { lon: center.lon, lat: center.lat, elevation: 0 };
@@ -58,17 +67,12 @@ export function placeGrid(grid: ElevationGrid, frameOrigin: FrameOrigin | undefi
   const approxHeightMeters = horizontal(p.toSceneLocal(center.lon, grid.latMin, 0), p.toSceneLocal(center.lon, grid.latMax, 0));
   const resolutionMeters = (approxWidthMeters / (width - 1) + approxHeightMeters / (height - 1)) / 2;
 
-  const xyz = new Float32Array(width * height * 3);
-  const heights = new Float32Array(width * height);
-  const { count, min, max } = placer.placeAll(grid.elevations, xyz, heights);
-
   const sw = p.toSceneLocal(grid.lonMin, grid.latMin, 0);
   const east = p.toSceneLocal(grid.lonMin + grid.resolutionLonDeg, grid.latMin, 0);
   const north = p.toSceneLocal(grid.lonMin, grid.latMin + grid.resolutionLatDeg, 0);
   const heightGrid = {
     width,
     height,
-    elevations: heights,
     originX: sw[0],
     originZ: sw[2],
     stepColX: east[0] - sw[0],
@@ -86,18 +90,38 @@ export function placeGrid(grid: ElevationGrid, frameOrigin: FrameOrigin | undefi
     inset: 0.1 * resolutionMeters,
   };
   return {
+    placer,
     placement: { origin, naturalOrigin, center, approxWidthMeters, approxHeightMeters },
-    terrainMeta: {
-      chunkGridSize: CHUNK_GRID_SIZE,
-      errorLevels: [...TERRAIN_ERROR_LEVELS],
-      gridWidth: width,
-      gridHeight: height,
-      pointCount: count,
-      elevationRange: count > 0 ? { min, max } : { min: 0, max: 0 },
-      resolutionMeters,
-      heightGrid,
-    },
-    rows: { xyz, width, height, rowStart: 0 },
     settings: { width, height, depths: TERRAIN_ERROR_LEVELS.map((L, i) => skirtDepth(L, i, resolutionMeters)), basis },
+    heightGrid,
+    resolutionMeters,
+  };
+}
+
+/** The meta of a framed grid once every node's height is known. */
+export function terrainMetaOf(framed: FramedGrid, heights: Float32Array, { count, min, max }: PlacedRange): TerrainMeta {
+  return {
+    chunkGridSize: CHUNK_GRID_SIZE,
+    errorLevels: [...TERRAIN_ERROR_LEVELS],
+    gridWidth: framed.settings.width,
+    gridHeight: framed.settings.height,
+    pointCount: count,
+    elevationRange: count > 0 ? { min, max } : { min: 0, max: 0 },
+    resolutionMeters: framed.resolutionMeters,
+    heightGrid: { ...framed.heightGrid, elevations: heights },
+  };
+}
+
+export function placeGrid(grid: ElevationGrid, frameOrigin: FrameOrigin | undefined): PlacedGrid {
+  const framed = frameGrid(grid, frameOrigin);
+  const { width, height } = grid;
+  const xyz = new Float32Array(width * height * 3);
+  const heights = new Float32Array(width * height);
+  const range = framed.placer.placeAll(grid.elevations, xyz, heights);
+  return {
+    placement: framed.placement,
+    terrainMeta: terrainMetaOf(framed, heights, range),
+    rows: { xyz, width, height, rowStart: 0 },
+    settings: framed.settings,
   };
 }

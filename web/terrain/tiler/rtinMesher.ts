@@ -59,6 +59,33 @@ function errorTable(coords: Uint16Array): Int32Array {
   return table;
 }
 
+// The traversal's tree in heap order: triangle id's children are 2 id (met
+// first) and 2 id + 1; ids 2 and 3 are the tile's two halves, 3 met second.
+// Per id: its corners a, b, c and the middle of its long edge a-b (sample indices).
+const IDS = 2 * (TRIANGLES + 2);
+const cornerA = new Int32Array(IDS);
+const cornerB = new Int32Array(IDS);
+const cornerC = new Int32Array(IDS);
+const middle = new Int32Array(IDS);
+let firstLeaf = IDS;
+(function build(): void {
+  const at: number[] = [2, 0, 0, MAX, MAX, MAX, 0, 3, MAX, MAX, 0, 0, 0, MAX];
+  while (at.length > 0) {
+    const [id, ax, ay, bx, by, cx, cy] = at.splice(at.length - 7, 7);
+    const mx = (ax + bx) >> 1;
+    const my = (ay + by) >> 1;
+    cornerA[id] = ay * S + ax;
+    cornerB[id] = by * S + bx;
+    cornerC[id] = cy * S + cx;
+    middle[id] = my * S + mx;
+    if (Math.abs(ax - cx) + Math.abs(ay - cy) > 1) {
+      at.push(2 * id, cx, cy, ax, ay, mx, my, 2 * id + 1, bx, by, cx, cy, mx, my);
+    } else if (id < firstLeaf) {
+      firstLeaf = id;
+    }
+  }
+})();
+
 export class RtinMesher {
   readonly #table = errorTable(triangleCoords());
   readonly #errors = new Float32Array(S * S);
@@ -70,7 +97,7 @@ export class RtinMesher {
   readonly triangles = new Uint32Array(MAX * MAX * 2 * 3);
   vertexCount = 0;
   triangleCount = 0;
-  readonly #stack = new Int32Array(6 * 2 * 16);
+  readonly #stack = new Int32Array(64);
 
   /** Errors of every triangle of a tile's heights, children before parents. */
   prepare(heights: Float32Array): void {
@@ -104,23 +131,19 @@ export class RtinMesher {
     let vertices = 0;
     let t = 0;
     let top = 0;
-    stack.set([MAX, MAX, 0, 0, 0, MAX, 0, 0, MAX, MAX, MAX, 0], 0);
-    top = 12;
+    stack[top++] = 3;
+    stack[top++] = 2;
     while (top > 0) {
-      top -= 6;
-      const ax = stack[top], ay = stack[top + 1], bx = stack[top + 2], by = stack[top + 3], cx = stack[top + 4], cy = stack[top + 5];
-      const mx = (ax + bx) >> 1;
-      const my = (ay + by) >> 1;
-      if (Math.abs(ax - cx) + Math.abs(ay - cy) > 1 && errors[my * S + mx] > maxError) {
+      const id = stack[--top];
+      if (id < firstLeaf && errors[middle[id]] > maxError) {
         // the second child goes under the first, so the first is met first
-        stack[top] = bx; stack[top + 1] = by; stack[top + 2] = cx; stack[top + 3] = cy; stack[top + 4] = mx; stack[top + 5] = my;
-        stack[top + 6] = cx; stack[top + 7] = cy; stack[top + 8] = ax; stack[top + 9] = ay; stack[top + 10] = mx; stack[top + 11] = my;
-        top += 12;
+        stack[top++] = 2 * id + 1;
+        stack[top++] = 2 * id;
         continue;
       }
-      const a = ay * S + ax;
-      const b = by * S + bx;
-      const c = cy * S + cx;
+      const a = cornerA[id];
+      const b = cornerB[id];
+      const c = cornerC[id];
       if (vertexOf[a] === 0) { vertexSample[vertices] = a; vertexOf[a] = ++vertices; }
       if (vertexOf[b] === 0) { vertexSample[vertices] = b; vertexOf[b] = ++vertices; }
       if (vertexOf[c] === 0) { vertexSample[vertices] = c; vertexOf[c] = ++vertices; }

@@ -56,10 +56,12 @@ describe('the text import job', () => {
     const chunk = posted.find((p) => p.message.type === 'chunk')!;
     if (chunk.message.type !== 'chunk') throw new Error('no chunk');
     const lods = chunk.message.chunk.lods;
-    expect(chunk.transfer).toHaveLength(15);
-    for (const lod of lods) {
+    expect(chunk.transfer).toHaveLength(14);
+    for (const [level, lod] of lods.entries()) {
       expect(chunk.transfer).toContain(lod.positions.buffer);
-      expect(chunk.transfer).toContain(lod.indices.buffer);
+      // the exact level's indices are the same for every tile: the page has its own
+      if (level === 0) expect(lod.indices).toHaveLength(0);
+      else expect(chunk.transfer).toContain(lod.indices.buffer);
       expect(chunk.transfer).toContain(lod.elevations.buffer);
       expect(chunk.transfer).not.toContain(lod.edgeFade.buffer);
     }

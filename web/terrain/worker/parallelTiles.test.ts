@@ -1,9 +1,11 @@
 import { createHash } from 'node:crypto';
 import { describe, expect, it } from 'vitest';
 import { encodeGebcoGridFile } from '../gebco/gebcoGridFile';
-import type { TerrainImportMessage } from './import.protocol';
+import type { ImportRequest, TerrainImportMessage } from './import.protocol';
 import { tileWorkerCount } from './parallelTiles';
 import { runRasterImport } from './rasterImportJob';
+import { runImportWorker, type ImportWorkerLike } from './runImportWorker';
+import { importWorkerTiling } from './streamTiles';
 import type { TileBandMessage, TileBandRequest, TileWorkerLike } from './tileBand.protocol';
 import { tileBandJob } from './tileBandJob';
 
@@ -33,9 +35,37 @@ class LateWorker implements TileWorkerLike {
   }
 }
 
-function gebcoFile(columns: number, rows: number): ArrayBuffer {
+/**
+ * An import worker on this thread with tile workers of its own, ended the way
+ * Chromium ends one: its tile workers go with it, but it never ends while one
+ * it has ended itself may still be ending.
+ */
+class ImportThread implements ImportWorkerLike {
+  onmessage: ((event: MessageEvent<TerrainImportMessage>) => void) | null = null;
+  onerror: ((event: ErrorEvent) => void) | null = null;
+  ended = false;
+  readonly tileWorkers: LateWorker[] = [];
+  constructor(readonly failOnBand = Infinity) {}
+  postMessage(request: ImportRequest) {
+    const startTileWorker = () => {
+      const worker = new LateWorker(this.tileWorkers.length, this.tileWorkers.length === 1 ? this.failOnBand : Infinity);
+      this.tileWorkers.push(worker);
+      return worker;
+    };
+    const post = (message: TerrainImportMessage) =>
+      setTimeout(() => !this.ended && this.onmessage?.({ data: message } as MessageEvent<TerrainImportMessage>));
+    void runRasterImport(request, post, { ...importWorkerTiling(), cores: 4, startTileWorker });
+  }
+  terminate() {
+    if (this.tileWorkers.some((w) => w.terminated)) return;
+    this.ended = true;
+    for (const w of this.tileWorkers) w.terminate();
+  }
+}
+
+function gebcoFile(columns: number, rows: number, extraRows = 0): ArrayBuffer {
   const width = columns * 64 + 1;
-  const height = rows * 64 + 1;
+  const height = rows * 64 + 1 + extraRows;
   // a sparse strip in the south-west, so some tiles are skipped
   const elevations = Float32Array.from({ length: width * height }, (_, i) =>
     i % width < 80 && i < 3 * width * 64 && i % 3 ? NaN : -200 - ((i * 7919) % 13) - (i % width) / 50,
@@ -84,8 +114,11 @@ describe('tiling with tile workers', () => {
     expect(tileWorkerCount(cores, w, h)).toBe(want);
   });
 
-  it('sends what one thread sends, in the same order, and ends every worker', async () => {
-    const buffer = gebcoFile(26, 10);
+  it.each([
+    { grid: '26 x 10 whole tiles', buffer: () => gebcoFile(26, 10) },
+    { grid: '18 x 15 tiles, the last tile row two node rows high', buffer: () => gebcoFile(18, 14, 2) },
+  ])('sends what one thread sends, in the same order, and ends every worker: $grid', async ({ buffer: file }) => {
+    const buffer = file();
     const alone = await importWith(buffer, null);
     // the first worker is the slowest, so rows finish out of order
     const workers = [new LateWorker(6), new LateWorker(0), new LateWorker(2), new LateWorker(1)];
@@ -105,4 +138,25 @@ describe('tiling with tile workers', () => {
     expect(messages.filter((m) => m.type === 'error' || m.type === 'done')).toHaveLength(1);
     expect(workers.every((w) => w.terminated)).toBe(true);
   });
+
+  it.each([
+    { when: 'while placing the grid', cancelAt: 'Building the terrain', failOnBand: Infinity },
+    { when: 'after 250 tiles', cancelAt: 'Building the terrain (250 tiles)', failOnBand: Infinity },
+    { when: 'after the last tile, before done', cancelAt: 'Done', failOnBand: Infinity },
+    { when: 'at its end', cancelAt: null, failOnBand: Infinity },
+    { when: 'on a tile worker failing', cancelAt: null, failOnBand: 2 },
+  ])('ends the import worker and every tile worker when it is ended $when', async ({ cancelAt, failOnBand }) => {
+    const thread = new ImportThread(failOnBand);
+    const phases: string[] = [];
+    const run = runImportWorker({ type: 'import', format: 'gebco', sourceFileName: 'g.gebco', buffer: gebcoFile(26, 10) }, (phase) => {
+      phases.push(phase);
+      if (phase === cancelAt) run.cancel();
+    }, () => thread);
+    const outcome = await run.result.then(() => 'resolved', (e: Error) => e.message);
+    expect(outcome).toBe(cancelAt ? 'Import cancelled.' : failOnBand === Infinity ? 'resolved' : 'RangeError: out of memory');
+    if (cancelAt) expect(phases.at(-1)).toBe(cancelAt);
+    expect(thread.tileWorkers).toHaveLength(3);
+    expect(thread.ended).toBe(true);
+    expect(thread.tileWorkers.every((w) => w.terminated)).toBe(true);
+  }, 20_000);
 });

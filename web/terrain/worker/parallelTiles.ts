@@ -1,16 +1,19 @@
-// Tiles of one grid cut by several tile workers, one tile row at a time, and
-// handed on row by row in the order one thread would produce them.
-import type { PlacedGrid } from '../tiler/placeGrid';
+// Tiles of one grid cut by several tile workers: tile row cy goes to worker
+// cy mod n, which places its rows' nodes, sends their heights, then cuts its
+// rows in order. The meta goes out once every height is in, then the rows
+// in the order one thread would produce them.
+import type { FrameOrigin } from '../../scene/geodesy';
+import type { ElevationGrid } from '../elevationGrid';
+import { checkGridSize } from '../gridSizeCap';
+import { frameGrid, terrainMetaOf } from '../tiler/placeGrid';
 import { tileCounts, type TileSink } from '../tiler/tileElevationGrid';
 import type { TerrainChunk } from '../terrainTypes';
-import { unpackRow } from './packedTiles';
+import { restoreExactIndices } from './sharedLevelArrays';
 import type { TileBandMessage, TileWorkerLike } from './tileBand.protocol';
 
 const MAX_TILE_WORKERS = 4;
 // below this a worker's start-up costs more than it saves
 const MIN_PARALLEL_TILES = 64;
-// rows given to a worker ahead, so it never waits for the next one
-const ROWS_AHEAD = 2;
 
 export function tileWorkerCount(cores: number, width: number, height: number): number {
   const { columns, rows } = tileCounts(width, height);
@@ -22,21 +25,40 @@ export function startTileWorker(): TileWorkerLike {
   return new Worker(new URL('./tileBand.worker.ts', import.meta.url), { type: 'module', name: 'tileWorker' });
 }
 
-/** Resolves once every kept tile went to the sink; every tile worker is ended either way. */
+/**
+ * How the tile workers end once tiling is over, whatever its outcome: ended
+ * here, or left idle to end with the worker thread that started them, which
+ * ends right after its last message. Chromium never ends a worker that is
+ * itself ended while its own tile workers are still ending, so an import
+ * worker leaves them to go with it.
+ */
+export type TileWorkersEnd = 'terminate' | 'with-this-thread';
+
+/**
+ * Resolves once the meta and every kept tile went to the sink; every tile
+ * worker is ended either way, as `ending` says. meanwhile runs once the
+ * workers have their rows.
+ */
 export function tileInParallel(
-  placed: PlacedGrid,
+  grid: ElevationGrid,
+  frameOrigin: FrameOrigin | undefined,
   workerCount: number,
-  sink: Pick<TileSink, 'chunk'>,
+  sink: TileSink,
   start: () => TileWorkerLike = startTileWorker,
+  meanwhile: () => void = () => {},
+  ending: TileWorkersEnd = 'terminate',
 ): Promise<void> {
-  const { width, height } = placed.settings;
+  checkGridSize(grid.width, grid.height);
+  const framed = frameGrid(grid, frameOrigin);
+  const { width, height } = grid;
   const { columns, rows } = tileCounts(width, height);
-  const xyz = placed.rows.xyz;
+  const heights = new Float32Array(width * height);
+  const range = { count: 0, min: Infinity, max: -Infinity };
   return new Promise((resolve, reject) => {
     const workers: TileWorkerLike[] = [];
-    const waiting: TerrainChunk[][] = Array.from({ length: rows }, () => []);
-    const finished = new Uint8Array(rows);
-    let nextRow = 0;
+    const waiting: (TerrainChunk[] | null)[] = new Array(rows).fill(null);
+    let heightBands = 0;
+    let announced = false;
     let current = 0;
     let sent = 0;
     let over = false;
@@ -46,33 +68,39 @@ export function tileInParallel(
       for (const w of workers) {
         w.onmessage = null;
         w.onerror = null;
-        w.terminate();
+        if (ending === 'terminate') w.terminate();
       }
       if (error) reject(error);
       else resolve();
     };
-    const give = (worker: TileWorkerLike) => {
-      if (nextRow >= rows) return;
-      const cy = nextRow++;
-      const first = cy * 64;
-      const last = Math.min(first + 64, height - 1);
-      const band = xyz.slice(3 * first * width, 3 * (last + 1) * width);
-      worker.postMessage({ type: 'band', cy, rows: { xyz: band, width, height, rowStart: first } }, [band.buffer]);
+    const flush = () => {
+      if (!announced) return;
+      while (current < rows && waiting[current]) {
+        for (const chunk of waiting[current]!) sink.chunk(chunk, ++sent);
+        waiting[current] = null;
+        current++;
+      }
+      if (current === rows) end();
     };
-    const onMessage = (worker: TileWorkerLike, message: TileBandMessage) => {
+    const onMessage = (message: TileBandMessage) => {
       if (message.type === 'error') {
         end(new Error(message.message));
         return;
       }
-      waiting[message.cy] = unpackRow(message.row);
-      finished[message.cy] = 1;
-      while (current < rows && finished[current]) {
-        for (const chunk of waiting[current]) sink.chunk(chunk, ++sent);
-        waiting[current] = [];
-        current++;
+      if (message.type === 'heights') {
+        heights.set(message.heights, message.rowStart * width);
+        range.count += message.count;
+        if (message.min < range.min) range.min = message.min;
+        if (message.max > range.max) range.max = message.max;
+        if (++heightBands === rows) {
+          announced = true;
+          sink.meta(terrainMetaOf(framed, heights, range), framed.placement);
+        }
+      } else {
+        for (const chunk of message.chunks) restoreExactIndices(chunk);
+        waiting[message.cy] = message.chunks;
       }
-      if (current === rows) end();
-      else give(worker);
+      flush();
     };
     try {
       for (let i = 0; i < workerCount; i++) {
@@ -80,7 +108,7 @@ export function tileInParallel(
         workers.push(worker);
         worker.onmessage = (event) => {
           try {
-            onMessage(worker, event.data);
+            onMessage(event.data);
           } catch (error) {
             end(error instanceof Error ? error : new Error(String(error)));
           }
@@ -89,9 +117,17 @@ export function tileInParallel(
           event.preventDefault?.();
           end(new Error(event.message || 'Tile worker error during import.'));
         };
-        worker.postMessage({ type: 'setup', settings: placed.settings, columns }, []);
+        const bands = Math.floor((rows - 1 - i) / workerCount) + 1;
+        const frame = { width, height, lonMin: grid.lonMin, latMin: grid.latMin, resolutionLonDeg: grid.resolutionLonDeg, resolutionLatDeg: grid.resolutionLatDeg };
+        worker.postMessage({ type: 'setup', settings: framed.settings, columns, frame, origin: framed.placement.origin, bands }, []);
       }
-      for (let ahead = 0; ahead < ROWS_AHEAD; ahead++) for (const worker of workers) give(worker);
+      for (let cy = 0; cy < rows; cy++) {
+        const first = cy * 64;
+        const last = Math.min(first + 64, height - 1);
+        const elevations = grid.elevations.slice(first * width, (last + 1) * width);
+        workers[cy % workerCount].postMessage({ type: 'band', cy, elevations, rowStart: first }, [elevations.buffer]);
+      }
+      meanwhile();
     } catch (error) {
       end(error instanceof Error ? error : new Error(String(error)));
     }

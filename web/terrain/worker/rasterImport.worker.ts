@@ -1,12 +1,13 @@
 /// <reference lib="webworker" />
 // rasterImportWorker: GeoTIFF, NetCDF-3 and GEBCO grid files. One request per worker; it ends itself after its last message.
 import type { ImportRequest } from './import.protocol';
+import { importWorkerTiling } from './streamTiles';
 import { runRasterImport } from './rasterImportJob';
 
 const scope = self as unknown as DedicatedWorkerGlobalScope;
 
 scope.onmessage = (event: MessageEvent<ImportRequest>) => {
-  void runRasterImport(event.data, (message, transfer) => scope.postMessage(message, transfer ?? [])).finally(() =>
+  void runRasterImport(event.data, (message, transfer) => scope.postMessage(message, transfer ?? []), importWorkerTiling()).finally(() =>
     scope.close(),
   );
 };

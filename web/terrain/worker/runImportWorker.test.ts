@@ -69,6 +69,26 @@ describe('runImportWorker', () => {
     expect(s.worker.terminated).toBe(1);
   });
 
+  it('keeps one copy of what every exact level shares', async () => {
+    // 140 x 70 nodes: one tile row of three, the middle one with a hole
+    let text = '';
+    for (let r = 0; r < 70; r++) for (let c = 0; c < 140; c++) if (c !== 100 || r !== 30) text += `${5 + c * 0.0001} ${43 + r * 0.0001} ${-5 - c}\n`;
+    const messages: TerrainImportMessage[] = [];
+    runXyzImport({ type: 'import', format: 'xyz', sourceFileName: 's.xyz', text, delimiter: 'space', hasHeader: false, mapping: { lonColumn: 0, latColumn: 1, elevationColumn: 2 } }, (m) => messages.push(m));
+    const s = start();
+    for (const m of messages) s.worker.send(m);
+    const [a, b, c] = (await s.run.result).mesh.chunks.map((chunk) => chunk.lods[0]);
+    expect(a.indices).toBe(b.indices);
+    expect(a.indices).toBe(c.indices);
+    expect(a.indices).toHaveLength(3 * a.triangleCount);
+    // the base triangles number the samples in row order
+    expect(Math.max(...a.indices.subarray(0, 3 * a.baseTriangleCount))).toBe(65 * 65 - 1);
+    expect(a.edgeFade).toBe(c.edgeFade);
+    expect(b.edgeFade).not.toBe(a.edgeFade);
+    expect(b.edgeFade.some((f) => f < 1)).toBe(true);
+    expect(a.edgeFade.every((f) => f === 1)).toBe(true);
+  });
+
   it('drops a tile before the meta', async () => {
     const s = start();
     const messages = realMessages();

@@ -1,5 +1,6 @@
 import type { FrameOrigin } from '../../scene/geodesy';
 import type { ImportMetadata, ImportResult, TerrainChunk, TerrainMeta } from '../terrainTypes';
+import { chunkForKeeping } from './sharedLevelArrays';
 import { IMPORT_CANCELLED, type ImportRequest, type TerrainImportMessage } from './import.protocol';
 
 /** What runImportWorker needs of a Worker; tests hand in their own. */
@@ -60,7 +61,7 @@ export function runImportWorker(
         chunks = [];
         break;
       case 'chunk':
-        if (meta) chunks.push(message.chunk);
+        if (meta) chunks.push(chunkForKeeping(message.chunk));
         break;
       case 'done': {
         const m = meta;

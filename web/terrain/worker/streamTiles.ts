@@ -2,8 +2,9 @@
 import type { ElevationGrid } from '../elevationGrid';
 import { checkElevationGrid } from '../readers/checkElevationGrid';
 import { PROGRESS_EVERY_TILES, type ImportMetadata, type TerrainLod } from '../terrainTypes';
-import { placeAndAnnounce, tileElevationGrid, type Placement, type TileSink } from '../tiler/tileElevationGrid';
-import { startTileWorker, tileInParallel, tileWorkerCount } from './parallelTiles';
+import { tileElevationGrid, type Placement, type TileSink } from '../tiler/tileElevationGrid';
+import { startTileWorker, tileInParallel, tileWorkerCount, type TileWorkersEnd } from './parallelTiles';
+import { chunkForPosting } from './sharedLevelArrays';
 import type { TileWorkerLike } from './tileBand.protocol';
 import type { ImportRequest, PostMessage } from './import.protocol';
 
@@ -16,7 +17,14 @@ export interface MetadataExtras {
   replacedPoints?: number;
 }
 
-export function importMetadataOf(grid: ElevationGrid, placement: Placement, extras: MetadataExtras): ImportMetadata {
+/** The source grid's own range and no-data count, which the metadata reports. */
+export interface GridSummary {
+  min: number;
+  max: number;
+  noData: number;
+}
+
+export function summariseGrid(grid: ElevationGrid): GridSummary {
   let min = Infinity;
   let max = -Infinity;
   let noData = 0;
@@ -30,6 +38,11 @@ export function importMetadataOf(grid: ElevationGrid, placement: Placement, extr
     if (v < min) min = v;
     if (v > max) max = v;
   }
+  return { min, max, noData };
+}
+
+export function importMetadataOf(grid: ElevationGrid, placement: Placement, extras: MetadataExtras, { min, max, noData }: GridSummary): ImportMetadata {
+  const e = grid.elevations;
   const outside = extras.outsideCells ?? 0;
   const metadata: ImportMetadata = {
     sourceFileName: grid.sourceFileName,
@@ -55,14 +68,16 @@ export function importMetadataOf(grid: ElevationGrid, placement: Placement, extr
 }
 
 function buffersOf(lods: TerrainLod[]): Transferable[] {
-  // edge-fade arrays stay behind as copies; the rest move
-  return lods.flatMap((l) => [l.positions.buffer, l.indices.buffer, l.elevations.buffer] as ArrayBuffer[]);
+  // edge-fade arrays stay behind as copies; the rest move, but for the exact level's indices, which do not travel
+  return lods.flatMap((l, level) => (level === 0 ? [l.positions.buffer, l.elevations.buffer] : [l.positions.buffer, l.indices.buffer, l.elevations.buffer]) as ArrayBuffer[]);
 }
 
 /** How tiles are cut: tile workers where this thread can start them, else this thread alone. */
 export interface TilingOptions {
   cores: number;
   startTileWorker: (() => TileWorkerLike) | null;
+  /** 'terminate' unless said */
+  tileWorkersEnd?: TileWorkersEnd;
 }
 
 function defaultTiling(): TilingOptions {
@@ -70,6 +85,11 @@ function defaultTiling(): TilingOptions {
     cores: globalThis.navigator?.hardwareConcurrency ?? 1,
     startTileWorker: typeof Worker === 'function' ? startTileWorker : null,
   };
+}
+
+/** For an import worker, which ends itself after its last message and takes its tile workers with it. */
+export function importWorkerTiling(): TilingOptions {
+  return { ...defaultTiling(), tileWorkersEnd: 'with-this-thread' };
 }
 
 /** Resolves after "done"; on a thread that cannot start workers it finishes before it returns. */
@@ -82,23 +102,26 @@ export async function streamTiles(
 ): Promise<void> {
   checkElevationGrid(grid);
   post({ type: 'progress', phase: 'Building the terrain' });
+  // worked out while tile workers place their rows, so the meta leaves as soon as their heights are in
+  let summary: { extras: MetadataExtras; grid: GridSummary } | null = null;
+  const summarise = () => (summary ??= { extras: extras(grid), grid: summariseGrid(grid) });
   const sink: TileSink = {
     meta(terrainMeta, placement) {
-      const metadata = importMetadataOf(grid, placement, extras(grid));
+      const { extras: more, grid: source } = summarise();
+      const metadata = importMetadataOf(grid, placement, more, source);
       post(
         { type: 'meta', metadata, origin: placement.origin, naturalOrigin: placement.naturalOrigin, terrainMeta },
         [terrainMeta.heightGrid.elevations.buffer as ArrayBuffer],
       );
     },
     chunk(chunk, sent) {
-      post({ type: 'chunk', chunk }, buffersOf(chunk.lods));
+      post({ type: 'chunk', chunk: chunkForPosting(chunk) }, buffersOf(chunk.lods));
       if (sent % PROGRESS_EVERY_TILES === 0) post({ type: 'progress', phase: `Building the terrain (${sent} tiles)` });
     },
   };
   const workers = tiling.startTileWorker ? tileWorkerCount(tiling.cores, grid.width, grid.height) : 1;
   if (workers > 1 && tiling.startTileWorker) {
-    const placed = placeAndAnnounce(grid, request.frameOrigin, sink);
-    await tileInParallel(placed, workers, sink, tiling.startTileWorker);
+    await tileInParallel(grid, request.frameOrigin, workers, sink, tiling.startTileWorker, summarise, tiling.tileWorkersEnd);
   } else {
     tileElevationGrid(grid, request.frameOrigin, sink);
   }

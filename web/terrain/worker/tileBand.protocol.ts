@@ -1,14 +1,24 @@
-import type { PlacedRows, TileSettings } from '../tiler/placeGrid';
-import type { PackedRow } from './packedTiles';
+import type { FrameOrigin } from '../../scene/geodesy';
+import type { GridFrame } from '../tiler/gridPlacer';
+import type { TileSettings } from '../tiler/placeGrid';
+import type { TerrainChunk } from '../terrainTypes';
 
-/** Import worker to a tile worker: the settings once, then one tile row at a time. */
+/**
+ * Import worker to a tile worker: the settings and how many tile rows it gets,
+ * then each tile row's grid rows (its 65, the last one shared with the next).
+ */
 export type TileBandRequest =
-  | { type: 'setup'; settings: TileSettings; columns: number }
-  | { type: 'band'; cy: number; rows: PlacedRows };
+  | { type: 'setup'; settings: TileSettings; columns: number; frame: GridFrame; origin: FrameOrigin; bands: number }
+  | { type: 'band'; cy: number; elevations: Float32Array; rowStart: number };
 
-/** Tile worker to the import worker: the kept tiles of a row in column order. */
+/**
+ * Tile worker to the import worker: the placed heights of each tile row's own
+ * grid rows as soon as it has them, then, once every band is in, the kept
+ * tiles of each row in column order (the exact level without its indices).
+ */
 export type TileBandMessage =
-  | { type: 'row'; cy: number; row: PackedRow }
+  | { type: 'heights'; rowStart: number; heights: Float32Array; count: number; min: number; max: number }
+  | { type: 'row'; cy: number; chunks: TerrainChunk[] }
   | { type: 'error'; message: string };
 
 /** What the pool needs of a Worker; tests hand in their own. */

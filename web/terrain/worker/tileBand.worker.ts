@@ -1,5 +1,5 @@
 /// <reference lib="webworker" />
-// A tile worker: started by an import worker, ended by it (or with it).
+// A tile worker: started by an import worker, ended with it.
 import type { TileBandRequest } from './tileBand.protocol';
 import { tileBandJob } from './tileBandJob';
 

@@ -1,27 +1,68 @@
-// A tile worker's job: cut each tile row it is given and send its kept tiles in one message.
+// A tile worker's job: place the grid rows of every tile row it is given and
+// send their heights at once, then cut its rows in order, one message a row.
+import { GridPlacer } from '../tiler/gridPlacer';
+import type { PlacedRows } from '../tiler/placeGrid';
 import { TileCutter } from '../tiler/tileCutter';
 import type { TerrainChunk } from '../terrainTypes';
-import { packRow } from './packedTiles';
+import { chunkForPosting } from './sharedLevelArrays';
 import type { TileBandMessage, TileBandRequest } from './tileBand.protocol';
+
+// What the import worker passes on to the page moves; the edge fade, which it
+// copies to the page, is copied here too: a tile worker's edge-fade buffers
+// moved here and then copied on kept Chromium from ending the import worker.
+function buffersOf(chunks: TerrainChunk[]): ArrayBuffer[] {
+  const out: ArrayBuffer[] = [];
+  for (const chunk of chunks) {
+    chunk.lods.forEach((l, level) => {
+      out.push(l.positions.buffer as ArrayBuffer, l.elevations.buffer as ArrayBuffer);
+      if (level > 0) out.push(l.indices.buffer as ArrayBuffer);
+    });
+  }
+  return out;
+}
 
 export function tileBandJob(post: (message: TileBandMessage, transfer?: Transferable[]) => void): (request: TileBandRequest) => void {
   let cutter: TileCutter | null = null;
+  let placer: GridPlacer | null = null;
   let columns = 0;
+  let expected = 0;
+  let width = 0;
+  let height = 0;
+  const placed: { cy: number; rows: PlacedRows }[] = [];
   return (request) => {
     try {
       if (request.type === 'setup') {
         cutter = new TileCutter(request.settings);
+        placer = new GridPlacer(request.frame, request.origin);
         columns = request.columns;
+        expected = request.bands;
+        ({ width, height } = request.settings);
         return;
       }
-      if (!cutter) throw new Error('Tile worker received a tile row before its settings.');
-      const chunks: TerrainChunk[] = [];
-      for (let cx = 0; cx < columns; cx++) {
-        const chunk = cutter.cut(request.rows, cx, request.cy);
-        if (chunk) chunks.push(chunk);
+      if (!cutter || !placer) throw new Error('Tile worker received a tile row before its settings.');
+      const { cy, elevations, rowStart } = request;
+      const rowCount = elevations.length / width;
+      const xyz = new Float32Array(3 * elevations.length);
+      const heights = new Float32Array(elevations.length);
+      // a tile row's last grid row is the next one's first: its heights go with the next
+      const own = rowStart + rowCount === height ? rowCount : rowCount - 1;
+      const range = { count: 0, min: Infinity, max: -Infinity };
+      placer.placeRows(rowStart, rowStart + own, elevations, rowStart, xyz, heights, range);
+      placer.placeRows(rowStart + own, rowStart + rowCount, elevations, rowStart, xyz, heights, { count: 0, min: 0, max: 0 });
+      const ownHeights = heights.slice(0, own * width);
+      post({ type: 'heights', rowStart, heights: ownHeights, ...range }, [ownHeights.buffer]);
+      placed.push({ cy, rows: { xyz, width, height, rowStart } });
+      if (placed.length < expected) return;
+      placed.sort((a, b) => a.cy - b.cy);
+      // each band's placed nodes are let go once its row is cut
+      for (let band = placed.shift(); band; band = placed.shift()) {
+        const chunks: TerrainChunk[] = [];
+        for (let cx = 0; cx < columns; cx++) {
+          const chunk = cutter.cut(band.rows, cx, band.cy);
+          if (chunk) chunks.push(chunkForPosting(chunk));
+        }
+        post({ type: 'row', cy: band.cy, chunks }, buffersOf(chunks));
       }
-      const row = packRow(chunks);
-      post({ type: 'row', cy: request.cy, row }, [row.words]);
     } catch (error) {
       post({ type: 'error', message: error instanceof Error ? error.message : String(error) });
     }
