@@ -40,3 +40,38 @@ describe('counting the rows of a file', () => {
     await expect(countNonBlankLines(new Blob(['1\n2\n']), abort.signal)).rejects.toMatchObject({ name: 'AbortError' });
   });
 });
+
+describe('counting a file read in slices', () => {
+  const texts: [string, string][] = [
+    ['CRLF ends', 'a\r\nb\r\n\r\nc\r\n'],
+    ['CR-only ends', 'a\rb\r\r  \rc'],
+    ['mixed ends and blanks', '\n\r\n 1 2\r\n\t\n3\r4\n\n  \r\n5 '],
+    ['a leading LF', '\nx\n'],
+    ['leading CR then LF lines', '\r\n\n\nx'],
+    ['trailing blanks on rows', '1 2 3  \n4 5 6\t\n  \n'],
+    ['no line end', '   12  '],
+  ];
+  const reference = (text: string) => text.split(/\r\n|\n|\r/).filter((line) => line.trim() !== '').length;
+
+  it.each(texts)('%s gives the same count for every slice size and lane count', async (_name, text) => {
+    const blob = new Blob([text]);
+    const expected = reference(text);
+    for (let chunkBytes = 1; chunkBytes <= text.length + 1; chunkBytes++) {
+      for (const lanes of [1, 3]) {
+        expect(await countNonBlankLines(blob, undefined, { chunkBytes, lanes }), `${chunkBytes} bytes, ${lanes} lanes`).toBe(expected);
+      }
+    }
+  });
+
+  it('stops the other reads when one fails', async () => {
+    let reads = 0;
+    const failing = {
+      size: 100,
+      slice: () => ({
+        arrayBuffer: () => (++reads === 1 ? Promise.reject(new Error('The file could not be read.')) : Promise.resolve(new ArrayBuffer(1))),
+      }),
+    } as unknown as Blob;
+    await expect(countNonBlankLines(failing, undefined, { chunkBytes: 1, lanes: 2 })).rejects.toThrow('could not be read');
+    expect(reads).toBeLessThanOrEqual(3);
+  });
+});
