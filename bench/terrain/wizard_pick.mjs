@@ -73,9 +73,10 @@ const server = createServer((req, res) => {
 await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
 const url = `http://127.0.0.1:${server.address().port}/`;
 
-const browserServer = await chromium.launchServer({ executablePath: '/usr/bin/chromium', headless: true, args: ['--disable-gpu'] });
-const browserPid = browserServer.process().pid;
-const browser = await chromium.connect(browserServer.wsEndpoint());
+// Launched from here, so a picked file reaches the page as the file on disk, as a user's pick
+// does: a connected browser gets a fresh upload of it instead, still being written back.
+const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ['--disable-gpu'] });
+const browserPid = process.pid;
 
 async function pickOnce(file) {
   const context = await browser.newContext();
@@ -117,7 +118,6 @@ for (let i = 0; i < runs; i++) {
   if (w.rows !== rows) console.log(`note: wc -l counts ${w.rows} line ends, the wizard ${rows} rows`);
 }
 await browser.close();
-await browserServer.close();
 server.close();
 
 const stats = (xs) => {

@@ -111,8 +111,8 @@ export interface CountOptions {
   lanes?: number;
 }
 
-// 8 MiB is counted in a few milliseconds; four reads in flight hold 32 MiB at most.
-const CHUNK_BYTES = 8 * 2 ** 20;
+// 16 MiB is counted in well under 50 ms; four reads in flight hold 64 MiB at most.
+const CHUNK_BYTES = 16 * 2 ** 20;
 const LANES = 4;
 
 const abandoned = () => new DOMException('Row count abandoned.', 'AbortError');
