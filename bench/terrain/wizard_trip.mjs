@@ -1,6 +1,7 @@
 // The whole trip of a large source in Chromium through the real host: picked in the import
 // wizard, posted to the import worker, stored by the project service, read back as an opening
-// does and rebuilt by the worker; the renderer's peak memory over the trip, at growing sizes
+// does (in a fresh page, as at an opening) and rebuilt by the worker; the renderer's peak memory
+// over the import and over the opening, at growing sizes
 // until a stage fails. The wizard's byte caps are lifted for this measurement only (the node
 // cap stays, so rasters stay within 25 M nodes).
 // Run: node bench/terrain/wizard_trip.mjs [text:<MB> | f32:<side> | f64:<side> ...]
@@ -129,16 +130,15 @@ const { url: mainUrl, child: host } = startServeHost(home);
 const main = await mainUrl;
 const bridgeElement = /<script>window\.__VELMORA_TRANSPORT__[\s\S]*?<\/script>/.exec(await (await fetch(main)).text())[0];
 const origin = new URL(main).origin;
+process.on('exit', () => host.kill('SIGTERM'));
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ['--disable-gpu', '--no-first-run'] });
 
-async function trip(spec) {
-  const file = makeFile(spec);
-  const bytes = statSync(file).size;
+async function openFixture() {
   const context = await browser.newContext();
   await context.grantPermissions(['local-network-access']);
   const page = await context.newPage();
-  let crashed = false;
-  page.on('crash', () => (crashed = true));
+  const state = { crashed: false };
+  page.on('crash', () => (state.crashed = true));
   const serve = (route) => {
     const name = new URL(route.request().url()).pathname.slice(base.length);
     const body = readFileSync(path.join(fixtureDir, name));
@@ -152,35 +152,55 @@ async function trip(spec) {
   await page.goto(main, { waitUntil: 'load' });
   await page.goto(`${origin}${base}terrain/fixture/wizardFixture.html`);
   await page.waitForFunction(() => window.__wizard !== undefined);
+  return { context, page, state };
+}
+
+// Runs `stage` in a fresh fixture page while sampling the renderer's resident memory.
+async function measured(stage) {
+  const { context, page, state } = await openFixture();
   const before = peakRss(process.pid, '--type=renderer');
   let peak = before;
   const sampler = setInterval(() => (peak = Math.max(peak, peakRss(process.pid, '--type=renderer'))), 100);
   const started = performance.now();
-  let outcome = 'imported';
+  let outcome;
   try {
+    outcome = await stage(page);
+  } catch (error) {
+    outcome = `failed: ${state.crashed ? 'the page crashed' : String(error.message ?? error).split('\n')[0]}`;
+  }
+  clearInterval(sampler);
+  await context.close().catch(() => {});
+  const mib = (b) => `${(b / 2 ** 20).toFixed(0)} MiB`;
+  return { outcome, text: `${outcome} in ${((performance.now() - started) / 1000).toFixed(1)} s, renderer peak ${mib(peak)} (${mib(before)} before)` };
+}
+
+async function trip(spec) {
+  const file = makeFile(spec);
+  const bytes = statSync(file).size;
+  let stored = null;
+  const imported = await measured(async (page) => {
     await page.locator('.coq-depot-cadre input[type=file]').setInputFiles(file);
     const importButton = page.getByRole('button', { name: 'Import', exact: true });
-    await importButton.waitFor({ timeout: 120_000 });
     await page.waitForFunction(() => [...document.querySelectorAll('button')].some((b) => b.textContent === 'Import' && !b.disabled), null, { timeout: 120_000 });
-    console.log('  described', ((performance.now() - started) / 1000).toFixed(1));
     await importButton.click();
     const done = page.getByText('is in the site.');
     const failed = page.locator('.coq-erreur, [role=alert]');
     await Promise.race([done.waitFor({ timeout: 900_000 }), failed.first().waitFor({ timeout: 900_000 })]);
-    if (!(await done.isVisible())) throw new Error(`import: ${await failed.first().innerText()}`);
+    if (!(await done.isVisible())) throw new Error(await failed.first().innerText());
     const [row] = await page.evaluate(() => window.__wizard.datasets());
-    const reopened = await page.evaluate((id) => window.__wizard.reopen(id, true), row.id);
-    if (!reopened.startsWith('rebuilt')) throw new Error(`reopen: ${reopened}`);
-    outcome = `stored and ${reopened}`;
-  } catch (error) {
-    outcome = `failed: ${crashed ? 'the page crashed' : String(error.message ?? error).split('\n')[0]}`;
-  }
-  clearInterval(sampler);
-  await context.close().catch(() => {});
+    stored = { id: row.id, projectId: await page.evaluate(() => window.__wizard.projectId) };
+    return 'stored';
+  });
+  console.log(`${spec} (${(bytes / 1e6).toFixed(0)} MB) import: ${imported.text}`);
   rmSync(file, { force: true });
-  const mib = (b) => `${(b / 2 ** 20).toFixed(0)} MiB`;
-  console.log(`${spec} (${(bytes / 1e6).toFixed(0)} MB): ${outcome} in ${((performance.now() - started) / 1000).toFixed(1)} s; renderer peak ${mib(peak)} (${mib(before)} before)`);
-  return !outcome.startsWith('failed');
+  if (!stored) return false;
+  const reopened = await measured(async (page) => {
+    const answer = await page.evaluate(({ id, projectId }) => window.__wizard.reopen(id, true, projectId), stored);
+    if (!answer.startsWith('rebuilt')) throw new Error(answer);
+    return answer;
+  });
+  console.log(`${spec} (${(bytes / 1e6).toFixed(0)} MB) opening: ${reopened.text}`);
+  return !reopened.outcome.startsWith('failed');
 }
 
 let textFailed = false;
