@@ -1,10 +1,10 @@
-import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync, truncateSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, truncateSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import type { Browser, Page, Route } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { MAX_RASTER_IMPORT_BYTES, MAX_TEXT_IMPORT_BYTES } from '../web/terrain/importSizeCaps';
-import { launchBrowser, pagesPerTest } from './harness/browser';
+import { artifactsDir, launchBrowser, pagesPerTest } from './harness/browser';
 import { buildFixturePage, removeFixturePage, type FixturePage } from './harness/fixturePages';
 import { startHost, type RunningHost } from './harness/host';
 
@@ -135,6 +135,8 @@ describe('the size caps of an import', () => {
     await page.locator('.import-apercu tbody tr').first().waitFor();
     // The whole file is counted: 3,600 rows, then the zeros up to the size as one more line.
     await page.getByText('3,601 rows · 3 columns').waitFor({ timeout: 30_000 });
+    mkdirSync(artifactsDir, { recursive: true });
+    await page.screenshot({ path: path.join(artifactsDir, 'terrain-wizard-too-large.png') });
   });
 
   it('refuses a grid past the node cap in the worker and stores nothing', async () => {
