@@ -144,7 +144,10 @@ async function openFixture() {
     const body = readFileSync(path.join(fixtureDir, name));
     if (name.endsWith('.html')) return route.fulfill({ status: 200, contentType: 'text/html', body: body.toString('utf8').replace(/<head>/i, `<head>${bridgeElement}`) });
     const type = name.endsWith('.css') ? 'text/css' : name.endsWith('.woff2') ? 'font/woff2' : 'text/javascript';
-    return route.fulfill({ status: 200, contentType: type, body: /Import\.worker-[\w-]+\.js$/.test(name) ? tileWorkerShim + body.toString('utf8') : body });
+    if (!/Import\.worker-[\w-]+\.js$/.test(name)) return route.fulfill({ status: 200, contentType: type, body });
+    // Routing hands the browser's request bodies to this process, and the store posts the whole
+    // source: once the import worker is served, nothing else needs routing.
+    return route.fulfill({ status: 200, contentType: type, body: tileWorkerShim + body.toString('utf8') }).then(() => Promise.all([context.unrouteAll(), page.unrouteAll()]));
   };
   await context.route(`${origin}${base}**`, serve);
   await page.route(`${origin}${base}**`, serve);
