@@ -3,7 +3,7 @@
  * and a raster is read back whole when its project opens, so each cap sits well
  * below the largest file measured to survive that whole trip (bench/terrain/README.md).
  */
-export const MAX_TEXT_IMPORT_BYTES = 256_000_000;
+export const MAX_TEXT_IMPORT_BYTES = 128_000_000;
 export const MAX_RASTER_IMPORT_BYTES = 100_000_000;
 
 export interface ImportSizeCaps {
