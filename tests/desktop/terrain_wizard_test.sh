@@ -54,6 +54,9 @@ read -r -d '' wizard_script <<'JS' || true
     card.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true }));
     (await until(() => button("Add a terrain"), 60000, "Add a terrain button")).click();
     const choose = await until(() => button("Choose file…"), 10000, "file button");
+    // Measured once the dialog has finished coming in, so the click lands where it rests.
+    await Promise.all(document.getAnimations().map((a) => a.finished.catch(() => {})));
+    await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
     const box = choose.getBoundingClientRect();
     await log("choose=" + Math.round(box.left + box.width / 2) + "," + Math.round(box.top + box.height / 2));
     const meta = await until(() => [...document.querySelectorAll(".coq-fichier-meta")].find((m) => m.textContent.includes("columns")), 60000, "described file");
