@@ -152,22 +152,17 @@ describe('home globe', () => {
     const page = await openHome();
     const panel = page.locator('[role="dialog"]', { hasText: 'New project from GEBCO' });
     const { x, y } = await freeCentre(page);
-    // One page for both: in full motion from the held home view, then reduced after a turn.
+    // One page for both: in full motion from the held home view, then reduced after a zoom.
     const rounds = [
-      { motion: 'no-preference', turnFirst: false, returnKind: 'home', seconds: 1.1 },
-      { motion: 'reduce', turnFirst: true, returnKind: 'back', seconds: 0 },
+      { motion: 'no-preference', zoomFirst: false, returnKind: 'home', seconds: 1.1 },
+      { motion: 'reduce', zoomFirst: true, returnKind: 'back', seconds: 0 },
     ] as const;
-    for (const { motion, turnFirst, returnKind, seconds } of rounds) {
+    for (const { motion, zoomFirst, returnKind, seconds } of rounds) {
       await page.emulateMedia({ reducedMotion: motion });
-      if (turnFirst) {
+      if (zoomFirst) {
+        // A zoom leaves the home view, and unlike a flicked drag leaves nothing spinning.
         await page.mouse.move(x, y);
-        await page.mouse.down();
-        await page.mouse.move(x - 120, y + 30, { steps: 6 });
-        // Held still before the release, the turn is a slow drag and not a flick: no spin keeps
-        // the camera moving after it (the engine spins on for presses under 0.4 s).
-        await settled(page);
-        await page.waitForTimeout(450);
-        await page.mouse.up();
+        await page.mouse.wheel(0, -400);
         await settled(page);
       }
       const before = (await flights(page)).at(-1)?.n ?? 0;
@@ -202,7 +197,7 @@ describe('home globe', () => {
       const back = (await since()).at(-1)!;
       expect(back.duration, motion).toBe(seconds);
       if (returnKind === 'back') {
-        // Back to where the camera was when the following began.
+        // Back to where the user had zoomed, where the following began.
         const start = framings[0].from;
         expect(back.to.lon).toBeCloseTo(start.lon, 6);
         expect(back.to.lat).toBeCloseTo(start.lat, 6);
