@@ -1,6 +1,6 @@
 // @vitest-environment node
-import { describe, expect, it } from 'vitest';
-import { countNonBlankLines, LineCounter } from './countRows';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { countNonBlankLines, LineCounter, summariseChunk } from './countRows';
 
 const encode = (text: string) => new TextEncoder().encode(text);
 
@@ -73,5 +73,51 @@ describe('counting a file read in slices', () => {
     } as unknown as Blob;
     await expect(countNonBlankLines(failing, undefined, { chunkBytes: 1, lanes: 2 })).rejects.toThrow('could not be read');
     expect(reads).toBeLessThanOrEqual(3);
+  });
+});
+
+// Stands in for the counting workers: sums up each slice it is handed, or, held, never answers.
+class FakeWorker extends EventTarget {
+  static made: FakeWorker[] = [];
+  static hold = false;
+  terminated = false;
+  constructor() {
+    super();
+    FakeWorker.made.push(this);
+  }
+  postMessage({ id, blob }: { id: number; blob: Blob }) {
+    if (FakeWorker.hold) return;
+    void blob.arrayBuffer().then((bytes) => {
+      if (!this.terminated) this.dispatchEvent(new MessageEvent('message', { data: { id, summary: summariseChunk(new Uint8Array(bytes)) } }));
+    });
+  }
+  terminate() {
+    this.terminated = true;
+  }
+}
+
+describe('counting in workers', () => {
+  afterEach(() => {
+    vi.unstubAllGlobals();
+    FakeWorker.made = [];
+    FakeWorker.hold = false;
+  });
+
+  it('joins what each worker summed up in file order, and ends the workers', async () => {
+    vi.stubGlobal('Worker', FakeWorker);
+    const text = 'a\r\nb\r\n\r\n 1 2\n\t\n3\r4\n\n  \r\n5 ';
+    expect(await countNonBlankLines(new Blob([text]), undefined, { chunkBytes: 2, lanes: 3 })).toBe(6);
+    expect(FakeWorker.made).toHaveLength(3);
+    expect(FakeWorker.made.every((w) => w.terminated)).toBe(true);
+  });
+
+  it('settles as abandoned when the signal fires while the workers read', async () => {
+    vi.stubGlobal('Worker', FakeWorker);
+    FakeWorker.hold = true;
+    const abort = new AbortController();
+    const counting = countNonBlankLines(new Blob(['1\n2\n3\n4\n']), abort.signal, { chunkBytes: 2, lanes: 2 });
+    abort.abort();
+    await expect(counting).rejects.toMatchObject({ name: 'AbortError' });
+    expect(FakeWorker.made.every((w) => w.terminated)).toBe(true);
   });
 });
