@@ -48,6 +48,18 @@ async function freeCentre(page: Page) {
   });
 }
 
+interface Flight {
+  n: number;
+  kind: string;
+  duration: number;
+  from: { lon: number; lat: number; height: number };
+  to: { lon: number; lat: number; height: number; lonMin: number; latMin: number; lonMax: number; latMax: number };
+}
+
+/** The globe's last camera flights, as it notes them on its frame, oldest first. */
+const flights = (page: Page) =>
+  page.locator('.home-globe').evaluate((el) => JSON.parse((el as HTMLElement).dataset.vols ?? '[]') as Flight[]);
+
 async function settled(page: Page) {
   // Two animation frames: hover and framing run once per frame.
   await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
@@ -134,6 +146,66 @@ describe('home globe', () => {
     await page.keyboard.press('Escape');
     await expect.poll(() => panel.count()).toBe(0);
     expect(await page.locator('button', { hasText: 'Draw an area' }).count()).toBe(1);
+  });
+
+  it('follows a drawn area and flies back when it closes, with 0 s flights under reduced motion', async () => {
+    const page = await openHome();
+    const panel = page.locator('[role="dialog"]', { hasText: 'New project from GEBCO' });
+    const { x, y } = await freeCentre(page);
+    // One page for both: in full motion from the held home view, then reduced after a zoom.
+    const rounds = [
+      { motion: 'no-preference', zoomFirst: false, returnKind: 'home', seconds: 1.1 },
+      { motion: 'reduce', zoomFirst: true, returnKind: 'back', seconds: 0 },
+    ] as const;
+    for (const { motion, zoomFirst, returnKind, seconds } of rounds) {
+      await page.emulateMedia({ reducedMotion: motion });
+      if (zoomFirst) {
+        // A zoom leaves the home view, and unlike a flicked drag leaves nothing spinning.
+        await page.mouse.move(x, y);
+        await page.mouse.wheel(0, -400);
+        await settled(page);
+      }
+      const before = (await flights(page)).at(-1)?.n ?? 0;
+      const since = async () => (await flights(page)).filter((f) => f.n > before);
+      await page.locator('button', { hasText: 'Draw an area' }).click();
+      await page.mouse.move(x, y);
+      await page.mouse.down();
+      await page.mouse.move(x + 4, y, { steps: 1 });
+      await page.mouse.move(x + 60, y + 50, { steps: 4 });
+      await page.mouse.up();
+      await panel.waitFor();
+      await expect.poll(async () => (await since()).some((f) => f.kind === 'bounds'), { message: motion }).toBe(true);
+      // Framed again as the panel takes its room; each flight keeps the same length.
+      await settled(page);
+      const framings = (await since()).filter((f) => f.kind === 'bounds');
+      expect(framings.map((f) => f.duration), motion).toEqual(framings.map(() => seconds));
+      const framing = framings.at(-1)!;
+      // The panel's ranges, "29.940° N – 29.960° N" and "28.660° W – 28.640° W", south and west first.
+      const signed = ([, value, side]: string[]) => Number(value) * (side === 'S' || side === 'W' ? -1 : 1);
+      const degrees = [...((await panel.textContent()) ?? '').matchAll(/(\d+\.\d{3})° ([NSEW])/g)].map(signed);
+      expect(degrees).toHaveLength(4);
+      const [south, north, west, east] = degrees;
+      // The framed view holds the area with room around it on every side.
+      expect(framing.to.latMax).toBeGreaterThan(north);
+      expect(framing.to.latMin).toBeLessThan(south);
+      expect(framing.to.lonMin).toBeLessThan(west);
+      expect(framing.to.lonMax).toBeGreaterThan(east);
+
+      await page.keyboard.press('Escape');
+      await expect.poll(() => panel.count()).toBe(0);
+      await expect.poll(async () => (await since()).at(-1)?.kind, { message: motion }).toBe(returnKind);
+      const back = (await since()).at(-1)!;
+      expect(back.duration, motion).toBe(seconds);
+      if (returnKind === 'back') {
+        // Back to where the user had zoomed, where the following began.
+        const start = framings[0].from;
+        expect(back.to.lon).toBeCloseTo(start.lon, 6);
+        expect(back.to.lat).toBeCloseTo(start.lat, 6);
+        expect(Math.abs(back.to.height - start.height)).toBeLessThan(1);
+      } else {
+        expect(back.to.lon).toBeCloseTo(-82.5, 3);
+      }
+    }
   });
 
   it('creates a project from typed coordinates and opens it', async () => {

@@ -58,6 +58,16 @@ writeFileSync(
      const rows = await countNonBlankLines(file());
      return { ms: performance.now() - t, rows };
    };
+   // The floor under the count: the same slices read side by side, nothing counted.
+   window.readOnly = async () => {
+     const t = performance.now();
+     const f = file();
+     const size = 16 * 2 ** 20;
+     let next = 0;
+     const lane = async () => { while (next < f.size) { const at = next; next += size; await f.slice(at, at + size).arrayBuffer(); } };
+     await Promise.all([lane(), lane(), lane(), lane()]);
+     return { ms: performance.now() - t };
+   };
    window.ready = true;`,
 );
 await build({ root: dir, configFile: false, logLevel: 'silent', build: { outDir: path.join(dir, 'dist') } });
@@ -73,9 +83,10 @@ const server = createServer((req, res) => {
 await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
 const url = `http://127.0.0.1:${server.address().port}/`;
 
-const browserServer = await chromium.launchServer({ executablePath: '/usr/bin/chromium', headless: true, args: ['--disable-gpu'] });
-const browserPid = browserServer.process().pid;
-const browser = await chromium.connect(browserServer.wsEndpoint());
+// Launched from here, so a picked file reaches the page as the file on disk, as a user's pick
+// does: a connected browser gets a fresh upload of it instead, still being written back.
+const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ['--disable-gpu'] });
+const browserPid = process.pid;
 
 async function pickOnce(file) {
   const context = await browser.newContext();
@@ -91,8 +102,9 @@ async function pickOnce(file) {
   clearInterval(sampler);
   peak = Math.max(peak, peakRss(browserPid, '--type=renderer'));
   const rows = file === big ? await page.evaluate(() => window.count()) : null;
+  const read = file === big ? await page.evaluate(() => window.readOnly()) : null;
   await context.close();
-  return { wall: result.ms, growth: peak - before, rows };
+  return { wall: result.ms, growth: peak - before, rows, read };
 }
 
 function wcOnce(file) {
@@ -101,7 +113,7 @@ function wcOnce(file) {
   return { ms: performance.now() - t, rows: Number(out.trim().split(/\s+/)[0]) };
 }
 
-const samples = { bigWall: [], smallWall: [], bigGrowth: [], smallGrowth: [], count: [], wc: [] };
+const samples = { bigWall: [], smallWall: [], bigGrowth: [], smallGrowth: [], count: [], wc: [], read: [] };
 let rows = 0;
 for (let i = 0; i < runs; i++) {
   const s = await pickOnce(small);
@@ -112,12 +124,12 @@ for (let i = 0; i < runs; i++) {
   samples.smallGrowth.push(s.growth);
   samples.bigGrowth.push(b.growth);
   samples.count.push(b.rows.ms);
+  samples.read.push(b.read.ms);
   samples.wc.push(w.ms);
   rows = b.rows.rows;
   if (w.rows !== rows) console.log(`note: wc -l counts ${w.rows} line ends, the wizard ${rows} rows`);
 }
 await browser.close();
-await browserServer.close();
 server.close();
 
 const stats = (xs) => {
@@ -136,5 +148,6 @@ console.log(`ratio of medians: ${(stats(samples.bigWall).median / stats(samples.
 console.log(`renderer growth, ${megabytes} MB: ${fmt(samples.bigGrowth, 'MiB', MiB)} (goal under 32 MiB)`);
 console.log(`renderer growth, 1 MB:   ${fmt(samples.smallGrowth, 'MiB', MiB)}`);
 console.log(`row count in the page: ${fmt(samples.count, 'ms')}`);
+console.log(`the file read alone:   ${fmt(samples.read, 'ms')}`);
 console.log(`wc -l:                 ${fmt(samples.wc, 'ms')}`);
 console.log(`ratio of medians: ${(stats(samples.count).median / stats(samples.wc).median).toFixed(2)} (goal within 4)`);

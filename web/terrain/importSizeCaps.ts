@@ -3,7 +3,7 @@
  * and a raster is read back whole when its project opens, so each cap sits well
  * below the largest file measured to survive that whole trip (bench/terrain/README.md).
  */
-export const MAX_TEXT_IMPORT_BYTES = 256_000_000;
+export const MAX_TEXT_IMPORT_BYTES = 128_000_000;
 export const MAX_RASTER_IMPORT_BYTES = 100_000_000;
 
 export interface ImportSizeCaps {
@@ -13,7 +13,9 @@ export interface ImportSizeCaps {
 
 export const IMPORT_SIZE_CAPS: ImportSizeCaps = { text: MAX_TEXT_IMPORT_BYTES, raster: MAX_RASTER_IMPORT_BYTES };
 
-const megabytes = (bytes: number) => Math.ceil(bytes / 1_000_000).toLocaleString('en-US');
+// Grouped by hand: a page's first Intl call sets up its locale data for tens of milliseconds,
+// which a file past its cap would pay on its way to the preview.
+const megabytes = (bytes: number) => String(Math.ceil(bytes / 1_000_000)).replace(/\B(?=(\d{3})+$)/g, ',');
 
 /** The refusal of a source file over its cap, or null when it fits. */
 export function importSizeRefusal(name: string, bytes: number, isText: boolean, caps: ImportSizeCaps = IMPORT_SIZE_CAPS): string | null {

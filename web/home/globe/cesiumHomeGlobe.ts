@@ -20,6 +20,7 @@ import {
 } from 'cesium';
 import { currentTheme, loadFonts, subscribeTheme, themeBackgroundColor } from '../../shell';
 import type { GlobeBounds, GlobeFootprint, GlobeMarker, GlobePosition, HomeGlobe, Occlusion, ScreenPoint } from '../homeGlobe';
+import { noteFlight, type FlightKind } from './flightNote';
 import { gebcoImageryProvider } from './gebcoImagery';
 import { hitPin, isDrag, type ProjectedPin } from './hoverHit';
 import {
@@ -210,11 +211,17 @@ export class CesiumHomeGlobe implements HomeGlobe {
     return given ?? flightSeconds(reducedMotion());
   }
 
+  private fly(kind: FlightKind, flight: { destination: Cartesian3 | Rectangle; orientation?: { direction: Cartesian3; up: Cartesian3 }; duration: number }) {
+    const camera = this.widget!.camera;
+    noteFlight(this.frame, kind, flight.duration, camera.positionWC, flight.destination);
+    camera.flyTo(flight);
+  }
+
   flyTo(lon: number, lat: number, options: { hauteur?: number; duree?: number } = {}) {
     void this.ready.then(() => {
       if (!this.widget || this.disposed || !isValidPosition(lon, lat)) return;
       this.stopHolding();
-      this.widget.camera.flyTo({
+      this.fly('point', {
         destination: Cartesian3.fromDegrees(lon, lat, options.hauteur ?? DEFAULT_HEIGHT),
         duration: this.duree(options.duree),
       });
@@ -226,7 +233,7 @@ export class CesiumHomeGlobe implements HomeGlobe {
       if (!this.widget || this.disposed || !this.layout || !isValidBounds(bounds)) return;
       this.stopHolding();
       const b = framedBounds(bounds, options.marge ?? DEFAULT_MARGIN, this.layout);
-      this.widget.camera.flyTo({
+      this.fly('bounds', {
         destination: Rectangle.fromDegrees(b.lonMin, b.latMin, b.lonMax, b.latMax),
         duration: this.duree(options.duree),
       });
@@ -237,7 +244,7 @@ export class CesiumHomeGlobe implements HomeGlobe {
     void this.ready.then(() => {
       if (!this.widget || this.disposed || !this.layout) return;
       this.holdHome = hold;
-      this.widget.camera.flyTo({ ...this.homeCamera(), duration: this.duree(options.duree) });
+      this.fly('home', { ...this.homeCamera(), duration: this.duree(options.duree) });
     });
   }
 
@@ -728,7 +735,7 @@ export class CesiumHomeGlobe implements HomeGlobe {
         return;
       }
       const { position, direction, up } = follow.remembered;
-      this.widget.camera.flyTo({ destination: position, orientation: { direction, up }, duration: this.duree() });
+      this.fly('back', { destination: position, orientation: { direction, up }, duration: this.duree() });
     });
   }
 

@@ -1,6 +1,6 @@
 // @vitest-environment node
-import { describe, expect, it } from 'vitest';
-import { countNonBlankLines, LineCounter } from './countRows';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { countNonBlankLines, LineCounter, summariseChunk } from './countRows';
 
 const encode = (text: string) => new TextEncoder().encode(text);
 
@@ -38,5 +38,86 @@ describe('counting the rows of a file', () => {
     const abort = new AbortController();
     abort.abort();
     await expect(countNonBlankLines(new Blob(['1\n2\n']), abort.signal)).rejects.toMatchObject({ name: 'AbortError' });
+  });
+});
+
+describe('counting a file read in slices', () => {
+  const texts: [string, string][] = [
+    ['CRLF ends', 'a\r\nb\r\n\r\nc\r\n'],
+    ['CR-only ends', 'a\rb\r\r  \rc'],
+    ['mixed ends and blanks', '\n\r\n 1 2\r\n\t\n3\r4\n\n  \r\n5 '],
+    ['a leading LF', '\nx\n'],
+    ['leading CR then LF lines', '\r\n\n\nx'],
+    ['trailing blanks on rows', '1 2 3  \n4 5 6\t\n  \n'],
+    ['no line end', '   12  '],
+  ];
+  const reference = (text: string) => text.split(/\r\n|\n|\r/).filter((line) => line.trim() !== '').length;
+
+  it.each(texts)('%s gives the same count for every slice size and lane count', async (_name, text) => {
+    const blob = new Blob([text]);
+    const expected = reference(text);
+    for (let chunkBytes = 1; chunkBytes <= text.length + 1; chunkBytes++) {
+      for (const lanes of [1, 3]) {
+        expect(await countNonBlankLines(blob, undefined, { chunkBytes, lanes }), `${chunkBytes} bytes, ${lanes} lanes`).toBe(expected);
+      }
+    }
+  });
+
+  it('stops the other reads when one fails', async () => {
+    let reads = 0;
+    const failing = {
+      size: 100,
+      slice: () => ({
+        arrayBuffer: () => (++reads === 1 ? Promise.reject(new Error('The file could not be read.')) : Promise.resolve(new ArrayBuffer(1))),
+      }),
+    } as unknown as Blob;
+    await expect(countNonBlankLines(failing, undefined, { chunkBytes: 1, lanes: 2 })).rejects.toThrow('could not be read');
+    expect(reads).toBeLessThanOrEqual(3);
+  });
+});
+
+// Stands in for the counting workers: sums up each slice it is handed, or, held, never answers.
+class FakeWorker extends EventTarget {
+  static made: FakeWorker[] = [];
+  static hold = false;
+  terminated = false;
+  constructor() {
+    super();
+    FakeWorker.made.push(this);
+  }
+  postMessage({ id, blob }: { id: number; blob: Blob }) {
+    if (FakeWorker.hold) return;
+    void blob.arrayBuffer().then((bytes) => {
+      if (!this.terminated) this.dispatchEvent(new MessageEvent('message', { data: { id, summary: summariseChunk(new Uint8Array(bytes)) } }));
+    });
+  }
+  terminate() {
+    this.terminated = true;
+  }
+}
+
+describe('counting in workers', () => {
+  afterEach(() => {
+    vi.unstubAllGlobals();
+    FakeWorker.made = [];
+    FakeWorker.hold = false;
+  });
+
+  it('joins what each worker summed up in file order, and ends the workers', async () => {
+    vi.stubGlobal('Worker', FakeWorker);
+    const text = 'a\r\nb\r\n\r\n 1 2\n\t\n3\r4\n\n  \r\n5 ';
+    expect(await countNonBlankLines(new Blob([text]), undefined, { chunkBytes: 2, lanes: 3 })).toBe(6);
+    expect(FakeWorker.made).toHaveLength(3);
+    expect(FakeWorker.made.every((w) => w.terminated)).toBe(true);
+  });
+
+  it('settles as abandoned when the signal fires while the workers read', async () => {
+    vi.stubGlobal('Worker', FakeWorker);
+    FakeWorker.hold = true;
+    const abort = new AbortController();
+    const counting = countNonBlankLines(new Blob(['1\n2\n3\n4\n']), abort.signal, { chunkBytes: 2, lanes: 2 });
+    abort.abort();
+    await expect(counting).rejects.toMatchObject({ name: 'AbortError' });
+    expect(FakeWorker.made.every((w) => w.terminated)).toBe(true);
   });
 });

@@ -1,97 +1,62 @@
-// Counts the non-blank lines of a file by streaming it, so a file of any size
-// is counted without holding it, yielding between chunks to keep the page responsive.
+// Counts the non-blank lines of a file without holding it. A browser reads a
+// file blob far slower than the disk, so a few large slices are read at once,
+// in workers where there are any; each is summed up alone and the sums are
+// joined in file order.
+import { joinSummaries, linesOf, summariseChunk, type ChunkSummary } from './lineSummary';
+import { startRowCountWorkers, type SliceSummariser } from './rowCountWorkers';
 
-const LF = 10;
-const CR = 13;
-const SPACE = 32;
-const TAB = 9;
+export { joinSummaries, LineCounter, linesOf, summariseChunk, type ChunkSummary } from './lineSummary';
 
-/** Line counting state carried across chunks, so a CRLF split over two chunks ends one line. */
-export class LineCounter {
-  count = 0;
-  private filled = false;
-  private afterCr = false;
-
-  push(bytes: Uint8Array): void {
-    // Without a CR in the chunk, line ends are found natively and a line is only
-    // read up to its first non-blank byte.
-    if (bytes.indexOf(CR) < 0) this.pushLfOnly(bytes);
-    else this.pushAny(bytes);
-  }
-
-  private pushLfOnly(bytes: Uint8Array): void {
-    let i = 0;
-    const n = bytes.length;
-    if (this.afterCr && n > 0 && bytes[0] === LF) i = 1;
-    this.afterCr = false;
-    while (i < n) {
-      if (!this.filled) {
-        const b = bytes[i];
-        if (b === LF) {
-          this.endLine();
-          i++;
-          continue;
-        }
-        if (b === SPACE || b === TAB) {
-          i++;
-          continue;
-        }
-        this.filled = true;
-      }
-      const end = bytes.indexOf(LF, i);
-      if (end < 0) return;
-      this.endLine();
-      i = end + 1;
-    }
-  }
-
-  private pushAny(bytes: Uint8Array): void {
-    for (let i = 0; i < bytes.length; i++) {
-      const b = bytes[i];
-      if (b === LF) {
-        if (this.afterCr) {
-          this.afterCr = false;
-          continue;
-        }
-        this.endLine();
-      } else if (b === CR) {
-        this.endLine();
-        this.afterCr = true;
-      } else {
-        this.afterCr = false;
-        if (b !== SPACE && b !== TAB) this.filled = true;
-      }
-    }
-  }
-
-  finish(): number {
-    this.endLine();
-    return this.count;
-  }
-
-  private endLine(): void {
-    if (this.filled) this.count++;
-    this.filled = false;
-  }
+export interface CountOptions {
+  chunkBytes?: number;
+  lanes?: number;
+  /** Reads the slices on the page's own thread, where no worker can be started. */
+  inPage?: boolean;
 }
 
+// 16 MiB is counted in well under 50 ms; four reads in flight hold 64 MiB at most.
+const CHUNK_BYTES = 16 * 2 ** 20;
+const LANES = 4;
+
+const abandoned = () => new DOMException('Row count abandoned.', 'AbortError');
+
+const inPage: SliceSummariser = async (slice) => summariseChunk(new Uint8Array(await slice.arrayBuffer()));
+
 /** Lines holding anything but blanks and tabs; rejects with an AbortError when the signal fires. */
-export async function countNonBlankLines(file: Blob, signal?: AbortSignal): Promise<number> {
-  const reader = file.stream().getReader();
-  const counter = new LineCounter();
-  const onAbort = () => void reader.cancel().catch(() => undefined);
+export async function countNonBlankLines(file: Blob, signal?: AbortSignal, options: CountOptions = {}): Promise<number> {
+  if (signal?.aborted) throw abandoned();
+  const chunkBytes = options.chunkBytes ?? CHUNK_BYTES;
+  const chunks = Math.ceil(file.size / chunkBytes);
+  const laneCount = Math.min(options.lanes ?? LANES, Math.max(chunks, 1));
+  const workers = options.inPage || typeof Worker === 'undefined' || chunks < 2 ? null : startRowCountWorkers(laneCount);
+  const summarisers = workers?.lanes ?? Array.from({ length: laneCount }, () => inPage);
+  const summaries: ChunkSummary[] = new Array<ChunkSummary>(chunks);
+  let next = 0;
+  let failed = false;
+  const read = async (summarise: SliceSummariser) => {
+    while (next < chunks && !failed) {
+      if (signal?.aborted) throw abandoned();
+      const index = next++;
+      const start = index * chunkBytes;
+      const summary = await summarise(file.slice(start, start + chunkBytes));
+      if (signal?.aborted) throw abandoned();
+      summaries[index] = summary;
+    }
+  };
+  // One failed read stops the other lanes instead of letting them read the rest of the file.
+  const lane = (summarise: SliceSummariser) =>
+    read(summarise).catch((error: unknown) => {
+      failed = true;
+      throw error;
+    });
+  // An abandoned count ends its workers at once, not after their slice.
+  const onAbort = () => workers?.stop();
   signal?.addEventListener('abort', onAbort, { once: true });
   try {
-    for (;;) {
-      if (signal?.aborted) throw new DOMException('Row count abandoned.', 'AbortError');
-      const { done, value } = await reader.read();
-      if (done) break;
-      if (signal?.aborted) throw new DOMException('Row count abandoned.', 'AbortError');
-      // Chunks of a file stream are small (64 KiB or so), each counted well inside one task.
-      counter.push(value);
-    }
-    return counter.finish();
+    await Promise.all(summarisers.map(lane));
   } finally {
     signal?.removeEventListener('abort', onAbort);
+    workers?.stop();
   }
+  return linesOf(joinSummaries(summaries));
 }

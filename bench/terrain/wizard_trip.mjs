@@ -1,0 +1,216 @@
+// The whole trip of a large source in Chromium through the real host: picked in the import
+// wizard, posted to the import worker, stored by the project service, read back as an opening
+// does (in a fresh page, as at an opening) and rebuilt by the worker; the renderer's peak memory
+// over the import and over the opening, at growing sizes
+// until a stage fails. The wizard's byte caps are lifted for this measurement only (the node
+// cap stays, so rasters stay within 25 M nodes).
+// Run: node bench/terrain/wizard_trip.mjs [text:<MB> | f32:<side> | f64:<side> ...]
+import { closeSync, mkdirSync, mkdtempSync, openSync, readdirSync, readFileSync, rmSync, statSync, writeSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+import { build } from 'vite';
+import { startServeHost } from '../lib/serveHost.mjs';
+import { peakRss } from './ceiling_page.mjs';
+
+const here = import.meta.dirname;
+const root = path.resolve(here, '../..');
+const cases = process.argv.slice(2);
+if (cases.length === 0) cases.push('text:128', 'text:256', 'text:384', 'text:512', 'f32:4000', 'f32:5000', 'f64:5000');
+
+const dir = mkdtempSync(path.join(os.tmpdir(), 'velmora-wizard-trip-'));
+const home = path.join(dir, 'home');
+mkdirSync(home);
+process.on('exit', () => rmSync(dir, { recursive: true, force: true }));
+
+// A gridded survey of about `bytes`, 5,000 columns wide (lon lat depth, 26 bytes a row).
+function writeSurvey(file, bytes) {
+  const fd = openSync(file, 'w');
+  let written = 0;
+  let row = 0;
+  while (written < bytes) {
+    let block = row === 0 ? 'lon lat depth\n' : '';
+    for (let i = 0; i < 20_000; i++, row++) block += `${(5 + (row % 5000) * 0.0002).toFixed(5)} ${(43 + Math.floor(row / 5000) * 0.0002).toFixed(5)} ${(20 + (row % 97) * 0.1).toFixed(2)}\n`;
+    writeSync(fd, block);
+    written += block.length;
+  }
+  closeSync(fd);
+}
+
+// An uncompressed single-strip WGS84 GeoTIFF of float32 or float64 heights.
+function writeGeoTiff(file, side, bits) {
+  const tags = [];
+  const extra = [];
+  let extraAt = 8 + 2 + 14 * 12 + 4;
+  const add = (tag, type, count, value) => tags.push({ tag, type, count, value });
+  const addDoubles = (tag, values) => {
+    const b = Buffer.alloc(values.length * 8);
+    values.forEach((v, i) => b.writeDoubleLE(v, i * 8));
+    add(tag, 12, values.length, extraAt);
+    extra.push(b);
+    extraAt += b.length;
+  };
+  const addShorts = (tag, values) => {
+    const b = Buffer.alloc(values.length * 2);
+    values.forEach((v, i) => b.writeUInt16LE(v, i * 2));
+    add(tag, 3, values.length, extraAt);
+    extra.push(b);
+    extraAt += b.length;
+  };
+  const step = 0.0002;
+  addDoubles(33550, [step, step, 0]);
+  addDoubles(33922, [0, 0, 0, 5, 43 + side * step, 0]);
+  addShorts(34735, [1, 1, 0, 3, 1024, 0, 1, 2, 1025, 0, 1, 1, 2048, 0, 1, 4326]);
+  const dataAt = Math.ceil(extraAt / 8) * 8;
+  const bytes = side * side * (bits / 8);
+  add(256, 4, 1, side);
+  add(257, 4, 1, side);
+  add(258, 3, 1, bits);
+  add(259, 3, 1, 1);
+  add(262, 3, 1, 1);
+  add(273, 4, 1, dataAt);
+  add(277, 3, 1, 1);
+  add(278, 4, 1, side);
+  add(279, 4, 1, bytes);
+  add(284, 3, 1, 1);
+  add(339, 3, 1, 3);
+  tags.sort((a, b) => a.tag - b.tag);
+  const head = Buffer.alloc(dataAt);
+  head.write('II*\0', 0, 'latin1');
+  head.writeUInt32LE(8, 4);
+  head.writeUInt16LE(tags.length, 8);
+  tags.forEach((t, i) => {
+    const at = 10 + i * 12;
+    head.writeUInt16LE(t.tag, at);
+    head.writeUInt16LE(t.type, at + 2);
+    head.writeUInt32LE(t.count, at + 4);
+    if (t.type === 3 && t.count === 1) head.writeUInt16LE(t.value, at + 8);
+    else head.writeUInt32LE(t.value, at + 8);
+  });
+  head.writeUInt32LE(0, 10 + tags.length * 12);
+  Buffer.concat(extra).copy(head, 8 + 2 + 14 * 12 + 4);
+  const fd = openSync(file, 'w');
+  writeSync(fd, head);
+  const rows = bits === 32 ? new Float32Array(side * 100) : new Float64Array(side * 100);
+  for (let r = 0; r < side; r += 100) {
+    for (let i = 0; i < rows.length; i++) rows[i] = -20 - 10 * Math.sin((r + i / side) / 300) * Math.cos((i % side) / 300);
+    writeSync(fd, new Uint8Array(rows.buffer, 0, Math.min(100, side - r) * side * (bits / 8)));
+  }
+  closeSync(fd);
+}
+
+function makeFile(spec) {
+  const [kind, amount] = spec.split(':');
+  if (kind === 'text') {
+    const file = path.join(dir, `survey_${amount}mb.xyz`);
+    writeSurvey(file, Number(amount) * 1_000_000);
+    return file;
+  }
+  const file = path.join(dir, `grid_${kind}_${amount}.tif`);
+  writeGeoTiff(file, Number(amount), kind === 'f64' ? 64 : 32);
+  return file;
+}
+
+const fixtureDir = path.join(dir, 'fixture');
+const base = '/__wizard/';
+await build({
+  configFile: false,
+  logLevel: 'error',
+  root: path.join(root, 'web'),
+  base,
+  oxc: { jsx: { runtime: 'automatic' } },
+  resolve: { alias: [{ find: /^(\.\.?\/)+importSizeCaps$/, replacement: path.join(here, 'uncapped_import_caps.ts') }] },
+  build: { outDir: fixtureDir, emptyOutDir: true, rolldownOptions: { input: path.join(root, 'web/terrain/fixture/wizardFixture.html') } },
+});
+const tileWorker = readdirSync(path.join(fixtureDir, 'assets')).find((f) => f.startsWith('tileBand.worker-'));
+// Routing never sees the workers a worker starts: each import worker gets its tile workers' script.
+const tileWorkerShim = `{const source=${JSON.stringify(readFileSync(path.join(fixtureDir, 'assets', tileWorker), 'utf8'))};const Base=self.Worker;self.Worker=class extends Base{constructor(url,options){super(String(url).includes('tileBand.worker')?URL.createObjectURL(new Blob([source],{type:'text/javascript'})):url,options);}};}\n`;
+
+const { url: mainUrl, child: host } = startServeHost(home);
+const main = await mainUrl;
+const bridgeElement = /<script>window\.__VELMORA_TRANSPORT__[\s\S]*?<\/script>/.exec(await (await fetch(main)).text())[0];
+const origin = new URL(main).origin;
+process.on('exit', () => host.kill('SIGTERM'));
+const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ['--disable-gpu', '--no-first-run'] });
+
+async function openFixture() {
+  const context = await browser.newContext();
+  await context.grantPermissions(['local-network-access']);
+  const page = await context.newPage();
+  const state = { crashed: false };
+  page.on('crash', () => (state.crashed = true));
+  const serve = (route) => {
+    const name = new URL(route.request().url()).pathname.slice(base.length);
+    const body = readFileSync(path.join(fixtureDir, name));
+    if (name.endsWith('.html')) return route.fulfill({ status: 200, contentType: 'text/html', body: body.toString('utf8').replace(/<head>/i, `<head>${bridgeElement}`) });
+    const type = name.endsWith('.css') ? 'text/css' : name.endsWith('.woff2') ? 'font/woff2' : 'text/javascript';
+    if (!/Import\.worker-[\w-]+\.js$/.test(name)) return route.fulfill({ status: 200, contentType: type, body });
+    // Routing hands the browser's request bodies to this process, and the store posts the whole
+    // source: once the import worker is served, nothing else needs routing.
+    return route.fulfill({ status: 200, contentType: type, body: tileWorkerShim + body.toString('utf8') }).then(() => Promise.all([context.unrouteAll(), page.unrouteAll()]));
+  };
+  await context.route(`${origin}${base}**`, serve);
+  await page.route(`${origin}${base}**`, serve);
+  // The main page first: its address carries the token that admits the page's bridge.
+  await page.goto(main, { waitUntil: 'load' });
+  await page.goto(`${origin}${base}terrain/fixture/wizardFixture.html`);
+  await page.waitForFunction(() => window.__wizard !== undefined);
+  return { context, page, state };
+}
+
+// Runs `stage` in a fresh fixture page while sampling the renderer's resident memory.
+async function measured(stage) {
+  const { context, page, state } = await openFixture();
+  const before = peakRss(process.pid, '--type=renderer');
+  let peak = before;
+  const sampler = setInterval(() => (peak = Math.max(peak, peakRss(process.pid, '--type=renderer'))), 100);
+  const started = performance.now();
+  let outcome;
+  try {
+    outcome = await stage(page);
+  } catch (error) {
+    outcome = `failed: ${state.crashed ? 'the page crashed' : String(error.message ?? error).split('\n')[0]}`;
+  }
+  clearInterval(sampler);
+  await context.close().catch(() => {});
+  const mib = (b) => `${(b / 2 ** 20).toFixed(0)} MiB`;
+  return { outcome, text: `${outcome} in ${((performance.now() - started) / 1000).toFixed(1)} s, renderer peak ${mib(peak)} (${mib(before)} before)` };
+}
+
+async function trip(spec) {
+  const file = makeFile(spec);
+  const bytes = statSync(file).size;
+  let stored = null;
+  const imported = await measured(async (page) => {
+    await page.locator('.coq-depot-cadre input[type=file]').setInputFiles(file);
+    const importButton = page.getByRole('button', { name: 'Import', exact: true });
+    await page.waitForFunction(() => [...document.querySelectorAll('button')].some((b) => b.textContent === 'Import' && !b.disabled), null, { timeout: 120_000 });
+    await importButton.click();
+    const done = page.getByText('is in the site.');
+    const failed = page.locator('.coq-erreur, [role=alert]');
+    await Promise.race([done.waitFor({ timeout: 900_000 }), failed.first().waitFor({ timeout: 900_000 })]);
+    if (!(await done.isVisible())) throw new Error(await failed.first().innerText());
+    const [row] = await page.evaluate(() => window.__wizard.datasets());
+    stored = { id: row.id, projectId: await page.evaluate(() => window.__wizard.projectId) };
+    return 'stored';
+  });
+  console.log(`${spec} (${(bytes / 1e6).toFixed(0)} MB) import: ${imported.text}`);
+  rmSync(file, { force: true });
+  if (!stored) return false;
+  const reopened = await measured(async (page) => {
+    const answer = await page.evaluate(({ id, projectId }) => window.__wizard.reopen(id, true, projectId), stored);
+    if (!answer.startsWith('rebuilt')) throw new Error(answer);
+    return answer;
+  });
+  console.log(`${spec} (${(bytes / 1e6).toFixed(0)} MB) opening: ${reopened.text}`);
+  return !reopened.outcome.startsWith('failed');
+}
+
+let textFailed = false;
+for (const spec of cases) {
+  if (spec.startsWith('text') && textFailed) continue;
+  const ok = await trip(spec);
+  if (!ok && spec.startsWith('text')) textFailed = true;
+}
+await browser.close();
+host.kill('SIGTERM');
