@@ -26,15 +26,33 @@ function range(values: Float64Array): [number, number] {
   return [min, max];
 }
 
-/** Sorted distinct values; jitter within the tolerance joins the value before it. */
+/**
+ * Sorted distinct values; jitter within the tolerance joins the value before it.
+ * While the runs joined are a quarter of their step wide or more, they are grid
+ * lines joined, not jitter: the tolerance is halved, eight times at most.
+ */
 export function distinctValues(values: Float64Array, min: number, max: number): Float64Array {
   const sorted = Float64Array.from(values).sort();
-  const tolerance = Math.max((0.2 * (max - min)) / Math.max(1, Math.sqrt(values.length)), 1e-9);
-  let kept = 0;
-  for (let i = 0; i < sorted.length; i++) {
-    if (kept === 0 || sorted[i] - sorted[kept - 1] > tolerance) sorted[kept++] = sorted[i];
+  const runs = (tolerance: number) => {
+    const starts: number[] = [];
+    const spreads: number[] = [];
+    for (const v of sorted) {
+      if (starts.length === 0 || v - starts[starts.length - 1] > tolerance) {
+        starts.push(v);
+        spreads.push(0);
+      } else spreads[spreads.length - 1] = v - starts[starts.length - 1];
+    }
+    const wide = starts.length >= 2 && spreads.reduce((a, b) => a + b, 0) / spreads.length > 0.25 * medianStep(Float64Array.from(starts));
+    return { kept: Float64Array.from(starts), wide };
+  };
+  let tolerance = Math.max((0.2 * (max - min)) / Math.max(1, Math.sqrt(values.length)), 1e-9);
+  const first = runs(tolerance);
+  for (let halvings = 0, current = first; ; halvings++) {
+    if (!current.wide) return current.kept;
+    if (halvings === 8 || tolerance <= 1e-9) return first.kept;
+    tolerance = Math.max(tolerance / 2, 1e-9);
+    current = runs(tolerance);
   }
-  return sorted.subarray(0, kept);
 }
 
 function medianStep(distinct: Float64Array): number {

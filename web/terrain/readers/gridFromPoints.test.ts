@@ -41,6 +41,18 @@ describe('gridding text points', () => {
     expect(g.elevations.every((v) => !Number.isNaN(v))).toBe(true);
   });
 
+  it.each([
+    { name: 'a long, thin survey', cols: 2000, rows: 20, jitter: 0 },
+    { name: 'a long, thin survey with jitter', cols: 2000, rows: 20, jitter: 0.000004 },
+    { name: 'a tall, narrow survey with jitter', cols: 15, rows: 1500, jitter: 0.000004 },
+  ])('keeps every grid line of $name', ({ cols, rows, jitter }) => {
+    // the tolerance from the extent over the square root of the point count is wider than the spacing here
+    const g = gridFromPoints(points(lattice(cols, rows, 0.0005, jitter)));
+    expect([g.width, g.height]).toEqual([cols, rows]);
+    expect(g.stepX).toBeCloseTo(0.0005, 6);
+    expect(g.elevations.every((v) => !Number.isNaN(v))).toBe(true);
+  });
+
   it('lets a later point in a cell replace an earlier one', () => {
     const list = lattice(2, 2, 1);
     list.push([5, 43, 99]);

@@ -91,19 +91,44 @@ function uniqueValues(values: Float64Array): Float64Array {
   return out;
 }
 
+/** The first value of each run whose steps stay within the tolerance, and the runs' mean spread. */
+function clusterSorted(sorted: Float64Array, tolerance: number): { kept: Float64Array; meanSpread: number } {
+  const kept = new Float64Array(sorted.length);
+  let count = 0;
+  let spread = 0;
+  for (let i = 0; i < sorted.length; i++) {
+    if (count === 0 || sorted[i] - kept[count - 1] > tolerance) {
+      if (count > 0) spread += sorted[i - 1] - kept[count - 1];
+      kept[count++] = sorted[i];
+    }
+  }
+  if (count > 0) spread += sorted[sorted.length - 1] - kept[count - 1];
+  return { kept: kept.subarray(0, count), meanSpread: count > 0 ? spread / count : 0 };
+}
+
+const MAX_TOLERANCE_HALVINGS = 8;
+
 /**
  * Sorted distinct values; jitter within the tolerance joins the value before
  * it. Repeats never pass the tolerance test, so clustering the sorted unique
  * values gives the same values as clustering every value sorted.
+ * The tolerance comes from the extent over the square root of the point count,
+ * which assumes a roughly square grid: along the long side of a long, thin
+ * survey it exceeds the spacing and would join neighbouring grid lines. Runs as
+ * wide as a quarter of the step they leave are lines joined, not jitter, so the
+ * tolerance is halved until the runs are narrow (a few times at most).
  */
 export function distinctValues(values: Float64Array, min: number, max: number): Float64Array {
   const sorted = uniqueValues(values).sort();
-  const tolerance = Math.max((0.2 * (max - min)) / Math.max(1, Math.sqrt(values.length)), 1e-9);
-  let kept = 0;
-  for (let i = 0; i < sorted.length; i++) {
-    if (kept === 0 || sorted[i] - sorted[kept - 1] > tolerance) sorted[kept++] = sorted[i];
+  let tolerance = Math.max((0.2 * (max - min)) / Math.max(1, Math.sqrt(values.length)), 1e-9);
+  const first = clusterSorted(sorted, tolerance);
+  let current = first;
+  for (let halvings = 0; current.kept.length >= 2 && current.meanSpread > 0.25 * medianStep(current.kept); halvings++) {
+    if (halvings === MAX_TOLERANCE_HALVINGS || tolerance <= 1e-9) return first.kept;
+    tolerance = Math.max(tolerance / 2, 1e-9);
+    current = clusterSorted(sorted, tolerance);
   }
-  return sorted.subarray(0, kept);
+  return current.kept;
 }
 
 function medianStep(distinct: Float64Array): number {

@@ -133,7 +133,7 @@ describe('the text import job', () => {
     expect(refused.map((p) => p.message).at(-1)).toEqual({
       type: 'error',
       message:
-        'Too few points for a grid: 1,200 points over 172 x 147 cells. This looks like soundings or a track, not a gridded surface: ' +
+        'Too few points for a grid: 1,200 points over 1,200 x 500 cells. This looks like soundings or a track, not a gridded surface: ' +
         'grid the soundings first (for example in your survey software) and import the grid.',
     });
     const reopened = await collect((post) => runXyzImport({ ...request, rebuild: true }, post));
