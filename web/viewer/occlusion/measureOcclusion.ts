@@ -26,27 +26,34 @@ export function findOcclusionParts(viewport: HTMLElement): OcclusionParts {
   };
 }
 
-function span(element: Element | null): Span | null {
-  if (!element) return null;
-  const box = element.getBoundingClientRect();
-  return box.width > 0 ? { left: box.left, right: box.right, top: box.top } : null;
+// Layout boxes, not painted ones: a panel sliding in would otherwise be measured mid-slide,
+// and no resize follows the end of its animation.
+function span(element: Element | null, root: Element | null): Span | null {
+  if (!(element instanceof HTMLElement) || element.offsetWidth === 0) return null;
+  let left = 0;
+  let top = 0;
+  for (let e: HTMLElement | null = element; e && e !== root; e = e.offsetParent as HTMLElement | null) {
+    left += e.offsetLeft;
+    top += e.offsetTop;
+  }
+  return { left, right: left + element.offsetWidth, top };
 }
 
-/** Every read of one pass, before anything is written. */
+/** Every read of one pass, before anything is written, in the body's frame. */
 export function measureOcclusion(parts: OcclusionParts): OcclusionBoxes {
-  const viewport = parts.viewport.getBoundingClientRect();
-  const viewportSpan = { left: viewport.left, right: viewport.right, top: viewport.top };
-  const column = parts.column?.dataset.ouverte === 'oui' ? span(parts.column) : null;
+  const root = parts.viewport.offsetParent;
+  const viewport = span(parts.viewport, root) ?? { left: 0, right: 0, top: 0 };
+  const column = parts.column?.dataset.ouverte === 'oui' ? span(parts.column, root) : null;
   const dockWidth = parts.dock?.offsetWidth ?? 0;
-  const viewBar = parts.viewBar?.getBoundingClientRect().width ?? 0;
+  const viewBar = parts.viewBar instanceof HTMLElement ? parts.viewBar.offsetWidth : 0;
   return {
-    viewport: viewportSpan,
-    canvas: span(parts.canvas) ?? viewportSpan,
-    leftPanel: span(parts.leftPanel),
-    inspector: span(parts.inspector),
+    viewport,
+    canvas: span(parts.canvas, root) ?? viewport,
+    leftPanel: span(parts.leftPanel, root),
+    inspector: span(parts.inspector, root),
     column,
     dock: parts.dock && dockWidth > 0 ? { offsetLeft: parts.dock.offsetLeft, width: dockWidth } : null,
-    readout: span(parts.readout),
+    readout: span(parts.readout, root),
     viewBarWidth: viewBar > 0 ? viewBar : null,
   };
 }
