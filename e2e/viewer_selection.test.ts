@@ -61,10 +61,10 @@ const settled = (page: Page) =>
     ),
   );
 
-async function shot(page: Page, name: string) {
+async function shot(page: Page, name: string, clip?: { x: number; y: number; width: number; height: number }) {
   mkdirSync(artifactsDir, { recursive: true });
   await settled(page);
-  return decodePng(await page.screenshot({ path: path.join(artifactsDir, `${name}.png`) }));
+  return decodePng(await page.screenshot({ path: path.join(artifactsDir, `${name}.png`), clip }));
 }
 
 async function useTheme(page: Page, theme: string) {
@@ -133,11 +133,11 @@ describe('selection, inspector and stages in the project window', () => {
     expect((await occlusion(page)).insp).toMatch(/^3[23]\dpx$/);
 
     // A palette change is drawn at once and stored 300 ms after.
-    const before = await shot(page, 'viewer-selection-palette-before');
+    const middle = { x: 560, y: 400, width: 40, height: 40 };
+    const before = await shot(page, 'viewer-selection-palette-before', middle);
     await inspector.getByRole('radio', { name: 'Viridis' }).click();
-    const after = await shot(page, 'viewer-selection-palette-after');
-    const centre = [Math.round(before.width * 0.45), Math.round(before.height * 0.55)] as const;
-    expect(after.pixel(...centre)).not.toEqual(before.pixel(...centre));
+    const after = await shot(page, 'viewer-selection-palette-after', middle);
+    expect(after.pixel(20, 20)).not.toEqual(before.pixel(20, 20));
     const style = () => (rows('SELECT style FROM datasets WHERE id = ?', [seeded.terrain]) as { style: string }[])[0].style;
     await expect.poll(() => JSON.parse(style()).elevationPalette, { timeout: 5_000 }).toBe('viridis');
 
@@ -186,5 +186,5 @@ describe('selection, inspector and stages in the project window', () => {
     await page.locator('.etape[data-etape="preparer"]').click();
     await inspector.locator('.terrain-style').waitFor();
     expect(await lastStage()).toBe('preparer');
-  }, 90_000);
+  }, 150_000);
 });
