@@ -1,60 +1,11 @@
 import { useLayoutEffect, type RefObject } from 'react';
-import { occlusionFromBoxes, type OcclusionResult } from './occlusionFromBoxes';
-import { findOcclusionParts, measureOcclusion, writeOcclusion, type OcclusionTarget } from './measureOcclusion';
+import type { OcclusionTarget } from './measureOcclusion';
+import { watchOcclusion } from './watchOcclusion';
 
-/**
- * Tells the scene, and the overlays through style variables, which part of the viewport
- * the panels hide: at once, on every resize of the parts, when the viewport gains or
- * loses children, when the column opens or closes, and when the dock ends its slide.
- */
+/** The occlusion glue for the viewer's viewport, for as long as it and its scene last. */
 export function useOcclusion(viewportRef: RefObject<HTMLElement | null>, scene: OcclusionTarget | null): void {
   useLayoutEffect(() => {
     const viewport = viewportRef.current;
-    if (!viewport) return undefined;
-    let last: OcclusionResult | null = null;
-    let sized = new Set<Element>();
-    const run = () => {
-      const parts = findOcclusionParts(viewport);
-      const result = occlusionFromBoxes(measureOcclusion(parts));
-      writeOcclusion(viewport, scene, result, last);
-      last = result;
-      return parts;
-    };
-
-    if (typeof ResizeObserver === 'undefined') {
-      run();
-      return undefined;
-    }
-    // Observing reports every element once after the next layout: the first pass forces none.
-    const resizes = new ResizeObserver(() => run());
-    const changes = new MutationObserver(() => {
-      watch(run());
-    });
-    const watch = (parts: ReturnType<typeof findOcclusionParts>) => {
-      const now = new Set(
-        [parts.viewport, parts.canvas, parts.leftPanel, parts.inspector, parts.column, parts.dock, parts.readout, parts.viewBar].filter(
-          (e): e is Element => e !== null,
-        ),
-      );
-      for (const element of sized) if (!now.has(element)) resizes.unobserve(element);
-      for (const element of now) if (!sized.has(element)) resizes.observe(element);
-      sized = now;
-      if (parts.column) changes.observe(parts.column, { attributes: true, attributeFilter: ['data-ouverte'] });
-    };
-    changes.observe(viewport, { childList: true });
-    watch(findOcclusionParts(viewport));
-
-    const onTransition = (event: TransitionEvent) => {
-      const target = event.target as Element | null;
-      if (event.propertyName === 'left' && target?.parentElement === viewport && target.classList.contains('dock')) run();
-    };
-    viewport.addEventListener('transitionend', onTransition);
-    viewport.addEventListener('transitioncancel', onTransition);
-    return () => {
-      resizes.disconnect();
-      changes.disconnect();
-      viewport.removeEventListener('transitionend', onTransition);
-      viewport.removeEventListener('transitioncancel', onTransition);
-    };
+    return viewport ? watchOcclusion(viewport, scene) : undefined;
   }, [viewportRef, scene]);
 }
