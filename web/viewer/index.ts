@@ -3,3 +3,5 @@ export { ProjectViewer, type ProjectViewerProps } from './ProjectViewer';
 export { isValidFix, projectCentreOrigin, projectCentreProjector, type Fix } from './projectCentre';
 export { DEFAULT_LIGHTING, parseLighting, applyLighting, type LightingSettings } from './lighting';
 export type { TerrainLayer, FailedTerrain } from './terrainLayer';
+export type { ViewerSelection, SelectionType, Panel, FixedPanel } from './selection/selectionTypes';
+export { panelHelpPlace, PANEL_HELP_PLACES } from './selection/panelRules';
