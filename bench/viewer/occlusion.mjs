@@ -8,7 +8,7 @@ import { fmt, stats, withSeededPage } from './selectionBench.mjs';
 
 const SIDE = Number(process.env.TERRAIN_SIDE ?? 1000);
 const RUNS = Number(process.env.OCCLUSION_RUNS ?? 5);
-const STEP = 8;
+const STEP = Number(process.env.OCCLUSION_STEP ?? 16);
 
 await withSeededPage(SIDE, async ({ page, context }) => {
   const cdp = await context.newCDPSession(page);
@@ -46,13 +46,28 @@ await withSeededPage(SIDE, async ({ page, context }) => {
       s.stop?.();
       s.stop = null;
       s.body.style.width = '1280px';
-      if (glue) s.stop = window.__bench.watchOcclusion(s.viewport, s.scene);
+      if (glue) {
+        // The glue's own passes are timed through the observer it makes, and only its.
+        const Base = window.ResizeObserver;
+        window.ResizeObserver = class extends Base {
+          constructor(callback) {
+            super((...args) => {
+              const started = performance.now();
+              callback(...args);
+              window.__glueMs += performance.now() - started;
+            });
+          }
+        };
+        s.stop = window.__bench.watchOcclusion(s.viewport, s.scene);
+        window.ResizeObserver = Base;
+      }
       else s.scene.setOcclusion(344, 344, 0);
       return new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
     }, mode === 'glue');
     const before = await metrics();
     const frames = await page.evaluate(async (step) => {
       const s = window.__sweep;
+      window.__glueMs = 0;
       const widths = [];
       for (let w = 1280; w <= 1920; w += step) widths.push(w);
       for (let w = 1920 - step; w >= 1280; w -= step) widths.push(w);
@@ -63,16 +78,20 @@ await withSeededPage(SIDE, async ({ page, context }) => {
       return widths.length;
     }, STEP);
     const after = await metrics();
-    return { perFrame: (after.task - before.task) / frames, layouts: (after.layouts - before.layouts) / frames };
+    const glueMs = await page.evaluate(() => window.__glueMs);
+    return { perFrame: (after.task - before.task) / frames, layouts: (after.layouts - before.layouts) / frames, glue: glueMs / frames };
   }
 
+  console.error('scene ready');
   const runs = { glue: [], bare: [] };
   const layouts = { glue: [], bare: [] };
+  const own = [];
   for (let run = 0; run < RUNS; run++) {
     for (const mode of run % 2 === 0 ? ['glue', 'bare'] : ['bare', 'glue']) {
       const r = await sweep(mode);
       runs[mode].push(r.perFrame);
       layouts[mode].push(r.layouts);
+      if (mode === 'glue') own.push(r.glue);
     }
   }
   const glue = stats(runs.glue);
@@ -80,5 +99,6 @@ await withSeededPage(SIDE, async ({ page, context }) => {
   console.log(`terrain ${SIDE} x ${SIDE}; sweep 1280-1920-1280 px in ${STEP} px frames; ${RUNS} runs each, alternating; min / median / max`);
   console.log(`glue watching, inspector open: ${fmt(glue)} ms main thread per frame, ${fmt(stats(layouts.glue))} layouts per frame`);
   console.log(`bare scene, fixed occlusion:   ${fmt(bare)} ms main thread per frame, ${fmt(stats(layouts.bare))} layouts per frame`);
+  console.log(`of which the glue's own passes:  ${fmt(stats(own), 3)} ms per frame`);
   console.log(`ratio of the medians: ${(glue.median / bare.median).toFixed(3)} (goal at most 1.1)`);
 });
