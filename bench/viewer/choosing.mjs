@@ -28,11 +28,11 @@ await withSeededPage(SIDE, async ({ page, address, load }) => {
       window.__chosen = new Promise((done) => {
         let clicked = 0;
         document.addEventListener('click', (event) => (clicked = event.timeStamp), { capture: true, once: true });
-        const drawn = () => requestAnimationFrame(() => setTimeout(() => done(performance.now() - clicked)));
         const seen = new MutationObserver(() => {
           if (!document.querySelector('.inspecteur .terrain-style')) return;
           seen.disconnect();
-          drawn();
+          const committed = performance.now() - clicked;
+          requestAnimationFrame(() => setTimeout(() => done({ committed, drawn: performance.now() - clicked })));
         });
         seen.observe(document.querySelector('.inspecteur'), { childList: true, subtree: true });
       });
@@ -45,19 +45,19 @@ await withSeededPage(SIDE, async ({ page, address, load }) => {
     return page.evaluate(() => {
       const b = window.__bench;
       const box = document.createElement('div');
-      box.className = 'inspecteur';
-      box.style.cssText = 'position:fixed;right:12px;top:12px;width:320px;z-index:60;animation:none';
+      box.style.cssText = 'position:fixed;right:12px;top:52px;width:320px;z-index:60;background:var(--panel-bg)';
       document.body.append(box);
       const started = performance.now();
       const root = b.createRoot(box);
       b.flushSync(() => root.render(b.createElement(b.TerrainStylePanel, { layer: window.__alone, onStyleChange: () => {} })));
+      const committed = performance.now() - started;
       return new Promise((done) =>
         requestAnimationFrame(() =>
           setTimeout(() => {
-            const ms = performance.now() - started;
+            const drawn = performance.now() - started;
             root.unmount();
             box.remove();
-            done(ms);
+            done({ committed, drawn });
           }),
         ),
       );
@@ -72,10 +72,12 @@ await withSeededPage(SIDE, async ({ page, address, load }) => {
       else panel.push(await alone());
     }
   }
-  const v = stats(viewer);
-  const p = stats(panel);
+  const v = stats(viewer.map((r) => r.drawn));
+  const p = stats(panel.map((r) => r.drawn));
+  const vc = stats(viewer.map((r) => r.committed));
+  const pc = stats(panel.map((r) => r.committed));
   console.log(`terrain ${SIDE} x ${SIDE}; ${RUNS} runs each, alternating; min / median / max, ms`);
-  console.log(`click on the row to the first frame with the properties drawn: ${fmt(v, 1)}`);
-  console.log(`the style panel mounted alone to its first frame:             ${fmt(p, 1)}`);
-  console.log(`ratio of the medians: ${(v.median / p.median).toFixed(2)} (goal at most 1.3)`);
+  console.log(`click on the row to the first frame with the properties drawn: ${fmt(v, 1)} (in the document after ${fmt(vc, 1)})`);
+  console.log(`the style panel mounted alone to its first frame:             ${fmt(p, 1)} (in the document after ${fmt(pc, 1)})`);
+  console.log(`ratio of the medians: ${(v.median / p.median).toFixed(2)} to the frame, ${(vc.median / pc.median).toFixed(2)} to the document (goal at most 1.3)`);
 });

@@ -82,7 +82,6 @@ await withSeededPage(SIDE, async ({ page, context }) => {
     return { perFrame: (after.task - before.task) / frames, layouts: (after.layouts - before.layouts) / frames, glue: glueMs / frames };
   }
 
-  console.error('scene ready');
   const runs = { glue: [], bare: [] };
   const layouts = { glue: [], bare: [] };
   const own = [];
