@@ -1,8 +1,8 @@
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { dbSelectDatasets, loadProjectTerrains, saveProjectThumbnail, type ProjectRow } from '../data';
+import { useCallback, useEffect, useMemo, useRef, useState, type CSSProperties } from 'react';
+import { dbSelectDatasets, isMonitoringDemo, loadProjectTerrains, saveProjectThumbnail, type ProjectRow } from '../data';
 import { ViewStatsBar, ViewportCanvas, type SceneManager } from '../scene';
 import { createEnuProjector } from '../scene/geodesy';
-import { subscribeTheme, themeBackgroundColor, writeLastStage, type LeaveGuard } from '../shell';
+import { StageBar, subscribeTheme, themeBackgroundColor, type LeaveGuard } from '../shell';
 import {
   appendProgressStep,
   GebcoContextPanel,
@@ -14,11 +14,20 @@ import {
   type Measurement,
   type ProgressStep,
 } from '../terrain';
+import { ViewerInspector } from './inspector/ViewerInspector';
+import { useTerrainRename } from './inspector/useTerrainRename';
 import { clearKeyframeIconCache, gebcoContextScene, setSansTerrain, setWorldProjector } from './laterSceneCalls';
 import { applyLighting, parseLighting } from './lighting';
 import { pushMeasurements } from './measurementPush';
 import { openTerrains } from './openTerrains';
+import { useOcclusion } from './occlusion/useOcclusion';
 import { projectCentreOrigin, projectCentreProjector } from './projectCentre';
+import { goTo } from './selection/goTo';
+import { useFamilies } from './selection/useFamilies';
+import { useViewerSelection } from './selection/useViewerSelection';
+import { SitePanel } from './sitePanel/SitePanel';
+import { useMonitoringDemo } from './stages/useMonitoringDemo';
+import { useStageEffects } from './stages/useStageEffects';
 import type { FailedTerrain, TerrainLayer } from './terrainLayer';
 import { useNotice } from './useNotice';
 import { useNoTerrainFrame } from './useNoTerrainFrame';
@@ -54,15 +63,33 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
   const [terrains, setTerrains] = useState<TerrainLayer[]>([]);
   const [failed, setFailed] = useState<FailedTerrain[]>([]);
   const [measurements, setMeasurements] = useState<Measurement[]>([]);
-  const [activeTerrainId, setActiveTerrainId] = useState<string | null>(null);
   const [wizardOpen, setWizardOpen] = useState(false);
   const [contextStatus, setContextStatus] = useState<ContextStatus>('idle');
-  // Until the site tree gives the site panel a body, it stays folded so the empty hint shows.
-  const [sitePanelFolded] = useState(true);
+  // Until the site tree gives the site panel its body, it starts folded so the empty hint shows.
+  const [sitePanelFolded, setSitePanelFolded] = useState(true);
+  const viewportRef = useRef<HTMLElement>(null);
   const lighting = useRef(parseLighting(project));
   const [notice, showNotice] = useNotice();
 
   const edits = useTerrainEdits({ projectId, scene, lighting, terrains, setTerrains });
+  const renommerTerrain = useTerrainRename({ setTerrains, showNotice });
+  const lists = useMemo(() => ({ terrain: terrains, measurement: measurements }), [terrains, measurements]);
+  const sel = useViewerSelection({ lists });
+  const { selection, panel, stage } = sel.state;
+  const activeTerrainId = sel.state.selected.terrain;
+  const activeTerrain = terrains.find((t) => t.id === activeTerrainId) ?? null;
+  const { families } = useFamilies({ scene, terrains, counts: { terrains: terrains.length, measurements: measurements.length } });
+  useStageEffects(projectId, stage, panel === 'simulation', false);
+  useMonitoringDemo(isMonitoringDemo(project), sel.changerEtape);
+  useOcclusion(viewportRef, scene);
+
+  // The first terrain is the active one until the user picks another, and after the active one goes.
+  const selectTerrain = sel.select;
+  useEffect(() => {
+    if (activeTerrainId !== null && terrains.some((t) => t.id === activeTerrainId)) return;
+    const first = terrains[0]?.id ?? null;
+    if (first !== activeTerrainId) selectTerrain('terrain', first);
+  }, [terrains, activeTerrainId, selectTerrain]);
   const primary = terrains[0] ?? null;
   const primaryProjector = useMemo(() => (primary ? createEnuProjector(primary.origin) : null), [primary?.origin]);
 
@@ -88,7 +115,7 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
     terrainsVisible: true,
     onLayer: (layer) => {
       setTerrains((layers) => [...layers, layer]);
-      setActiveTerrainId(layer.id);
+      selectTerrain('terrain', layer.id);
       void saveThumbnail();
     },
   });
@@ -99,11 +126,7 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
     terrains,
     measurements,
     onRemoved: (id) => {
-      setTerrains((layers) => {
-        const rest = layers.filter((t) => t.id !== id);
-        setActiveTerrainId((active) => (active === id || active === null ? (rest[0]?.id ?? null) : active));
-        return rest;
-      });
+      setTerrains((layers) => layers.filter((t) => t.id !== id));
       setFailed((rows) => rows.filter((row) => row.id !== id));
       setMeasurements((list) => list.filter((m) => m.layerId !== id));
       void saveThumbnail();
@@ -140,7 +163,6 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
         onTerrains: (layers, failures) => {
           setTerrains(layers);
           setFailed(failures);
-          setActiveTerrainId(layers[0]?.id ?? null);
         },
       })
         .catch((error: unknown) => {
@@ -159,8 +181,6 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
     },
     [],
   );
-
-  useEffect(() => writeLastStage(projectId, 'preparer'), [projectId]);
 
   // Told only when the answer changes.
   const ready = !loading && terrains.length > 0;
@@ -221,9 +241,31 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
 
   return (
     <div className="app-shell visionneuse" data-elements-site={siteItemCount}>
-      <div className="app-body">
-        <div className="viewport" data-chargement={loading ? 'oui' : 'non'} data-terrain-actif={activeTerrainId ?? undefined}>
+      <div className="app-body" style={{ '--pied-frise': '0px' } as CSSProperties}>
+        <SitePanel
+          replie={sitePanelFolded}
+          onReplier={setSitePanelFolded}
+          compte={siteItemCount}
+          terrains={terrains}
+          selection={selection}
+          onChoisir={sel.choisir}
+          onAller={(item) => scene && goTo(scene, item)}
+        />
+        <main
+          ref={viewportRef}
+          className="viewport"
+          data-guide="viewport"
+          data-cockpit="non"
+          data-colonne="non"
+          data-tour="non"
+          data-veille="non"
+          data-frise="non"
+          style={{ '--frise-h': '0px' } as CSSProperties}
+          data-chargement={loading ? 'oui' : 'non'}
+          data-terrain-actif={activeTerrainId ?? undefined}
+        >
           <ViewportCanvas onReady={onReady} />
+          <StageBar etape={stage} onEtape={sel.changerEtape} simulation={panel === 'simulation'} onSimulation={() => sel.basculer('simulation')} />
           <ViewStatsBar sceneManager={scene} />
           <ViewerChrome scene={scene} eclairage={lighting} onEclairage={edits.changerEclairage} />
           {loading && (
@@ -248,23 +290,33 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
               {notice.texte}
             </div>
           )}
-        </div>
+        </main>
+        <ViewerInspector
+          panel={panel}
+          terrain={activeTerrain}
+          onStyleChange={edits.changerStyle}
+          onSupprimerTerrain={(id) => removal.demander(id)}
+          onRenommerTerrain={renommerTerrain}
+          retour={sel.retour}
+          onFermer={sel.fermer}
+        >
+          {primary && scene && (
+            <GebcoContextPanel
+              open={panel === 'context'}
+              onClose={sel.fermer}
+              sceneManager={contextScene}
+              projectId={projectId}
+              primaryLayerId={primary.id}
+              primaryMetadata={primary.metadata}
+              primaryMesh={primary.mesh}
+              projector={primaryProjector}
+              onStatusChange={setContextStatus}
+              visible
+              familleVisible={families.context}
+            />
+          )}
+        </ViewerInspector>
       </div>
-      {primary && scene && (
-        <GebcoContextPanel
-          open={false}
-          onClose={() => undefined}
-          sceneManager={contextScene}
-          projectId={projectId}
-          primaryLayerId={primary.id}
-          primaryMetadata={primary.metadata}
-          primaryMesh={primary.mesh}
-          projector={primaryProjector}
-          onStatusChange={setContextStatus}
-          visible
-          familleVisible
-        />
-      )}
       {wizardOpen && (
         <TerrainImportWizard
           onClose={() => setWizardOpen(false)}

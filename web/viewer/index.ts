@@ -15,3 +15,5 @@ export {
   type VehicleTrace,
   type MarkingEntry,
 } from './readout/vehiclePositions';
+export type { ViewerSelection, SelectionType, Panel, FixedPanel } from './selection/selectionTypes';
+export { panelHelpPlace, PANEL_HELP_PLACES } from './selection/panelRules';

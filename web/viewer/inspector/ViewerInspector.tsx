@@ -1,0 +1,40 @@
+import type { ReactNode } from 'react';
+import { Inspector } from '../../shell';
+import { TerrainStylePanel, type TerrainStyle } from '../../terrain';
+import type { Panel } from '../selection/selectionTypes';
+import type { TerrainLayer } from '../terrainLayer';
+import { shownPanel } from './inspectorPanels';
+
+export interface ViewerInspectorProps {
+  panel: Panel | null;
+  terrain: TerrainLayer | null;
+  onStyleChange: (layerId: string, changed: Partial<TerrainStyle>) => void;
+  onSupprimerTerrain: (terrainId: string) => void;
+  onRenommerTerrain: (terrainId: string, name: string) => void;
+  retour?: { libelle: string; onRetour: () => void };
+  onFermer: () => void;
+  /** The workshop panels, in their order, each mounted while closed. */
+  children?: ReactNode;
+}
+
+/** The right-hand inspector: the active terrain's properties, or the open workshop panel. */
+export function ViewerInspector({ panel, terrain, onStyleChange, onSupprimerTerrain, onRenommerTerrain, retour, onFermer, children }: ViewerInspectorProps) {
+  const atelier = shownPanel(panel);
+  const properties = atelier === 'proprietes';
+  return (
+    <Inspector
+      atelier={atelier}
+      titreProprietes={properties && terrain ? terrain.name : undefined}
+      onRenommerProprietes={properties && terrain ? (name) => onRenommerTerrain(terrain.id, name) : undefined}
+      proprietes={
+        properties ? (
+          <TerrainStylePanel layer={terrain} onStyleChange={onStyleChange} onSupprimer={terrain ? () => onSupprimerTerrain(terrain.id) : undefined} />
+        ) : null
+      }
+      retour={retour}
+      onFermer={onFermer}
+    >
+      {children}
+    </Inspector>
+  );
+}
