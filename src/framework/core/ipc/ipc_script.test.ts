@@ -148,7 +148,8 @@ describe('large byte arrays', () => {
     const result = settle(ipc.invoke('write_export_file', { path: '/tmp/a', bytes: big, more: { small } }));
     void ipc.invoke('small', { bytes: small });
     expect(posts).toHaveLength(1);
-    expect(posts[0].url).toBe('/__velmora/ipc-frame');
+    // The length the host reads the body against is the body's own.
+    expect(posts[0].url).toBe(`/__velmora/ipc-frame?length=${(posts[0].init.body as Uint8Array).byteLength}`);
     expect(posts[0].init.method).toBe('POST');
     expect('byteLength' in posts[0].init.body).toBe(true);
     const call = await readFrame(window, posts[0].init.body);
@@ -590,7 +591,7 @@ describe('websocket transport', () => {
     const window = dom.window as unknown as HostWindow;
     const bytes = new (window as unknown as { Uint8Array: Uint8ArrayConstructor }).Uint8Array(65_536).fill(3);
     void window.__VELMORA_IPC__.invoke('write_export_file', { path: '/tmp/v', bytes });
-    expect(posts.map((post) => post.url)).toEqual(['/__velmora/ipc-frame?label=video']);
+    expect(posts.map((post) => post.url)).toEqual([`/__velmora/ipc-frame?label=video&length=${posts[0].body.size}`]);
     expect(posts[0].body).toBeInstanceOf(dom.window.Blob);
     const call = await readFrame(window, posts[0].body);
     expect(call.args).toEqual({ path: '/tmp/v', bytes: Array.from(bytes) });

@@ -7,10 +7,10 @@
   const FRAME_MIN = 65536;
   const FRAME_FAILED = 'Sending the call to the host failed: ';
 
-  function frameAddress() {
-    const path = typeof window.__VELMORA_IPC_PATH__ === 'string' ? window.__VELMORA_IPC_PATH__ : '/__velmora/ipc';
-    const query = path.indexOf('?');
-    return '/__velmora/ipc-frame' + (query < 0 ? '' : path.slice(query));
+  // The length goes along, so the desktop engine's host, which sees no Content-Length, can refuse
+  // an oversized call before reading it and read the rest into one buffer.
+  function frameAddress(length) {
+    return hostAddress('/__velmora/ipc-frame') + 'length=' + length;
   }
 
   function frameOf(message, text, byteArrays, total) {
@@ -46,7 +46,7 @@
       pendingCalls.delete(id);
       call.reject(FRAME_FAILED + text);
     };
-    fetch(frameAddress(), { method: 'POST', body: body, credentials: 'same-origin', cache: 'no-store' }).then(
+    fetch(frameAddress(body instanceof Blob ? body.size : body.length), { method: 'POST', body: body, credentials: 'same-origin', cache: 'no-store' }).then(
       function (response) {
         if (!response.ok) {
           return response.text().then(function (text) {
