@@ -122,6 +122,10 @@ void App::handle_message(const std::shared_ptr<Window>& window, Transport* trans
     window->connect(transport);
     return;
   }
+  if (auto ack = message.find("ack"); ack != message.end()) {
+    if (ack->is_number_unsigned()) window->acknowledge(transport, ack->get<std::uint64_t>());
+    return;
+  }
   auto id = message.find("id");
   auto cmd = message.find("cmd");
   if (id == message.end() || !id->is_number_unsigned()) return;

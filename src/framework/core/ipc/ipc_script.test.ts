@@ -381,6 +381,33 @@ describe('sequence order', () => {
   });
 });
 
+describe('a bound on what the page leaves unread', () => {
+  const acks = (posted: string[]) => posted.filter((text) => text.startsWith('{"ack"')).map((text) => JSON.parse(text).ack);
+
+  it.each([
+    { name: '63 small batches: none yet', batches: Array(63).fill(10), expected: [] },
+    { name: 'the 64th batch', batches: Array(130).fill(10), expected: [64, 128] },
+    { name: 'a batch of a million characters at once', batches: [5, 1 << 20, 5], expected: [2] },
+    { name: 'characters summed over batches', batches: [1 << 19, 1 << 19, 7], expected: [2] },
+  ])('acknowledges the batches taken by count: $name', ({ batches, expected }) => {
+    const { posted, receive } = loadWebkitPage();
+    batches.forEach((length, seq) => receive(JSON.stringify([{ seq, event: 'pad', payload: 'x'.repeat(length) }])));
+    expect(acks(posted)).toEqual(expected);
+  });
+
+  it('fails every waiting and later call once the host lets it go, and sends nothing more', async () => {
+    const { ipc, sent, posted, receive } = loadWebkitPage();
+    const waiting = settle(ipc.invoke('bundle_read_file', { path: '/a' }));
+    receive({ closed: true });
+    expect(await waiting).toEqual({ ok: false, error: 'The connection to the host was closed.' });
+    expect(await settle(ipc.invoke('greet', { name: 'x' }))).toEqual({ ok: false, error: 'The connection to the host was closed.' });
+    expect(sent.map((call) => call.cmd)).toEqual(['bundle_read_file']);
+    const before = posted.length;
+    for (let seq = 0; seq < 100; seq += 1) receive({ seq, event: 'late', payload: seq });
+    expect(posted).toHaveLength(before);
+  });
+});
+
 describe('listen', () => {
   it('hands each handler the event name and payload', async () => {
     const { ipc, receive } = loadWebkitPage();
