@@ -1,8 +1,12 @@
 #include "fs_scope.hpp"
 
+#include <fcntl.h>
+#include <linux/limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <deque>
 #include <utility>
 
@@ -137,9 +141,62 @@ std::string escape_glob(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// The process's descriptor folder, opened once: looking up /proc/self/fd on every call costs
+// more than the rest of the resolution. Threads share the descriptors, so one serves them all.
+int descriptor_folder() {
+  static const int folder = ::open("/proc/self/fd", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  return folder;
+}
+
+// The path the kernel reached for the descriptor `fd`.
+std::optional<std::string> path_of(int fd) {
+  const int folder = descriptor_folder();
+  if (folder < 0) return std::nullopt;
+  char name[16];
+  std::snprintf(name, sizeof name, "%d", fd);
+  char buffer[PATH_MAX];
+  const ssize_t length = ::readlinkat(folder, name, buffer, sizeof buffer);
+  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof buffer || buffer[0] != '/') return std::nullopt;
+  std::string target(buffer, static_cast<std::size_t>(length));
+  // A folder removed meanwhile: the walk below says what the path means now.
+  if (target.ends_with(" (deleted)")) return std::nullopt;
+  return target;
+}
+
+// The kernel's own lookup, which follows links exactly as opening the path will: a few system
+// calls however deep the path is, where the walk costs one per component. O_PATH opens nothing
+// (no device, FIFO or /proc file is touched). Covers a path that exists, and a new name in an
+// existing folder; anything else is left to the walk.
+std::optional<std::string> resolve_by_kernel(const std::string& text) {
+  if (text.find('\0') != std::string::npos) return std::nullopt;
+  if (int fd = ::open(text.c_str(), O_PATH | O_CLOEXEC); fd >= 0) {
+    auto resolved = path_of(fd);
+    ::close(fd);
+    return resolved;
+  }
+  if (errno != ENOENT) return std::nullopt;
+  const std::size_t slash = text.rfind('/');
+  const std::string name = text.substr(slash + 1);
+  if (name.empty() || name == "." || name == "..") return std::nullopt;
+  const int folder = ::open(slash == 0 ? "/" : text.substr(0, slash).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return std::nullopt;
+  // A dangling link there still leads somewhere: only a name that is not there at all is appended.
+  struct stat info;
+  const bool absent = ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+  auto resolved = absent ? path_of(folder) : std::nullopt;
+  ::close(folder);
+  if (!resolved) return std::nullopt;
+  return (*resolved == "/" ? "" : *resolved) + "/" + name;
+}
+
+}  // namespace
+
 std::optional<std::filesystem::path> resolve_existing_prefix(const std::filesystem::path& path) {
   const std::string& text = path.native();
   if (text.empty() || text[0] != '/') return std::nullopt;
+  if (auto resolved = resolve_by_kernel(text)) return std::filesystem::path(std::move(*resolved));
   std::deque<std::string> pending;
   push_parts_front(pending, text);
   std::string resolved = "/";
