@@ -1,7 +1,5 @@
 #include "frame_body.hpp"
 
-#include <cstring>
-
 namespace fw {
 
 namespace {

@@ -2,7 +2,6 @@
 
 #include <libsoup/soup.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <cstring>
@@ -428,9 +427,8 @@ void ServeBackend::answer_frame(SoupServerMessage* message, GHashTable* query) {
   auto connection = found->second;
   std::unique_ptr<FrameBody> body(static_cast<FrameBody*>(g_object_steal_data(G_OBJECT(message), kFrameBodyKey)));
   if (!body) {
-    // Refused when its headers came (the status is set already), or a body libsoup never streamed.
-    if (soup_server_message_get_status(message) == 0)
-      answer_text(message, SOUP_STATUS_LENGTH_REQUIRED, *frame_length_refusal(std::nullopt));
+    // Only a body without a declared length is never collected, and that is refused unread.
+    answer_text(message, SOUP_STATUS_LENGTH_REQUIRED, *frame_length_refusal(std::nullopt));
     return;
   }
   if (auto refusal = body->end_refusal()) {
