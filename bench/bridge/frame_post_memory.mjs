@@ -1,5 +1,5 @@
 // Peak host memory while a posted call carries a large byte argument (plugin:fs|write_file of
-// 80 MB and of 512 MB) through the loopback backend in headless Chromium: this build against a
+// 80 MB and of 512 MB, and one over the cap of a posted call, 1,200 MB) through the loopback backend in headless Chromium: this build against a
 // baseline build (BASELINE_BIN), the two hosts running side by side and taking turns, several runs.
 // The peak is /proc's VmHWM, reset before each call, above the host's resting size.
 import { execFileSync } from 'node:child_process';
@@ -14,7 +14,7 @@ if (!baseline) throw new Error('Set BASELINE_BIN to the host binary to compare w
 const executablePath = process.env.CHROMIUM_PATH ?? execFileSync('which', ['chromium']).toString().trim();
 const RUNS = Number(process.env.RUNS ?? 5);
 const MB = 1024 * 1024;
-const SIZES = (process.env.SIZES_MB ?? '80,512').split(',').map(Number);
+const SIZES = (process.env.SIZES_MB ?? '80,512,1200').split(',').map(Number);
 
 function memory(pid) {
   const status = readFileSync(`/proc/${pid}/status`, 'utf8');
@@ -33,7 +33,7 @@ for (const [name, binary] of [['this build', hostBinary], ['baseline', baseline]
   const page = await browser.newPage();
   await page.goto(await url);
   await page.waitForFunction(() => window.__VELMORA_IPC__ !== undefined);
-  hosts.push({ name, home, data, child, page, peaks: new Map() });
+  hosts.push({ name, home, data, child, page, peaks: new Map(), outcomes: new Map() });
 }
 
 async function measure(host, size) {
@@ -51,7 +51,7 @@ async function measure(host, size) {
     },
     [target, size * MB],
   );
-  if (result !== 'ok') throw new Error(`${host.name}: the ${size} MB write failed: ${result}`);
+  host.outcomes.set(size, result);
   rmSync(target, { force: true });
   return (memory(host.child.pid).peak - rest) / MB;
 }
@@ -78,7 +78,7 @@ for (const size of SIZES) {
   for (const host of hosts) {
     const s = stats(host.peaks.get(size));
     console.log(`  ${host.name}: min ${s.min.toFixed(0)} / median ${s.median.toFixed(0)} / max ${s.max.toFixed(0)} MB ` +
-      `(${(s.median / size).toFixed(2)}x the payload)`);
+      `(${(s.median / size).toFixed(2)}x the payload); ${host.outcomes.get(size)}`);
   }
 }
 

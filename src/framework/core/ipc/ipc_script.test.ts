@@ -140,6 +140,23 @@ describe('large byte arrays', () => {
 
   const accepted = () => Promise.resolve({ ok: true, status: 204, text: () => Promise.resolve('') });
 
+  it('over the host\'s cap are refused with its words before anything is copied or posted', async () => {
+    const { window, ipc, posts, sent } = withFetch(accepted);
+    const Bytes = (window as unknown as { Uint8Array: Uint8ArrayConstructor }).Uint8Array;
+    // Never written, so it costs no memory.
+    const huge = new Bytes(1024 ** 3);
+    const result = await settle(ipc.invoke('plugin:fs|write_file', { path: '/tmp/big', data: huge }));
+    expect(result.ok).toBe(false);
+    const text = String((result as { error: unknown }).error);
+    expect(text).toMatch(
+      /^Sending the call to the host failed: Reading the page frame failed: the call declares \d+ bytes, more than the 1073741824 a call may carry$/,
+    );
+    // The whole frame is counted: its bytes, the call's text and the length before it.
+    expect(Number(text.match(/declares (\d+)/)![1])).toBeGreaterThan(1024 ** 3 + 4);
+    expect(posts).toEqual([]);
+    expect(sent).toEqual([]);
+  });
+
   it('are posted whole as one buffer from the desktop; smaller ones stay in the text', async () => {
     const { window, ipc, sent, posts, receive } = withFetch(accepted);
     const Bytes = (window as unknown as { Uint8Array: Uint8ArrayConstructor }).Uint8Array;

@@ -6,6 +6,10 @@
   // text each array is the marker and its index. The reply comes back like any other.
   const FRAME_MIN = 65536;
   const FRAME_FAILED = 'Sending the call to the host failed: ';
+  // The host's cap on a posted call (fw::kMostFrameBytes). It refuses a larger one before reading
+  // it, by closing the connection, which a browser reports only as a failed fetch: the same
+  // refusal is given here, with the host's words.
+  const FRAME_MOST = 1073741824;
 
   // The length goes along, so the desktop engine's host, which sees no Content-Length, can refuse
   // an oversized call before reading it and read the rest into one buffer.
@@ -26,11 +30,17 @@
         ',"args":' +
         text.slice(text.indexOf('"args":') + 7),
     );
+    const size = 4 + header.length + total;
+    if (size > FRAME_MOST) {
+      // Before anything is copied: the call rejects with this text, as with the host's refusals.
+      throw FRAME_FAILED + 'Reading the page frame failed: the call declares ' + size + ' bytes, more than the ' +
+        FRAME_MOST + ' a call may carry';
+    }
     const length = new Uint8Array(4);
     new DataView(length.buffer).setUint32(0, header.length, true);
     const parts = [length, header].concat(byteArrays);
     if (!transport.postsBuffers) return new Blob(parts, { type: 'application/octet-stream' });
-    const frame = new Uint8Array(4 + header.length + total);
+    const frame = new Uint8Array(size);
     let at = 0;
     for (const part of parts) {
       frame.set(part, at);
