@@ -1,7 +1,7 @@
-// Peak host memory while a posted call carries a large byte argument (plugin:fs|write_file of
-// 80 MB and of 512 MB, and one over the cap of a posted call, 1,200 MB) through the loopback backend in headless Chromium: this build against a
-// baseline build (BASELINE_BIN), the two hosts running side by side and taking turns, several runs.
-// The peak is /proc's VmHWM, reset before each call, above the host's resting size.
+// Peak host memory while a posted call carries a large byte argument through the loopback backend
+// in headless Chromium: plugin:fs|write_file of 80 MB, of 512 MB and of 1,200 MB (over the cap of a
+// posted call). With BASELINE_BIN, a baseline build runs beside this one, the two taking turns,
+// several runs. The peak is /proc's VmHWM, reset before each call, above the host's resting size.
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -10,7 +10,6 @@ import { chromium } from 'playwright-core';
 import { hostBinary, startServeHost } from '../lib/serveHost.mjs';
 
 const baseline = process.env.BASELINE_BIN;
-if (!baseline) throw new Error('Set BASELINE_BIN to the host binary to compare with.');
 const executablePath = process.env.CHROMIUM_PATH ?? execFileSync('which', ['chromium']).toString().trim();
 const RUNS = Number(process.env.RUNS ?? 5);
 const MB = 1024 * 1024;
@@ -25,7 +24,7 @@ function memory(pid) {
 const browser = await chromium.launch({ executablePath, headless: true,
   args: ['--disable-gpu', '--disable-background-networking', '--no-first-run'] });
 const hosts = [];
-for (const [name, binary] of [['this build', hostBinary], ['baseline', baseline]]) {
+for (const [name, binary] of [['this build', hostBinary], ['baseline', baseline]].filter(([, b]) => b)) {
   const home = mkdtempSync(join(tmpdir(), 'velmora-frame-memory-'));
   const data = join(home, 'data/com.velmora3.app');
   mkdirSync(data, { recursive: true });

@@ -1,6 +1,6 @@
 // The desktop window's side of frame_post_memory.mjs (WebKitGTK under Xvfb): peak host memory while
-// plugin:fs|write_file carries 80 MB and 512 MB posted from the page, this build against a baseline
-// build (BASELINE_BIN), the two hosts taking turns, several runs. The page and this script take
+// plugin:fs|write_file carries 80 MB and 512 MB posted from the page; with BASELINE_BIN, against
+// a baseline build, the two hosts taking turns, several runs. The page and this script take
 // turns through the page's log (it says it is ready) and a flag file it waits for, so the peak is
 // reset and the resting size read just before each call.
 import { spawn } from 'node:child_process';
@@ -11,7 +11,6 @@ import { join, resolve } from 'node:path';
 const root = resolve(import.meta.dirname, '../..');
 const current = process.env.VELMORA3_BIN ?? join(root, 'build/velmora3-test-host');
 const baseline = process.env.BASELINE_BIN;
-if (!baseline) throw new Error('Set BASELINE_BIN to the host binary to compare with.');
 const RUNS = Number(process.env.RUNS ?? 3);
 const ROUNDS = Number(process.env.ROUNDS ?? 2);
 const SIZES = (process.env.SIZES_MB ?? '80,512').split(',').map(Number);
@@ -95,7 +94,8 @@ async function session(binary) {
 
 const all = { 'this build': new Map(), baseline: new Map() };
 for (let round = 0; round < ROUNDS; round++) {
-  const order = round % 2 === 0 ? [['this build', current], ['baseline', baseline]] : [['baseline', baseline], ['this build', current]];
+  const both = [['this build', current], ['baseline', baseline]].filter(([, binary]) => binary);
+  const order = round % 2 === 0 ? both : [...both].reverse();
   for (const [name, binary] of order) {
     for (const [size, values] of await session(binary)) all[name].set(size, [...(all[name].get(size) ?? []), ...values]);
   }
@@ -106,7 +106,7 @@ const stats = (values) => {
 };
 for (const size of SIZES) {
   console.log(`plugin:fs|write_file of ${size} MB, desktop, ${ROUNDS * RUNS} runs: host peak above rest`);
-  for (const [name, peaks] of Object.entries(all)) {
+  for (const [name, peaks] of Object.entries(all).filter(([, peaks]) => peaks.size > 0)) {
     const s = stats(peaks.get(size));
     console.log(`  ${name}: min ${s.min.toFixed(0)} / median ${s.median.toFixed(0)} / max ${s.max.toFixed(0)} MB ` +
       `(${(s.median / size).toFixed(2)}x the payload)`);
