@@ -2,10 +2,13 @@
 
 #include <fcntl.h>
 #include <linux/limits.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <utility>
@@ -121,9 +124,20 @@ std::string require_absolute(const std::filesystem::path& dir, const char* step)
   return escape_glob(resolved ? resolved->string() : dir.lexically_normal().string());
 }
 
+// "<folder>/**" with a plain folder, the form most scope entries take: a prefix test gives the
+// same answer as matching it, at a fraction of the cost, on every path the program checks.
+std::optional<bool> match_below_folder(std::string_view pattern, std::string_view text) {
+  if (!pattern.ends_with("/**")) return std::nullopt;
+  const std::string_view folder = pattern.substr(0, pattern.size() - 3);
+  if (folder.find_first_of("*?[]\\") != std::string_view::npos) return std::nullopt;
+  return text.size() > folder.size() && text.starts_with(folder) && text[folder.size()] == '/';
+}
+
 bool any_match(const std::vector<std::string>& patterns, const std::string& text) {
-  for (const auto& pattern : patterns)
-    if (match(pattern, text)) return true;
+  for (const auto& pattern : patterns) {
+    const auto below = match_below_folder(pattern, text);
+    if (below ? *below : match(pattern, text)) return true;
+  }
   return false;
 }
 
@@ -165,30 +179,63 @@ std::optional<std::string> path_of(int fd) {
   return target;
 }
 
-// The kernel's own lookup, which follows links exactly as opening the path will: a few system
-// calls however deep the path is, where the walk costs one per component. O_PATH opens nothing
-// (no device, FIFO or /proc file is touched). Covers a path that exists, and a new name in an
-// existing folder; anything else is left to the walk.
+// `text` in normal form, as the kernel reads it when no component is a link.
+std::string normal_form(const std::string& text) {
+  std::string normal = std::filesystem::path(text).lexically_normal().native();
+  if (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+  return normal;
+}
+
+// Opens `text` with O_PATH (nothing is opened for reading: no device, FIFO or /proc file is
+// touched) and says where the kernel's own lookup, which follows links exactly as opening the path
+// will, arrived. Most paths hold no link: then one call proves it and the answer is the path in
+// normal form; otherwise the descriptor's path is read back. -1 with errno when it cannot be opened.
+int open_resolved(const std::string& text, int flags, std::string& where) {
+  open_how how{};
+  how.flags = static_cast<std::uint64_t>(O_PATH | O_CLOEXEC | flags);
+  how.resolve = RESOLVE_NO_SYMLINKS;
+  // A leading "//" is the one spelling the normal form may read otherwise than the kernel.
+  if (!text.starts_with("//")) {
+    const int fd = static_cast<int>(::syscall(SYS_openat2, AT_FDCWD, text.c_str(), &how, sizeof how));
+    if (fd >= 0) {
+      where = normal_form(text);
+      return fd;
+    }
+    if (errno != ELOOP && errno != ENOSYS) return -1;
+  }
+  const int fd = ::open(text.c_str(), O_PATH | O_CLOEXEC | flags);
+  if (fd < 0) return -1;
+  auto resolved = path_of(fd);
+  if (!resolved) {
+    ::close(fd);
+    errno = EINVAL;  // not ENOENT: the walk decides
+    return -1;
+  }
+  where = std::move(*resolved);
+  return fd;
+}
+
+// A few system calls however deep the path is, where the walk costs one per component. Covers a
+// path that exists, and a new name in an existing folder; anything else is left to the walk.
 std::optional<std::string> resolve_by_kernel(const std::string& text) {
   if (text.find('\0') != std::string::npos) return std::nullopt;
-  if (int fd = ::open(text.c_str(), O_PATH | O_CLOEXEC); fd >= 0) {
-    auto resolved = path_of(fd);
+  std::string where;
+  if (int fd = open_resolved(text, 0, where); fd >= 0) {
     ::close(fd);
-    return resolved;
+    return where;
   }
   if (errno != ENOENT) return std::nullopt;
   const std::size_t slash = text.rfind('/');
   const std::string name = text.substr(slash + 1);
   if (name.empty() || name == "." || name == "..") return std::nullopt;
-  const int folder = ::open(slash == 0 ? "/" : text.substr(0, slash).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  const int folder = open_resolved(slash == 0 ? "/" : text.substr(0, slash), O_DIRECTORY, where);
   if (folder < 0) return std::nullopt;
   // A dangling link there still leads somewhere: only a name that is not there at all is appended.
   struct stat info;
   const bool absent = ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
-  auto resolved = absent ? path_of(folder) : std::nullopt;
   ::close(folder);
-  if (!resolved) return std::nullopt;
-  return (*resolved == "/" ? "" : *resolved) + "/" + name;
+  if (!absent) return std::nullopt;
+  return (where == "/" ? "" : where) + "/" + name;
 }
 
 }  // namespace

@@ -31,6 +31,21 @@ TEST(GlobMatch, StarStaysInOneComponentAndDoubleStarCrosses) {
   }
 }
 
+TEST(FsScope, EveryPatternJudgesAPathAsMatchingItWould) {
+  // "<folder>/**" is judged by its prefix; the answer must not change with that.
+  const char* patterns[] = {"/data/**", "/**", "/da*/**", "/data/\\*x/**", "/data/**/v.mp4", "/data/*"};
+  const char* paths[] = {"/data", "/data/", "/data/a", "/data/a/b", "/database/a", "/", "/other", "/data/*x/y",
+                         "/data/ax/y", "/data/v.mp4", "/dat"};
+  for (const char* pattern : patterns) {
+    fw::FsScope scope;
+    scope.allow_pattern(pattern);
+    for (const char* path : paths) {
+      SCOPED_TRACE(std::string(pattern) + " ~ " + path);
+      EXPECT_EQ(scope.allows_resolved(path, fw::FsAccess::Read), fw::glob_match(pattern, path));
+    }
+  }
+}
+
 TEST(FsScope, AllowedFolderCoversItselfAndBelowButNotItsNeighbours) {
   fw::FsScope scope;
   scope.allow_directory("/home/u/data/projects/", true);
