@@ -126,10 +126,18 @@ std::string require_absolute(const std::filesystem::path& dir, const char* step)
 
 // "<folder>/**" with a plain folder, the form most scope entries take: a prefix test gives the
 // same answer as matching it, at a fraction of the cost, on every path the program checks.
+bool has_glob(std::string_view text) {
+  for (char c : text)
+    if (c == '*' || c == '?' || c == '[' || c == ']' || c == '\\') return true;
+  return false;
+}
+
 std::optional<bool> match_below_folder(std::string_view pattern, std::string_view text) {
-  if (!pattern.ends_with("/**")) return std::nullopt;
-  const std::string_view folder = pattern.substr(0, pattern.size() - 3);
-  if (folder.find_first_of("*?[]\\") != std::string_view::npos) return std::nullopt;
+  const bool below = pattern.ends_with("/**");
+  const std::string_view folder = below ? pattern.substr(0, pattern.size() - 3) : pattern;
+  if (has_glob(folder)) return std::nullopt;
+  // A pattern with no glob character at all names one path.
+  if (!below) return pattern == text;
   return text.size() > folder.size() && text.starts_with(folder) && text[folder.size()] == '/';
 }
 
@@ -177,13 +185,6 @@ std::optional<std::string> path_of(int fd) {
   // A folder removed meanwhile: the walk below says what the path means now.
   if (target.ends_with(" (deleted)")) return std::nullopt;
   return target;
-}
-
-// `text` in normal form, as the kernel reads it when no component is a link.
-std::string normal_form(const std::string& text) {
-  std::string normal = std::filesystem::path(text).lexically_normal().native();
-  if (normal.size() > 1 && normal.back() == '/') normal.pop_back();
-  return normal;
 }
 
 // Opens `text` with O_PATH (nothing is opened for reading: no device, FIFO or /proc file is
@@ -239,6 +240,23 @@ std::optional<std::string> resolve_by_kernel(const std::string& text) {
 }
 
 }  // namespace
+
+std::string normal_form(const std::string& text) {
+  // Most paths are in normal form already; telling so costs a few scans, normalising an allocation
+  // per component.
+  bool plain = true;
+  for (std::size_t start = 0; plain && start <= text.size();) {
+    std::size_t end = text.find('/', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view part(text.data() + start, end - start);
+    // An empty part is a doubled slash, except before the leading slash and after a trailing one.
+    if (part == "." || part == ".." || (part.empty() && start != 0 && end != text.size())) plain = false;
+    start = end + 1;
+  }
+  std::string normal = plain ? text : std::filesystem::path(text).lexically_normal().native();
+  if (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+  return normal;
+}
 
 std::optional<std::filesystem::path> resolve_existing_prefix(const std::filesystem::path& path) {
   const std::string& text = path.native();

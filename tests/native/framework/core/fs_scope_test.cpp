@@ -31,9 +31,25 @@ TEST(GlobMatch, StarStaysInOneComponentAndDoubleStarCrosses) {
   }
 }
 
+TEST(NormalForm, TakesDotsAndDoubledSlashesAndLeavesNamesThatMerelyHoldDots) {
+  const struct {
+    const char* text;
+    const char* normal;
+  } cases[] = {
+      {"/a/b", "/a/b"},     {"/a/b/", "/a/b"},   {"/a//b", "/a/b"},   {"/a/./b", "/a/b"},
+      {"/a/../b", "/b"},    {"/a/..", "/"},      {"/a/.", "/a"},      {"/", "/"},
+      {"/..", "/"},         {"/a/.b", "/a/.b"},  {"/a/..b", "/a/..b"}, {"/a/b..", "/a/b.."},
+      {"/a/b/../../..", "/"}, {"/a/b/./", "/a/b"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(fw::normal_form(c.text), c.normal);
+  }
+}
+
 TEST(FsScope, EveryPatternJudgesAPathAsMatchingItWould) {
   // "<folder>/**" is judged by its prefix; the answer must not change with that.
-  const char* patterns[] = {"/data/**", "/**", "/da*/**", "/data/\\*x/**", "/data/**/v.mp4", "/data/*"};
+  const char* patterns[] = {"/data", "/data/**", "/**", "/da*/**", "/data/\\*x/**", "/data/**/v.mp4", "/data/*"};
   const char* paths[] = {"/data", "/data/", "/data/a", "/data/a/b", "/database/a", "/", "/other", "/data/*x/y",
                          "/data/ax/y", "/data/v.mp4", "/dat"};
   for (const char* pattern : patterns) {
