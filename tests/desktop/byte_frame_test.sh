@@ -49,8 +49,11 @@ read -r -d '' script <<SCRIPT || true
     await log("read=" + (back instanceof Uint8Array) + " " + back.length + " wrong=" + wrong);
     const long = await ipc.invoke("plugin:fs|read_text_file", { path: "$text" });
     await log("text=" + long.length + " " + long.charCodeAt(0));
-    const broken = await fetch("/__velmora/ipc-frame", { method: "POST", body: new Uint8Array([2, 0, 0, 0, 123, 125]) });
-    await log("broken=" + broken.status + " " + (await broken.text()).trim());
+    const frame = new Uint8Array([2, 0, 0, 0, 123, 125]);
+    for (const [name, query] of [["broken", "?length=6"], ["over", "?length=1073741825"], ["short", "?length=100"], ["unsized", ""]]) {
+      const answer = await fetch("/__velmora/ipc-frame" + query, { method: "POST", body: frame });
+      await log(name + "=" + answer.status + " " + (await answer.text()).trim());
+    }
   } catch (error) {
     await log("error=" + error);
   }
@@ -68,6 +71,12 @@ log_has "$work/page.log" "read=true 67108864 wrong=-1" || fail "the 64 MB read c
 log_has "$work/page.log" "text=200000 120" || fail "the long text came back wrong: $(cat "$work/page.log")"
 log_has "$work/page.log" "broken=400 Reading the page frame failed: the header names no byte mark" ||
   fail "a broken frame was not refused: $(cat "$work/page.log")"
+log_has "$work/page.log" "over=413 Reading the page frame failed: the call declares 1073741825 bytes, more than the 1073741824 a call may carry" ||
+  fail "a call over the cap was not refused: $(cat "$work/page.log")"
+log_has "$work/page.log" "short=400 Reading the page frame failed: the body ended after 6 of its declared 100 bytes" ||
+  fail "a body shorter than declared was not refused: $(cat "$work/page.log")"
+log_has "$work/page.log" "unsized=411 Reading the page frame failed: the call declares no length" ||
+  fail "a call without a length was not refused: $(cat "$work/page.log")"
 [[ $(stat -c %s "$target") -eq 3000000 ]] || fail "the file has $(stat -c %s "$target") bytes, not 3000000"
 python3 - "$target" <<'PY' || fail "the file's bytes differ from the page's"
 import sys

@@ -122,6 +122,10 @@ void App::handle_message(const std::shared_ptr<Window>& window, Transport* trans
     window->connect(transport);
     return;
   }
+  if (auto ack = message.find("ack"); ack != message.end()) {
+    if (ack->is_number_unsigned()) window->acknowledge(transport, ack->get<std::uint64_t>());
+    return;
+  }
   auto id = message.find("id");
   auto cmd = message.find("cmd");
   if (id == message.end() || !id->is_number_unsigned()) return;
@@ -198,7 +202,36 @@ void App::finish_exit() {
     windows_.clear();
   }
   backend_->shutdown(*this);
-  loop_.quit();
+  exit_plugins();
+}
+
+// The loop ends once every plug-in has let go (a database finishing its queued statements), or
+// after kPluginExitWait; it keeps turning meanwhile, so that waiting blocks nothing.
+void App::exit_plugins() {
+  struct Waiting {
+    std::size_t left;
+    bool quit = false;
+  };
+  auto waiting = std::make_shared<Waiting>(Waiting{plugins_.size() + 1});
+  // Once quit, nothing of this application is touched: late answers may come after it is gone.
+  auto quit = [this, waiting] {
+    if (waiting->quit) return;
+    waiting->quit = true;
+    loop_.quit();
+  };
+  auto one_done = [waiting, quit] {
+    if (--waiting->left == 0) quit();
+  };
+  loop_.post_after(std::chrono::duration_cast<std::chrono::milliseconds>(kPluginExitWait), quit);
+  for (const auto& plugin : plugins_) {
+    try {
+      plugin->exit(*this, one_done);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "Ending the %s plug-in failed: %s\n", plugin->name().c_str(), e.what());
+      one_done();
+    }
+  }
+  one_done();
 }
 
 void App::on_ready() {

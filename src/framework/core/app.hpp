@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <functional>
@@ -32,6 +33,9 @@ using RunEventHandler = std::function<void(App&, RunEvent)>;
 /// A running application: its windows, plug-ins, state objects, scopes and event loop.
 class App {
  public:
+  /// How long the loop waits at exit for the plug-ins to let go (Plugin::exit).
+  static constexpr std::chrono::seconds kPluginExitWait{2};
+
   ~App();
   App(const App&) = delete;
   App& operator=(const App&) = delete;
@@ -94,6 +98,7 @@ class App {
   App(AppContext context, std::unique_ptr<Backend> backend, std::vector<std::string> arguments);
   void on_ready();
   void finish_exit();
+  void exit_plugins();
   void handle_message(const std::shared_ptr<Window>& window, Transport* transport, Json message);
 
   EventLoop loop_;

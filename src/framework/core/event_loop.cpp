@@ -14,7 +14,9 @@ EventLoop::~EventLoop() {
   g_main_context_unref(context_);
 }
 
-void EventLoop::post(std::function<void()> task) {
+void EventLoop::post(std::function<void()> task) { post_on(context_, std::move(task)); }
+
+void EventLoop::post_on(GMainContext* context, std::function<void()> task) {
   // An idle source rather than g_main_context_invoke: invoke would run at once when called on the
   // loop thread, and callers rely on "later, in posting order".
   auto* heap = new std::function<void()>(std::move(task));
@@ -27,7 +29,7 @@ void EventLoop::post(std::function<void()> task) {
         return G_SOURCE_REMOVE;
       },
       heap, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
-  g_source_attach(source, context_);
+  g_source_attach(source, context);
   g_source_unref(source);
 }
 

@@ -17,6 +17,8 @@ class EventLoop {
 
   /// Runs `task` on the loop thread soon; safe from any thread, never waits for the loop.
   void post(std::function<void()> task);
+  /// The same for the loop of `context`, for a thread that may outlive this object.
+  static void post_on(GMainContext* context, std::function<void()> task);
   /// Runs `task` on the loop thread once `delay` has passed; safe from any thread.
   void post_after(std::chrono::milliseconds delay, std::function<void()> task);
   /// Blocks the calling thread (which becomes the loop thread) until quit().

@@ -1,8 +1,15 @@
 #include "fs_scope.hpp"
 
+#include <fcntl.h>
+#include <linux/limits.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <utility>
 
@@ -117,9 +124,28 @@ std::string require_absolute(const std::filesystem::path& dir, const char* step)
   return escape_glob(resolved ? resolved->string() : dir.lexically_normal().string());
 }
 
+// "<folder>/**" with a plain folder, the form most scope entries take: a prefix test gives the
+// same answer as matching it, at a fraction of the cost, on every path the program checks.
+bool has_glob(std::string_view text) {
+  for (char c : text)
+    if (c == '*' || c == '?' || c == '[' || c == ']' || c == '\\') return true;
+  return false;
+}
+
+std::optional<bool> match_below_folder(std::string_view pattern, std::string_view text) {
+  const bool below = pattern.ends_with("/**");
+  const std::string_view folder = below ? pattern.substr(0, pattern.size() - 3) : pattern;
+  if (has_glob(folder)) return std::nullopt;
+  // A pattern with no glob character at all names one path.
+  if (!below) return pattern == text;
+  return text.size() > folder.size() && text.starts_with(folder) && text[folder.size()] == '/';
+}
+
 bool any_match(const std::vector<std::string>& patterns, const std::string& text) {
-  for (const auto& pattern : patterns)
-    if (match(pattern, text)) return true;
+  for (const auto& pattern : patterns) {
+    const auto below = match_below_folder(pattern, text);
+    if (below ? *below : match(pattern, text)) return true;
+  }
   return false;
 }
 
@@ -137,9 +163,105 @@ std::string escape_glob(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// The process's descriptor folder, opened once: looking up /proc/self/fd on every call costs
+// more than the rest of the resolution. Threads share the descriptors, so one serves them all.
+int descriptor_folder() {
+  static const int folder = ::open("/proc/self/fd", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  return folder;
+}
+
+// The path the kernel reached for the descriptor `fd`.
+std::optional<std::string> path_of(int fd) {
+  const int folder = descriptor_folder();
+  if (folder < 0) return std::nullopt;
+  char name[16];
+  std::snprintf(name, sizeof name, "%d", fd);
+  char buffer[PATH_MAX];
+  const ssize_t length = ::readlinkat(folder, name, buffer, sizeof buffer);
+  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof buffer || buffer[0] != '/') return std::nullopt;
+  std::string target(buffer, static_cast<std::size_t>(length));
+  // A folder removed meanwhile: the walk below says what the path means now.
+  if (target.ends_with(" (deleted)")) return std::nullopt;
+  return target;
+}
+
+// Opens `text` with O_PATH (nothing is opened for reading: no device, FIFO or /proc file is
+// touched) and says where the kernel's own lookup, which follows links exactly as opening the path
+// will, arrived. Most paths hold no link: then one call proves it and the answer is the path in
+// normal form; otherwise the descriptor's path is read back. -1 with errno when it cannot be opened.
+int open_resolved(const std::string& text, int flags, std::string& where) {
+  open_how how{};
+  how.flags = static_cast<std::uint64_t>(O_PATH | O_CLOEXEC | flags);
+  how.resolve = RESOLVE_NO_SYMLINKS;
+  // A leading "//" is the one spelling the normal form may read otherwise than the kernel.
+  if (!text.starts_with("//")) {
+    const int fd = static_cast<int>(::syscall(SYS_openat2, AT_FDCWD, text.c_str(), &how, sizeof how));
+    if (fd >= 0) {
+      where = normal_form(text);
+      return fd;
+    }
+    if (errno != ELOOP && errno != ENOSYS) return -1;
+  }
+  const int fd = ::open(text.c_str(), O_PATH | O_CLOEXEC | flags);
+  if (fd < 0) return -1;
+  auto resolved = path_of(fd);
+  if (!resolved) {
+    ::close(fd);
+    errno = EINVAL;  // not ENOENT: the walk decides
+    return -1;
+  }
+  where = std::move(*resolved);
+  return fd;
+}
+
+// A few system calls however deep the path is, where the walk costs one per component. Covers a
+// path that exists, and a new name in an existing folder; anything else is left to the walk.
+std::optional<std::string> resolve_by_kernel(const std::string& text) {
+  if (text.find('\0') != std::string::npos) return std::nullopt;
+  std::string where;
+  if (int fd = open_resolved(text, 0, where); fd >= 0) {
+    ::close(fd);
+    return where;
+  }
+  if (errno != ENOENT) return std::nullopt;
+  const std::size_t slash = text.rfind('/');
+  const std::string name = text.substr(slash + 1);
+  if (name.empty() || name == "." || name == "..") return std::nullopt;
+  const int folder = open_resolved(slash == 0 ? "/" : text.substr(0, slash), O_DIRECTORY, where);
+  if (folder < 0) return std::nullopt;
+  // A dangling link there still leads somewhere: only a name that is not there at all is appended.
+  struct stat info;
+  const bool absent = ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+  ::close(folder);
+  if (!absent) return std::nullopt;
+  return (where == "/" ? "" : where) + "/" + name;
+}
+
+}  // namespace
+
+std::string normal_form(const std::string& text) {
+  // Most paths are in normal form already; telling so costs a few scans, normalising an allocation
+  // per component.
+  bool plain = true;
+  for (std::size_t start = 0; plain && start <= text.size();) {
+    std::size_t end = text.find('/', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view part(text.data() + start, end - start);
+    // An empty part is a doubled slash, except before the leading slash and after a trailing one.
+    if (part == "." || part == ".." || (part.empty() && start != 0 && end != text.size())) plain = false;
+    start = end + 1;
+  }
+  std::string normal = plain ? text : std::filesystem::path(text).lexically_normal().native();
+  if (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+  return normal;
+}
+
 std::optional<std::filesystem::path> resolve_existing_prefix(const std::filesystem::path& path) {
   const std::string& text = path.native();
   if (text.empty() || text[0] != '/') return std::nullopt;
+  if (auto resolved = resolve_by_kernel(text)) return std::filesystem::path(std::move(*resolved));
   std::deque<std::string> pending;
   push_parts_front(pending, text);
   std::string resolved = "/";

@@ -18,6 +18,10 @@ bool glob_match(std::string_view pattern, std::string_view path);
 /// `text` with every glob character escaped, so it matches only itself.
 std::string escape_glob(std::string_view text);
 
+/// `text` in lexically normal form ("." and ".." taken, doubled slashes joined), without a
+/// trailing slash.
+std::string normal_form(const std::string& text);
+
 /// The path the system reaches when it opens `path`: every existing component resolved (links
 /// followed, also dangling ones, ".." taken after the link), the missing rest appended in normal
 /// form. Nothing for a relative path or a link loop.

@@ -14,9 +14,7 @@ namespace fw {
 namespace {
 
 // Both in normal form; compared as text, which is what a path check on every copy can afford.
-bool is_under(const std::filesystem::path& path, const std::filesystem::path& folder) {
-  const std::string& p = path.native();
-  const std::string& f = folder.native();
+bool is_under(std::string_view p, std::string_view f) {
   if (f == "/") return !p.empty() && p[0] == '/';
   return p.starts_with(f) && (p.size() == f.size() || p[f.size()] == '/');
 }
@@ -50,10 +48,9 @@ std::filesystem::path confine_path(const PathConfinement& rule, const std::strin
   if (path.find('\0') != std::string::npos) forbidden(path);
   auto resolved = resolve_existing_prefix(path);
   if (!resolved) forbidden(path);
-  const auto lexical = std::filesystem::path(path).lexically_normal();
-  if (!rule.resource.empty() && is_under(lexical, rule.resource.lexically_normal())) forbidden(path);
+  if (!rule.resource.empty() && is_under(normal_form(path), normal_form(rule.resource.native()))) forbidden(path);
   for (const auto& never : rule.never)
-    if (is_under(*resolved, never)) forbidden(path);
+    if (is_under(resolved->native(), never.native())) forbidden(path);
   if (!rule.scope.allows_resolved(*resolved, access) && !rule.picks.grants(window_label, *resolved)) forbidden(path);
   return *resolved;
 }

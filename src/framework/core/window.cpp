@@ -117,8 +117,22 @@ void Window::flush() {
   }
   if (!transport || items.empty()) return;
   std::string batch;
-  std::size_t size = 2;
-  for (const auto& item : items) size += item.size() + 1;
+  std::size_t size = items.size() + 1;  // the brackets and the commas between items
+  for (const auto& item : items) size += item.size();
+  const std::size_t cost = size + kBatchCost;
+  if (!unread_.empty() && unread_bytes_ + cost > unread_limit_) {
+    std::fprintf(stderr, "The page of window %s stopped reading: %zu bytes sent to it are untaken; it is let go\n",
+                 label().c_str(), unread_bytes_);
+    {
+      std::scoped_lock lock(mutex_);
+      if (transport_ == transport) {
+        transport_ = nullptr;
+        forget_page();
+      }
+    }
+    transport->stalled();
+    return;
+  }
   batch.reserve(size);
   batch += '[';
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -126,7 +140,32 @@ void Window::flush() {
     batch += items[i];
   }
   batch += ']';
+  unread_.push_back(cost);
+  unread_bytes_ += cost;
   transport->deliver(batch);
+}
+
+void Window::acknowledge(Transport* transport, std::uint64_t batches) {
+  {
+    std::scoped_lock lock(mutex_);
+    if (transport_ != transport) return;
+  }
+  // Counted from the page's first batch: what is still unread is the newest ones.
+  while (delivered_acknowledged_ < batches && !unread_.empty()) {
+    unread_bytes_ -= unread_.front();
+    unread_.pop_front();
+    ++delivered_acknowledged_;
+  }
+}
+
+void Window::forget_page() {
+  ++generation_;
+  queue_.clear();
+  flush_scheduled_ = false;
+  byte_replies_.clear();
+  unread_.clear();
+  unread_bytes_ = 0;
+  delivered_acknowledged_ = 0;
 }
 
 void Window::connect(Transport* transport) {
@@ -134,30 +173,21 @@ void Window::connect(Transport* transport) {
   if (shut_) return;
   transport_ = transport;
   next_seq_ = 0;
-  ++generation_;
-  queue_.clear();
-  flush_scheduled_ = false;
-  byte_replies_.clear();
+  forget_page();
 }
 
 void Window::disconnect(Transport* transport) {
   std::scoped_lock lock(mutex_);
   if (transport_ != transport) return;
   transport_ = nullptr;
-  ++generation_;
-  queue_.clear();
-  flush_scheduled_ = false;
-  byte_replies_.clear();
+  forget_page();
 }
 
 void Window::shut() {
   std::scoped_lock lock(mutex_);
   shut_ = true;
   transport_ = nullptr;
-  ++generation_;
-  queue_.clear();
-  flush_scheduled_ = false;
-  byte_replies_.clear();
+  forget_page();
 }
 
 bool Window::connected() const {

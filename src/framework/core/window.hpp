@@ -1,6 +1,7 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -23,6 +24,9 @@ class Transport {
   virtual ~Transport() = default;
   /// `batch` is a JSON array text of items, in sequence order.
   virtual void deliver(const std::string& batch) = 0;
+  /// The page has left too much unread (Window::kMostUnreadBytes): nothing more is delivered to it,
+  /// and it is told so, so its calls fail instead of waiting for ever.
+  virtual void stalled() {}
 };
 
 /// The event a window's page gets when the user or the page asks to close it while the page
@@ -58,6 +62,12 @@ class WindowControls {
 /// so the page can deliver them in the order the host produced them.
 class Window : public std::enable_shared_from_this<Window> {
  public:
+  /// What a page may leave unacknowledged (the batches' texts, and kBatchCost for each) before it
+  /// counts as stalled: well above the largest reply a page asks for.
+  static constexpr std::size_t kMostUnreadBytes = std::size_t{256} << 20;
+  /// What one batch costs on its way beside its text (the transport's own records).
+  static constexpr std::size_t kBatchCost = 256;
+
   Window(WindowConfig config, EventLoop& loop);
 
   const std::string& label() const { return config_.label; }
@@ -87,6 +97,11 @@ class Window : public std::enable_shared_from_this<Window> {
   void connect(Transport* transport);
   /// Loop thread. The page went away (closed, navigated, connection lost).
   void disconnect(Transport* transport);
+  /// Loop thread. The page of `transport` has taken the first `batches` batches delivered to it.
+  /// A page that leaves more than the unread limit untaken is let go (Transport::stalled).
+  void acknowledge(Transport* transport, std::uint64_t batches);
+  /// Tests only: a smaller unread limit.
+  void set_unread_limit(std::size_t bytes) { unread_limit_ = bytes; }
   bool connected() const;
   /// Loop thread. The window closed for good: its page is let go and no page connects again.
   void shut();
@@ -146,6 +161,8 @@ class Window : public std::enable_shared_from_this<Window> {
   std::optional<Ticket> take_ticket();
   void enqueue(std::uint64_t generation, std::string text);
   void flush();
+  // Caller holds mutex_. Forgets the page: nothing queued or kept for it stays.
+  void forget_page();
 
   WindowConfig config_;
   EventLoop& loop_;
@@ -160,6 +177,11 @@ class Window : public std::enable_shared_from_this<Window> {
   std::vector<std::pair<std::string, std::uint64_t>> page_listeners_;  // event, handler id
   std::uint64_t listeners_generation_ = 0;
   ByteReplyStore byte_replies_;  // taken under mutex_ when kept or cleared, alone when fetched
+  // Loop thread only: the costs of the batches delivered and not yet acknowledged, oldest first.
+  std::deque<std::size_t> unread_;
+  std::size_t unread_bytes_ = 0;
+  std::size_t unread_limit_ = kMostUnreadBytes;
+  std::uint64_t delivered_acknowledged_ = 0;  // batches the page has said it took
 };
 
 }  // namespace fw

@@ -1,5 +1,6 @@
 #include "framework/gtk/asset_scheme.hpp"
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "framework/core/asset_serving.hpp"
 #include "framework/core/byte_reply_store.hpp"
 #include "framework/core/error.hpp"
+#include "framework/core/frame_body.hpp"
 #include "framework/core/gbytes.hpp"
 #include "framework/core/page_frame_reader.hpp"
 #include "framework/gtk/own_origin.hpp"
@@ -123,20 +125,20 @@ void AssetScheme::answer(WebKitURISchemeRequest* request) {
 
 namespace {
 
-// The query's `id`, or nothing.
-std::optional<std::string> query_id(const char* uri) {
+// The value of `name` in the address's query, or nothing.
+std::optional<std::string> query_value(const char* uri, const char* name) {
   GUri* parsed = uri ? g_uri_parse(uri, G_URI_FLAGS_ENCODED_QUERY, nullptr) : nullptr;
   if (!parsed) return std::nullopt;
-  std::optional<std::string> id;
+  std::optional<std::string> value;
   if (const char* query = g_uri_get_query(parsed)) {
     GHashTable* params = g_uri_parse_params(query, -1, "&", G_URI_PARAMS_NONE, nullptr);
     if (params) {
-      if (const auto* value = static_cast<const char*>(g_hash_table_lookup(params, "id"))) id = value;
+      if (const auto* found = static_cast<const char*>(g_hash_table_lookup(params, name))) value = found;
       g_hash_table_unref(params);
     }
   }
   g_uri_unref(parsed);
-  return id;
+  return value;
 }
 
 }  // namespace
@@ -147,7 +149,7 @@ void AssetScheme::answer_byte_reply(WebKitURISchemeRequest* request) {
     finish_with_status(request, 405, "Method not allowed: replies are only read.\n");
     return;
   }
-  const auto id = query_id(webkit_uri_scheme_request_get_uri(request));
+  const auto id = query_value(webkit_uri_scheme_request_get_uri(request), "id");
   auto bytes = id && byte_reply_handler_ ? byte_reply_handler_(webkit_uri_scheme_request_get_web_view(request), *id)
                                          : std::nullopt;
   if (!bytes) {
@@ -170,20 +172,41 @@ void AssetScheme::answer_byte_reply(WebKitURISchemeRequest* request) {
   g_object_unref(response);
 }
 
+namespace {
+
+// The query's `length`, which the bridge adds to every posted call: decimal digits only.
+std::optional<std::uint64_t> declared_length(const char* uri) {
+  const auto text = query_value(uri, "length");
+  if (!text || text->empty() || text->size() > 19) return std::nullopt;
+  std::uint64_t value = 0;
+  auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
+  if (ec != std::errc() || end != text->data() + text->size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
 void AssetScheme::answer_frame(WebKitURISchemeRequest* request) {
   const char* method = webkit_uri_scheme_request_get_http_method(request);
   if (!method || std::strcmp(method, "POST") != 0) {
     finish_with_status(request, 405, "Method not allowed: calls are posted.\n");
     return;
   }
+  const auto declared = declared_length(webkit_uri_scheme_request_get_uri(request));
+  if (auto refusal = frame_length_refusal(declared)) {
+    finish_with_status(request, declared ? 413 : 411, *refusal);
+    return;
+  }
   GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
-  auto* reader = new BodyReader{body, {}, 0, WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)), this};
+  auto* reader = new BodyReader{body, FrameBody(static_cast<std::size_t>(*declared)),
+                                WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)), this};
   if (body) read_next_chunk(reader);
   else finish_body(reader);
 }
 
 // The body arrives through the loop, so it is read without blocking it, in large chunks: each
-// asynchronous read of such a stream is a hop to a worker thread and back.
+// asynchronous read of such a stream is a hop to a worker thread and back. Each chunk goes into
+// the one buffer of the declared length and is let go at once.
 void AssetScheme::read_next_chunk(BodyReader* reader) {
   constexpr gsize kChunk = gsize{4} << 20;
   g_input_stream_read_bytes_async(
@@ -199,37 +222,26 @@ void AssetScheme::read_next_chunk(BodyReader* reader) {
           forget_body(reader);
           return;
         }
-        if (g_bytes_get_size(chunk) == 0) {
-          g_bytes_unref(chunk);
+        gsize size = 0;
+        const auto* bytes = static_cast<const std::uint8_t*>(g_bytes_get_data(chunk, &size));
+        const bool kept = size == 0 || reader->body.append({bytes, size});
+        g_bytes_unref(chunk);
+        if (size == 0 || !kept) {
           reader->scheme->finish_body(reader);
           return;
         }
-        reader->total += g_bytes_get_size(chunk);
-        reader->chunks.push_back(chunk);
         read_next_chunk(reader);
       },
       reader);
 }
 
 void AssetScheme::finish_body(BodyReader* reader) {
-  // Each chunk is let go as soon as it is copied, so the body is held about once, not twice.
-  std::vector<std::uint8_t> frame(reader->total);
-  std::size_t at = 0;
-  for (GBytes*& chunk : reader->chunks) {
-    gsize size = 0;
-    const void* data = g_bytes_get_data(chunk, &size);
-    if (size) std::memcpy(frame.data() + at, data, size);
-    at += size;
-    g_bytes_unref(chunk);
-    chunk = nullptr;
-  }
-  reader->chunks.clear();
-  take_frame(reader->request, std::move(frame));
+  if (auto refusal = reader->body.end_refusal()) finish_with_status(reader->request, 400, *refusal);
+  else take_frame(reader->request, reader->body.take());
   forget_body(reader);
 }
 
 void AssetScheme::forget_body(BodyReader* reader) {
-  for (GBytes* chunk : reader->chunks) g_bytes_unref(chunk);
   if (reader->stream) g_object_unref(reader->stream);
   g_object_unref(reader->request);
   delete reader;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/core/asset_table.hpp"
+#include "framework/core/frame_body.hpp"
 
 namespace fw {
 
@@ -41,8 +42,7 @@ class AssetScheme {
   void answer(WebKitURISchemeRequest* request);
   struct BodyReader {
     GInputStream* stream;  // one reference, or null for a post without a body
-    std::vector<GBytes*> chunks;
-    std::size_t total;
+    FrameBody body;
     WebKitURISchemeRequest* request;  // one reference
     AssetScheme* scheme;
   };

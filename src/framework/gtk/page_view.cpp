@@ -125,6 +125,11 @@ void PageView::deliver(const std::string& batch) {
                                       nullptr, nullptr, nullptr);
 }
 
+void PageView::stalled() {
+  static constexpr char kLetGo[] = "window.__VELMORA_IPC__&&window.__VELMORA_IPC__.__receive('{\"closed\":true}')";
+  webkit_web_view_evaluate_javascript(view_, kLetGo, -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
 void PageView::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
   auto* self = static_cast<PageView*>(data);
   // The label comes from this view, never from the message; and only our own pages may speak.

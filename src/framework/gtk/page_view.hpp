@@ -38,6 +38,8 @@ class PageView : public Transport {
   void run_after_first_load(std::string script) { first_load_script_ = std::move(script); }
 
   void deliver(const std::string& batch) override;
+  /// Tells the page, once it reads again, that the host let it go.
+  void stalled() override;
 
   /// A call this view's bridge posted as one binary frame. Throws Error when the view does not
   /// show one of the program's own pages, or when the frame is not one.

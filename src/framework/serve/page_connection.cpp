@@ -47,6 +47,8 @@ void PageConnection::deliver(const std::string& batch) {
   g_bytes_unref(bytes);
 }
 
+void PageConnection::stalled() { close(SOUP_WEBSOCKET_CLOSE_GOING_AWAY); }
+
 void PageConnection::close(unsigned short code) {
   if (open()) soup_websocket_connection_close(connection_, code, nullptr);
 }

@@ -26,6 +26,8 @@ class PageConnection : public Transport, public std::enable_shared_from_this<Pag
 
   /// One text frame; dropped once the connection is no longer open.
   void deliver(const std::string& batch) override;
+  /// Closes the connection: the page's bridge then fails its waiting calls.
+  void stalled() override;
   /// Starts the closing handshake; `on_closed` follows once it ends.
   void close(unsigned short code);
 

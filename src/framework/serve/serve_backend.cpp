@@ -2,7 +2,6 @@
 
 #include <libsoup/soup.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <cstring>
@@ -13,6 +12,7 @@
 #include "framework/core/asset_serving.hpp"
 #include "framework/core/byte_reply_store.hpp"
 #include "framework/core/error.hpp"
+#include "framework/core/frame_body.hpp"
 #include "framework/core/gbytes.hpp"
 #include "framework/core/page_frame_reader.hpp"
 #include "page_connection.hpp"
@@ -25,25 +25,49 @@ namespace {
 constexpr const char* kLabelKey = "velmora-ipc-label";
 constexpr const char* kFrameBodyKey = "velmora-frame-body";
 
-using FrameBody = std::vector<std::uint8_t>;
+std::optional<std::uint64_t> declared_length(SoupServerMessage* message) {
+  SoupMessageHeaders* headers = soup_server_message_get_request_headers(message);
+  if (soup_message_headers_get_encoding(headers) != SOUP_ENCODING_CONTENT_LENGTH) return std::nullopt;
+  return static_cast<std::uint64_t>(soup_message_headers_get_content_length(headers));
+}
 
-// A posted frame's body goes straight into one buffer of ours instead of libsoup's chunk list and
-// its flattened copy: a call with 80 MB of bytes then costs its size about once.
+// libsoup reads a whole body before any handler answers; a refused one is answered here on the
+// connection taken over from it, which then closes, so none of the body is read.
+void refuse_unread(SoupServerMessage* message, guint status, const std::string& text) {
+  GIOStream* connection = soup_server_message_steal_connection(message);
+  if (!connection) return;
+  const std::string answer = "HTTP/1.1 " + std::to_string(status) + " " + soup_status_get_phrase(status) +
+                             "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
+                             std::to_string(text.size()) +
+                             "\r\nX-Frame-Options: DENY\r\nContent-Security-Policy: frame-ancestors 'none'"
+                             "\r\nCross-Origin-Opener-Policy: same-origin\r\nConnection: close\r\n\r\n" + text;
+  GOutputStream* out = g_io_stream_get_output_stream(connection);
+  // A few hundred bytes on loopback: the socket's buffer takes them at once.
+  g_output_stream_write_all(out, answer.data(), answer.size(), nullptr, nullptr, nullptr);
+  g_io_stream_close(connection, nullptr, nullptr);
+  g_object_unref(connection);
+}
+
+// A posted frame's body goes straight into one buffer of its declared length instead of libsoup's
+// chunk list and its flattened copy: a call with 80 MB of bytes then costs its size about once.
+// A length over the cap, or none, is answered before any of the body is read.
 void collect_frame_body(SoupServerMessage* message, void*) {
   GUri* uri = soup_server_message_get_uri(message);
   const char* method = soup_server_message_get_method(message);
   if (!uri || !method || std::strcmp(method, "POST") != 0 || g_uri_get_path(uri) != kPageFramePath) return;
-  auto* body = new FrameBody;
-  const goffset announced = soup_message_headers_get_content_length(soup_server_message_get_request_headers(message));
-  constexpr goffset kMostReserved = goffset{1} << 30;
-  if (announced > 0) body->reserve(static_cast<std::size_t>(std::min(announced, kMostReserved)));
-  g_object_set_data_full(G_OBJECT(message), kFrameBodyKey, body, [](gpointer data) { delete static_cast<FrameBody*>(data); });
   soup_message_body_set_accumulate(soup_server_message_get_request_body(message), FALSE);
+  const auto declared = declared_length(message);
+  if (auto refusal = frame_length_refusal(declared)) {
+    refuse_unread(message, declared ? SOUP_STATUS_REQUEST_ENTITY_TOO_LARGE : SOUP_STATUS_LENGTH_REQUIRED, *refusal);
+    return;
+  }
+  auto* body = new FrameBody(static_cast<std::size_t>(*declared));
+  g_object_set_data_full(G_OBJECT(message), kFrameBodyKey, body, [](gpointer data) { delete static_cast<FrameBody*>(data); });
   g_signal_connect(message, "got-chunk", G_CALLBACK(+[](SoupServerMessage* message, GBytes* chunk, gpointer) {
                      auto* body = static_cast<FrameBody*>(g_object_get_data(G_OBJECT(message), kFrameBodyKey));
                      gsize size = 0;
                      const auto* data = static_cast<const std::uint8_t*>(g_bytes_get_data(chunk, &size));
-                     if (body && size) body->insert(body->end(), data, data + size);
+                     if (body && size) body->append({data, size});
                    }),
                    nullptr);
 }
@@ -403,14 +427,16 @@ void ServeBackend::answer_frame(SoupServerMessage* message, GHashTable* query) {
   auto connection = found->second;
   std::unique_ptr<FrameBody> body(static_cast<FrameBody*>(g_object_steal_data(G_OBJECT(message), kFrameBodyKey)));
   if (!body) {
-    GBytes* flat = soup_message_body_flatten(soup_server_message_get_request_body(message));
-    gsize size = 0;
-    const auto* data = static_cast<const std::uint8_t*>(g_bytes_get_data(flat, &size));
-    body = std::make_unique<FrameBody>(data, data + (data ? size : 0));
-    g_bytes_unref(flat);
+    // Only a body without a declared length is never collected, and that is refused unread.
+    answer_text(message, SOUP_STATUS_LENGTH_REQUIRED, *frame_length_refusal(std::nullopt));
+    return;
+  }
+  if (auto refusal = body->end_refusal()) {
+    answer_text(message, SOUP_STATUS_BAD_REQUEST, *refusal);
+    return;
   }
   try {
-    app_->handle_page_frame(connection->window(), connection.get(), std::move(*body));
+    app_->handle_page_frame(connection->window(), connection.get(), body->take());
     soup_server_message_set_status(message, SOUP_STATUS_NO_CONTENT, nullptr);
   } catch (const Error& e) {
     answer_text(message, SOUP_STATUS_BAD_REQUEST, e.what());

@@ -140,6 +140,23 @@ describe('large byte arrays', () => {
 
   const accepted = () => Promise.resolve({ ok: true, status: 204, text: () => Promise.resolve('') });
 
+  it('over the host\'s cap are refused with its words before anything is copied or posted', async () => {
+    const { window, ipc, posts, sent } = withFetch(accepted);
+    const Bytes = (window as unknown as { Uint8Array: Uint8ArrayConstructor }).Uint8Array;
+    // Never written, so it costs no memory.
+    const huge = new Bytes(1024 ** 3);
+    const result = await settle(ipc.invoke('plugin:fs|write_file', { path: '/tmp/big', data: huge }));
+    expect(result.ok).toBe(false);
+    const text = String((result as { error: unknown }).error);
+    expect(text).toMatch(
+      /^Sending the call to the host failed: Reading the page frame failed: the call declares \d+ bytes, more than the 1073741824 a call may carry$/,
+    );
+    // The whole frame is counted: its bytes, the call's text and the length before it.
+    expect(Number(text.match(/declares (\d+)/)![1])).toBeGreaterThan(1024 ** 3 + 4);
+    expect(posts).toEqual([]);
+    expect(sent).toEqual([]);
+  });
+
   it('are posted whole as one buffer from the desktop; smaller ones stay in the text', async () => {
     const { window, ipc, sent, posts, receive } = withFetch(accepted);
     const Bytes = (window as unknown as { Uint8Array: Uint8ArrayConstructor }).Uint8Array;
@@ -148,7 +165,8 @@ describe('large byte arrays', () => {
     const result = settle(ipc.invoke('write_export_file', { path: '/tmp/a', bytes: big, more: { small } }));
     void ipc.invoke('small', { bytes: small });
     expect(posts).toHaveLength(1);
-    expect(posts[0].url).toBe('/__velmora/ipc-frame');
+    // The length the host reads the body against is the body's own.
+    expect(posts[0].url).toBe(`/__velmora/ipc-frame?length=${(posts[0].init.body as Uint8Array).byteLength}`);
     expect(posts[0].init.method).toBe('POST');
     expect('byteLength' in posts[0].init.body).toBe(true);
     const call = await readFrame(window, posts[0].init.body);
@@ -380,6 +398,33 @@ describe('sequence order', () => {
   });
 });
 
+describe('a bound on what the page leaves unread', () => {
+  const acks = (posted: string[]) => posted.filter((text) => text.startsWith('{"ack"')).map((text) => JSON.parse(text).ack);
+
+  it.each([
+    { name: '63 small batches: none yet', batches: Array(63).fill(10), expected: [] },
+    { name: 'the 64th batch', batches: Array(130).fill(10), expected: [64, 128] },
+    { name: 'a batch of a million characters at once', batches: [5, 1 << 20, 5], expected: [2] },
+    { name: 'characters summed over batches', batches: [1 << 19, 1 << 19, 7], expected: [2] },
+  ])('acknowledges the batches taken by count: $name', ({ batches, expected }) => {
+    const { posted, receive } = loadWebkitPage();
+    batches.forEach((length, seq) => receive(JSON.stringify([{ seq, event: 'pad', payload: 'x'.repeat(length) }])));
+    expect(acks(posted)).toEqual(expected);
+  });
+
+  it('fails every waiting and later call once the host lets it go, and sends nothing more', async () => {
+    const { ipc, sent, posted, receive } = loadWebkitPage();
+    const waiting = settle(ipc.invoke('bundle_read_file', { path: '/a' }));
+    receive({ closed: true });
+    expect(await waiting).toEqual({ ok: false, error: 'The connection to the host was closed.' });
+    expect(await settle(ipc.invoke('greet', { name: 'x' }))).toEqual({ ok: false, error: 'The connection to the host was closed.' });
+    expect(sent.map((call) => call.cmd)).toEqual(['bundle_read_file']);
+    const before = posted.length;
+    for (let seq = 0; seq < 100; seq += 1) receive({ seq, event: 'late', payload: seq });
+    expect(posted).toHaveLength(before);
+  });
+});
+
 describe('listen', () => {
   it('hands each handler the event name and payload', async () => {
     const { ipc, receive } = loadWebkitPage();
@@ -590,7 +635,7 @@ describe('websocket transport', () => {
     const window = dom.window as unknown as HostWindow;
     const bytes = new (window as unknown as { Uint8Array: Uint8ArrayConstructor }).Uint8Array(65_536).fill(3);
     void window.__VELMORA_IPC__.invoke('write_export_file', { path: '/tmp/v', bytes });
-    expect(posts.map((post) => post.url)).toEqual(['/__velmora/ipc-frame?label=video']);
+    expect(posts.map((post) => post.url)).toEqual([`/__velmora/ipc-frame?label=video&length=${posts[0].body.size}`]);
     expect(posts[0].body).toBeInstanceOf(dom.window.Blob);
     const call = await readFrame(window, posts[0].body);
     expect(call.args).toEqual({ path: '/tmp/v', bytes: Array.from(bytes) });

@@ -2,18 +2,19 @@
 
 #include <sqlite3.h>
 
-#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <system_error>
 
+#include <glib.h>
+
+#include "framework/core/event_loop.hpp"
 #include "framework/core/system_error_text.hpp"
 
 namespace fw {
 
 namespace {
 
-constexpr auto kCloseWait = std::chrono::seconds(2);
 // Another process on the same file (the sqlite3 shell, a second instance) holds a lock briefly.
 constexpr int kBusyTimeoutMs = 5000;
 
@@ -54,21 +55,25 @@ sqlite3* open_database(const std::filesystem::path& file, std::string& error) {
 
 }  // namespace
 
-SqlConnection::SqlConnection(std::filesystem::path file) : shared_(std::make_shared<Shared>()) {
-  std::thread worker(&SqlConnection::work, shared_, std::move(file));
-  worker_ = worker.get_id();
-  // Detached: at exit a long statement must not hold the program up.
-  worker.detach();
+SqlConnection::Shared::Shared(GMainContext* loop) : loop(g_main_context_ref(loop)) {}
+
+SqlConnection::Shared::~Shared() {
+  // Reached with the thread still joinable only when the loop never ran the join (the program is
+  // ending): it is let go rather than waited for.
+  if (thread.joinable()) thread.detach();
+  g_main_context_unref(loop);
+}
+
+SqlConnection::SqlConnection(std::filesystem::path file, GMainContext* loop)
+    : shared_(std::make_shared<Shared>(loop)) {
+  std::scoped_lock lock(shared_->mutex);
+  shared_->thread = std::thread(&SqlConnection::work, shared_, std::move(file));
 }
 
 SqlConnection::~SqlConnection() {
-  std::unique_lock lock(shared_->mutex);
-  if (shared_->closing) return;  // close() was asked for and answers on its own
+  std::scoped_lock lock(shared_->mutex);
   shared_->closing = true;
   shared_->wake.notify_all();
-  // The last owner may be a job on the worker itself, which must not wait for its own thread.
-  if (std::this_thread::get_id() != worker_)
-    shared_->wake.wait_for(lock, kCloseWait, [&] { return shared_->closed; });
 }
 
 void SqlConnection::post(Job job) {
@@ -105,10 +110,15 @@ void SqlConnection::work(std::shared_ptr<Shared> shared, std::filesystem::path f
   auto on_closed = std::move(shared->on_closed);
   lock.unlock();
   sqlite3_close_v2(db);
-  if (on_closed) on_closed();
-  lock.lock();
-  shared->closed = true;
-  shared->wake.notify_all();
+  // Joined on the loop, where the thread's end is a matter of microseconds by then.
+  GMainContext* loop = shared->loop;
+  EventLoop::post_on(loop, [shared, on_closed = std::move(on_closed)] {
+    {
+      std::scoped_lock lock(shared->mutex);
+      if (shared->thread.joinable() && shared->thread.get_id() != std::this_thread::get_id()) shared->thread.join();
+    }
+    if (on_closed) on_closed();
+  });
 }
 
 }  // namespace fw

@@ -9,6 +9,7 @@
 #include <thread>
 
 struct sqlite3;
+typedef struct _GMainContext GMainContext;
 
 namespace fw {
 
@@ -22,32 +23,36 @@ class SqlConnection {
 
   /// Starts the thread, which first creates the folder when missing and opens `file` with
   /// foreign keys enforced, in defensive mode, with the schema untrusted, no fts3 tokenizer
-  /// pointers and no ATTACH or DETACH (so no VACUUM either).
-  explicit SqlConnection(std::filesystem::path file);
-  /// Closes after the jobs already queued, waiting a little for them unless close() was called:
-  /// a statement that runs on is left to finish on its own thread.
+  /// pointers and no ATTACH or DETACH (so no VACUUM either). The thread is joined on the loop of
+  /// `loop` (the program's, which lives as long as the process) once the database is closed.
+  SqlConnection(std::filesystem::path file, GMainContext* loop);
+  /// Closes after the jobs already queued, without waiting for them: whoever lets go of a busy
+  /// connection (the loop) goes on at once.
   ~SqlConnection();
   SqlConnection(const SqlConnection&) = delete;
   SqlConnection& operator=(const SqlConnection&) = delete;
 
   /// Any thread. Runs `job` on the connection's thread after every job queued before it.
   void post(Job job);
-  /// Any thread. Closes the database after every queued job, then calls `done` on its thread.
+  /// Any thread. Closes the database after every queued job; `done` then runs on the loop, after
+  /// the thread has been joined.
   void close(std::function<void()> done);
 
  private:
   struct Shared {
+    explicit Shared(GMainContext* loop);
+    ~Shared();
+    GMainContext* loop;  // one reference
+    std::thread thread;
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<Job> jobs;
     bool closing = false;
-    bool closed = false;
     std::function<void()> on_closed;
   };
   static void work(std::shared_ptr<Shared> shared, std::filesystem::path file);
 
   std::shared_ptr<Shared> shared_;
-  std::thread::id worker_;
 };
 
 }  // namespace fw

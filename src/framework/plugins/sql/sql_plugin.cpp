@@ -1,6 +1,5 @@
 #include "framework/plugins/sql/sql_plugin.hpp"
 
-#include <atomic>
 
 #include "framework/core/app.hpp"
 #include "framework/core/error.hpp"
@@ -50,7 +49,7 @@ SqlPlugin::~SqlPlugin() {
   } catch (const Error&) {
     // A poisoned registry has nothing trustworthy left to close.
   }
-  // Each connection closes after its queued statements, waiting a little for them.
+  // Each connection closes after its queued statements on its own thread; nothing waits here.
   all.clear();
 }
 
@@ -85,7 +84,7 @@ void SqlPlugin::load(App& app, const InvocationPtr& call) {
                   " databases are open already; close one first");
     // Made outside the lock: a thread that cannot start must not poison the registry. Only the
     // loop adds connections, so nobody else can have added this name meanwhile.
-    connection = std::make_shared<SqlConnection>(*folder / file);
+    connection = std::make_shared<SqlConnection>(*folder / file, app.loop().context());
     connections_->with([&](Connections& connections) { connections.emplace(db, connection); });
   }
   std::weak_ptr<Registry> registry = connections_;
@@ -138,12 +137,30 @@ void SqlPlugin::close(const InvocationPtr& call) {
       return;
     }
   }
-  // Answered once the last of them has really closed its file.
-  auto left = std::make_shared<std::atomic<std::size_t>>(closing.size());
+  close_all(std::move(closing), [call] { call->resolve(true); });
+}
+
+// `done` runs on the loop once the last of them has closed its file and its thread is joined.
+void SqlPlugin::close_all(Connections closing, std::function<void()> done) {
+  if (closing.empty()) {
+    done();
+    return;
+  }
+  auto left = std::make_shared<std::size_t>(closing.size());
   for (auto& [name, connection] : closing)
-    connection->close([call, left] {
-      if (--*left == 0) call->resolve(true);
+    connection->close([done, left] {
+      if (--*left == 0) done();
     });
+}
+
+void SqlPlugin::exit(App&, std::function<void()> done) {
+  Connections all;
+  try {
+    connections_->with([&](Connections& connections) { all.swap(connections); });
+  } catch (const Error&) {
+    // A poisoned registry has nothing trustworthy left to close.
+  }
+  close_all(std::move(all), std::move(done));
 }
 
 }  // namespace fw

@@ -30,12 +30,15 @@ class SqlPlugin : public Plugin {
   ~SqlPlugin() override;
   std::string name() const override { return "sql"; }
   bool handle(App& app, const std::string& command, const InvocationPtr& call) override;
+  /// Closes every database after its queued statements; their threads are joined on the loop.
+  void exit(App& app, std::function<void()> done) override;
 
  private:
   using Connections = std::map<std::string, std::shared_ptr<SqlConnection>>;
   void load(App& app, const InvocationPtr& call);
   void run(const InvocationPtr& call, bool select);
   void close(const InvocationPtr& call);
+  static void close_all(std::map<std::string, std::shared_ptr<SqlConnection>> closing, std::function<void()> done);
 
   // Shared with the connections' threads, which drop a connection whose opening failed.
   std::shared_ptr<Guarded<Connections>> connections_;

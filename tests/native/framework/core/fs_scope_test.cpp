@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -27,6 +28,37 @@ TEST(GlobMatch, StarStaysInOneComponentAndDoubleStarCrosses) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.pattern) + " ~ " + c.path);
     EXPECT_EQ(fw::glob_match(c.pattern, c.path), c.match);
+  }
+}
+
+TEST(NormalForm, TakesDotsAndDoubledSlashesAndLeavesNamesThatMerelyHoldDots) {
+  const struct {
+    const char* text;
+    const char* normal;
+  } cases[] = {
+      {"/a/b", "/a/b"},     {"/a/b/", "/a/b"},   {"/a//b", "/a/b"},   {"/a/./b", "/a/b"},
+      {"/a/../b", "/b"},    {"/a/..", "/"},      {"/a/.", "/a"},      {"/", "/"},
+      {"/..", "/"},         {"/a/.b", "/a/.b"},  {"/a/..b", "/a/..b"}, {"/a/b..", "/a/b.."},
+      {"/a/b/../../..", "/"}, {"/a/b/./", "/a/b"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(fw::normal_form(c.text), c.normal);
+  }
+}
+
+TEST(FsScope, EveryPatternJudgesAPathAsMatchingItWould) {
+  // "<folder>/**" is judged by its prefix; the answer must not change with that.
+  const char* patterns[] = {"/data", "/data/**", "/**", "/da*/**", "/data/\\*x/**", "/data/**/v.mp4", "/data/*"};
+  const char* paths[] = {"/data", "/data/", "/data/a", "/data/a/b", "/database/a", "/", "/other", "/data/*x/y",
+                         "/data/ax/y", "/data/v.mp4", "/dat"};
+  for (const char* pattern : patterns) {
+    fw::FsScope scope;
+    scope.allow_pattern(pattern);
+    for (const char* path : paths) {
+      SCOPED_TRACE(std::string(pattern) + " ~ " + path);
+      EXPECT_EQ(scope.allows_resolved(path, fw::FsAccess::Read), fw::glob_match(pattern, path));
+    }
   }
 }
 
@@ -171,6 +203,33 @@ TEST_F(ResolvedScope, ChecksNameTheOffendingPathAsGiven) {
             "forbidden path: " + inside.string());
   EXPECT_EQ(error_of([&] { scope_.check_rename(allowed() / "a.txt", escape); }), "forbidden path: " + escape.string());
   EXPECT_EQ(error_of([&] { scope_.check(fs::path("sub/in.txt"), fw::FsAccess::Read); }), "forbidden path: sub/in.txt");
+}
+
+TEST_F(ResolvedScope, ResolvedFormIsWhereOpeningThePathLands) {
+  ASSERT_EQ(::mkfifo((allowed() / "pipe").c_str(), 0600), 0);
+  fs::create_symlink(allowed() / "sub" / "in.txt", allowed() / "to-file");
+  const struct {
+    const char* name;
+    fs::path path;
+    std::optional<fs::path> resolved;
+  } cases[] = {
+      {"an existing file", allowed() / "sub" / "in.txt", allowed() / "sub" / "in.txt"},
+      {"a file through a link to it", allowed() / "to-file", allowed() / "sub" / "in.txt"},
+      {"a file through a linked folder", outside() / "into-scope" / "in.txt", allowed() / "sub" / "in.txt"},
+      {"a new name in a linked folder", allowed() / "escape" / "new.txt", outside() / "new.txt"},
+      {"a new name after dot-dot through a link", allowed() / "escape" / ".." / "allowed" / "n.txt", allowed() / "n.txt"},
+      {"a new name under a missing folder", allowed() / "missing" / "n.txt", allowed() / "missing" / "n.txt"},
+      {"a FIFO, without waiting for a writer", allowed() / "pipe", allowed() / "pipe"},
+      {"a folder with a trailing slash", fs::path(allowed().string() + "/sub/"), allowed() / "sub"},
+      {"doubled slashes", fs::path(allowed().string() + "//sub//in.txt"), allowed() / "sub" / "in.txt"},
+      {"a name under a file", allowed() / "sub" / "in.txt" / "x", allowed() / "sub" / "in.txt" / "x"},
+      {"the root's parent", fs::path("/../") / root_.relative_path() / "allowed", allowed()},
+      {"a link loop in the folder part", allowed() / "loop-a" / "x", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(fw::resolve_existing_prefix(c.path), c.resolved) << c.path;
+  }
 }
 
 TEST_F(ResolvedScope, ResolvedFormKeepsTheMissingRestInNormalForm) {

@@ -329,6 +329,37 @@ TEST(ServeBackend, MultiMegabyteFrameArrivesWhole) {
   });
 }
 
+TEST(ServeBackend, APostedCallOverTheCapOrWithoutALengthIsRefusedBeforeItsBodyIsRead) {
+  ServeHarness harness;
+  harness.run([&] {
+    test::TestClient client;
+    test::TestSocket socket = harness.page_socket(client, "main");
+    ASSERT_TRUE(socket.connected());
+    socket.send(R"({"hello":1})");
+    const struct {
+      const char* length_header;
+      unsigned status;
+    } cases[] = {
+        {"Content-Length: 1073741825", 413u},
+        {"Content-Length: 9000000000000", 413u},
+        {"Transfer-Encoding: chunked", 411u},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.length_header);
+      // Headers only: an answer that waited for the body would never come.
+      const std::string request = harness.expand(std::string("POST /__velmora/ipc-frame?label=main HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\n"
+                                                             "Cookie: velmora-main={main}\r\n") +
+                                                 c.length_header + "\r\n\r\n");
+      EXPECT_EQ(test::raw_request_status(harness.backend().port(), request), c.status);
+    }
+    EXPECT_EQ(harness.app().window("main")->next_seq(), 0u) << "a refused call was answered";
+    // The server goes on taking calls.
+    socket.send(R"({"id":1,"cmd":"plugin:echo|length","args":{"text":"four"}})");
+    ASSERT_TRUE(socket.wait_for_frames(1));
+    EXPECT_EQ(only_item(socket.frames()[0])["value"], 4);
+  });
+}
+
 std::string pattern(std::size_t count) {
   std::string bytes(count, '\0');
   for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<char>(i * 7);

@@ -19,6 +19,7 @@
   const pendingCalls = new Map(); // id -> { resolve, reject }
   const listeners = new Map(); // event name -> Set of { handler }
   const channels = new Map(); // id -> { onMessage, onEnd, nextIndex, held }
+  let hostLetGo = false; // the host stopped delivering to this page
 
 
   // A throwing page handler must not stall delivery of the items after it.

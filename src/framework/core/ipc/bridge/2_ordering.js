@@ -50,7 +50,9 @@
     if (item === null || typeof item !== 'object') {
       return;
     }
-    if ('channel' in item) {
+    if (item.closed === true) {
+      letGo();
+    } else if ('channel' in item) {
       deliverChannelItem(item);
     } else if ('event' in item) {
       deliverEvent(item);
@@ -79,7 +81,31 @@
     }
   }
 
+  // The host keeps a bound on what it sent and this page has not yet taken; each batch is
+  // acknowledged by count, a few at a time, so a page that stops reading is let go rather than
+  // have the host hold its messages without end.
+  const ACK_BATCHES = 64;
+  const ACK_CHARACTERS = 1 << 20;
+  let batchesTaken = 0;
+  let batchesSinceAck = 0;
+  let charactersSinceAck = 0;
+
+  function acknowledge(data) {
+    batchesTaken += 1;
+    batchesSinceAck += 1;
+    charactersSinceAck += typeof data === 'string' ? data.length : 0;
+    if (batchesSinceAck < ACK_BATCHES && charactersSinceAck < ACK_CHARACTERS) return;
+    batchesSinceAck = 0;
+    charactersSinceAck = 0;
+    try {
+      transport.send('{"ack":' + batchesTaken + '}');
+    } catch (error) {
+      reportError(error);
+    }
+  }
+
   function receive(data) {
+    acknowledge(data);
     let parsed = data;
     if (typeof data === 'string') {
       try {
@@ -96,6 +122,12 @@
     } else {
       accept(parsed);
     }
+  }
+
+  // The host let this page go: nothing more comes, so no call may go on waiting.
+  function letGo() {
+    hostLetGo = true;
+    rejectAllPending(CLOSED_TEXT);
   }
 
   function rejectAllPending(reason) {

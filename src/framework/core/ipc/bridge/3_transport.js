@@ -7,6 +7,7 @@
     return {
       postsBuffers: true,
       send: function (text) {
+        if (hostLetGo) return false;
         window.webkit.messageHandlers.velmora.postMessage(text);
         return true;
       },

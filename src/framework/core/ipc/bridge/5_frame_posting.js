@@ -6,11 +6,15 @@
   // text each array is the marker and its index. The reply comes back like any other.
   const FRAME_MIN = 65536;
   const FRAME_FAILED = 'Sending the call to the host failed: ';
+  // The host's cap on a posted call (fw::kMostFrameBytes). It refuses a larger one before reading
+  // it, by closing the connection, which a browser reports only as a failed fetch: the same
+  // refusal is given here, with the host's words.
+  const FRAME_MOST = 1073741824;
 
-  function frameAddress() {
-    const path = typeof window.__VELMORA_IPC_PATH__ === 'string' ? window.__VELMORA_IPC_PATH__ : '/__velmora/ipc';
-    const query = path.indexOf('?');
-    return '/__velmora/ipc-frame' + (query < 0 ? '' : path.slice(query));
+  // The length goes along, so the desktop engine's host, which sees no Content-Length, can refuse
+  // an oversized call before reading it and read the rest into one buffer.
+  function frameAddress(length) {
+    return hostAddress('/__velmora/ipc-frame') + 'length=' + length;
   }
 
   function frameOf(message, text, byteArrays, total) {
@@ -26,11 +30,17 @@
         ',"args":' +
         text.slice(text.indexOf('"args":') + 7),
     );
+    const size = 4 + header.length + total;
+    if (size > FRAME_MOST) {
+      // Before anything is copied: the call rejects with this text, as with the host's refusals.
+      throw FRAME_FAILED + 'Reading the page frame failed: the call declares ' + size + ' bytes, more than the ' +
+        FRAME_MOST + ' a call may carry';
+    }
     const length = new Uint8Array(4);
     new DataView(length.buffer).setUint32(0, header.length, true);
     const parts = [length, header].concat(byteArrays);
     if (!transport.postsBuffers) return new Blob(parts, { type: 'application/octet-stream' });
-    const frame = new Uint8Array(4 + header.length + total);
+    const frame = new Uint8Array(size);
     let at = 0;
     for (const part of parts) {
       frame.set(part, at);
@@ -46,7 +56,7 @@
       pendingCalls.delete(id);
       call.reject(FRAME_FAILED + text);
     };
-    fetch(frameAddress(), { method: 'POST', body: body, credentials: 'same-origin', cache: 'no-store' }).then(
+    fetch(frameAddress(body instanceof Blob ? body.size : body.length), { method: 'POST', body: body, credentials: 'same-origin', cache: 'no-store' }).then(
       function (response) {
         if (!response.ok) {
           return response.text().then(function (text) {

@@ -1,6 +1,10 @@
   // The global the page talks to.
   function invoke(cmd, args) {
     return new Promise(function (resolve, reject) {
+      if (hostLetGo) {
+        reject(CLOSED_TEXT);
+        return;
+      }
       const id = nextCallId;
       nextCallId = nextCallId >= MAX_ID ? 1 : nextCallId + 1;
       const message = { id: id, cmd: cmd, args: args === undefined || args === null ? {} : args };

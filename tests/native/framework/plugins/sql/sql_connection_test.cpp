@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 
 #include "framework/plugins/sql/sql_plugin.hpp"
 #include "support/plugin_call_host.hpp"
@@ -194,6 +197,65 @@ TEST(SqlThreads, AStatementWaitingOnTheDatabaseBlocksNeitherTheLoopNorAnotherCon
   writer.release();
   test::CallReply reply = host.wait(blocked);
   EXPECT_TRUE(reply.ok) << reply.error;
+}
+
+std::size_t thread_count() {
+  return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()));
+}
+
+TEST(SqlThreads, ClosingBusyConnectionsNeverStallsTheLoopAndJoinsTheirThreadsBeforeAnswering) {
+  test::TempHome home;
+  test::PluginCallHost host(sql_only());
+  const std::size_t before = thread_count();
+  constexpr int kBusy = 8;
+  std::vector<std::unique_ptr<OutsideWriter>> writers;
+  std::vector<std::uint64_t> inserts;
+  for (int i = 0; i < kBusy; ++i) {
+    const std::string db = "sqlite:busy" + std::to_string(i) + ".db";
+    host.value("plugin:sql|load", {{"db", db}});
+    host.value("plugin:sql|execute", run(db, "CREATE TABLE t (x)"));
+    writers.push_back(std::make_unique<OutsideWriter>(config_dir(home) / ("busy" + std::to_string(i) + ".db")));
+    inserts.push_back(host.send("plugin:sql|execute", run(db, "INSERT INTO t VALUES (1)")));
+  }
+  EXPECT_EQ(thread_count(), before + kBusy);
+  const auto close = host.send("plugin:sql|close", fw::Json::object());
+  // The loop answers at once while every connection still waits on its file.
+  const auto asked = std::chrono::steady_clock::now();
+  EXPECT_EQ(host.value("plugin:sql|close", {{"db", "sqlite:unknown.db"}}), false);
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(500));
+  EXPECT_FALSE(host.answered(close));
+  for (auto& writer : writers) writer->release();
+  for (auto id : inserts) EXPECT_TRUE(host.wait(id).ok) << "a statement queued before the close was dropped";
+  EXPECT_EQ(host.wait(close).value, true);
+  EXPECT_EQ(thread_count(), before) << "a closed connection's thread is still there";
+}
+
+TEST(SqlThreads, TheProgramEndsWithinItsWaitWhileConnectionsAreBusyAndClosesTheIdleOnes) {
+  test::TempHome home;
+  std::optional<test::PluginCallHost> host(std::in_place, sql_only());
+  std::vector<std::unique_ptr<OutsideWriter>> writers;
+  for (int i = 0; i < 4; ++i) {
+    const std::string name = "held" + std::to_string(i) + ".db";
+    host->value("plugin:sql|load", {{"db", "sqlite:" + name}});
+    host->value("plugin:sql|execute", run("sqlite:" + name, "CREATE TABLE t (x)"));
+    writers.push_back(std::make_unique<OutsideWriter>(config_dir(home) / name));
+    host->send("plugin:sql|execute", run("sqlite:" + name, "INSERT INTO t VALUES (1)"));
+  }
+  for (const char* idle : {"sqlite:idle1.db", "sqlite:idle2.db"}) host->value("plugin:sql|load", {{"db", idle}});
+  const std::size_t running = thread_count();
+  const auto asked = std::chrono::steady_clock::now();
+  host.reset();
+  const auto took = std::chrono::steady_clock::now() - asked;
+  // One wait for all of them, not one per connection.
+  EXPECT_LT(took, fw::App::kPluginExitWait + std::chrono::milliseconds(800));
+  EXPECT_GE(took, fw::App::kPluginExitWait - std::chrono::milliseconds(100)) << "the busy connections were not waited for";
+  // The loop's thread and the two idle connections' are gone; the four busy ones run on.
+  EXPECT_EQ(thread_count(), running - 3);
+  for (auto& writer : writers) writer->release();
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (thread_count() > running - 7 && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(thread_count(), running - 7) << "a busy connection did not end once its file was free";
 }
 
 }  // namespace

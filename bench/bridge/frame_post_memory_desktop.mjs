@@ -1,0 +1,114 @@
+// The desktop window's side of frame_post_memory.mjs (WebKitGTK under Xvfb): peak host memory while
+// plugin:fs|write_file carries 80 MB and 512 MB posted from the page; with BASELINE_BIN, against
+// a baseline build, the two hosts taking turns, several runs. The page and this script take
+// turns through the page's log (it says it is ready) and a flag file it waits for, so the peak is
+// reset and the resting size read just before each call.
+import { spawn } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+
+const root = resolve(import.meta.dirname, '../..');
+const current = process.env.VELMORA3_BIN ?? join(root, 'build/velmora3-test-host');
+const baseline = process.env.BASELINE_BIN;
+const RUNS = Number(process.env.RUNS ?? 3);
+const ROUNDS = Number(process.env.ROUNDS ?? 2);
+const SIZES = (process.env.SIZES_MB ?? '80,512').split(',').map(Number);
+const MB = 1024 * 1024;
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+function memory(pid) {
+  const status = readFileSync(`/proc/${pid}/status`, 'utf8');
+  const field = (name) => Number(status.match(new RegExp(`${name}:\\s+(\\d+) kB`))[1]) * 1024;
+  return { rss: field('VmRSS'), peak: field('VmHWM') };
+}
+
+async function session(binary) {
+  const home = mkdtempSync(join(tmpdir(), 'velmora-frame-memory-desktop-'));
+  const data = join(home, 'd/com.velmora3.app');
+  mkdirSync(data, { recursive: true });
+  const steps = [];
+  for (const size of SIZES) for (let run = 0; run <= RUNS; run++) steps.push(size);  // run 0 warms up
+  const probe = `(async () => {
+    const ipc = window.__VELMORA_IPC__;
+    const steps = ${JSON.stringify(steps)};
+    try {
+      for (let n = 0; n < steps.length; n++) {
+        const data = new Uint8Array(steps[n] * ${MB});
+        for (let i = 0; i < data.length; i += 4096) data[i] = i & 0xff;
+        await ipc.invoke('test_log', { text: 'ready ' + n });
+        while (!(await ipc.invoke('plugin:fs|exists', { path: ${JSON.stringify(data)} + '/go-' + n }))) await new Promise((r) => setTimeout(r, 20));
+        await ipc.invoke('plugin:fs|write_file', { path: ${JSON.stringify(join(data, 'written.bin'))}, data });
+        await ipc.invoke('test_log', { text: 'done ' + n });
+      }
+      // Kept open until the last peak is read.
+      while (!(await ipc.invoke('plugin:fs|exists', { path: ${JSON.stringify(data)} + '/go-end' }))) await new Promise((r) => setTimeout(r, 20));
+    } catch (error) {
+      await ipc.invoke('test_log', { text: 'error ' + error });
+    }
+    await ipc.invoke('test_exit');
+  })();`;
+  const displayFile = join(home, 'display');
+  const xvfb = spawn('sh', ['-c', `exec Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>${displayFile}`], { stdio: 'ignore' });
+  for (let n = 0; n < 100 && !(existsSync(displayFile) && readFileSync(displayFile, 'utf8').trim()); n++) await sleep(100);
+  const log = join(home, 'page.log');
+  const env = { ...process.env, DISPLAY: `:${readFileSync(displayFile, 'utf8').trim()}`, HOME: home,
+    XDG_DATA_HOME: `${home}/d`, XDG_CONFIG_HOME: `${home}/c`, XDG_CACHE_HOME: `${home}/k`, XDG_STATE_HOME: `${home}/s`,
+    VELMORA3_TEST_LOG: log, VELMORA3_TEST_EVAL: probe, MESA_SHADER_CACHE_DISABLE: 'true' };
+  const host = spawn(binary, [], { env, stdio: 'ignore' });
+  let exited = false;
+  host.once('exit', () => (exited = true));
+  const lines = () => (existsSync(log) ? readFileSync(log, 'utf8').split('\n') : []);
+  const waitFor = async (text) => {
+    for (let n = 0; n < 6000; n++) {
+      const all = lines();
+      const failed = all.find((l) => l.startsWith('error '));
+      if (failed) throw new Error(`The desktop probe failed: ${failed}`);
+      if (all.includes(text)) return;
+      if (exited) throw new Error(`The host ended before "${text}"`);
+      await sleep(10);
+    }
+    throw new Error(`No "${text}" from the page`);
+  };
+  const peaks = new Map();
+  try {
+    for (let n = 0; n < steps.length; n++) {
+      await waitFor(`ready ${n}`);
+      writeFileSync(`/proc/${host.pid}/clear_refs`, '5');
+      const rest = memory(host.pid).rss;
+      writeFileSync(join(data, `go-${n}`), '');
+      await waitFor(`done ${n}`);
+      const growth = (memory(host.pid).peak - rest) / MB;
+      if (n % (RUNS + 1) !== 0) peaks.set(steps[n], [...(peaks.get(steps[n]) ?? []), growth]);
+    }
+    writeFileSync(join(data, 'go-end'), '');
+    while (!exited) await sleep(20);
+  } finally {
+    if (!exited) host.kill();
+    xvfb.kill();
+    // The engine's helper processes may still be writing their caches for a moment.
+    rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+  }
+  return peaks;
+}
+
+const all = { 'this build': new Map(), baseline: new Map() };
+for (let round = 0; round < ROUNDS; round++) {
+  const both = [['this build', current], ['baseline', baseline]].filter(([, binary]) => binary);
+  const order = round % 2 === 0 ? both : [...both].reverse();
+  for (const [name, binary] of order) {
+    for (const [size, values] of await session(binary)) all[name].set(size, [...(all[name].get(size) ?? []), ...values]);
+  }
+}
+const stats = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return { min: sorted[0], median: sorted[Math.floor(sorted.length / 2)], max: sorted[sorted.length - 1] };
+};
+for (const size of SIZES) {
+  console.log(`plugin:fs|write_file of ${size} MB, desktop, ${ROUNDS * RUNS} runs: host peak above rest`);
+  for (const [name, peaks] of Object.entries(all).filter(([, peaks]) => peaks.size > 0)) {
+    const s = stats(peaks.get(size));
+    console.log(`  ${name}: min ${s.min.toFixed(0)} / median ${s.median.toFixed(0)} / max ${s.max.toFixed(0)} MB ` +
+      `(${(s.median / size).toFixed(2)}x the payload)`);
+  }
+}
