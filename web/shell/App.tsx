@@ -43,8 +43,10 @@ export function App() {
         onBack={project ? goHome : undefined}
       />
       <div className="app-frame-body">
-        <Suspense fallback={loadingScreen}>
-          {project ? (
+        {/* One boundary per screen: a shared one keeps the home screen mounted but hidden while the
+            viewer's chunk loads, and going back then showed it with the list it had read before. */}
+        {project ? (
+          <Suspense key="viewer" fallback={loadingScreen}>
             <ProjectViewer
               key={`${project.id}:${reopenCount}`}
               project={project}
@@ -53,10 +55,12 @@ export function App() {
               onRetourProjets={goHome}
               onReouvrir={reopen}
             />
-          ) : (
+          </Suspense>
+        ) : (
+          <Suspense key="home" fallback={loadingScreen}>
             <HomeScreen onOpenProject={openProject} />
-          )}
-        </Suspense>
+          </Suspense>
+        )}
       </div>
       {leave.dialogue}
     </div>
