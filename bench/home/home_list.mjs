@@ -37,7 +37,7 @@ function probe() {
 // plain-DOM baseline.
 async function warmMountOnce(page) {
   await page.locator('.home-carte-corps').first().dblclick();
-  await page.locator('.app-projet-ouvert').waitFor();
+  await page.locator('.visionneuse .viewport[data-chargement="non"]').waitFor();
   await page.evaluate(() => window.__armHomeMarks());
   await page.locator('.titlebar').getByRole('button', { name: 'Back to projects' }).click();
   await page.waitForFunction(() => window.__homeMarks?.frame !== undefined);
