@@ -1,10 +1,15 @@
 import { lazy, Suspense, useCallback, useState } from 'react';
-import { isMonitoringDemo, type ProjectRow } from '../data';
+import { getDatabase, isMonitoringDemo, type ProjectRow } from '../data';
 import { useLeaveGuard } from './leaveGuard/useLeaveGuard';
 import { TitleBar } from './titleBar/TitleBar';
 
 // Each in its own chunk: the home screen's globe and the viewer's scene load when first shown.
-const HomeScreen = lazy(() => import('../home').then((home) => ({ default: home.HomeScreen })));
+const HomeScreen = lazy(() => {
+  // The database opens and checks its schema while the chunk loads; the list asks it again and
+  // sees any failure there.
+  getDatabase().catch(() => undefined);
+  return import('../home').then((home) => ({ default: home.HomeScreen }));
+});
 const ProjectViewer = lazy(() => import('../viewer').then((viewer) => ({ default: viewer.ProjectViewer })));
 
 const loadingScreen = <div className="app-loading">Loading...</div>;
