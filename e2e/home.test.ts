@@ -168,9 +168,7 @@ describe('home screen over 500 projects', () => {
     expect(await page.locator('.home-carte[data-choisi]').count()).toBe(0);
   });
 
-  // Left out for now: on a heavily loaded machine the list shown on coming back sometimes lacks the
-  // project just created (500 cards, the database holding 501), and nothing lists it again.
-  it.skip('creates a project and opens it; back home it is listed first', async () => {
+  it('creates a project and opens it; back home it is listed first', async () => {
     const page = await openHome();
     await page.getByRole('button', { name: 'New project' }).click();
     const dialog = page.getByRole('dialog', { name: 'New project' });

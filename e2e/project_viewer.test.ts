@@ -151,28 +151,10 @@ describe('opening a project in the main window', () => {
     expect(await page.title()).toBe('Velmora 3');
   });
 
-  it('gives an empty project its first terrain through the wizard', async () => {
+  it('gives an empty project its first terrain; a close during its save asks first, Stay keeps the window, and with nothing at stake it closes at once', async () => {
     const page = await openPage('main', host.urls.main);
     await page.setViewportSize({ width: 800, height: 500 });
-    await openCard(page, 'Empty bay');
-    await page.getByText('This project has no terrain yet.').waitFor();
-    await page.getByRole('button', { name: 'Add a terrain' }).click();
-    const file = path.join(host.home, 'bay.xyz');
-    writeFileSync(file, xyzText(-4.2, 48.3, 15));
-    await page.locator('.coq-depot-cadre input[type=file]').setInputFiles(file);
-    await page.getByRole('button', { name: 'Import', exact: true }).click();
-    await page.getByText('is in the site.').waitFor({ timeout: 60_000 });
-    await page.getByRole('button', { name: 'Done' }).click();
-    await firstTerrainFrame(page);
-    expect(await page.getByText('This project has no terrain yet.').count()).toBe(0);
-    await shot(page, 'project-viewer-first-terrain');
-  });
-
-  it('a close request is the page\'s while a project is open, and closes at once with nothing at stake', async () => {
-    const page = await openPage('main', host.urls.main);
     await openPage('video', host.urls.video); // keeps the program running after the main window
-    await openCard(page, 'Empty bay');
-    await firstTerrainFrame(page);
     const control = (name: string, method = 'GET') => {
       const main = new URL(host.urls.main);
       const address = new URL(`/__velmora/test-control/${name}`, main.origin);
@@ -180,6 +162,36 @@ describe('opening a project in the main window', () => {
       address.searchParams.set('label', 'main');
       return fetch(address, { method });
     };
+    await openCard(page, 'Empty bay');
+    await page.getByText('This project has no terrain yet.').waitFor();
+    await page.getByRole('button', { name: 'Add a terrain' }).click();
+    const file = path.join(host.home, 'bay.xyz');
+    writeFileSync(file, xyzText(-4.2, 48.3, 15));
+    await page.locator('.coq-depot-cadre input[type=file]').setInputFiles(file);
+
+    // A writer beside the host holds the file's write lock, so the import's rows wait while reads go on.
+    const writer = new BetterSqlite3(path.join(host.home, '.config/com.velmora3.app/velmora3.db'));
+    try {
+      writer.exec('BEGIN IMMEDIATE');
+      await page.getByRole('button', { name: 'Import', exact: true }).click();
+      await page.getByText('Adding it to the site').waitFor({ timeout: 60_000 });
+      expect(await (await control('close', 'POST')).json()).toEqual({ closed: false });
+      const question = page.getByRole('dialog', { name: 'An import is still being saved' });
+      await question.waitFor();
+      writer.exec('ROLLBACK');
+      await question.getByRole('button', { name: 'Stay' }).click();
+      expect((await control('window')).status).toBe(200);
+    } finally {
+      if (writer.inTransaction) writer.exec('ROLLBACK');
+      writer.close();
+    }
+
+    await page.getByText('is in the site.').waitFor({ timeout: 60_000 });
+    await page.getByRole('button', { name: 'Done' }).click();
+    await firstTerrainFrame(page);
+    expect(await page.getByText('This project has no terrain yet.').count()).toBe(0);
+    await shot(page, 'project-viewer-first-terrain');
+
     expect(await (await control('close', 'POST')).json()).toEqual({ closed: false });
     await expect.poll(async () => (await control('window')).status, { timeout: 10_000 }).toBe(404);
   });

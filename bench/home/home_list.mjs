@@ -37,7 +37,7 @@ function probe() {
 // plain-DOM baseline.
 async function warmMountOnce(page) {
   await page.locator('.home-carte-corps').first().dblclick();
-  await page.locator('.app-projet-ouvert').waitFor();
+  await page.locator('.visionneuse .viewport[data-chargement="non"]').waitFor();
   await page.evaluate(() => window.__armHomeMarks());
   await page.locator('.titlebar').getByRole('button', { name: 'Back to projects' }).click();
   await page.waitForFunction(() => window.__homeMarks?.frame !== undefined);
@@ -244,7 +244,8 @@ try {
   console.log(`home list: 500 projects (100 with thumbnails), 1280 x 800; ${RUNS} runs in turn (ms)`);
   console.log(`  mount to first frame, home screen: ${spread(pick(mount.home, 'total'))}`);
   console.log(`    of which to the cards' commit:   ${spread(pick(mount.home, 'toCards'))}`);
-  console.log(`      connection and schema check:   ${spread(pick(mount.home, 'schema'))} (${mount.home[0].statements} SQL calls before the list's, timed at the socket)`);
+  // The connection opens while the home screen's chunk loads, so this span starts before the mount.
+  console.log(`      first SQL call to the list's:  ${spread(pick(mount.home, 'schema'))} (${mount.home[0].statements} SQL calls before the list's, timed at the socket)`);
   console.log(`      the list's select:             ${spread(pick(mount.home, 'select'))} (at the socket)`);
   console.log(`  back home, connection open:        ${spread(pick(mount.warm, 'total'))}`);
   console.log(`    of which to the cards' commit:   ${spread(pick(mount.warm, 'toCards'))}`);

@@ -1,10 +1,14 @@
 // Opening a project on the real host (serve mode, Chromium): from the double click on its home
 // card to the first frame that shows its terrain, against the sum of the parts in the same page
 // (the project's selects and the source read, the import worker on the same request, a bare
-// scene manager given that mesh, warmed and drawn once). One 1000 × 1000 XYZ terrain and 2,000
-// measurements. The two are measured in turn, the order alternating, after a reload each.
+// scene manager given that mesh, warmed and drawn once). One terrain (a 1000 × 1000 XYZ, or a
+// 2000 × 2000 GeoTIFF with TERRAIN_FORMAT=geotiff), 2,000 measurements and 10,000 points. The two
+// are measured in turn, the order alternating, after a reload each; the import worker is timed
+// the same way in both, from its request to its last message. Then the project is opened ten
+// times over through its card and back home, with the heap and the live WebGL objects read at
+// each first terrain frame.
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
@@ -13,8 +17,11 @@ import { startServeHost } from '../lib/serveHost.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
 const executablePath = process.env.CHROMIUM_PATH ?? execFileSync('which', ['chromium']).toString().trim();
-const SIDE = Number(process.env.TERRAIN_SIDE ?? 1000);
+const FORMAT = process.env.TERRAIN_FORMAT ?? 'xyz';
+const SIDE = Number(process.env.TERRAIN_SIDE ?? (FORMAT === 'geotiff' ? 2000 : 1000));
 const RUNS = Number(process.env.OPEN_RUNS ?? 5);
+const REOPENINGS = Number(process.env.REOPENINGS ?? 10);
+const POINTS = Number(process.env.POINTS ?? 10_000);
 const PREFIX = '/__bench__/opening/';
 const MARK = 'scene-first-terrain-frame';
 
@@ -45,7 +52,92 @@ const stats = (xs) => {
 };
 const fmt = ({ min, median, max }) => `${min.toFixed(0)} / ${median.toFixed(0)} / ${max.toFixed(0)}`;
 
+// A float32 seabed written by GDAL, as a survey's grid arrives.
+function geotiffBytes(dir, side) {
+  const data = new Float32Array(side * side);
+  for (let r = 0; r < side; r++) for (let c = 0; c < side; c++) data[r * side + c] = -(20 + ((r * 7 + c * 3) % 50) * 0.1);
+  writeFileSync(join(dir, 'grid.raw'), Buffer.from(data.buffer));
+  writeFileSync(join(dir, 'grid.hdr'), `ENVI\nsamples = ${side}\nlines = ${side}\nbands = 1\nheader offset = 0\ndata type = 4\ninterleave = bsq\nbyte order = 0\n`);
+  const step = 1e-4;
+  execFileSync('gdal_translate', ['-q', '-of', 'GTiff', '-a_srs', 'EPSG:4326', '-a_ullr', '5', String(43 + side * step), String(5 + side * step), '43',
+    join(dir, 'grid.raw'), join(dir, 'grid.tif')], { env: { ...process.env, GDAL_PAM_ENABLED: 'NO' } });
+  return readFileSync(join(dir, 'grid.tif'));
+}
+
+// Runs in the page before its scripts. The import worker's time, from the request it is posted to
+// its "done", and the WebGL buffers and textures alive with the bytes given to them.
+function probe() {
+  window.__importRuns = [];
+  const Base = window.Worker;
+  window.Worker = class extends Base {
+    constructor(url, options) {
+      super(url, options);
+      if (!String(options?.name ?? '').endsWith('ImportWorker')) return;
+      const run = { url: String(url), kind: options.name, posted: null, done: null };
+      window.__importRuns.push(run);
+      const post = this.postMessage.bind(this);
+      this.postMessage = (message, transfer) => {
+        run.posted ??= performance.now();
+        return post(message, transfer);
+      };
+      this.addEventListener('message', (event) => {
+        if (event.data?.type === 'done') run.done = performance.now();
+      });
+    }
+  };
+  const live = { buffers: new Map(), textures: new Map() };
+  window.__glLive = () => ({
+    buffers: live.buffers.size,
+    bufferBytes: [...live.buffers.values()].reduce((a, b) => a + b, 0),
+    textures: live.textures.size,
+    textureBytes: [...live.textures.values()].reduce((a, b) => a + b, 0),
+  });
+  const bound = new WeakMap();
+  for (const Context of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
+    if (!Context) continue;
+    const proto = Context.prototype;
+    const wrap = (name, after) => {
+      const original = proto[name];
+      proto[name] = function (...args) {
+        const value = original.apply(this, args);
+        after.call(this, args, value);
+        return value;
+      };
+    };
+    const state = (gl) => {
+      let s = bound.get(gl);
+      if (!s) bound.set(gl, (s = { buffers: new Map(), texture: null }));
+      return s;
+    };
+    wrap('createBuffer', (_, buffer) => buffer && live.buffers.set(buffer, 0));
+    wrap('deleteBuffer', ([buffer]) => live.buffers.delete(buffer));
+    wrap('bindBuffer', function ([target, buffer]) { state(this).buffers.set(target, buffer); });
+    wrap('bufferData', function ([target, data]) {
+      const buffer = state(this).buffers.get(target);
+      if (buffer && live.buffers.has(buffer)) live.buffers.set(buffer, typeof data === 'number' ? data : data?.byteLength ?? 0);
+    });
+    wrap('createTexture', (_, texture) => texture && live.textures.set(texture, 0));
+    wrap('deleteTexture', ([texture]) => live.textures.delete(texture));
+    wrap('bindTexture', function ([, texture]) { state(this).texture = texture; });
+    // Either (target, level, internal, width, height, border, format, type, pixels) or (…, format, type, source).
+    const sized = function (args) {
+      const texture = state(this).texture;
+      if (!texture || !live.textures.has(texture) || args[1] !== 0) return;
+      const source = args.length === 6 ? args[5] : null;
+      const width = source ? source.width ?? source.videoWidth : args[3];
+      const height = source ? source.height ?? source.videoHeight : args[4];
+      if (typeof width === 'number' && typeof height === 'number') live.textures.set(texture, width * height * 4);
+    };
+    wrap('texImage2D', sized);
+    if (proto.texStorage2D) wrap('texStorage2D', function ([, , , width, height]) {
+      const texture = state(this).texture;
+      if (texture && live.textures.has(texture)) live.textures.set(texture, width * height * 4);
+    });
+  }
+}
+
 const home = mkdtempSync(join(tmpdir(), 'velmora-bench-opening-'));
+const grid = FORMAT === 'geotiff' ? geotiffBytes(home, SIDE) : null;
 const { url, child } = startServeHost(home);
 // The data layer with the import worker (as the project load bench builds it), and the scene apart.
 const files = new Map([
@@ -58,6 +150,8 @@ const browser = await chromium.launch({
 });
 try {
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  await context.addInitScript(probe);
+  if (grid) await context.route('**/__bench__/grid.tif', (route) => route.fulfill({ status: 200, contentType: 'image/tiff', body: grid }));
   // Routing never sees the tile workers an import worker starts: each import worker gets their
   // script at hand and starts them from blobs, as the wizard's end-to-end test does.
   const tileWorker = [...files.entries()].find(([name]) => name.includes('tileBand.worker'))?.[1];
@@ -79,22 +173,35 @@ try {
     }, PREFIX);
   await load(page);
 
-  const projectId = await page.evaluate(async (side) => {
+  const projectId = await page.evaluate(async ([side, format, points]) => {
     const data = window.__open;
     const project = await data.createProject('Opening bench', '');
-    const lines = ['lon lat depth'];
-    for (let r = 0; r < side; r++) for (let c = 0; c < side; c++) lines.push(`${(5 + c * 1e-4).toFixed(6)} ${(43 + r * 1e-4).toFixed(6)} ${(20 + ((r * 7 + c * 3) % 50) * 0.1).toFixed(1)}`);
-    const request = { type: 'import', format: 'xyz', sourceFileName: 'bench.xyz', text: lines.join('\n') + '\n', delimiter: 'space', hasHeader: true,
-      mapping: { lonColumn: 0, latColumn: 1, elevationColumn: 2 }, coordinateSystem: { kind: 'wgs84' }, elevationSign: 'depth' };
-    const result = await data.runImportWorker(request).result;
+    let request;
+    if (format === 'geotiff') {
+      const buffer = await (await fetch('/__bench__/grid.tif')).arrayBuffer();
+      request = { type: 'import', format: 'geotiff', sourceFileName: 'bench.tif', buffer };
+    } else {
+      const lines = ['lon lat depth'];
+      for (let r = 0; r < side; r++) for (let c = 0; c < side; c++) lines.push(`${(5 + c * 1e-4).toFixed(6)} ${(43 + r * 1e-4).toFixed(6)} ${(20 + ((r * 7 + c * 3) % 50) * 0.1).toFixed(1)}`);
+      request = { type: 'import', format: 'xyz', sourceFileName: 'bench.xyz', text: lines.join('\n') + '\n', delimiter: 'space', hasHeader: true,
+        mapping: { lonColumn: 0, latColumn: 1, elevationColumn: 2 }, coordinateSystem: { kind: 'wgs84' }, elevationSign: 'depth' };
+    }
+    const result = await data.runImportWorker(format === 'geotiff' ? { ...request, buffer: request.buffer.slice(0) } : request).result;
     const row = await data.importDataset(project.id, request, result);
     for (let i = 0; i < 2000; i++) {
       await data.dbInsertMeasurement({ id: crypto.randomUUID(), project_id: project.id, type: 'distance', name: null, layer_id: row.id, visible: 1,
         points: JSON.stringify([{ lat: 43, lon: 5, localX: i % 100, elevation: -20, localZ: 0 }, { lat: 43, lon: 5, localX: i % 100 + 10, elevation: -21, localZ: 5 }]),
         result: JSON.stringify({ horizontalMeters: 11, distance3dMeters: 11, depthDifferenceMeters: 1, deeperPoint: 'B', bearingDegrees: 60, repere: 'projet' }) });
     }
+    // The points in one statement: a survey's worth, on the terrain.
+    await (await data.getDatabase()).execute(
+      `WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < $1)
+       INSERT INTO pois (id, project_id, name, latitude, longitude, elevation, vertical_mode, source_dataset_id, created_at, updated_at)
+       SELECT 'poi-' || i, $2, 'Point ' || i, 43 + (i % 100) * 1e-4, 5 + (i / 100) * 1e-4, -20, 'terrain', $3, $4, $4 FROM n`,
+      [points, project.id, row.id, new Date().toISOString()],
+    );
     return project.id;
-  }, SIDE);
+  }, [SIDE, FORMAT, POINTS]);
 
   // The viewer: double click on the card to the first frame with the terrain.
   async function throughViewer() {
@@ -108,15 +215,20 @@ try {
     });
     await page.mouse.dblclick(box.x + box.width / 2, box.y + box.height / 2);
     await page.waitForFunction((mark) => performance.getEntriesByName(mark).length > 0, MARK, { timeout: 300_000 });
-    return page.evaluate((mark) => performance.getEntriesByName(mark)[0].startTime - window.__pressedAt, MARK);
+    return page.evaluate((mark) => {
+      const run = window.__importRuns.at(-1);
+      return { total: performance.getEntriesByName(mark)[0].startTime - window.__pressedAt, workerMs: run.done - run.posted };
+    }, MARK);
   }
 
   // The parts, in a page showing home: selects, source read, worker, bare manager drawn once.
+  // The worker alone runs the viewer's own worker script, as the viewer started it.
+  let workerScript = null;
   async function theParts() {
     await page.goto(address);
     await page.locator('.home-carte-corps').first().waitFor();
     await load(page);
-    return page.evaluate(async ([id, mark]) => {
+    return page.evaluate(async ([id, mark, script]) => {
       const data = window.__open;
       const started = performance.now();
       await data.dbSelectProject(id);
@@ -126,9 +238,9 @@ try {
       request.rebuild = true;
       const origin = data.projectFrameOrigin(await data.dbSelectProject(id));
       if (origin) request.frameOrigin = origin;
-      const workerStarted = performance.now();
-      const result = await data.runImportWorker(request).result;
-      const workerMs = performance.now() - workerStarted;
+      const result = await data.runImportWorker(request, undefined, () => new Worker(script.url, { type: 'module', name: script.kind })).result;
+      const run = window.__importRuns.at(-1);
+      const workerMs = run.done - run.posted;
       const box = document.createElement('div');
       box.style.cssText = 'position:fixed;inset:0;z-index:10';
       document.body.append(box);
@@ -141,29 +253,68 @@ try {
       manager.dispose();
       box.remove();
       return { total, workerMs };
-    }, [projectId, MARK]);
+    }, [projectId, MARK, workerScript]);
   }
 
+  // Ten openings in one page through the card and back home; the heap after a collection and the
+  // live WebGL objects at each first terrain frame.
+  async function reopenings(count) {
+    const cdp = await context.newCDPSession(page);
+    await page.goto(address);
+    const readings = [];
+    for (let i = 0; i < count; i++) {
+      await page.evaluate((mark) => performance.clearMarks(mark), MARK);
+      await page.locator('.home-carte-corps').first().dblclick();
+      await page.waitForFunction((mark) => performance.getEntriesByName(mark).length > 0, MARK, { timeout: 300_000 });
+      // Let the opening's last steps (thumbnail, warm-up) finish before reading.
+      await page.waitForTimeout(1000);
+      await cdp.send('HeapProfiler.collectGarbage');
+      const { usedSize } = await cdp.send('Runtime.getHeapUsage');
+      readings.push({ heap: usedSize, ...(await page.evaluate(() => window.__glLive())) });
+      await page.locator('.titlebar').getByRole('button', { name: 'Back to projects' }).click();
+      await page.locator('.home-carte-corps').first().waitFor();
+    }
+    await cdp.detach();
+    return readings;
+  }
+
+  // One opening first, not counted: it names the worker script and warms both paths alike.
+  await throughViewer();
+  workerScript = await page.evaluate(() => {
+    const { url, kind } = window.__importRuns.at(-1);
+    return { url, kind };
+  });
   const viewer = [];
   const parts = [];
-  const workers = [];
   for (let run = 0; run < RUNS; run++) {
     const order = run % 2 === 0 ? ['viewer', 'parts'] : ['parts', 'viewer'];
     for (const which of order) {
       if (which === 'viewer') viewer.push(await throughViewer());
-      else {
-        const p = await theParts();
-        parts.push(p.total);
-        workers.push(p.workerMs);
-      }
+      else parts.push(await theParts());
     }
   }
-  const ratio = stats(viewer).median / stats(parts).median;
-  console.log(`terrain: ${SIDE} x ${SIDE} XYZ, 2,000 measurements; ${RUNS} runs each, alternating; min / median / max, ms`);
-  console.log(`card to first terrain frame (viewer): ${fmt(stats(viewer))}`);
-  console.log(`sum of the parts in the same page:    ${fmt(stats(parts))}`);
-  console.log(`  of which the import worker alone:   ${fmt(stats(workers))}`);
+  const pick = (xs, key) => xs.map((x) => x[key]);
+  const ratio = stats(pick(viewer, 'total')).median / stats(pick(parts, 'total')).median;
+  const workerRatio = stats(pick(viewer, 'workerMs')).median / stats(pick(parts, 'workerMs')).median;
+  const terrain = FORMAT === 'geotiff' ? `${SIDE} x ${SIDE} GeoTIFF` : `${SIDE} x ${SIDE} XYZ`;
+  console.log(`terrain: ${terrain}, 2,000 measurements, ${POINTS} points; ${RUNS} runs each, alternating; min / median / max, ms`);
+  console.log(`card to first terrain frame (viewer): ${fmt(stats(pick(viewer, 'total')))}`);
+  console.log(`sum of the parts in the same page:    ${fmt(stats(pick(parts, 'total')))}`);
   console.log(`ratio of the medians: ${ratio.toFixed(2)} (goal at most 1.15)`);
+  console.log(`import worker inside the opening:     ${fmt(stats(pick(viewer, 'workerMs')))}`);
+  console.log(`import worker alone:                  ${fmt(stats(pick(parts, 'workerMs')))}`);
+  console.log(`ratio of the medians: ${workerRatio.toFixed(2)} (goal at most 1.05)`);
+
+  if (REOPENINGS > 0) {
+    const readings = await reopenings(REOPENINGS);
+    const mb = (bytes) => (bytes / 1048576).toFixed(1);
+    const [first, last] = [readings[0], readings.at(-1)];
+    console.log(`${REOPENINGS} openings through the card, at each first terrain frame:`);
+    for (const [i, r] of readings.entries())
+      console.log(`  ${String(i + 1).padStart(2)}: heap ${mb(r.heap)} MB; WebGL buffers ${r.buffers} (${mb(r.bufferBytes)} MB), textures ${r.textures} (${mb(r.textureBytes)} MB)`);
+    const growth = (a, b) => `${(((b - a) / a) * 100).toFixed(1)} %`;
+    console.log(`last against first: heap ${growth(first.heap, last.heap)}, buffer bytes ${growth(first.bufferBytes, last.bufferBytes)}, texture bytes ${growth(first.textureBytes, last.textureBytes)} (goal under 5 %)`);
+  }
 } finally {
   await browser.close();
   child.kill('SIGTERM');

@@ -13,6 +13,7 @@ import { occlusionStyle } from './occlusion';
 import type { CardState } from './ProjectCard';
 import { ProjectList } from './ProjectList';
 import { ProjectMenu, type ProjectMenuChoice } from './ProjectMenu';
+import { useAfterFirstPaint } from './useAfterFirstPaint';
 import { useCoverage } from './useCoverage';
 import { useGlobeWiring } from './useGlobeWiring';
 import { useOcclusion } from './useOcclusion';
@@ -64,6 +65,9 @@ export function HomeScreen({
   const [globe, setGlobe] = useState<HomeGlobe | null>(null);
   const [zoneHost, setZoneHost] = useState<HTMLDivElement | null>(null);
   const [zonePanel, setZonePanel] = useState<HTMLElement | null>(null);
+  // Building the globe holds the main thread for a while (at once when its engine is loaded
+  // already, coming back from a project): the list goes on screen first.
+  const globeMayStart = useAfterFirstPaint();
   // Read synchronously, so a second request in the same tick is refused too.
   const busy = useRef(new Set<string>());
 
@@ -155,7 +159,7 @@ export function HomeScreen({
 
   return (
     <div className="home" ref={screenRef} style={occlusion ? (occlusionStyle(occlusion) as CSSProperties) : undefined}>
-      <HomeGlobeView onGlobe={setGlobe} />
+      {globeMayStart && <HomeGlobeView onGlobe={setGlobe} />}
       <aside className="home-panneau" ref={panelRef}>
         <HomeHeader
           onNewProject={() => setDialog({ kind: 'new' })}

@@ -1,10 +1,15 @@
 import { lazy, Suspense, useCallback, useState } from 'react';
-import { isMonitoringDemo, type ProjectRow } from '../data';
+import { getDatabase, isMonitoringDemo, type ProjectRow } from '../data';
 import { useLeaveGuard } from './leaveGuard/useLeaveGuard';
 import { TitleBar } from './titleBar/TitleBar';
 
 // Each in its own chunk: the home screen's globe and the viewer's scene load when first shown.
-const HomeScreen = lazy(() => import('../home').then((home) => ({ default: home.HomeScreen })));
+const HomeScreen = lazy(() => {
+  // The database opens and checks its schema while the chunk loads; the list asks it again and
+  // sees any failure there.
+  getDatabase().catch(() => undefined);
+  return import('../home').then((home) => ({ default: home.HomeScreen }));
+});
 const ProjectViewer = lazy(() => import('../viewer').then((viewer) => ({ default: viewer.ProjectViewer })));
 
 const loadingScreen = <div className="app-loading">Loading...</div>;
@@ -43,8 +48,10 @@ export function App() {
         onBack={project ? goHome : undefined}
       />
       <div className="app-frame-body">
-        <Suspense fallback={loadingScreen}>
-          {project ? (
+        {/* One boundary per screen: a shared one keeps the home screen mounted but hidden while the
+            viewer's chunk loads, and going back then showed it with the list it had read before. */}
+        {project ? (
+          <Suspense key="viewer" fallback={loadingScreen}>
             <ProjectViewer
               key={`${project.id}:${reopenCount}`}
               project={project}
@@ -53,10 +60,12 @@ export function App() {
               onRetourProjets={goHome}
               onReouvrir={reopen}
             />
-          ) : (
+          </Suspense>
+        ) : (
+          <Suspense key="home" fallback={loadingScreen}>
             <HomeScreen onOpenProject={openProject} />
-          )}
-        </Suspense>
+          </Suspense>
+        )}
       </div>
       {leave.dialogue}
     </div>
