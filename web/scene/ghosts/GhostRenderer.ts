@@ -268,11 +268,14 @@ export class GhostRenderer {
   }
 
   #attach(ghost: Ghost, key: string): void {
-    const model = this.#parts.cache.retain(key);
+    const cache = this.#parts.cache;
+    const bounds = cache.bounds(key);
+    if (!bounds) return;
+    const model = cache.retain(key);
     if (!model) return;
-    if (ghost.cleModele) this.#parts.cache.release(ghost.cleModele);
+    if (ghost.cleModele) cache.release(ghost.cleModele);
     this.#depth ??= ghostDepthMaterial();
-    ghost.hull.setModel(cloneForGhost(model, ghost.body, this.#depth));
+    ghost.hull.setModel(cloneForGhost(model, ghost.body, this.#depth), bounds);
     ghost.cleModele = key;
     this.#onModelePose?.();
   }
