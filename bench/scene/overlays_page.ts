@@ -255,11 +255,23 @@ async function ruler() {
   return times;
 }
 
+/** Only the feature's side, for a profiler to watch. */
+async function withOnly(feature: 'measurements' | 'ghosts', frames: number) {
+  if (!manager) await setUp();
+  if (feature === 'ghosts' && !manager.renderers.modelAssetCache.isAssetLoaded('__builtin__:rov')) await loadModel();
+  (feature === 'measurements' ? addMeasurements : addGhosts)();
+  const times = await block(frames);
+  (feature === 'measurements' ? removeMeasurements : removeGhosts)();
+  return times;
+}
+
 declare global {
   interface Window {
     runOverlayBench: typeof run;
     runRulerBench: typeof ruler;
+    profileOverlay: typeof withOnly;
   }
 }
 window.runOverlayBench = run;
 window.runRulerBench = ruler;
+window.profileOverlay = withOnly;
