@@ -1,7 +1,7 @@
 // Where a frame's main-thread time goes with one overlay feature on: a CPU
 // profile of 60 frames (after a warm-up block) of the overlay figures' page,
 // its functions ranked by self time. Not minified, so the names are the code's.
-// Run: taskset -c 0-3 node bench/scene/overlay_profile.mjs ghosts|measurements [frames=60]
+// Run: taskset -c 0-3 node bench/scene/overlay_profile.mjs ghosts,measurements [frames=60]
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import os from 'node:os';
@@ -11,7 +11,7 @@ import { chromium } from 'playwright-core';
 import { build } from 'vite';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const feature = process.argv[2] ?? 'ghosts';
+const features = (process.argv[2] ?? 'ghosts').split(',');
 const frames = Number(process.argv[3] ?? 60);
 
 const dir = mkdtempSync(path.join(os.tmpdir(), 'velmora-overlay-profile-'));
@@ -45,24 +45,29 @@ const browser = await chromium.launch({
 const page = await browser.newPage({ viewport: { width: 1280, height: 720 } });
 page.on('pageerror', (e) => console.error('page error:', e.message));
 await page.goto(`http://127.0.0.1:${server.address().port}/`);
-// Warm-up: terrain, shaders and the JIT.
-await page.evaluate(([f, n]) => window.profileOverlay(f, n), [feature, 20]);
 const cdp = await page.context().newCDPSession(page);
 await cdp.send('Profiler.enable');
 await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
-await cdp.send('Profiler.start');
-const times = await page.evaluate(([f, n]) => window.profileOverlay(f, n), [feature, frames]);
-const { profile } = await cdp.send('Profiler.stop');
+for (const feature of features) {
+  // Warm-up: terrain, shaders and the JIT.
+  await page.evaluate(([f, n]) => window.profileOverlay(f, n), [feature, 20]);
+  await cdp.send('Profiler.start');
+  const times = await page.evaluate(([f, n]) => window.profileOverlay(f, n), [feature, frames]);
+  const { profile } = await cdp.send('Profiler.stop');
+  report(feature, times, profile);
+}
 await browser.close();
 server.close();
 
-const total = profile.samples.length;
-const self = new Map();
-const byId = new Map(profile.nodes.map((n) => [n.id, n]));
-for (const id of profile.samples) {
-  const { functionName, url, lineNumber } = byId.get(id).callFrame;
-  const key = `${functionName || '(anonymous)'} ${path.basename(url)}:${lineNumber + 1}`;
-  self.set(key, (self.get(key) ?? 0) + 1);
+function report(feature, times, profile) {
+  const total = profile.samples.length;
+  const self = new Map();
+  const byId = new Map(profile.nodes.map((n) => [n.id, n]));
+  for (const id of profile.samples) {
+    const { functionName, url, lineNumber } = byId.get(id).callFrame;
+    const key = `${functionName || '(anonymous)'} ${path.basename(url)}:${lineNumber + 1}`;
+    self.set(key, (self.get(key) ?? 0) + 1);
+  }
+  console.log(`${feature}: frame interval ${times.intervalMs.toFixed(1)} ms, main thread ${times.workMs.toFixed(1)} ms (medians); self time over ${total} samples:`);
+  for (const [key, n] of [...self].sort((a, b) => b[1] - a[1]).slice(0, 30)) console.log(`${((100 * n) / total).toFixed(1).padStart(5)}%  ${key}`);
 }
-console.log(`${feature}: frame interval ${times.intervalMs.toFixed(1)} ms, main thread ${times.workMs.toFixed(1)} ms (medians); self time over ${total} samples:`);
-for (const [key, n] of [...self].sort((a, b) => b[1] - a[1]).slice(0, 30)) console.log(`${((100 * n) / total).toFixed(1).padStart(5)}%  ${key}`);
