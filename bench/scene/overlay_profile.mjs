@@ -1,5 +1,5 @@
 // Where a frame's main-thread time goes with one overlay feature on: a CPU
-// profile of 60 frames (after a warm-up block) of the overlay figures' page,
+// profile of 60 frames (after 20 settling frames) of the overlay figures' page,
 // its functions ranked by self time. Not minified, so the names are the code's.
 // Run: taskset -c 0-3 node bench/scene/overlay_profile.mjs ghosts,measurements [frames=60]
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -49,11 +49,12 @@ const cdp = await page.context().newCDPSession(page);
 await cdp.send('Profiler.enable');
 await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
 for (const feature of features) {
-  // Warm-up: terrain, shaders and the JIT.
-  await page.evaluate(([f, n]) => window.profileOverlay(f, n), [feature, 20]);
+  // The feature on and settled: shaders compiled, buffers uploaded.
+  await page.evaluate((f) => window.profileOverlay.on(f), feature);
   await cdp.send('Profiler.start');
-  const times = await page.evaluate(([f, n]) => window.profileOverlay(f, n), [feature, frames]);
+  const times = await page.evaluate((n) => window.profileOverlay.frames(n), frames);
   const { profile } = await cdp.send('Profiler.stop');
+  await page.evaluate((f) => window.profileOverlay.off(f), feature);
   report(feature, times, profile);
 }
 await browser.close();

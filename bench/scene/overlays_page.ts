@@ -255,23 +255,28 @@ async function ruler() {
   return times;
 }
 
-/** Only the feature's side, for a profiler to watch. */
-async function withOnly(feature: 'measurements' | 'ghosts', frames: number) {
-  if (!manager) await setUp();
-  if (feature === 'ghosts' && !manager.renderers.modelAssetCache.isAssetLoaded('__builtin__:rov')) await loadModel();
-  (feature === 'measurements' ? addMeasurements : addGhosts)();
-  const times = await block(frames);
-  (feature === 'measurements' ? removeMeasurements : removeGhosts)();
-  return times;
-}
+/** The feature's side in three steps, so a profiler can watch the frames only. */
+const profiling = {
+  async on(feature: 'measurements' | 'ghosts') {
+    if (!manager) await setUp();
+    if (feature === 'ghosts' && !manager.renderers.modelAssetCache.isAssetLoaded('__builtin__:rov')) await loadModel();
+    (feature === 'measurements' ? addMeasurements : addGhosts)();
+    // Shaders compile and buffers upload in the first frames.
+    await block(20);
+  },
+  frames: (frames: number) => block(frames),
+  off(feature: 'measurements' | 'ghosts') {
+    (feature === 'measurements' ? removeMeasurements : removeGhosts)();
+  },
+};
 
 declare global {
   interface Window {
     runOverlayBench: typeof run;
     runRulerBench: typeof ruler;
-    profileOverlay: typeof withOnly;
+    profileOverlay: typeof profiling;
   }
 }
 window.runOverlayBench = run;
 window.runRulerBench = ruler;
-window.profileOverlay = withOnly;
+window.profileOverlay = profiling;
