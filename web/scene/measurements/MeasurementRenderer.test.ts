@@ -53,8 +53,8 @@ const kinds = (r: MeasurementRenderer, id: string) =>
 /** What the shared batches draw: outline segments, fill triangles and discs. */
 function batched(r: MeasurementRenderer) {
   const count = (name: string) => {
-    const o = r.group.getObjectByName(name) as THREE.Mesh;
-    if (!o.visible) return 0;
+    const o = r.group.getObjectByName(name) as THREE.Mesh | undefined;
+    if (!o?.visible) return 0;
     const g = o.geometry;
     return g.index ? g.index.count / 3 : g.getAttribute('position').count;
   };

@@ -118,7 +118,6 @@ export class MeasurementRenderer {
     });
     this.#discs = { plain: disc(DISC_DIAMETER_PX), selected: disc(SELECTED_DISC_DIAMETER_PX) };
     this.#batches = new MeasurementBatches(this.#discs.plain.material);
-    this.group.add(this.#batches.lines, this.#batches.fills, this.#batches.discs);
     this.#unsubscribe = subscribeTheme(() => this.repaint());
     void loadFonts().then(() => this.repaint());
   }
@@ -349,7 +348,13 @@ export class MeasurementRenderer {
   #rebatch(): void {
     const shapes = [];
     for (const e of this.#entries.values()) if (!e.selected) shapes.push(e);
-    this.#batches.rebuild(shapes);
+    const b = this.#batches;
+    b.rebuild(shapes);
+    // In the scene only while they draw something: an empty layer stays empty.
+    for (const o of [b.lines, b.fills, b.discs]) {
+      if (o.visible) this.group.add(o);
+      else o.removeFromParent();
+    }
   }
 
   #labelKey(e: Entry): string {
