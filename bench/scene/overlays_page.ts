@@ -218,13 +218,10 @@ async function run(feature: 'measurements' | 'ghosts', rounds: number, frames: n
       exclusions: [],
     };
     layout(view);
-    const times: number[] = [];
-    for (let i = 0; i < 200; i++) {
-      const start = performance.now();
-      layout(view);
-      times.push(performance.now() - start);
-    }
-    out.stillLayoutMs = quantile(times, 0.5);
+    // One call is far below the page clock's step: the mean of 2,000.
+    const start = performance.now();
+    for (let i = 0; i < 2000; i++) layout(view);
+    out.stillLayoutMs = (performance.now() - start) / 2000;
     removeMeasurements();
   }
   r.layout = layout;
