@@ -4,6 +4,7 @@ import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { artifactsDir } from './harness/browser';
 import { buildFixturePage, openFixturePage, removeFixturePage, type FixturePage } from './harness/fixturePages';
+import { decodePng, type Image } from './harness/png';
 import { withHost } from './harness/withHost';
 
 // What the test reaches of web/scene/fixture/vehicleFixture.ts in the page.
@@ -16,6 +17,8 @@ interface VehiclePage {
       setLayerExaggeration(id: string, e: number): void;
       setCockpit(id: string | null): void;
       setSimulatorRoute(id: string, points: { x: number; y: number; z: number }[], closed: boolean): void;
+      setVehicleDisplaySize(id: string, metres: number): void;
+      setFantome(key: string, ghost: null): void;
       camera: { near: number; far: number };
       terrain: { pendingRayTrees: number };
     };
@@ -38,6 +41,17 @@ interface VehiclePage {
       vehicle(id: string): { visible: boolean; position: number[] | null; model: string | null; trail: number };
       remove(id: string): void;
       memory(): { geometries: number; textures: number };
+      replay: { paused: boolean; throws: boolean };
+      addLender(id: string, layerId: string, at: [number, number], colour: string): Promise<void>;
+      addGhost(key: string, colour: string, layerId: string, at: [number, number], depth: number): void;
+      ghost(key: string): {
+        ids: string[];
+        model: string | null;
+        visible: boolean;
+        position: [number, number, number] | null;
+        track: { segments: number; dashScale: number; visible: boolean } | null;
+        screen: { x: number; y: number; taillePx: number; nom: string } | null;
+      };
     };
   };
 }
@@ -62,26 +76,49 @@ async function settle(): Promise<void> {
   expect(await page.evaluate(() => win().sceneFixture.live().terrain.pendingRayTrees)).toBe(0);
 }
 
-async function shot(name: string): Promise<void> {
+async function shot(name: string): Promise<Image> {
   await page.evaluate(() => win().sceneFixture.nextFrames(2));
   mkdirSync(artifactsDir, { recursive: true });
-  writeFileSync(path.join(artifactsDir, `${name}.png`), await page.screenshot({ scale: 'css' }));
+  const bytes = await page.screenshot({ scale: 'css' });
+  writeFileSync(path.join(artifactsDir, `${name}.png`), bytes);
+  return decodePng(bytes);
+}
+
+/** The pixels of a box that differ between two pictures, and how much bluer-redder than green they turned. */
+function changed(a: Image, b: Image, [cx, cy]: readonly [number, number], half: number) {
+  let count = 0;
+  let tint = 0;
+  for (let y = Math.max(0, Math.round(cy - half)); y < Math.min(a.height, cy + half); y++) {
+    for (let x = Math.max(0, Math.round(cx - half)); x < Math.min(a.width, cx + half); x++) {
+      const p = a.pixel(x, y);
+      const q = b.pixel(x, y);
+      if (Math.abs(p[0] - q[0]) + Math.abs(p[1] - q[1]) + Math.abs(p[2] - q[2]) < 24) continue;
+      count++;
+      tint += (p[0] + p[2]) / 2 - p[1] - ((q[0] + q[2]) / 2 - q[1]);
+    }
+  }
+  return { count, tint: count ? tint / count : 0 };
+}
+
+/** The fixture page at 480 × 300 with the host's bridge, its console collected. */
+async function openVehiclesPage(name: string): Promise<void> {
+  expect(bridgeElement).not.toBe('');
+  page = await openPage(name, host.urls.main);
+  page.on('console', (m) => consoleLines.push(m.text()));
+  await page.emulateMedia({ reducedMotion: 'reduce' });
+  await page.context().grantPermissions(['local-network-access']);
+  await openFixturePage(page, new URL(host.urls.main).origin, fixture, (html) => html.replace(/<head>/i, `<head>${bridgeElement}`));
+  await page.waitForFunction(() => (window as unknown as VehiclePage).sceneFixture?.live());
+  await page.evaluate(() => {
+    (globalThis as unknown as { win: () => VehiclePage }).win = () => window as unknown as VehiclePage;
+  });
+  await page.evaluate(() => win().sceneFixture.setSize(480, 300));
+  await page.evaluate(() => win().sceneFixture.idleWait('timer'));
 }
 
 describe('pointer and vehicles in the live scene', () => {
   it('hovers in true depth, tells clicks from drags, glides at once for reduced motion, and drives vehicles', async () => {
-    expect(bridgeElement).not.toBe('');
-    page = await openPage('scene-vehicles', host.urls.main);
-    page.on('console', (m) => consoleLines.push(m.text()));
-    await page.emulateMedia({ reducedMotion: 'reduce' });
-    await page.context().grantPermissions(['local-network-access']);
-    await openFixturePage(page, new URL(host.urls.main).origin, fixture, (html) => html.replace(/<head>/i, `<head>${bridgeElement}`));
-    await page.waitForFunction(() => (window as unknown as VehiclePage).sceneFixture?.live());
-    await page.evaluate(() => {
-      (globalThis as unknown as { win: () => VehiclePage }).win = () => window as unknown as VehiclePage;
-    });
-    await page.evaluate(() => win().sceneFixture.setSize(480, 300));
-    await page.evaluate(() => win().sceneFixture.idleWait('timer'));
+    await openVehiclesPage('scene-vehicles');
 
     // The bowl at exaggeration 4, seen from above its rim.
     await page.evaluate(() => {
@@ -190,4 +227,69 @@ describe('pointer and vehicles in the live scene', () => {
     await page.evaluate(() => win().sceneFixture.nextFrames(3));
     expect(await page.evaluate(() => win().sceneFixture.vehicles.memory())).toEqual(before);
   }, 120_000);
+
+  it('draws a replay ghost in the model its vehicle lends, with its dotted track, hides it on a failing state and gives back what it took', async () => {
+    await openVehiclesPage('scene-vehicles-ghost');
+    await page.evaluate(() => win().sceneFixture.vehicles.addTerrain('bowl'));
+    const [cx, cz] = await page.evaluate(() => win().sceneFixture.terrain.centre('bowl'));
+    await page.evaluate(([x, z]) => win().sceneFixture.terrain.look([x + 50, 10, z + 110], [x, -100, z]), [cx, cz]);
+    await page.waitForFunction(() => win().sceneFixture.vehicles.memory().geometries > 0, undefined, { timeout: 30_000 });
+    await settle();
+    await page.evaluate(() => win().sceneFixture.nextFrames(3));
+    const before = await page.evaluate(() => win().sceneFixture.vehicles.memory());
+    const key = 'fantome:track-1';
+    // The lender circles out of sight; the ghost borrows its model and size by colour.
+    await page.evaluate(async ([x, z]) => {
+      const v = win().sceneFixture.vehicles;
+      await v.addLender('lender', 'bowl', [x + 600, z - 600], ' #FF00FF ');
+      win().sceneFixture.live().setVehicleDisplaySize('lender', 20);
+      v.addGhost('fantome:track-1', '#ff00ff', 'bowl', [x - 50, z], 100);
+    }, [cx, cz]);
+    await page.waitForFunction((k) => {
+      const g = win().sceneFixture.vehicles.ghost(k);
+      return g.model === 'asset:hull' && g.visible && (g.track?.segments ?? 0) >= 30;
+    }, key, { timeout: 30_000 });
+    await page.evaluate(() => {
+      win().sceneFixture.vehicles.replay.paused = true;
+    });
+    await page.evaluate(() => win().sceneFixture.nextFrames(3));
+    const shown = await page.evaluate((k) => win().sceneFixture.vehicles.ghost(k), key);
+    expect(shown.track).toMatchObject({ visible: true });
+    expect(shown.track!.dashScale).toBeGreaterThan(0.5);
+    expect(shown.screen).toMatchObject({ nom: 'Recorded · Dive 1' });
+    // 20 m lent by the vehicle, about 150 m away on a 300 px view.
+    expect(shown.screen!.taillePx).toBeGreaterThan(30);
+    const [gx, gy, gz] = shown.position!;
+    const ghostAt = await page.evaluate(([x, y, z]) => win().sceneFixture.vehicles.screenOf(x, y, z), [gx, gy, gz]);
+    const trackAt = await page.evaluate(([x, y, z]) => win().sceneFixture.vehicles.screenOf(x, y, z), [cx - 40, gy, gz]);
+    const withGhost = await shot('scene-vehicles-ghost');
+
+    // A state that throws hides ghost and track for that frame and says why.
+    await page.evaluate(() => {
+      win().sceneFixture.vehicles.replay.throws = true;
+    });
+    await page.evaluate(() => win().sceneFixture.nextFrames(3));
+    const hidden = await page.evaluate((k) => win().sceneFixture.vehicles.ghost(k), key);
+    expect([hidden.visible, hidden.track!.visible, hidden.screen]).toEqual([false, false, null]);
+    expect(consoleLines.some((l) => l.includes('Replay ghost state failed -- hiding it this frame.'))).toBe(true);
+    const withoutGhost = await shot('scene-vehicles-ghost-hidden');
+    const body = changed(withGhost, withoutGhost, ghostAt, 30);
+    expect(body.count).toBeGreaterThan(150);
+    // Tinted towards its magenta, most of all at the rim.
+    expect(body.tint).toBeGreaterThan(10);
+    expect(changed(withGhost, withoutGhost, trackAt, 12).count).toBeGreaterThan(8);
+    await page.evaluate(() => {
+      win().sceneFixture.vehicles.replay.throws = false;
+    });
+    await page.evaluate(() => win().sceneFixture.nextFrames(2));
+    expect(await page.evaluate((k) => win().sceneFixture.vehicles.ghost(k).visible, key)).toBe(true);
+
+    await page.evaluate((k) => {
+      win().sceneFixture.live().setFantome(k, null);
+      win().sceneFixture.vehicles.remove('lender');
+    }, key);
+    await page.evaluate(() => win().sceneFixture.nextFrames(3));
+    expect(await page.evaluate((k) => win().sceneFixture.vehicles.ghost(k).ids, key)).toEqual([]);
+    expect(await page.evaluate(() => win().sceneFixture.vehicles.memory())).toEqual(before);
+  }, 60_000);
 });

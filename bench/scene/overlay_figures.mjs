@@ -13,6 +13,8 @@ import { build } from 'vite';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const [runs = 3, rounds = 4, frames = 60] = process.argv.slice(2).map(Number);
+// FEATURES=ghosts (comma-separated) runs only those figures.
+const only = (process.env.FEATURES ?? 'measurements,ghosts,ruler').split(',');
 
 const dir = mkdtempSync(path.join(os.tmpdir(), 'velmora-overlay-bench-'));
 process.on('exit', () => rmSync(dir, { recursive: true, force: true }));
@@ -21,10 +23,13 @@ writeFileSync(
   `<!doctype html><style>html,body{margin:0;height:100%;background:#000}#vue{position:relative;width:100%;height:100%}</style><div id="vue"></div><script type="module" src="${path.join(here, 'overlays_page.ts')}"></script>`,
 );
 await build({ root: dir, configFile: false, logLevel: 'silent', build: { outDir: path.join(dir, 'dist') } });
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.woff2': 'font/woff2' };
+const types = { '.glb': 'model/gltf-binary', '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.woff2': 'font/woff2' };
 const server = createServer((req, res) => {
   const name = new URL(req.url, 'http://x').pathname;
-  const file = path.join(dir, 'dist', name === '/' ? 'index.html' : name);
+  // The built-in vehicle models come from the repository's resources.
+  const file = name.startsWith('/resources/')
+    ? path.join(here, '../..', path.normalize(name).replace(/^(\.\.[/\\])+/, ''))
+    : path.join(dir, 'dist', name === '/' ? 'index.html' : name);
   let body;
   try {
     body = readFileSync(file);
@@ -47,11 +52,12 @@ for (let r = 0; r < runs; r++) {
   const page = await browser.newPage({ viewport: { width: 1280, height: 720 } });
   page.on('pageerror', (e) => console.error('page error:', e.message));
   await page.goto(url);
-  for (const feature of r % 2 === 0 ? ['measurements', 'ghosts'] : ['ghosts', 'measurements']) {
+  const order = r % 2 === 0 ? ['measurements', 'ghosts'] : ['ghosts', 'measurements'];
+  for (const feature of order.filter((f) => only.includes(f))) {
     results[feature].push(await page.evaluate(([f, n, k]) => window.runOverlayBench(f, n, k), [feature, rounds, frames]));
     process.stderr.write(`run ${r + 1} ${feature} done\n`);
   }
-  results.ruler.push(await page.evaluate(() => window.runRulerBench()));
+  if (only.includes('ruler')) results.ruler.push(await page.evaluate(() => window.runRulerBench()));
   await page.close();
 }
 await browser.close();
@@ -63,14 +69,16 @@ const mmm = (v) => `${sorted(v)[0].toFixed(2)} / ${med(v).toFixed(2)} / ${sorted
 console.log(`\nChromium (SwiftShader), ${runs} runs × ${rounds} alternating rounds of ${frames} frames; min / median / max (ms)`);
 console.log('| feature | measure | with | without | ratio (medians) |');
 console.log('|---|---|---|---|---|');
-for (const feature of ['measurements', 'ghosts']) {
+for (const feature of ['measurements', 'ghosts'].filter((f) => only.includes(f))) {
   for (const key of ['intervalMs', 'workMs']) {
     const w = results[feature].flatMap((o) => o.with.map((b) => b[key]));
     const wo = results[feature].flatMap((o) => o.without.map((b) => b[key]));
     console.log(`| ${feature} | ${key} | ${mmm(w)} | ${mmm(wo)} | ${(med(w) / med(wo)).toFixed(2)} |`);
   }
 }
-console.log(`longest layout pass: ${mmm(results.measurements.map((o) => o.longestLayoutMs))}`);
-console.log(`layout, still camera: ${mmm(results.measurements.map((o) => o.stillLayoutMs))}`);
-console.log(`one 6,000-point track rebuild: ${mmm(results.ghosts.flatMap((o) => o.rebuildMs))}`);
-console.log(`height ruler re-bake: ${mmm(results.ruler.flat())} (hover picks every 40 ms)`);
+if (only.includes('measurements')) {
+  console.log(`longest layout pass: ${mmm(results.measurements.map((o) => o.longestLayoutMs))}`);
+  console.log(`layout, still camera: ${mmm(results.measurements.map((o) => o.stillLayoutMs))}`);
+}
+if (only.includes('ghosts')) console.log(`one 6,000-point track rebuild: ${mmm(results.ghosts.flatMap((o) => o.rebuildMs))}`);
+if (only.includes('ruler')) console.log(`height ruler re-bake: ${mmm(results.ruler.flat())} (hover picks every 40 ms)`);

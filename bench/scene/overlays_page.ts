@@ -2,7 +2,9 @@
 // figures drawn by the scene manager from an orbiting oblique pose, with and
 // without 200 labelled measurements or 5 replaying ghosts, in alternating blocks.
 import * as THREE from 'three';
-import { GhostRenderer, replaceTiming, SceneManager, type GhostParts, type TrailStore } from '../../web/scene/index';
+import type { VehicleState } from '../../web/fleet/index';
+import { createEnuProjector } from '../../web/scene/geodesy/index';
+import { replaceTiming, SceneManager } from '../../web/scene/index';
 import { tileElevationGrid, type ElevationGrid, type TerrainChunk } from '../../web/terrain/index';
 
 const N = 4000;
@@ -40,64 +42,6 @@ function levelFor(chunk: TerrainChunk, camera: THREE.Vector3): number {
 }
 
 const quantile = (v: number[], q: number) => [...v].sort((a, b) => a - b)[Math.min(v.length - 1, Math.floor(q * v.length))];
-
-// The vehicles' node and trail stand in as a plain group and run list: the
-// figure is the track lines' and the ghost bodies' cost.
-function benchParts(): GhostParts {
-  const model = new THREE.Mesh(new THREE.BoxGeometry(2, 1, 3), new THREE.MeshStandardMaterial());
-  return {
-    cache: { has: () => true, retain: () => model, release() {} },
-    loadDefaultModel: () => Promise.resolve('rov'),
-    createHull() {
-      const root = new THREE.Group();
-      let worn: THREE.Object3D | null = null;
-      return {
-        root,
-        setModel(m) {
-          if (worn) root.remove(worn);
-          worn = m;
-          if (m) root.add(m);
-        },
-        hasModel: () => worn !== null,
-        setDisplaySize(m) {
-          root.scale.setScalar(m / 3);
-        },
-        setVisible(v) {
-          root.visible = v;
-        },
-        setTooSmall() {},
-        dispose() {},
-      };
-    },
-    createTrail(capacity): TrailStore {
-      const runs: { x: number; y: number; z: number }[][] = [];
-      let cut = false;
-      let count = 0;
-      return {
-        ajouter(p) {
-          if (!runs.length || cut) runs.push([p]);
-          else runs[runs.length - 1].push(p);
-          cut = false;
-          count++;
-          while (count > capacity) {
-            runs[0].shift();
-            count--;
-            if (!runs[0].length) runs.shift();
-          }
-        },
-        couper: () => void (runs.length && (cut = true)),
-        vider() {
-          runs.length = 0;
-          count = 0;
-        },
-        dernier: () => runs.at(-1)?.at(-1) ?? null,
-        lesTroncons: () => runs,
-        nombreDePoints: () => count,
-      };
-    },
-    displaySize: () => 8,
-  };
-}
 
 let manager: SceneManager;
 let centre = new THREE.Vector3();
@@ -171,25 +115,34 @@ function removeMeasurements(): void {
   for (let m = 0; m < 200; m++) manager.renderers.measurementRenderer.remove(`m${m}`);
 }
 
-let ghosts: GhostRenderer | null = null;
+// Ghosts replay on no layer in a frame of their own: the terrain here is plain meshes.
+const projector = createEnuProjector({ lon: 5, lat: 43, elevation: 0 });
+const GHOSTS = 5;
 let replayT = 0;
 
+/** The built-in ROV model, as the host would read it. */
+async function loadModel(): Promise<void> {
+  const bytes = new Uint8Array(await (await fetch('/resources/halvard_rov.glb')).arrayBuffer());
+  await manager.ensureModelAssetLoaded('__builtin__:rov', 'glb', bytes);
+  // Held as a vehicle wearing it would, so removing the ghosts keeps it.
+  manager.renderers.modelAssetCache.retain('__builtin__:rov');
+}
+
 function addGhosts(): void {
-  ghosts = new GhostRenderer(benchParts());
-  manager.scene.add(ghosts.group);
-  const size = manager.renderer.getDrawingBufferSize(new THREE.Vector2());
-  ghosts.setResolution(size.x, size.y, manager.renderer.getPixelRatio());
-  for (let g = 0; g < 5; g++) {
-    const id = `g${g}`;
-    ghosts.poser(id, { couleur: ['#ff8800', '#00aaff', '#66dd66', '#ff55aa', '#ffee55'][g], type: 'rov' });
-    ghosts.habiller(id, { cle: 'rov' });
-    // A 6,000-point track already laid down, within one redraw interval so it is drawn once.
-    for (let i = 0; i < 6000; i++) ghosts.placer(id, sampleAt(g, i * 1000), 1, 0);
+  manager.noTerrainFrame = () => ({ projector, exaggeration: 1, layer: null });
+  for (let g = 0; g < GHOSTS; g++) {
+    const couleur = ['#ff8800', '#00aaff', '#66dd66', '#ff55aa', '#ffee55'][g];
+    manager.setFantome(`fantome:g${g}`, { nom: `g${g}`, couleur, type: 'rov', layerId: null, etat: () => stateAt(g, replayT) });
+  }
+  // Dressed and placed once, then a 6,000-point track laid down within one redraw interval so it is drawn once.
+  manager.ghosts.run(0);
+  const r = manager.renderers.fantomeRenderer;
+  for (let g = 0; g < GHOSTS; g++) {
+    for (let i = 0; i < 6000; i++) r.placer(`fantome:g${g}`, sampleAt(g, i * 1000), 1, 0);
   }
   replayT = 6000 * 1000;
-  extraEachFrame = (now) => {
+  extraEachFrame = () => {
     replayT += 1000;
-    for (let g = 0; g < 5; g++) ghosts!.placer(`g${g}`, sampleAt(g, replayT), 1, now + replayT);
   };
 }
 
@@ -200,10 +153,15 @@ function sampleAt(g: number, t: number) {
   return { x, y: centre.y + 40, z, t, cap: 0, tangage: 0, roulis: 0 };
 }
 
+function stateAt(g: number, t: number): VehicleState {
+  const { x, y, z } = sampleAt(g, t);
+  const geo = projector.toGeodetic(x, -z, 0);
+  return { vehicleId: `v${g}`, timestamp: t, positionTimestamp: t, lat: geo.lat, lon: geo.lon, depth: -y, hasDepth: true, headingDeg: (t / 1000) % 360, pitchDeg: 0, rollDeg: 0, speedKn: 2, source: 'replay' };
+}
+
 function removeGhosts(): void {
   extraEachFrame = () => {};
-  ghosts?.dispose();
-  ghosts = null;
+  manager.effacerFantomes();
 }
 
 async function block(frames: number) {
@@ -220,6 +178,7 @@ async function block(frames: number) {
 /** Alternating blocks with and without a feature; plus the feature's own timings. */
 async function run(feature: 'measurements' | 'ghosts', rounds: number, frames: number) {
   if (!manager) await setUp();
+  if (feature === 'ghosts' && !manager.renderers.modelAssetCache.isAssetLoaded('__builtin__:rov')) await loadModel();
   const out = { with: [] as { intervalMs: number; workMs: number }[], without: [] as { intervalMs: number; workMs: number }[], longestLayoutMs: 0, stillLayoutMs: 0, rebuildMs: [] as number[] };
   const add = feature === 'measurements' ? addMeasurements : addGhosts;
   const remove = feature === 'measurements' ? removeMeasurements : removeGhosts;
@@ -238,9 +197,9 @@ async function run(feature: 'measurements' | 'ghosts', rounds: number, frames: n
       out[side as 'with' | 'without'].push(await block(frames));
       if (side === 'with' && feature === 'ghosts') {
         // One track rebuild: a new exaggeration redraws every ghost's 6,000 points.
-        for (let g = 0; g < 5; g++) {
+        for (let g = 0; g < GHOSTS; g++) {
           const start = performance.now();
-          ghosts!.placer(`g${g}`, sampleAt(g, replayT), 1.5 + i, replayT);
+          manager.renderers.fantomeRenderer.placer(`fantome:g${g}`, sampleAt(g, replayT), 1.5 + i, replayT);
           out.rebuildMs.push(performance.now() - start);
         }
       }
@@ -259,13 +218,10 @@ async function run(feature: 'measurements' | 'ghosts', rounds: number, frames: n
       exclusions: [],
     };
     layout(view);
-    const times: number[] = [];
-    for (let i = 0; i < 200; i++) {
-      const start = performance.now();
-      layout(view);
-      times.push(performance.now() - start);
-    }
-    out.stillLayoutMs = quantile(times, 0.5);
+    // One call is far below the page clock's step: the mean of 2,000.
+    const start = performance.now();
+    for (let i = 0; i < 2000; i++) layout(view);
+    out.stillLayoutMs = (performance.now() - start) / 2000;
     removeMeasurements();
   }
   r.layout = layout;
@@ -296,11 +252,28 @@ async function ruler() {
   return times;
 }
 
+/** The feature's side in three steps, so a profiler can watch the frames only. */
+const profiling = {
+  async on(feature: 'measurements' | 'ghosts') {
+    if (!manager) await setUp();
+    if (feature === 'ghosts' && !manager.renderers.modelAssetCache.isAssetLoaded('__builtin__:rov')) await loadModel();
+    (feature === 'measurements' ? addMeasurements : addGhosts)();
+    // Shaders compile and buffers upload in the first frames.
+    await block(20);
+  },
+  frames: (frames: number) => block(frames),
+  off(feature: 'measurements' | 'ghosts') {
+    (feature === 'measurements' ? removeMeasurements : removeGhosts)();
+  },
+};
+
 declare global {
   interface Window {
     runOverlayBench: typeof run;
     runRulerBench: typeof ruler;
+    profileOverlay: typeof profiling;
   }
 }
 window.runOverlayBench = run;
 window.runRulerBench = ruler;
+window.profileOverlay = profiling;

@@ -16,7 +16,9 @@ import type { WaterStyle } from './sea';
 import { captureFullFrame, captureThumbnail } from './capture/sceneCaptures';
 import type { VehicleState } from '../fleet';
 import type { VehicleSide } from './features/vehicleSide';
-import { SceneVehicles, type CameraConfigReading, type GhostSpec, type LabelPosition, type StateProvider, type VehicleType } from './features/vehicles';
+import { SceneVehicles, projectToScreen, viewDepth, type CameraConfigReading, type GhostSpec, type LabelPosition, type StateProvider, type VehicleType } from './features/vehicles';
+import { GhostPass } from './ghosts';
+import { vehicleDisplaySize } from './vehicles';
 import { ModelHandles, PointerInput, type CursorInfo, type PointerCallbacks, type PointerHooks, type TransformMode } from './pointer';
 import { CONTEXT_LOST_CONSOLE, showContextLostNotice } from './contextLostNotice';
 import { FrameSteps, MAX_ANIMATION_DT, THROTTLE_MS, type FrameTime } from './frameSteps';
@@ -176,6 +178,8 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
   readonly vehicles: SceneVehicles;
   /** What the features read of the vehicles: the vehicle pass's, unless a test stands in. */
   vehicleSide: VehicleSide;
+  /** The replay ghosts' frame step. */
+  readonly ghosts: GhostPass;
 
   readonly #fog: THREE.Fog;
   #background: number;
@@ -347,6 +351,20 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
     this.currentPlayback = new CurrentPlayback(this);
     this.waves = new WavesAndBoat(this);
     this.sansTerrain = new NoTerrainMode(this, () => this.updateFog(timing.now(), true));
+    this.ghosts = new GhostPass({
+      renderer: this.renderers.fantomeRenderer,
+      settings: this.vehicles.fantomes,
+      screen: this.vehicles.fantomesEcran,
+      onGrid: this.sansTerrain.positionsSurGrille,
+      frame: (layerId) => this.repere(layerId),
+      vehicles: () => [...this.vehicles.vehicleTypes].map(([id, type]) => ({ id, type, colour: this.coverage.vehicleColors.get(id) ?? '' })),
+      lends: (id) => ({ cle: this.renderers.vehicleFleet.cleModele(id), taille: this.renderers.vehicleFleet.getRenderer(id)?.getDisplaySize() ?? null }),
+      displaySize: vehicleDisplaySize,
+      view: () => ({ camera: this.camera, width: this.largeurVue, height: this.hauteurVue, offset: this.decalageCanevas }),
+      project: projectToScreen,
+      depth: viewDepth,
+      log: (line, error) => console.error(line, error),
+    });
     this.abysse = new RealisticView(this, {
       createLook: (host, setGrain) =>
         createUnderwaterLook({
@@ -595,10 +613,12 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
 
   setFantome(key: string, ghost: GhostSpec | null): void {
     this.vehicles.setFantome(key, ghost);
+    if (!ghost) this.ghosts.retirer(key);
   }
 
   effacerFantomes(): void {
     this.vehicles.effacerFantomes();
+    this.ghosts.vider();
   }
 
   getFantomeLabelScreenPositions(): ReadonlyMap<string, LabelPosition & { nom: string; couleur: string; type: VehicleType }> {
@@ -1365,6 +1385,7 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
       onGrid.length = 0;
       onGrid.push(...this.vehicles.positionsSurGrille);
     });
+    steps.define('ghosts', ({ now }) => this.ghosts.run(now));
     steps.define('levelOfDetail', ({ now }) => {
       if (this.terrain.updateLod(now, this.camera, this.hauteurVue) > 0) this.#scheduleRayTrees();
       const { chunkCount, triangleCount } = this.terrain.statistics();

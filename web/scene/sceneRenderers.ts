@@ -1,7 +1,7 @@
 import * as THREE from 'three';
 import { ModelAssetCache } from './models';
 import { TerrainCursorRing } from './pointer/TerrainCursorRing';
-import type { GhostRenderer } from './ghosts';
+import { GhostRenderer, vehicleGhostParts } from './ghosts';
 import { DropLines as DashedDropLines, NoTerrainGrid as NoTerrainGridMesh } from './grid';
 import { LabelZones as LabelZonesView, MeasurementRenderer as MeasurementView } from './measurements';
 import { CameraPathPreviewRenderer } from './paths';
@@ -139,8 +139,8 @@ export interface SurveyCorridor extends OwnedRenderer {
   rebuild(exaggeration: number): void;
 }
 
-/** What the manager calls on the ghosts; the entry stays inert until the vehicles' parts are handed in. */
-export type GhostEntry = Pick<GhostRenderer, 'group' | 'dispose' | 'setFondClair' | 'setResolution' | 'onModelPlaced'>;
+/** The replay ghosts, dressed from the vehicles' model cache, node and trail store. */
+export type GhostEntry = GhostRenderer;
 
 export type RelnavLines = RelnavLineRenderer;
 
@@ -233,11 +233,10 @@ export function createSceneRenderers(view: HTMLElement): SceneRenderers {
   // The vehicles in the scene share the parsed models with the placed ones.
   const modelAssetCache = new ModelAssetCache();
   const vehicleFleet = new VehicleFleetLayer({ cache: modelAssetCache });
-  // The rulers, no-terrain grid, drop lines and ghosts fill these four.
   const grille: NoTerrainGrid = new NoTerrainGridMesh();
   const chutes: DropLines = new DashedDropLines();
 
-  const fantomeRenderer: GhostEntry = { ...inert('fantomes'), setFondClair() {}, setResolution() {}, onModelPlaced() {} };
+  const fantomeRenderer: GhostEntry = new GhostRenderer(vehicleGhostParts(modelAssetCache, vehicleFleet));
   const heightScaleRenderer: HeightScaleRuler = new HeightScaleRulerView();
 
   // The ring under the pointer.

@@ -60,6 +60,7 @@ function parts(defaultModel: Promise<string> = Promise.resolve('__builtin__:rov'
         return m ?? null;
       },
       release: (k) => void held.set(k, (held.get(k) ?? 0) - 1),
+      bounds: (k) => (models.has(k) ? { min: { x: -1, y: -1, z: -1 }, max: { x: 1, y: 1, z: 1 } } : null),
     },
     loadDefaultModel: vi.fn(() => defaultModel),
     createHull: () => {

@@ -1,11 +1,10 @@
 import * as THREE from 'three';
 import { LineMaterial } from 'three/examples/jsm/lines/LineMaterial.js';
-import { LineSegments2 } from 'three/examples/jsm/lines/LineSegments2.js';
-import { LineSegmentsGeometry } from 'three/examples/jsm/lines/LineSegmentsGeometry.js';
 import { orientationQuaternion } from '../geodesy';
 import { cloneForGhost } from './ghostClone';
 import { ghostBodyMaterial, ghostDepthMaterial, retintGhostBody } from './ghostMaterials';
 import type { GhostHull, GhostParts } from './ghostParts';
+import { GhostTrackLine } from './ghostTrackLine';
 import { GHOST_TRAIL_POINTS, GhostTrail, type GhostSample, type TrackPoint } from './GhostTrail';
 
 // Translucent replay ghosts of past dives, each with its dotted track.
@@ -29,7 +28,7 @@ interface Ghost {
   couleur: string;
   trail: GhostTrail;
   lineMaterial: LineMaterial;
-  line: LineSegments2 | null;
+  track: GhostTrackLine;
   rebuild: boolean;
   lastRebuild: number;
   exaggeration: number;
@@ -112,7 +111,7 @@ export class GhostRenderer {
     if (!ghost) return;
     if (!sample) {
       ghost.hull.setVisible(false);
-      if (ghost.line) ghost.line.visible = false;
+      ghost.track.line.visible = false;
       return;
     }
     const before = ghost.trail.nombreDePoints();
@@ -124,7 +123,7 @@ export class GhostRenderer {
       ghost.lastRebuild = now;
       this.#rebuild(ghost);
     }
-    if (ghost.line) ghost.line.visible = true;
+    ghost.track.line.visible = ghost.points > 0;
     const root = ghost.hull.root;
     root.position.set(sample.x, sample.y * exaggeration, sample.z);
     root.quaternion.copy(orientationQuaternion(sample.cap, sample.tangage, sample.roulis));
@@ -177,7 +176,7 @@ export class GhostRenderer {
     return {
       segments: ghost.points,
       dashScale: ghost.lineMaterial.dashScale,
-      visible: ghost.line?.visible ?? false,
+      visible: ghost.track.line.visible,
       lectureDefaut: ghost.lectureDefaut,
     };
   }
@@ -191,7 +190,7 @@ export class GhostRenderer {
     if (!ghost) return;
     this.#ghosts.delete(id);
     ghost.gone = true;
-    this.#dropLine(ghost);
+    ghost.track.dispose();
     ghost.lineMaterial.dispose();
     ghost.body.dispose();
     ghost.hull.root.removeFromParent();
@@ -242,6 +241,9 @@ export class GhostRenderer {
       depthWrite: false,
     });
     lineMaterial.resolution.copy(this.#resolution);
+    const track = new GhostTrackLine(lineMaterial, GHOST_TRAIL_POINTS);
+    track.line.visible = false;
+    this.group.add(track.line);
     const hull = this.#parts.createHull(type);
     hull.setDisplaySize(this.#parts.displaySize(type));
     hull.setVisible(false);
@@ -251,7 +253,7 @@ export class GhostRenderer {
       couleur,
       trail: new GhostTrail(this.#parts.createTrail(GHOST_TRAIL_POINTS)),
       lineMaterial,
-      line: null,
+      track,
       rebuild: true,
       lastRebuild: -Infinity,
       exaggeration: NaN,
@@ -268,47 +270,41 @@ export class GhostRenderer {
   }
 
   #attach(ghost: Ghost, key: string): void {
-    const model = this.#parts.cache.retain(key);
+    const cache = this.#parts.cache;
+    const bounds = cache.bounds(key);
+    if (!bounds) return;
+    const model = cache.retain(key);
     if (!model) return;
-    if (ghost.cleModele) this.#parts.cache.release(ghost.cleModele);
+    if (ghost.cleModele) cache.release(ghost.cleModele);
     this.#depth ??= ghostDepthMaterial();
-    ghost.hull.setModel(cloneForGhost(model, ghost.body, this.#depth));
+    ghost.hull.setModel(cloneForGhost(model, ghost.body, this.#depth), bounds);
     ghost.cleModele = key;
     this.#onModelePose?.();
   }
 
   #rebuild(ghost: Ghost): void {
     ghost.rebuild = false;
-    this.#dropLine(ghost);
     const k = Number.isFinite(ghost.exaggeration) ? ghost.exaggeration : 1;
-    const positions: number[] = [];
-    for (const run of ghost.trail.lesTroncons()) {
-      for (let i = 1; i < run.length; i++) {
-        const a = run[i - 1];
-        const b = run[i];
-        positions.push(a.x, a.y * k, a.z, b.x, b.y * k, b.z);
-      }
-    }
-    ghost.points = positions.length / 6;
-    const all = ghost.trail.lesTroncons().flat();
-    const n = all.length;
-    const indices = n <= DASH_PROBES ? all.map((_, i) => i) : Array.from({ length: DASH_PROBES }, (_, i) => Math.round((i * (n - 1)) / (DASH_PROBES - 1)));
-    ghost.probes = indices.map((i) => new THREE.Vector3(all[i].x, all[i].y * k, all[i].z));
-    if (positions.length === 0) return;
-    const geometry = new LineSegmentsGeometry();
-    geometry.setPositions(positions);
-    const line = new LineSegments2(geometry, ghost.lineMaterial);
-    line.computeLineDistances();
-    line.renderOrder = 2;
-    line.frustumCulled = false;
-    ghost.line = line;
-    this.group.add(line);
+    const runs = ghost.trail.lesTroncons();
+    ghost.points = ghost.track.write(runs, k);
+    if (ghost.points === 0) ghost.track.line.visible = false;
+    ghost.probes = probesOf(runs, k, ghost.probes);
   }
+}
 
-  #dropLine(ghost: Ghost): void {
-    if (!ghost.line) return;
-    ghost.line.removeFromParent();
-    ghost.line.geometry.dispose();
-    ghost.line = null;
+/** Up to 48 points spread over the whole track, at indices round(i × (n − 1) / 47), reusing the old vectors. */
+function probesOf(runs: readonly (readonly TrackPoint[])[], k: number, old: THREE.Vector3[]): THREE.Vector3[] {
+  let n = 0;
+  for (const run of runs) n += run.length;
+  const count = Math.min(n, DASH_PROBES);
+  const probes = old.slice(0, count);
+  let run = 0;
+  let before = 0;
+  for (let i = 0; i < count; i++) {
+    const index = n <= DASH_PROBES ? i : Math.round((i * (n - 1)) / (DASH_PROBES - 1));
+    while (index - before >= runs[run].length) before += runs[run++].length;
+    const p = runs[run][index - before];
+    (probes[i] ??= new THREE.Vector3()).set(p.x, p.y * k, p.z);
   }
+  return probes;
 }

@@ -1,7 +1,7 @@
 import type { GhostRenderer, PlacedGhostSample } from './GhostRenderer';
 
 // The ghosts' share of a frame: each ghost's replay state, placed; one that
-// fails is hidden for this frame only.
+// fails is hidden for this frame only. Gives back the samples placed.
 
 export const GHOST_STATE_FAILED = 'Replay ghost state failed -- hiding it this frame.';
 
@@ -16,7 +16,8 @@ export function placeGhosts(
   records: ReadonlyMap<string, GhostFrameRecord>,
   now: number,
   log: (line: string, error: unknown) => void = (line, error) => console.warn(line, error),
-): void {
+): Map<string, PlacedGhostSample> {
+  const placed = new Map<string, PlacedGhostSample>();
   for (const [id, record] of records) {
     let sample: PlacedGhostSample | null;
     try {
@@ -27,5 +28,7 @@ export function placeGhosts(
       continue;
     }
     renderer.placer(id, sample, record.exaggeration, now);
+    if (sample) placed.set(id, sample);
   }
+  return placed;
 }

@@ -9,12 +9,19 @@ export interface GhostModelCache {
   /** The baked model under key, counted once more; null when the cache lacks it or its bounds. */
   retain(key: string): THREE.Object3D | null;
   release(key: string): void;
+  /** The model's bounds as loaded, which size it on its hull. */
+  bounds(key: string): GhostModelBounds | null;
+}
+
+export interface GhostModelBounds {
+  min: { x: number; y: number; z: number };
+  max: { x: number; y: number; z: number };
 }
 
 /** A vehicle node without placeholder, wearing the model it is given. */
 export interface GhostHull {
   readonly root: THREE.Object3D;
-  setModel(model: THREE.Object3D | null): void;
+  setModel(model: THREE.Object3D, bounds: GhostModelBounds): void;
   hasModel(): boolean;
   setDisplaySize(metres: number): void;
   setVisible(visible: boolean): void;

@@ -4,3 +4,5 @@ export { lendingVehicle, type GhostIdentity, type RegisteredVehicle } from './gh
 export { placeGhosts, GHOST_STATE_FAILED, type GhostFrameRecord } from './ghostFrame';
 export { cloneForGhost } from './ghostClone';
 export type { GhostParts, GhostHull, GhostModelCache } from './ghostParts';
+export { GhostPass, sampleOf, type GhostPassHost, type GhostSetting, type GhostScreenEntry } from './GhostPass';
+export { vehicleGhostParts } from './vehicleGhostParts';

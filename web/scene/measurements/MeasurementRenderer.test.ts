@@ -47,8 +47,19 @@ const leg = (id: string, z: number, extra: Partial<MeasurementInput> = {}): Meas
   ...extra,
 });
 
-const kinds = (r: MeasurementRenderer) =>
-  r.group.children[0].children.map((c) => (c as THREE.Object3D & { isLine2?: boolean }).isLine2 ? 'wide' : c.type);
+const kinds = (r: MeasurementRenderer, id: string) =>
+  r.group.getObjectByName(`mesure:${id}`)!.children.map((c) => ((c as THREE.Object3D & { isLine2?: boolean }).isLine2 ? 'wide' : c.type));
+
+/** What the shared batches draw: outline segments, fill triangles and discs. */
+function batched(r: MeasurementRenderer) {
+  const count = (name: string) => {
+    const o = r.group.getObjectByName(name) as THREE.Mesh | undefined;
+    if (!o?.visible) return 0;
+    const g = o.geometry;
+    return g.index ? g.index.count / 3 : g.getAttribute('position').count;
+  };
+  return { segments: count('mesures-lignes') / 2, triangles: count('mesures-surfaces'), discs: count('mesures-disques') };
+}
 
 describe('MeasurementRenderer', () => {
   it('draws a closed triangle with an outline back to its start and a fill, two closed points without fill', () => {
@@ -59,24 +70,36 @@ describe('MeasurementRenderer', () => {
       { x: 0, y: 0, z: 10 },
     ];
     r.upsert({ id: 'a', points: triangle, labelText: null, selected: false, closed: true });
-    expect(kinds(r)).toEqual(['Line', 'Mesh', 'Points']);
-    const discs = r.group.children[0].children[2] as THREE.Points;
-    expect(discs.geometry.getAttribute('position').count).toBe(3);
-    const line = r.group.children[0].children[0] as THREE.Line;
-    expect(line.geometry.getAttribute('position').count).toBe(4);
+    expect(batched(r)).toEqual({ segments: 3, triangles: 1, discs: 3 });
+    const lines = r.group.getObjectByName('mesures-lignes') as THREE.LineSegments;
+    // The closing segment ends where the outline began.
+    expect(Array.from(lines.geometry.getAttribute('position').array.slice(-3))).toEqual([0, 0, 0]);
     r.upsert({ id: 'a', points: triangle.slice(0, 2), labelText: null, selected: false, closed: true });
-    expect(kinds(r)).toEqual(['Line', 'Points']);
+    expect(batched(r)).toEqual({ segments: 1, triangles: 0, discs: 2 });
+    r.upsert({ id: 'b', points: triangle, labelText: null, selected: false, closed: true });
+    expect(batched(r)).toEqual({ segments: 4, triangles: 1, discs: 5 });
+    r.remove('a');
+    expect(batched(r)).toEqual({ segments: 3, triangles: 1, discs: 3 });
     r.dispose();
   });
 
   it('swaps the thin line for the wide one while selected', () => {
     const r = new MeasurementRenderer(painter().p);
+    const square = [
+      { x: 0, y: 0, z: 0 },
+      { x: 10, y: 0, z: 0 },
+      { x: 10, y: 0, z: 10 },
+      { x: 0, y: 0, z: 10 },
+    ];
     r.upsert(leg('a', 0, { selected: true }));
-    expect(kinds(r)).toContain('wide');
-    expect((r.group.children[0].children[0] as THREE.Line).visible).toBe(false);
+    r.upsert({ id: 'area', points: square, labelText: null, selected: true, closed: true });
+    expect(kinds(r, 'a')).toContain('wide');
+    // Selected parts are drawn on their own, in the ink, with the larger discs.
+    expect(kinds(r, 'area')).toEqual(['wide', 'Mesh', 'Points']);
+    expect(batched(r)).toEqual({ segments: 0, triangles: 0, discs: 0 });
     r.upsert(leg('a', 0));
-    expect(kinds(r)).not.toContain('wide');
-    expect((r.group.children[0].children[0] as THREE.Line).visible).toBe(true);
+    expect(kinds(r, 'a')).not.toContain('wide');
+    expect(batched(r)).toEqual({ segments: 1, triangles: 0, discs: 2 });
     r.dispose();
   });
 

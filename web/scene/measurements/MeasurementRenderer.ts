@@ -14,7 +14,8 @@ import {
   type XYZ,
 } from './labelPlacement';
 import { defaultLabelPainter, DISC_HALO_PX, type Baked, type LabelPainter } from './labelPainter';
-import { areaFill, disposeDrawn, MEASUREMENT_COLOUR, thinLine, wideLine } from './measurementShape';
+import { MeasurementBatches } from './measurementBatches';
+import { areaFill, disposeDrawn, fillTriangles, wideLine } from './measurementShape';
 
 export interface MeasurementInput {
   id: string;
@@ -62,10 +63,10 @@ interface Entry {
   labelText: string | null;
   vertices: number[];
   flags: Uint8Array;
-  /** One point per vertex: a screen-sized disc each, in a single draw. */
-  discs: THREE.Points | null;
+  triangles: number[];
   screen: ScreenBuffer;
-  line: THREE.Line | null;
+  // Drawn on their own while selected; otherwise in the shared batches.
+  discs: THREE.Points | null;
   fill: THREE.Mesh | null;
   wide: Line2 | null;
   label: Label | null;
@@ -94,6 +95,7 @@ export class MeasurementRenderer {
   readonly #entries = new Map<string, Entry>();
   readonly #cache = new RefCountedCache<Baked>(TEXTURE_CACHE_SIZE);
   readonly #discs: { plain: Disc; selected: Disc };
+  readonly #batches: MeasurementBatches;
   readonly #unsubscribe: () => void;
   #selectedColour = canvasInk();
   #ratio = 1;
@@ -115,6 +117,7 @@ export class MeasurementRenderer {
       baked: diameter,
     });
     this.#discs = { plain: disc(DISC_DIAMETER_PX), selected: disc(SELECTED_DISC_DIAMETER_PX) };
+    this.#batches = new MeasurementBatches(this.#discs.plain.material);
     this.#unsubscribe = subscribeTheme(() => this.repaint());
     void loadFonts().then(() => this.repaint());
   }
@@ -138,7 +141,10 @@ export class MeasurementRenderer {
     }
     const selectionChanged = entry.selected !== input.selected;
     entry.selected = input.selected;
-    if (shapeChanged || selectionChanged) this.#applyColours(entry);
+    if (shapeChanged || selectionChanged) {
+      this.#applyColours(entry);
+      this.#rebatch();
+    }
     entry.labelText = entry.points.length > 0 ? (input.labelText ?? null) : null;
     this.#applyLabel(entry);
     this.#dirty = true;
@@ -149,6 +155,7 @@ export class MeasurementRenderer {
     if (!entry) return;
     this.#entries.delete(id);
     this.#disposeEntry(entry);
+    if (!entry.selected) this.#rebatch();
     this.#dirty = true;
   }
 
@@ -270,6 +277,7 @@ export class MeasurementRenderer {
     this.#disposed = true;
     this.#unsubscribe();
     this.#cache.vider();
+    this.#batches.dispose();
     for (const disc of Object.values(this.#discs)) disc.material.dispose();
     this.group.removeFromParent();
   }
@@ -286,9 +294,9 @@ export class MeasurementRenderer {
       labelText: null,
       vertices: [],
       flags: new Uint8Array(0),
-      discs: null,
+      triangles: [],
       screen: emptyScreen(0),
-      line: null,
+      discs: null,
       fill: null,
       wide: null,
       label: null,
@@ -296,45 +304,57 @@ export class MeasurementRenderer {
   }
 
   #rebuildShape(e: Entry): void {
-    disposeDrawn(e.line);
-    disposeDrawn(e.fill);
-    disposeDrawn(e.wide);
-    e.wide = null;
-    e.line = thinLine(e.points, e.closed);
-    e.fill = areaFill(e.points, e.closed);
-    if (e.line) e.group.add(e.line);
-    if (e.fill) e.group.add(e.fill);
     e.vertices = measurementVertices(e.points, e.closed);
     e.flags = new Uint8Array(e.points.length);
     for (const v of e.vertices) e.flags[v] = 1;
+    e.triangles = fillTriangles(e.points, e.closed);
     e.screen = emptyScreen(e.points.length);
-    if (e.discs) {
-      e.discs.removeFromParent();
-      e.discs.geometry.dispose();
+  }
+
+  /** A selected measurement's own parts, in the ink: the wide line, its fill and its larger discs. */
+  #applyColours(e: Entry): void {
+    this.#dropOwnParts(e);
+    if (!e.selected) return;
+    if (e.points.length >= 2) {
+      e.wide = wideLine(e.points, e.closed, this.#selectedColour, this.#size.largeur, this.#size.hauteur);
+      e.group.add(e.wide);
+    }
+    e.fill = areaFill(e.points, e.closed, e.triangles);
+    if (e.fill) {
+      (e.fill.material as THREE.MeshBasicMaterial).color.set(this.#selectedColour);
+      e.group.add(e.fill);
     }
     const positions = new Float32Array(e.vertices.flatMap((v) => [e.points[v].x, e.points[v].y, e.points[v].z]));
     const geometry = new THREE.BufferGeometry();
     geometry.setAttribute('position', new THREE.BufferAttribute(positions, 3));
-    e.discs = new THREE.Points(geometry, this.#discs.plain.material);
+    e.discs = new THREE.Points(geometry, this.#discs.selected.material);
     e.discs.renderOrder = 11;
     e.discs.frustumCulled = false;
     e.group.add(e.discs);
   }
 
-  #applyColours(e: Entry): void {
-    const colour = e.selected ? new THREE.Color(this.#selectedColour) : new THREE.Color(MEASUREMENT_COLOUR);
-    (e.line?.material as THREE.LineBasicMaterial | undefined)?.color.copy(colour);
-    (e.fill?.material as THREE.MeshBasicMaterial | undefined)?.color.copy(colour);
+  #dropOwnParts(e: Entry): void {
+    disposeDrawn(e.fill);
     disposeDrawn(e.wide);
+    e.fill = null;
     e.wide = null;
-    if (e.selected && e.points.length >= 2) {
-      e.wide = wideLine(e.points, e.closed, this.#selectedColour, this.#size.largeur, this.#size.hauteur);
-      e.group.add(e.wide);
-      if (e.line) e.line.visible = false;
-    } else if (e.line) {
-      e.line.visible = true;
+    if (e.discs) {
+      e.discs.removeFromParent();
+      e.discs.geometry.dispose();
+      e.discs = null;
     }
-    if (e.discs) e.discs.material = (e.selected ? this.#discs.selected : this.#discs.plain).material;
+  }
+
+  #rebatch(): void {
+    const shapes = [];
+    for (const e of this.#entries.values()) if (!e.selected) shapes.push(e);
+    const b = this.#batches;
+    b.rebuild(shapes);
+    // In the scene only while they draw something: an empty layer stays empty.
+    for (const o of [b.lines, b.fills, b.discs]) {
+      if (o.visible) this.group.add(o);
+      else o.removeFromParent();
+    }
   }
 
   #labelKey(e: Entry): string {
@@ -388,13 +408,7 @@ export class MeasurementRenderer {
 
   #disposeEntry(e: Entry): void {
     this.#dropLabel(e);
-    disposeDrawn(e.line);
-    disposeDrawn(e.fill);
-    disposeDrawn(e.wide);
-    if (e.discs) {
-      e.discs.removeFromParent();
-      e.discs.geometry.dispose();
-    }
+    this.#dropOwnParts(e);
     e.group.removeFromParent();
   }
 }

@@ -4,7 +4,7 @@ import { LineGeometry } from 'three/examples/jsm/lines/LineGeometry.js';
 import { LineMaterial } from 'three/examples/jsm/lines/LineMaterial.js';
 import type { XYZ } from './labelPlacement';
 
-// The drawn parts of one measurement: thin outline, area fill, wide selected line.
+// The drawn parts of a measurement: its colours, area fill and wide selected line.
 
 export const MEASUREMENT_COLOUR = 0xc8d3db;
 export const LINE_OPACITY = 0.85;
@@ -18,25 +18,19 @@ export function outlinePoints(points: readonly XYZ[], closed: boolean): THREE.Ve
   return out;
 }
 
-export function thinLine(points: readonly XYZ[], closed: boolean): THREE.Line | null {
-  if (points.length < 2) return null;
-  const geometry = new THREE.BufferGeometry().setFromPoints(outlinePoints(points, closed));
-  const material = new THREE.LineBasicMaterial({ color: MEASUREMENT_COLOUR, transparent: true, opacity: LINE_OPACITY });
-  const line = new THREE.Line(geometry, material);
-  line.frustumCulled = false;
-  return line;
+/** The area's triangles on the horizontal plane, as indices into points; none for an open line. */
+export function fillTriangles(points: readonly XYZ[], closed: boolean): number[] {
+  if (!closed || points.length < 3) return [];
+  return THREE.ShapeUtils.triangulateShape(points.map((p) => new THREE.Vector2(p.x, p.z)), []).flat();
 }
 
 /** The area's fill, triangulated on the horizontal plane and lifted back to the 3D points. */
-export function areaFill(points: readonly XYZ[], closed: boolean): THREE.Mesh | null {
-  if (!closed || points.length < 3) return null;
-  const outline = points.map((p) => new THREE.Vector2(p.x, p.z));
-  const triangles = THREE.ShapeUtils.triangulateShape(outline, []);
+export function areaFill(points: readonly XYZ[], closed: boolean, triangles = fillTriangles(points, closed)): THREE.Mesh | null {
   if (triangles.length === 0) return null;
   const positions = new Float32Array(points.flatMap((p) => [p.x, p.y, p.z]));
   const geometry = new THREE.BufferGeometry();
   geometry.setAttribute('position', new THREE.BufferAttribute(positions, 3));
-  geometry.setIndex(triangles.flat());
+  geometry.setIndex(triangles);
   geometry.computeVertexNormals();
   const material = new THREE.MeshBasicMaterial({
     color: MEASUREMENT_COLOUR,

@@ -11,4 +11,4 @@ export {
 } from './SceneVehicles';
 export { PROVIDER_FAILED, type StateProvider } from './providerStates';
 export { corridorHalfWidth } from './corridorPainter';
-export { projectToScreen } from './screenPosition';
+export { projectToScreen, viewDepth } from './screenPosition';

@@ -1,0 +1,159 @@
+import * as THREE from 'three';
+import type { VehicleState } from '../../fleet';
+import type { EnuProjector } from '../geodesy';
+import { screenSizePx } from '../vehicles';
+import { placeGhosts, type GhostFrameRecord } from './ghostFrame';
+import { lendingVehicle, type RegisteredVehicle } from './ghostLending';
+import type { GhostRenderer, PlacedGhostSample } from './GhostRenderer';
+
+// The scene's replay ghosts each frame: kept in step with the ghosts the viewer
+// set, dressed in the model of the vehicle they stand for, placed from their
+// replay state, and reported on screen for their labels.
+
+export const TOO_SMALL_PX = 2;
+
+/** A ghost as the viewer sets it. */
+export interface GhostSetting {
+  nom: string;
+  couleur: string;
+  type: string;
+  etat: () => VehicleState | null;
+  layerId: string | null;
+}
+
+export interface GhostScreenEntry {
+  x: number;
+  y: number;
+  taillePx: number;
+  nom: string;
+  couleur: string;
+  type: string;
+}
+
+export interface ScreenView {
+  camera: THREE.PerspectiveCamera;
+  width: number;
+  height: number;
+  offset: { x: number; y: number };
+}
+
+export interface GhostPassHost {
+  renderer: Pick<GhostRenderer, 'poser' | 'habiller' | 'placer' | 'reglerPointille' | 'retirer' | 'vider' | 'coque'>;
+  /** The ghosts set by the viewer, by key. */
+  settings: ReadonlyMap<string, GhostSetting>;
+  /** Filled each frame, sorted by key. */
+  screen: Map<string, GhostScreenEntry>;
+  /** The no-terrain frame's positions; ghosts on no layer add theirs. */
+  onGrid: { x: number; y: number; z: number }[];
+  frame(layerId: string | null): { projector: EnuProjector; exaggeration: number } | null;
+  /** The registered vehicles, with the colour each is known by. */
+  vehicles(): RegisteredVehicle[];
+  /** What a vehicle lends: its model key, if any, and its display size. */
+  lends(vehicleId: string): { cle: string | null; taille: number | null };
+  displaySize(type: string): number;
+  view(): ScreenView;
+  project(point: THREE.Vector3Like, view: ScreenView): { x: number; y: number } | null;
+  depth(point: THREE.Vector3Like, camera: THREE.Camera): number;
+  log(line: string, error: unknown): void;
+}
+
+interface Dressed {
+  couleur: string;
+  type: string;
+  cle: string | null;
+  taille: number | null;
+}
+
+const drawn = new THREE.Vector3();
+
+export class GhostPass {
+  readonly #h: GhostPassHost;
+  readonly #dressed = new Map<string, Dressed>();
+
+  constructor(host: GhostPassHost) {
+    this.#h = host;
+  }
+
+  /** Removes one ghost at once, not at the next frame. */
+  retirer(key: string): void {
+    this.#h.renderer.retirer(key);
+    this.#dressed.delete(key);
+    this.#h.screen.delete(key);
+  }
+
+  vider(): void {
+    this.#h.renderer.vider();
+    this.#dressed.clear();
+    this.#h.screen.clear();
+  }
+
+  run(now: number): void {
+    const h = this.#h;
+    for (const key of [...this.#dressed.keys()]) if (!h.settings.has(key)) this.retirer(key);
+    if (h.settings.size === 0) return;
+    const vehicles = h.vehicles();
+    const records = new Map<string, GhostFrameRecord>();
+    for (const [key, setting] of h.settings) {
+      this.#dress(key, setting, vehicles);
+      const frame = h.frame(setting.layerId);
+      records.set(key, { exaggeration: frame?.exaggeration ?? 1, etat: () => (frame ? sampleOf(setting.etat(), frame.projector) : null) });
+    }
+    const placed = placeGhosts(h.renderer, records, now, h.log);
+    const view = h.view();
+    h.screen.clear();
+    for (const key of [...h.settings.keys()].sort()) {
+      const sample = placed.get(key);
+      if (!sample) continue;
+      const setting = h.settings.get(key)!;
+      const e = records.get(key)!.exaggeration;
+      if (setting.layerId === null) h.onGrid.push({ x: sample.x, y: sample.y, z: sample.z });
+      h.renderer.reglerPointille(key, (p) => h.project(p, view));
+      this.#report(key, setting, drawn.set(sample.x, sample.y * e, sample.z), view);
+    }
+  }
+
+  #dress(key: string, setting: GhostSetting, vehicles: RegisteredVehicle[]): void {
+    const h = this.#h;
+    const known = this.#dressed.get(key);
+    if (!known || known.couleur !== setting.couleur || known.type !== setting.type) {
+      h.renderer.poser(key, { couleur: setting.couleur, type: setting.type });
+    }
+    const lender = lendingVehicle({ type: setting.type, couleur: setting.couleur }, vehicles);
+    const { cle, taille } = lender ? h.lends(lender) : { cle: null, taille: null };
+    // A re-created ghost (another type) is bare again and must be dressed anew.
+    if (!known || known.type !== setting.type || known.cle !== cle || known.taille !== taille) {
+      h.renderer.habiller(key, { cle, taille });
+    }
+    this.#dressed.set(key, { couleur: setting.couleur, type: setting.type, cle, taille });
+  }
+
+  #report(key: string, setting: GhostSetting, at: THREE.Vector3, view: ScreenView): void {
+    const h = this.#h;
+    const hull = h.renderer.coque(key);
+    const screen = h.project(at, view);
+    if (!screen) {
+      hull?.setTooSmall(false);
+      return;
+    }
+    const taille = this.#dressed.get(key)?.taille ?? h.displaySize(setting.type);
+    const taillePx = screenSizePx(taille, view.height, h.depth(at, view.camera), view.camera.fov);
+    hull?.setTooSmall(taillePx < TOO_SMALL_PX);
+    h.screen.set(key, { x: screen.x, y: screen.y, taillePx, nom: setting.nom, couleur: setting.couleur, type: setting.type });
+  }
+}
+
+/** A replay state as a ghost sample in the frame's scene coordinates (true heights). */
+export function sampleOf(state: VehicleState | null, projector: EnuProjector): PlacedGhostSample | null {
+  if (!state) return null;
+  const [x, y, z] = projector.toSceneLocal(state.lon, state.lat, -state.depth);
+  return {
+    x,
+    y,
+    z,
+    t: state.timestamp,
+    fix: state.positionTimestamp,
+    cap: state.headingDeg,
+    tangage: state.pitchDeg ?? 0,
+    roulis: state.rollDeg ?? 0,
+  };
+}
