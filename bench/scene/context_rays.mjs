@@ -2,11 +2,12 @@
 // band by band, against three's own test on the same mesh, in Node, runs alternating.
 // Also the time of each band's tree (one band per idle slice in the page) and the trees'
 // bytes against the mesh's own.
-// node --expose-gc bench/scene/context_rays.mjs [runs] [points]
+// node --expose-gc bench/scene/context_rays.mjs [runs] [points] [triangles per band]
 import { createServer } from 'vite';
 
 const runs = Number(process.argv[2] ?? 3);
 const points = Number(process.argv[3] ?? 200);
+const bandSize = process.argv[4] ? Number(process.argv[4]) : undefined;
 const server = await createServer({ configFile: false, logLevel: 'error', server: { middlewareMode: true, hmr: false } });
 const THREE = await import('three');
 const { BandedRayIndex } = await server.ssrLoadModule('/web/scene/context/bandedRayIndex.ts');
@@ -69,7 +70,7 @@ const f = (n) => n.toFixed(3);
 const gcNow = () => globalThis.gc?.();
 
 const heapBefore = (gcNow(), process.memoryUsage().heapUsed);
-const index = new BandedRayIndex(mesh);
+const index = new BandedRayIndex(mesh, bandSize);
 const bandMs = [];
 while (index.pendingBands > 0) {
   const s = performance.now();
