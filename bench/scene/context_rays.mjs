@@ -72,10 +72,16 @@ const gcNow = () => globalThis.gc?.();
 const heapBefore = (gcNow(), process.memoryUsage().heapUsed);
 const index = new BandedRayIndex(mesh, bandSize);
 const bandMs = [];
+// The process's CPU time of each band beside its wall time: on a loaded machine a long wall
+// time with little CPU is the thread waiting for a core, not the build.
+const bandCpuMs = [];
 while (index.pendingBands > 0) {
   const s = performance.now();
+  const c = process.cpuUsage();
   index.buildSlice(() => performance.now(), 0);
   bandMs.push(performance.now() - s);
+  const used = process.cpuUsage(c);
+  bandCpuMs.push((used.user + used.system) / 1000);
 }
 gcNow();
 const heapTrees = process.memoryUsage().heapUsed - heapBefore;
@@ -112,6 +118,9 @@ console.log(`  band trees       ${f(o.min)} / ${f(o.median)} / ${f(o.max)}`);
 console.log(`  three's own test ${f(t.min)} / ${f(t.median)} / ${f(t.max)}`);
 console.log(`  ratio of medians ${(t.median / o.median).toFixed(0)}x faster`);
 console.log(`band tree build, ms per band: min ${f(b.min)} / median ${f(b.median)} / max ${f(b.max)}; all ${bandMs.reduce((s, v) => s + v, 0).toFixed(0)} ms`);
+const slowest = bandMs.indexOf(b.max);
+const cpu = stats(bandCpuMs);
+console.log(`  CPU time per band: min ${f(cpu.min)} / median ${f(cpu.median)} / max ${f(cpu.max)}; the slowest band's ${f(bandCpuMs[slowest])} ms of CPU`);
 console.log(`tree bytes ${(index.treeBytes() / 1e6).toFixed(1)} MB (heap added ${(heapTrees / 1e6).toFixed(1)} MB) against the mesh's ${(meshBytes / 1e6).toFixed(1)} MB: ${(index.treeBytes() / meshBytes).toFixed(2)}x`);
 index.dispose();
 await server.close();
