@@ -1,7 +1,7 @@
 // The sea figures as interleaved pairs: each feature and its baseline alternate in short rounds
 // on one page, so that a shared machine's changing load falls on both; prints min / median / max
 // of the per-round ratios and of each side's medians.
-// Run: taskset -c 0-3 node bench/sea/sea_pairs.mjs [rounds=8] [frames=6] [feature,feature…]
+// Run: taskset -c 0-3 node bench/sea/sea_pairs.mjs [rounds=8] [frames=6] [feature or feature:baseline,…]
 // SEA_REPEATS=n draws each frame n times after a first finish and takes the mean.
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
@@ -57,7 +57,7 @@ const mmm = (v) => {
 console.log(`Chromium (SwiftShader), ${rounds} interleaved rounds of ${frames} frames, min / median / max`);
 console.log('| feature | ms | baseline | ms | ratio per round |');
 console.log('|---|---|---|---|---|');
-for (const [feature, baseline] of PAIRS.filter(([f]) => !only || only.includes(f))) {
+for (const [feature, baseline] of PAIRS.filter(([f, b]) => !only || only.includes(f) || only.includes(`${f}:${b}`))) {
   const out = await page.evaluate(([f, b, r, n]) => window.measureSeaPair(f, b, r, n), [feature, baseline, rounds, frames]);
   console.log(`| ${feature} | ${mmm(out.feature)} | ${baseline} | ${mmm(out.baseline)} | ${mmm(out.ratios)} |`);
 }
