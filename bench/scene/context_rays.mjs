@@ -2,11 +2,12 @@
 // band by band, against three's own test on the same mesh, in Node, runs alternating.
 // Also the time of each band's tree (one band per idle slice in the page) and the trees'
 // bytes against the mesh's own.
-// node --expose-gc bench/scene/context_rays.mjs [runs] [points]
+// node --expose-gc bench/scene/context_rays.mjs [runs] [points] [triangles per band]
 import { createServer } from 'vite';
 
 const runs = Number(process.argv[2] ?? 3);
 const points = Number(process.argv[3] ?? 200);
+const bandSize = process.argv[4] ? Number(process.argv[4]) : undefined;
 const server = await createServer({ configFile: false, logLevel: 'error', server: { middlewareMode: true, hmr: false } });
 const THREE = await import('three');
 const { BandedRayIndex } = await server.ssrLoadModule('/web/scene/context/bandedRayIndex.ts');
@@ -69,12 +70,18 @@ const f = (n) => n.toFixed(3);
 const gcNow = () => globalThis.gc?.();
 
 const heapBefore = (gcNow(), process.memoryUsage().heapUsed);
-const index = new BandedRayIndex(mesh);
+const index = new BandedRayIndex(mesh, bandSize);
 const bandMs = [];
+// The process's CPU time of each band beside its wall time: on a loaded machine a long wall
+// time with little CPU is the thread waiting for a core, not the build.
+const bandCpuMs = [];
 while (index.pendingBands > 0) {
   const s = performance.now();
+  const c = process.cpuUsage();
   index.buildSlice(() => performance.now(), 0);
   bandMs.push(performance.now() - s);
+  const used = process.cpuUsage(c);
+  bandCpuMs.push((used.user + used.system) / 1000);
 }
 gcNow();
 const heapTrees = process.memoryUsage().heapUsed - heapBefore;
@@ -111,6 +118,9 @@ console.log(`  band trees       ${f(o.min)} / ${f(o.median)} / ${f(o.max)}`);
 console.log(`  three's own test ${f(t.min)} / ${f(t.median)} / ${f(t.max)}`);
 console.log(`  ratio of medians ${(t.median / o.median).toFixed(0)}x faster`);
 console.log(`band tree build, ms per band: min ${f(b.min)} / median ${f(b.median)} / max ${f(b.max)}; all ${bandMs.reduce((s, v) => s + v, 0).toFixed(0)} ms`);
+const slowest = bandMs.indexOf(b.max);
+const cpu = stats(bandCpuMs);
+console.log(`  CPU time per band: min ${f(cpu.min)} / median ${f(cpu.median)} / max ${f(cpu.max)}; the slowest band's ${f(bandCpuMs[slowest])} ms of CPU`);
 console.log(`tree bytes ${(index.treeBytes() / 1e6).toFixed(1)} MB (heap added ${(heapTrees / 1e6).toFixed(1)} MB) against the mesh's ${(meshBytes / 1e6).toFixed(1)} MB: ${(index.treeBytes() / meshBytes).toFixed(2)}x`);
 index.dispose();
 await server.close();

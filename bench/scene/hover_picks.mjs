@@ -135,15 +135,22 @@ for (const name of Object.keys(poses)) {
 }
 
 // The first pick after a large level change: from top-down to grazing, trees of the new levels not built yet.
+// The first round runs the code that serves chunks without a tree for the first time in this
+// process, so it is reported on its own.
 const firsts = [];
-for (let r = 0; r < runs; r++) {
+let cold = null;
+for (let r = 0; r <= runs; r++) {
   place('top-down');
   layers.buildRayTrees(Infinity);
   place('grazing 50 m');
   raycaster.setFromCamera(new THREE.Vector2(0, -0.2), camera);
   const s = performance.now();
-  ours();
-  firsts.push(performance.now() - s);
+  const first = ours();
+  if (r === 0) cold = performance.now() - s;
+  else firsts.push(performance.now() - s);
+  raycaster.setFromCamera(new THREE.Vector2(0, -0.2), camera);
+  const b = stock();
+  if ((first === null) !== (b === null) || (first && Math.abs(first.hit.point.y - b.point.y) > 1e-3)) throw new Error('first pick differs from three');
 }
-console.log(`first pick after top-down -> grazing, trees pending: ${mmm(firsts)} (${layers.pendingRayTrees} trees queued)`);
+console.log(`first pick after top-down -> grazing, trees pending: ${mmm(firsts)} (${layers.pendingRayTrees} trees queued; the process's first such pick ${cold.toFixed(3)})`);
 await server.close();

@@ -1,12 +1,12 @@
 // The page the sea figures load: the tiling figures' 4000 × 4000 seamount grid as a
 // terrain layer of the scene manager, drawn in turn with each sea feature and without.
 import * as THREE from 'three';
-import { replaceTiming, SceneManager, createLensPass, createUnderwaterLook } from '../../web/scene/index';
+import { replaceTiming, SceneManager } from '../../web/scene/index';
 import { defaultWaterStyle, type SeaVolume } from '../../web/scene/sea/index';
 import { tileElevationGrid, type TerrainChunk, type TerrainMesh, type TerrainMeta } from '../../web/terrain/index';
 import { seamountGrid } from '../terrain/benchGrid';
 
-export type Variant = 'hidden' | 'sea' | 'realistic' | 'mirror' | 'plainView' | 'realisticView' | 'lookNoLens';
+export type Variant = 'hidden' | 'sea' | 'realistic' | 'mirror' | 'plainView' | 'realisticView' | 'lookNoLens' | 'realisticViewClearing';
 
 const frame = () => new Promise<number>((resolve) => requestAnimationFrame(resolve));
 
@@ -22,25 +22,40 @@ async function drawCosts(count: number): Promise<number[]> {
   return drawTimes.slice(0, count);
 }
 
+// Draws repeated within one frame, after a first finish, so that the compositor's work on the
+// previous frame stays out of the figure; the mean of the repeats.
+let repeats = 1;
+
 function timed(m: SceneManager, work: () => void): number {
   const gl = m.renderer.getContext();
+  if (repeats > 1) gl.finish();
   const start = performance.now();
-  work();
+  for (let i = 0; i < repeats; i++) work();
   gl.finish();
-  return performance.now() - start;
+  return (performance.now() - start) / repeats;
 }
 
 let manager: SceneManager | null = null;
 
+// The lens pass as it was drawn before it skipped its two redundant full-screen clears
+// (the target cleared by the pass and again by the colour background, the screen under the
+// lens): the composer's plain render, kept here as the earlier figure's baseline.
+function clearingLens(m: SceneManager) {
+  const pass = m.passeAbysse as unknown as { composer: { render(dt: number): void }; renderPass: { clear: boolean } };
+  pass.renderPass.clear = true;
+  pass.composer.render(1 / 60);
+}
+
 // The manager's own draw: the lens while the look is on, else the plain render.
-function restoreDraw(m: SceneManager, plain = false) {
+function restoreDraw(m: SceneManager, how: 'lens' | 'plain' | 'clearing' = 'lens') {
   m.frameSteps.define('draw', () => {
     if (m.warmUp.rendusSuspendus > 0) return;
     drawTimes.push(
       pending +
         timed(m, () => {
-          if (!plain && m.passeAbysse && m.abysse?.actif) m.passeAbysse.rendre(1 / 60);
-          else m.renderer.render(m.scene, m.camera);
+          if (how === 'plain' || !m.passeAbysse || !m.abysse.active) m.renderer.render(m.scene, m.camera);
+          else if (how === 'clearing') clearingLens(m);
+          else m.passeAbysse.rendre(1 / 60);
         }),
     );
     pending = 0;
@@ -69,10 +84,13 @@ async function measure(variant: Variant, count: number): Promise<number[]> {
   const style = { ...defaultWaterStyle, visible: true };
   m.frameSteps.define('realisticView', null);
   restoreDraw(m);
-  m.abysse?.desactiver();
+  m.setAbysse(false);
   const box = m.computeSceneBoundingBox('t')!;
   const centre = box.getCenter(new THREE.Vector3());
-  const nearSeabed = variant === 'plainView' || variant === 'realisticView' || variant === 'lookNoLens';
+  const looked = variant === 'realisticView' || variant === 'lookNoLens' || variant === 'realisticViewClearing';
+  const nearSeabed = looked || variant === 'plainView';
+  // Turning the view on descends the camera; the fixed pose is set after it.
+  if (looked) m.setAbysse(true);
   if (nearSeabed) {
     // One fixed pose 6 m over the seamount's flank, looking along it.
     const y = (m.sonderRelief(centre.x, centre.z) ?? 0) + 6;
@@ -99,17 +117,13 @@ async function measure(variant: Variant, count: number): Promise<number[]> {
       water.visible = false;
     });
   }
-  if (variant === 'realisticView' || variant === 'lookNoLens') {
-    if (!m.abysse) {
-      m.abysse = createUnderwaterLook(m.scene, m.camera, m.headlight, m.hemisphereLight, (g) => m.terrain.layers.get('t')!.material.setGrain(g));
-      m.passeAbysse = createLensPass(m.renderer, m.scene, m.camera);
-      m.passeAbysse.mesurer(m.largeurVue, m.hauteurVue, m.renderer.getPixelRatio());
-    }
-    m.abysse.activer();
+  if (looked) {
     // Lamps, fog and particles drawn straight to the screen: what the lens adds is the rest.
-    if (variant === 'lookNoLens') restoreDraw(m, true);
+    if (variant === 'lookNoLens') restoreDraw(m, 'plain');
+    if (variant === 'realisticViewClearing') restoreDraw(m, 'clearing');
     // The camera stays put: the descent is the feature surface's, not measured here.
-    m.frameSteps.define('realisticView', ({ dt }) => m.abysse!.majAnimation(dt, Math.max(0, -m.camera.position.y), null));
+    const look = m.abysse.look!;
+    m.frameSteps.define('realisticView', ({ dt }) => look.animer(dt, Math.max(0, -m.camera.position.y), null));
   }
   await frame();
   while (m.warmUp.rendusSuspendus > 0) await frame();
@@ -138,7 +152,11 @@ declare global {
   interface Window {
     measureSea(variant: Variant, count: number): Promise<number[]>;
     measureSeaPair(feature: Variant, baseline: Variant, rounds: number, count: number): Promise<{ feature: number[]; baseline: number[]; ratios: number[] }>;
+    setDrawRepeats(n: number): void;
   }
 }
 window.measureSea = measure;
 window.measureSeaPair = measurePair;
+window.setDrawRepeats = (n) => {
+  repeats = Math.max(1, Math.floor(n));
+};

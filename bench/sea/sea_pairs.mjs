@@ -1,7 +1,8 @@
 // The sea figures as interleaved pairs: each feature and its baseline alternate in short rounds
 // on one page, so that a shared machine's changing load falls on both; prints min / median / max
 // of the per-round ratios and of each side's medians.
-// Run: taskset -c 0-3 node bench/sea/sea_pairs.mjs [rounds=8] [frames=6]
+// Run: taskset -c 0-3 node bench/sea/sea_pairs.mjs [rounds=8] [frames=6] [feature or feature:baseline,…]
+// SEA_REPEATS=n draws each frame n times after a first finish and takes the mean.
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import os from 'node:os';
@@ -11,7 +12,8 @@ import { chromium } from 'playwright-core';
 import { build } from 'vite';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const [rounds = 8, frames = 6] = process.argv.slice(2).map(Number);
+const [rounds = 8, frames = 6] = process.argv.slice(2, 4).map(Number);
+const only = process.argv[4]?.split(',');
 const dir = mkdtempSync(path.join(os.tmpdir(), 'velmora-sea-pairs-'));
 process.on('exit', () => rmSync(dir, { recursive: true, force: true }));
 writeFileSync(
@@ -38,11 +40,13 @@ const page = await browser.newPage({ viewport: { width: 1280, height: 720 } });
 page.on('pageerror', (e) => console.error('page error:', e.message));
 await page.goto(`http://127.0.0.1:${server.address().port}/`);
 await page.waitForFunction(() => typeof window.measureSeaPair === 'function');
+await page.evaluate((n) => window.setDrawRepeats(n), Number(process.env.SEA_REPEATS ?? 1));
 const PAIRS = [
   ['sea', 'hidden'],
   ['realistic', 'sea'],
   ['mirror', 'sea'],
   ['realisticView', 'plainView'],
+  ['realisticView', 'realisticViewClearing'],
   ['lookNoLens', 'plainView'],
 ];
 const mmm = (v) => {
@@ -53,7 +57,7 @@ const mmm = (v) => {
 console.log(`Chromium (SwiftShader), ${rounds} interleaved rounds of ${frames} frames, min / median / max`);
 console.log('| feature | ms | baseline | ms | ratio per round |');
 console.log('|---|---|---|---|---|');
-for (const [feature, baseline] of PAIRS) {
+for (const [feature, baseline] of PAIRS.filter(([f, b]) => !only || only.includes(f) || only.includes(`${f}:${b}`))) {
   const out = await page.evaluate(([f, b, r, n]) => window.measureSeaPair(f, b, r, n), [feature, baseline, rounds, frames]);
   console.log(`| ${feature} | ${mmm(out.feature)} | ${baseline} | ${mmm(out.baseline)} | ${mmm(out.ratios)} |`);
 }

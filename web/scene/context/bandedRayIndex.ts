@@ -7,7 +7,8 @@ import { MeshBVH } from 'three-mesh-bvh';
 // built a band at a time between frames, and three's test covers a band only
 // until its tree exists.
 
-export const BAND_TRIANGLES = 32_000;
+// A band's tree takes a few milliseconds to build, so no idle slice becomes a long task.
+export const BAND_TRIANGLES = 8_000;
 
 interface Band {
   /** First index of the band in the index array, and its index count. */

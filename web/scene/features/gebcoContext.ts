@@ -3,8 +3,9 @@ import { BandedRayIndex } from '../context/bandedRayIndex';
 import { timing } from '../pageTiming';
 import type { FeatureHost } from './featureHost';
 
-// Zero: each idle slice builds exactly one band.
-const BAND_SLICE_MS = 0;
+// Bands are small (a few ms each), so an idle slice builds them for this long and stays far
+// under a long task, while the whole context is still indexed in about a second.
+const BAND_SLICE_MS = 10;
 const IDLE_TIMEOUT_MS = 500;
 
 /**
@@ -118,7 +119,7 @@ export class GebcoContext {
     this.layer.material.setInvertRamp(invert);
   }
 
-  // One band per idle slice, so a profile sampled meanwhile never waits on a whole tree.
+  // A few bands per idle slice, so a profile sampled meanwhile never waits on a whole tree.
   #scheduleBands(): void {
     if (this.#slicing || !this.#rays || this.#rays.pendingBands === 0) return;
     this.#slicing = true;

@@ -38,6 +38,28 @@ export function vertexNormals(positions: Float32Array, indices: Uint32Array): Fl
   return normals;
 }
 
+/** The box of packed x, y, z positions in one pass over the array (three's reads them one attribute call at a time). */
+export function positionsBox(positions: Float32Array): THREE.Box3 {
+  let minX = Infinity;
+  let minY = Infinity;
+  let minZ = Infinity;
+  let maxX = -Infinity;
+  let maxY = -Infinity;
+  let maxZ = -Infinity;
+  for (let i = 0; i < positions.length; i += 3) {
+    const x = positions[i];
+    const y = positions[i + 1];
+    const z = positions[i + 2];
+    if (x < minX) minX = x;
+    if (x > maxX) maxX = x;
+    if (y < minY) minY = y;
+    if (y > maxY) maxY = y;
+    if (z < minZ) minZ = z;
+    if (z > maxZ) maxZ = z;
+  }
+  return new THREE.Box3(new THREE.Vector3(minX, minY, minZ), new THREE.Vector3(maxX, maxY, maxZ));
+}
+
 /**
  * A chunk level as a geometry over the level's own arrays (no copies), in true heights.
  * Sight geometries skip the normals: they are only ever ray-tested.
@@ -49,7 +71,7 @@ export function chunkGeometry(chunk: TerrainChunk, lod: TerrainLod, options: { n
   geometry.setAttribute('edgeFade', new THREE.BufferAttribute(lod.edgeFade, 1));
   geometry.setIndex(new THREE.BufferAttribute(lod.indices, 1));
   if (options.normals !== false) geometry.setAttribute('normal', new THREE.BufferAttribute(vertexNormals(lod.positions, lod.indices), 3));
-  geometry.computeBoundingBox();
+  geometry.boundingBox = positionsBox(lod.positions);
   const [cx, cy, cz] = chunk.center;
   geometry.boundingSphere = new THREE.Sphere(new THREE.Vector3(cx, cy, cz), chunk.boundingRadius);
   return geometry;

@@ -1,5 +1,6 @@
 import * as THREE from 'three';
 import { acceleratedRaycast, MeshBVH } from 'three-mesh-bvh';
+import { cellRaycast, forgetCellGrid } from './cellRays';
 
 /**
  * A drawn terrain chunk. Its geometry holds true heights so rays answer true
@@ -11,8 +12,13 @@ export class ChunkMesh extends THREE.Mesh<THREE.BufferGeometry, THREE.Material> 
   constructor(geometry: THREE.BufferGeometry, material: THREE.Material) {
     super(geometry, material);
     this.matrixAutoUpdate = false;
-    // Set on this mesh only: the tree's test when it has one, three's own until then.
-    this.raycast = acceleratedRaycast;
+  }
+
+  // The tree's test when it has one; until the idle builder reaches it (a level change queues
+  // hundreds), the cell walk, so a hover right after the change stays quick.
+  override raycast(raycaster: THREE.Raycaster, hits: THREE.Intersection[]): void {
+    if (this.geometry.boundsTree) acceleratedRaycast.call(this, raycaster, hits);
+    else cellRaycast(this, raycaster, hits);
   }
 
   /** The drawn sphere of a geometry in true heights under exaggeration e. */
@@ -30,10 +36,12 @@ export class ChunkMesh extends THREE.Mesh<THREE.BufferGeometry, THREE.Material> 
 export function buildRayTree(geometry: THREE.BufferGeometry): void {
   if (geometry.boundsTree) return;
   geometry.boundsTree = new MeshBVH(geometry, { indirect: true });
+  forgetCellGrid(geometry);
 }
 
 export function freeGeometry(geometry: THREE.BufferGeometry): void {
   geometry.boundsTree = undefined;
+  forgetCellGrid(geometry);
   geometry.dispose();
 }
 

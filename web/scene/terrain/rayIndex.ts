@@ -10,6 +10,10 @@ interface Slot {
   stamp: number;
 }
 
+// Cells are filled from boxes grown by this share of a cell, so a chunk's other levels,
+// whose x/z boxes differ by a fraction of a metre, fall in the same cells.
+const PAD = 0.01;
+
 const _hits: THREE.Intersection[] = [];
 
 /**
@@ -18,6 +22,7 @@ const _hits: THREE.Intersection[] = [];
  */
 export class ChunkRayIndex {
   #slots: Slot[] = [];
+  #byMesh = new Map<ChunkMesh, Slot>();
   #cells = new Map<number, Slot[]>();
   #cell = 1;
   #minX = 0;
@@ -33,6 +38,7 @@ export class ChunkRayIndex {
   /** Rebuilds the grid over these meshes (their geometry boxes, true heights). */
   rebuild(meshes: readonly ChunkMesh[]): void {
     this.#slots = [];
+    this.#byMesh.clear();
     this.#cells.clear();
     let minX = Infinity;
     let maxX = -Infinity;
@@ -44,6 +50,7 @@ export class ChunkRayIndex {
       if (!box || box.isEmpty()) continue;
       const slot = { mesh, minX: box.min.x, maxX: box.max.x, minZ: box.min.z, maxZ: box.max.z, stamp: 0 };
       this.#slots.push(slot);
+      this.#byMesh.set(mesh, slot);
       minX = Math.min(minX, slot.minX);
       maxX = Math.max(maxX, slot.maxX);
       minZ = Math.min(minZ, slot.minZ);
@@ -56,9 +63,10 @@ export class ChunkRayIndex {
     this.#minZ = minZ;
     this.#cols = Math.max(1, Math.ceil((maxX - minX) / this.#cell));
     this.#rows = Math.max(1, Math.ceil((maxZ - minZ) / this.#cell));
+    const pad = PAD * this.#cell;
     for (const slot of this.#slots) {
-      const [c0, r0] = this.#cellOf(slot.minX, slot.minZ);
-      const [c1, r1] = this.#cellOf(slot.maxX, slot.maxZ);
+      const [c0, r0] = this.#cellOf(slot.minX - pad, slot.minZ - pad);
+      const [c1, r1] = this.#cellOf(slot.maxX + pad, slot.maxZ + pad);
       for (let r = r0; r <= r1; r++) {
         for (let c = c0; c <= c1; c++) {
           const key = r * this.#cols + c;
@@ -68,6 +76,19 @@ export class ChunkRayIndex {
         }
       }
     }
+  }
+
+  /**
+   * A mesh's geometry was swapped for another level: true when the cells it was filed in
+   * still cover it (nothing to rebuild), false when the grid must be rebuilt.
+   */
+  geometryChanged(mesh: ChunkMesh): boolean {
+    const slot = this.#byMesh.get(mesh);
+    const box = mesh.geometry.boundingBox;
+    if (!slot || !box || box.isEmpty()) return false;
+    const pad = PAD * this.#cell;
+    const inside = (v: number, lo: number, hi: number) => v >= lo - pad && v <= hi + pad;
+    return inside(box.min.x, slot.minX, slot.maxX) && inside(box.max.x, slot.minX, slot.maxX) && inside(box.min.z, slot.minZ, slot.maxZ) && inside(box.max.z, slot.minZ, slot.maxZ);
   }
 
   /** The nearest hit of the raycaster's ray on the indexed chunks, or null. */
@@ -81,9 +102,10 @@ export class ChunkRayIndex {
     const z1 = z0 + this.#rows * this.#cell;
     let tMin = Math.max(raycaster.near, 0);
     let tMax = raycaster.far;
+    const pad = PAD * this.#cell;
     for (const [p, v, lo, hi] of [
-      [o.x, d.x, x0, x1],
-      [o.z, d.z, z0, z1],
+      [o.x, d.x, x0 - pad, x1 + pad],
+      [o.z, d.z, z0 - pad, z1 + pad],
     ] as const) {
       if (Math.abs(v) < 1e-12) {
         if (p < lo || p > hi) return null;

@@ -148,6 +148,37 @@ describe('terrain rays', () => {
     });
   });
 
+  it('answers as three does across level changes while the new trees are queued', () => {
+    const { layers } = layerSet();
+    const layer = layers.add('a', strip17);
+    layers.buildRayTrees(Infinity);
+    const meshes = layer.entries.map((e) => e.mesh);
+    const threeNearest = (caster: THREE.Raycaster) => {
+      const hits: THREE.Intersection[] = [];
+      for (const m of meshes) THREE.Mesh.prototype.raycast.call(m, caster, hits);
+      return hits.reduce<THREE.Intersection | null>((b, h) => (!b || h.distance < b.distance ? h : b), null);
+    };
+    const rays = [
+      ...Array.from({ length: 30 }, (_, i) => down((i * 353.1) % 10_800 - 5400, (i * 41.9) % 600 - 300)),
+      new THREE.Raycaster(new THREE.Vector3(-6000, 500, 0), new THREE.Vector3(1, -0.2, 0.01).normalize()),
+      new THREE.Raycaster(new THREE.Vector3(5600, -380, 250), new THREE.Vector3(-1, -0.05, -0.03).normalize()),
+    ];
+    for (const [now, distance] of [
+      [1000, 100],
+      [2000, 200_000],
+      [3000, 100],
+    ]) {
+      layers.updateLod(now, farCamera(distance), 1000);
+      expect(layers.pendingRayTrees).toBeGreaterThan(0);
+      for (const ray of rays) {
+        const expected = threeNearest(ray);
+        expect(expected).not.toBeNull();
+        expect(layers.intersectRay(ray)?.point.distanceTo(expected!.point)).toBeLessThan(1e-4);
+      }
+      expect(layers.sonderRelief(-5400, 0)).toBeCloseTo(threeNearest(down(-5400, 0))!.point.y, 4);
+    }
+  });
+
   it('finds the nearest hit of a slanting ray across chunks', () => {
     const { layers } = layerSet();
     const layer = layers.add('a', strip17);

@@ -46,6 +46,7 @@ export class TerrainLayers {
   readonly #deps: TerrainLayerDeps;
   readonly #rays = new ChunkRayIndex();
   #raysStale = true;
+  #boxStale = true;
   /** Box of the visible layers in true heights, kept with the ray grid. */
   #visibleBox: THREE.Box3 | null = null;
   readonly #treeQueue = new Set<THREE.BufferGeometry>();
@@ -290,9 +291,11 @@ export class TerrainLayers {
         this.#treeQueue.add(geometry);
         entry.currentLod = level;
         rebuilt += 1;
+        // Most swaps keep the ray grid; only the box of heights needs a fresh look.
+        if (!this.#rays.geometryChanged(entry.mesh)) this.#raysStale = true;
       }
     }
-    if (rebuilt > 0) this.#raysStale = true;
+    if (rebuilt > 0) this.#boxStale = true;
     return rebuilt;
   }
 
@@ -336,8 +339,12 @@ export class TerrainLayers {
         if (layer.group.visible) for (const entry of layer.entries) meshes.push(entry.mesh);
       }
       this.#rays.rebuild(meshes);
-      this.#visibleBox = this.sceneBox();
       this.#raysStale = false;
+      this.#boxStale = true;
+    }
+    if (this.#boxStale) {
+      this.#visibleBox = this.sceneBox();
+      this.#boxStale = false;
     }
   }
 

@@ -46,7 +46,19 @@ export class LensPass {
 
   rendre(seconds: number): void {
     this.uniforms.temps.value += seconds;
-    this.composer.render(seconds);
+    // Full-screen clears are what a software renderer pays most for here: a colour
+    // background already clears the target as the scene is drawn, and the lens writes
+    // every pixel of the screen, so neither gets a clear of its own.
+    const background = this.renderPass.scene.background as { isColor?: boolean } | null;
+    this.renderPass.clear = background?.isColor !== true;
+    const renderer = this.composer.renderer;
+    const autoClear = renderer.autoClear;
+    renderer.autoClear = false;
+    try {
+      this.composer.render(seconds);
+    } finally {
+      renderer.autoClear = autoClear;
+    }
   }
 
   regler(settings: { gain?: number; objectif?: boolean | number }): void {
