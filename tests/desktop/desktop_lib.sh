@@ -67,7 +67,7 @@ start_display() {
   # -displayfd lets the server pick a free display itself, so parallel runs never collide.
   Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$artifacts/xvfb.log" &
   xvfb_pid=$!
-  wait_until 10 test -s "$work/display" || fail "Xvfb did not start (see xvfb.log)"
+  wait_until 30 test -s "$work/display" || fail "Xvfb did not start within 30 s (see xvfb.log)"
   DISPLAY=":$(head -n1 "$work/display")"
   export DISPLAY
   # On a loaded machine the first client can still be turned away; the window manager waits for one.
