@@ -21,6 +21,8 @@ VELMORA3_BIN="$PWD/$build_dir/velmora3-test-host" node bench/bridge/greet_latenc
 bench/bridge/greet_latency_desktop.sh "$build_dir"
 VELMORA3_BIN="$PWD/$build_dir/velmora3-test-host" node bench/bridge/byte_reply_serve.mjs
 VELMORA3_BIN="$PWD/$build_dir/velmora3-test-host" node bench/bridge/byte_reply_desktop.mjs
+VELMORA3_BIN="$PWD/$build_dir/velmora3-test-host" node bench/bridge/frame_post_memory.mjs
+VELMORA3_BIN="$PWD/$build_dir/velmora3-test-host" node bench/bridge/frame_post_memory_desktop.mjs
 for script in bench/page/*.mjs; do
   [ -f "$script" ] || continue
   echo "== $(basename "$script")"
@@ -45,6 +47,8 @@ node --expose-gc bench/terrain/readers_vs_gdal.mjs
 node --expose-gc bench/terrain/tiler_one_worker.mjs
 node bench/terrain/tiler_parallel.mjs
 node bench/terrain/chromium_ceiling.mjs
+node bench/terrain/wizard_pick.mjs
+node bench/terrain/wizard_trip.mjs
 echo "== cockpit simulator worst frame"
 node bench/simulation/cockpit_frame.mjs
 echo "== NMEA parse rate and live telemetry load"
@@ -56,3 +60,14 @@ node bench/terrain_look/frame_time_chromium.mjs 3 40
 bench/terrain_look/frame_time_desktop.sh "$build_dir" 3 40
 echo "== surrounding seabed blend"
 node bench/terrain_context/blend_figures.mjs
+echo "== scene, sea and overlays"
+taskset -c 0-3 node bench/scene/scene_figures.mjs
+node bench/scene/hover_picks.mjs
+node bench/scene/context_figures.mjs
+node bench/scene/overlay_figures.mjs
+node bench/sea/sea_pairs.mjs
+echo "== project window: opening, selection, occlusion and readout"
+taskset -c 0-3 node bench/viewer/opening.mjs
+node bench/viewer/occlusion.mjs
+node bench/viewer/choosing.mjs
+taskset -c 0-3 node bench/viewer/readout_figures.mjs
