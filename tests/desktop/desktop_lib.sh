@@ -178,3 +178,39 @@ close_and_expect_exit() {
 }
 
 log_has() { grep -qx -- "$2" "$1" 2>/dev/null; }
+
+# seed_project <id> <name> (plain text, no quotes): starts the host once, puts the project in through the bridge once the
+# home screen has made the database, and closes the window again.
+seed_project() {
+  local seed_log="$work/seed-$1.log"
+  local script
+  read -r -d '' script <<JS || true
+(async () => {
+  const ipc = window.__VELMORA_IPC__;
+  const log = (text) => ipc.invoke("test_log", { text });
+  try {
+    const until = Date.now() + 30000;
+    while (Date.now() < until && !document.querySelector(".home-carte, .etat-vide")) await new Promise((r) => setTimeout(r, 50));
+    if (!document.querySelector(".home-carte, .etat-vide")) throw new Error("no home screen");
+    const db = "sqlite:velmora3.db";
+    await ipc.invoke("plugin:sql|load", { db });
+    const at = new Date().toISOString();
+    await ipc.invoke("plugin:sql|execute", {
+      db,
+      query: "INSERT INTO projects (id, name, description, created_at, updated_at) VALUES (\$1, \$2, '', \$3, \$3)",
+      values: ["$1", "$2", at],
+    });
+    await log("seeded");
+  } catch (error) {
+    await log("error=" + error);
+  }
+})();
+JS
+  : >"$seed_log"
+  start_host seed VELMORA3_TEST_EVAL="$script" VELMORA3_TEST_LOG="$seed_log"
+  find_window
+  wait_until 40 grep -q -e '^seeded' -e '^error=' "$seed_log" || fail "the page did not seed within 40 s: $(tr '\n' ' ' <"$seed_log")"
+  if grep -q '^error=' "$seed_log"; then fail "the seed script failed: $(grep '^error=' "$seed_log")"; fi
+  close_and_expect_exit seed
+}
+

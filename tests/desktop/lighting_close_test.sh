@@ -11,29 +11,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/desktop_lib.sh"
 desktop_init "$@"
 command -v sqlite3 >/dev/null || fail "sqlite3 is not installed"
 
-read -r -d '' seed_script <<'JS' || true
-(async () => {
-  const ipc = window.__VELMORA_IPC__;
-  const log = (text) => ipc.invoke("test_log", { text });
-  try {
-    const until = Date.now() + 30000;
-    while (Date.now() < until && !document.querySelector(".home-carte, .etat-vide")) await new Promise((r) => setTimeout(r, 50));
-    if (!document.querySelector(".home-carte, .etat-vide")) throw new Error("no home screen");
-    const db = "sqlite:velmora3.db";
-    await ipc.invoke("plugin:sql|load", { db });
-    const at = new Date().toISOString();
-    await ipc.invoke("plugin:sql|execute", {
-      db,
-      query: "INSERT INTO projects (id, name, description, created_at, updated_at) VALUES ($1, $2, '', $3, $3)",
-      values: ["p-light", "Night dive", at],
-    });
-    await log("seeded");
-  } catch (error) {
-    await log("error=" + error);
-  }
-})();
-JS
-
 # Opens the card, opens the lighting popover and turns the ambient light down to 1.5.
 read -r -d '' change_script <<'JS' || true
 (async () => {
@@ -67,12 +44,7 @@ make_home home
 echo "display $DISPLAY, home $HOME, artifacts $artifacts"
 
 step "a project is seeded through the bridge"
-: >"$log"
-start_host seed VELMORA3_TEST_EVAL="$seed_script" VELMORA3_TEST_LOG="$log"
-find_window
-wait_until 40 grep -q -e '^seeded' -e '^error=' "$log" || fail "the page did not seed within 40 s: $(tr '\n' ' ' <"$log")"
-if grep -q '^error=' "$log"; then fail "the seed script failed: $(grep '^error=' "$log")"; fi
-close_and_expect_exit seed
+seed_project p-light "Night dive"
 
 step "the lighting popover changes the ambient light"
 : >"$log"
