@@ -1,11 +1,11 @@
-import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import type { Browser, Page, Route } from 'playwright-core';
+import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { artifactsDir, launchBrowser, pagesPerTest } from './harness/browser';
-import { buildFixturePage, removeFixturePage, type FixturePage } from './harness/fixturePages';
-import { startHost, type RunningHost } from './harness/host';
+import { artifactsDir, pagesPerTest } from './harness/browser';
+import type { RunningHost } from './harness/host';
+import { openWizardFixture, startWizardRig, stopWizardRig, type WizardRig } from './harness/wizardPage';
 
 // The import wizard on its own page in the real host's origin: real files
 // picked or dropped, the real import workers, and the real project service
@@ -19,10 +19,8 @@ declare global {
 
 let host: RunningHost;
 let browser: Browser;
-let fixture: FixturePage;
+let rig: WizardRig | undefined;
 let files: string;
-let bridgeElement: string;
-let tileWorkerShim: string;
 
 const repo = path.resolve(import.meta.dirname, '..');
 const terrainFixture = (name: string) => path.join(repo, 'tests/fixtures/terrain', name);
@@ -44,18 +42,12 @@ beforeAll(async () => {
   writeFileSync(path.join(files, 'survey.emo'), grid(30, 30, (lon, lat, d) => `${lon.toFixed(6)};${lat.toFixed(6)};${(-d).toFixed(2)};${(-d).toFixed(2)};${(-d).toFixed(2)};0.1;3`));
   writeFileSync(path.join(files, 'big_2000.xyz'), grid(2000, 2000, (lon, lat, d) => `${lon.toFixed(5)} ${lat.toFixed(5)} ${d.toFixed(1)}`));
   writeFileSync(path.join(files, 'chart.png'), Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 0x49, 0x48, 0x44, 0x52]));
-  [fixture, host, browser] = await Promise.all([buildFixturePage('/__wizard/', 'terrain/fixture/wizardFixture.html'), startHost(), launchBrowser()]);
-  const tileWorker = readdirSync(path.join(fixture.dir, 'assets')).find((f) => f.startsWith('tileBand.worker-'))!;
-  tileWorkerShim = `{const source=${JSON.stringify(readFileSync(path.join(fixture.dir, 'assets', tileWorker), 'utf8'))};const Base=self.Worker;self.Worker=class extends Base{constructor(url,options){super(String(url).includes('tileBand.worker')?URL.createObjectURL(new Blob([source],{type:'text/javascript'})):url,options);}};}\n`;
-  const main = await (await fetch(host.urls.main)).text();
-  bridgeElement = /<script>window\.__VELMORA_TRANSPORT__[\s\S]*?<\/script>/.exec(main)?.[0] ?? '';
-  expect(bridgeElement).not.toBe('');
+  rig = await startWizardRig();
+  ({ host, browser } = rig);
 }, 120_000);
 
 afterAll(async () => {
-  await browser?.close();
-  await host?.stop();
-  await removeFixturePage(fixture);
+  await stopWizardRig(rig);
   if (files) rmSync(files, { recursive: true, force: true });
 });
 
@@ -69,23 +61,7 @@ const holdAtBuilding = `{const post=self.postMessage.bind(self);let held=false;s
 async function openWizard({ holdBuilding = false } = {}): Promise<Page> {
   const page = await openPage('wizard', host.urls.main);
   await page.setViewportSize({ width: 1100, height: 760 });
-  // A routed page counts as coming from outside the machine; the bridge's loopback socket needs leave,
-  // and the page gets the bridge element the host puts into the pages it serves.
-  await page.context().grantPermissions(['local-network-access']);
-  // Routing never sees the tile workers an import worker starts, so each import
-  // worker is served with those scripts at hand and starts them from blobs. Page
-  // and context both route, as a worker's request may come through either.
-  const origin = new URL(host.urls.main).origin;
-  const serve = (route: Route) => {
-    const name = new URL(route.request().url()).pathname.slice(fixture.base.length);
-    const body = readFileSync(path.join(fixture.dir, name));
-    if (name.endsWith('.html')) return route.fulfill({ status: 200, contentType: 'text/html', body: body.toString('utf8').replace(/<head>/i, `<head>${bridgeElement}`) });
-    const type = name.endsWith('.css') ? 'text/css' : name.endsWith('.woff2') ? 'font/woff2' : 'text/javascript';
-    return route.fulfill({ status: 200, contentType: type, body: /Import\.worker-[\w-]+\.js$/.test(name) ? (holdBuilding ? holdAtBuilding : '') + tileWorkerShim + body.toString('utf8') : body });
-  };
-  await page.context().route(`${origin}${fixture.base}**`, serve);
-  await page.route(`${origin}${fixture.base}**`, serve);
-  await page.goto(`${origin}${fixture.base}${fixture.page}`, { waitUntil: 'load' });
+  await openWizardFixture(page, rig!, holdBuilding ? holdAtBuilding : '');
   await page.getByText('Drop a gridded survey').waitFor();
   await page.waitForFunction(() => window.__wizard !== undefined);
   return page;

@@ -1,12 +1,12 @@
-import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, truncateSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, truncateSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import type { Browser, Page, Route } from 'playwright-core';
+import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { MAX_RASTER_IMPORT_BYTES, MAX_TEXT_IMPORT_BYTES } from '../web/terrain/importSizeCaps';
-import { artifactsDir, launchBrowser, pagesPerTest } from './harness/browser';
-import { buildFixturePage, removeFixturePage, type FixturePage } from './harness/fixturePages';
-import { startHost, type RunningHost } from './harness/host';
+import { artifactsDir, pagesPerTest } from './harness/browser';
+import type { RunningHost } from './harness/host';
+import { openWizardFixture, startWizardRig, stopWizardRig, type WizardRig } from './harness/wizardPage';
 
 // The import wizard's size caps on real files past them, through the real host: refused
 // at the pick, in the worker and when a stored source is read back, with nothing stored.
@@ -18,10 +18,8 @@ interface WizardHooks {
 
 let host: RunningHost;
 let browser: Browser;
-let fixture: FixturePage;
+let rig: WizardRig | undefined;
 let files: string;
-let bridgeElement: string;
-let tileWorkerShim: string;
 
 const repo = path.resolve(import.meta.dirname, '..');
 const geotiff = path.join(repo, 'tests/fixtures/terrain/geotiff/wgs84_int16.tif');
@@ -64,18 +62,12 @@ beforeAll(async () => {
   files = mkdtempSync(path.join(tmpdir(), 'velmora3-wizard-caps-'));
   writeFileSync(path.join(files, 'bay.xyz'), survey(30, 30));
   writeFileSync(path.join(files, 'wide_grid.tif'), withSize(readFileSync(geotiff), 6000, 6000));
-  [fixture, host, browser] = await Promise.all([buildFixturePage('/__wizard/', 'terrain/fixture/wizardFixture.html'), startHost(), launchBrowser()]);
-  const tileWorker = readdirSync(path.join(fixture.dir, 'assets')).find((f) => f.startsWith('tileBand.worker-'))!;
-  tileWorkerShim = `{const source=${JSON.stringify(readFileSync(path.join(fixture.dir, 'assets', tileWorker), 'utf8'))};const Base=self.Worker;self.Worker=class extends Base{constructor(url,options){super(String(url).includes('tileBand.worker')?URL.createObjectURL(new Blob([source],{type:'text/javascript'})):url,options);}};}\n`;
-  const main = await (await fetch(host.urls.main)).text();
-  bridgeElement = /<script>window\.__VELMORA_TRANSPORT__[\s\S]*?<\/script>/.exec(main)?.[0] ?? '';
-  expect(bridgeElement).not.toBe('');
+  rig = await startWizardRig();
+  ({ host, browser } = rig);
 }, 120_000);
 
 afterAll(async () => {
-  await browser?.close();
-  await host?.stop();
-  await removeFixturePage(fixture);
+  await stopWizardRig(rig);
   if (files) rmSync(files, { recursive: true, force: true });
 });
 
@@ -84,20 +76,7 @@ const appData = () => path.join(host.home, '.local/share/com.velmora3.app');
 
 async function openWizard(): Promise<Page> {
   const page = await openPage('wizard-caps', host.urls.main);
-  await page.context().grantPermissions(['local-network-access']);
-  // The fixture is served in the host's origin with the bridge element, and each import
-  // worker gets its tile workers' script at hand (routing never sees a worker's workers).
-  const origin = new URL(host.urls.main).origin;
-  const serve = (route: Route) => {
-    const name = new URL(route.request().url()).pathname.slice(fixture.base.length);
-    const body = readFileSync(path.join(fixture.dir, name));
-    if (name.endsWith('.html')) return route.fulfill({ status: 200, contentType: 'text/html', body: body.toString('utf8').replace(/<head>/i, `<head>${bridgeElement}`) });
-    const type = name.endsWith('.css') ? 'text/css' : name.endsWith('.woff2') ? 'font/woff2' : 'text/javascript';
-    return route.fulfill({ status: 200, contentType: type, body: /Import\.worker-[\w-]+\.js$/.test(name) ? tileWorkerShim + body.toString('utf8') : body });
-  };
-  await page.context().route(`${origin}${fixture.base}**`, serve);
-  await page.route(`${origin}${fixture.base}**`, serve);
-  await page.goto(`${origin}${fixture.base}${fixture.page}`, { waitUntil: 'load' });
+  await openWizardFixture(page, rig!);
   await page.waitForFunction(() => (window as WizardHooks).__wizard !== undefined);
   return page;
 }
