@@ -3,42 +3,14 @@
 // tree bytes against the mesh's, renderer counts after removal, and the heap after 20
 // set/clear cycles. Runs alternate which side goes first; prints min / median / max.
 // Run: taskset -c 0-3 node bench/scene/context_figures.mjs [runs=3]
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:http';
-import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
-import { build } from 'vite';
+import { SWIFTSHADER, launchChromium, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const runs = Number(process.argv[2] ?? 3);
-const dir = mkdtempSync(path.join(os.tmpdir(), 'velmora-context-rays-'));
-process.on('exit', () => rmSync(dir, { recursive: true, force: true }));
-writeFileSync(
-  path.join(dir, 'index.html'),
-  `<!doctype html><style>html,body{margin:0;height:100%;background:#000}#vue{position:relative;width:100%;height:100%}</style><div id="vue"></div><script type="module" src="${path.join(here, 'context_page.ts')}"></script>`,
-);
-await build({ root: dir, configFile: false, logLevel: 'silent', build: { outDir: path.join(dir, 'dist') } });
-const server = createServer((req, res) => {
-  const name = new URL(req.url, 'http://x').pathname;
-  const file = path.join(dir, 'dist', name === '/' ? 'index.html' : name);
-  let body;
-  try {
-    body = readFileSync(file);
-  } catch {
-    res.writeHead(404).end();
-    return;
-  }
-  res.writeHead(200, { 'content-type': file.endsWith('.html') ? 'text/html' : 'text/javascript' }).end(body);
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const url = `http://127.0.0.1:${server.address().port}/`;
-const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
-  headless: true,
-  args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--enable-precise-memory-info', '--js-flags=--expose-gc', '--no-first-run'],
-});
+const { url, server } = await servePageBench('context-rays', scenePageHtml(path.join(here, 'context_page.ts')));
+const browser = await launchChromium([...SWIFTSHADER, '--enable-precise-memory-info', '--js-flags=--expose-gc']);
 const out = [];
 for (let r = 0; r < runs; r++) {
   const page = await browser.newPage({ viewport: { width: 1280, height: 720 } });

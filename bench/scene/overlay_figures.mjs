@@ -3,49 +3,18 @@
 // alternating blocks; the longest and the still layout pass; one track rebuild;
 // the height ruler's re-bake. Chromium with SwiftShader, unthrottled.
 // Run: taskset -c 0-3 node bench/scene/overlay_figures.mjs [runs=3] [rounds=4] [frames=60]
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:http';
-import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
-import { build } from 'vite';
+import { SWIFTSHADER, UNTHROTTLED, launchChromium, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const [runs = 3, rounds = 4, frames = 60] = process.argv.slice(2).map(Number);
 // FEATURES=ghosts (comma-separated) runs only those figures.
 const only = (process.env.FEATURES ?? 'measurements,ghosts,ruler').split(',');
 
-const dir = mkdtempSync(path.join(os.tmpdir(), 'velmora-overlay-bench-'));
-process.on('exit', () => rmSync(dir, { recursive: true, force: true }));
-writeFileSync(
-  path.join(dir, 'index.html'),
-  `<!doctype html><style>html,body{margin:0;height:100%;background:#000}#vue{position:relative;width:100%;height:100%}</style><div id="vue"></div><script type="module" src="${path.join(here, 'overlays_page.ts')}"></script>`,
-);
-await build({ root: dir, configFile: false, logLevel: 'silent', build: { outDir: path.join(dir, 'dist') } });
-const types = { '.glb': 'model/gltf-binary', '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.woff2': 'font/woff2' };
-const server = createServer((req, res) => {
-  const name = new URL(req.url, 'http://x').pathname;
-  // The built-in vehicle models come from the repository's resources.
-  const file = name.startsWith('/resources/')
-    ? path.join(here, '../..', path.normalize(name).replace(/^(\.\.[/\\])+/, ''))
-    : path.join(dir, 'dist', name === '/' ? 'index.html' : name);
-  let body;
-  try {
-    body = readFileSync(file);
-  } catch {
-    res.writeHead(404).end();
-    return;
-  }
-  res.writeHead(200, { 'content-type': types[path.extname(file)] ?? 'application/octet-stream' }).end(body);
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const url = `http://127.0.0.1:${server.address().port}/`;
-const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
-  headless: true,
-  args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-frame-rate-limit', '--disable-gpu-vsync', '--no-first-run'],
-});
+// The built-in vehicle models come from the repository's resources.
+const { url, server } = await servePageBench('overlay-bench', scenePageHtml(path.join(here, 'overlays_page.ts')), { resources: true });
+const browser = await launchChromium([...SWIFTSHADER, ...UNTHROTTLED]);
 
 const results = { measurements: [], ghosts: [], ruler: [] };
 for (let r = 0; r < runs; r++) {

@@ -7,41 +7,16 @@
 // benchmarks' small viewer.
 // (SwiftShader takes every core it is given; taskset keeps it to four.)
 import { spawn, spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:http';
-import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
-import { build } from 'vite';
+import { SWIFTSHADER, UNTHROTTLED, launchChromium, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const webkit = process.argv.includes('--webkit');
 const capturesOnly = process.argv.includes('--captures');
 const [runs = 3, frames = 300] = process.argv.slice(2).filter((a) => !a.startsWith('--')).map(Number);
 
-const dir = mkdtempSync(path.join(os.tmpdir(), 'velmora-scene-bench-'));
-process.on('exit', () => rmSync(dir, { recursive: true, force: true }));
-writeFileSync(
-  path.join(dir, 'index.html'),
-  `<!doctype html><style>html,body{margin:0;height:100%;background:#000}#vue{position:relative;width:100%;height:100%}</style><div id="vue"></div><script type="module" src="${path.join(here, 'frames_page.ts')}"></script>`,
-);
-await build({ root: dir, configFile: false, logLevel: 'silent', build: { outDir: path.join(dir, 'dist') } });
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.png': 'image/png', '.css': 'text/css', '.woff2': 'font/woff2' };
-const server = createServer((req, res) => {
-  const name = new URL(req.url, 'http://x').pathname;
-  const file = path.join(dir, 'dist', name === '/' ? 'index.html' : name);
-  let body;
-  try {
-    body = readFileSync(file);
-  } catch {
-    res.writeHead(404).end();
-    return;
-  }
-  res.writeHead(200, { 'content-type': types[path.extname(file)] ?? 'application/octet-stream' }).end(body);
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const url = `http://127.0.0.1:${server.address().port}/`;
+const { dir, url, server } = await servePageBench('scene-bench', scenePageHtml(path.join(here, 'frames_page.ts')));
 
 let viewer;
 if (webkit) {
@@ -62,11 +37,7 @@ async function inWebkit(query) {
   return out;
 }
 
-const browser = webkit ? null : await chromium.launch({
-  executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
-  headless: true,
-  args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-frame-rate-limit', '--disable-gpu-vsync', '--no-first-run'],
-});
+const browser = webkit ? null : await launchChromium([...SWIFTSHADER, ...UNTHROTTLED]);
 
 async function once(mode) {
   if (webkit) return { results: await inWebkit(`mode=${mode}&frames=${frames}`) };

@@ -3,45 +3,15 @@
 // render (and the mirror's, where it has one) up to gl.finish. One page per run; within a run
 // the variants alternate order. Prints min / median / max over the runs of each run's median.
 // Run: taskset -c 0-3 node bench/sea/sea_figures.mjs [runs=3] [frames=30]
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:http';
-import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
-import { build } from 'vite';
+import { SWIFTSHADER, UNTHROTTLED, launchChromium, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const [runs = 3, frames = 30] = process.argv.slice(2).map(Number);
 
-const dir = mkdtempSync(path.join(os.tmpdir(), 'velmora-sea-bench-'));
-process.on('exit', () => rmSync(dir, { recursive: true, force: true }));
-writeFileSync(
-  path.join(dir, 'index.html'),
-  `<!doctype html><style>html,body{margin:0;height:100%;background:#000}#vue{position:relative;width:100%;height:100%}</style><div id="vue"></div><script type="module" src="${path.join(here, 'sea_page.ts')}"></script>`,
-);
-await build({ root: dir, configFile: false, logLevel: 'silent', build: { outDir: path.join(dir, 'dist') } });
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.woff2': 'font/woff2' };
-const server = createServer((req, res) => {
-  const name = new URL(req.url, 'http://x').pathname;
-  const file = path.join(dir, 'dist', name === '/' ? 'index.html' : name);
-  let body;
-  try {
-    body = readFileSync(file);
-  } catch {
-    res.writeHead(404).end();
-    return;
-  }
-  res.writeHead(200, { 'content-type': types[path.extname(file)] ?? 'application/octet-stream' }).end(body);
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const url = `http://127.0.0.1:${server.address().port}/`;
-
-const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
-  headless: true,
-  args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-frame-rate-limit', '--disable-gpu-vsync', '--no-first-run'],
-});
+const { url, server } = await servePageBench('sea-bench', scenePageHtml(path.join(here, 'sea_page.ts')));
+const browser = await launchChromium([...SWIFTSHADER, ...UNTHROTTLED]);
 
 // Each figure with its baseline: [feature, baseline].
 const PAIRS = [

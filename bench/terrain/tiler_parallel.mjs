@@ -4,38 +4,18 @@
 // per second from "Building the terrain" to the mesh in the page. Then the
 // bytes per cell the page holds per level, each buffer once.
 // Run: node bench/terrain/tiler_parallel.mjs [runs] [size]
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:http';
-import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
-import { build } from 'vite';
+import { launchChromium, servePageBench } from '../lib/pageBench.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const runs = Number(process.argv[2] ?? 5);
 const n = Number(process.argv[3] ?? 4000);
-const dir = mkdtempSync(path.join(os.tmpdir(), 'velmora-tiler-parallel-'));
-process.on('exit', () => rmSync(dir, { recursive: true, force: true }));
-writeFileSync(path.join(dir, 'index.html'), `<!doctype html><script type="module" src="${path.join(here, 'parallel_page.ts')}"></script>`);
-await build({ root: dir, configFile: false, logLevel: 'silent', build: { outDir: path.join(dir, 'dist') }, worker: { format: 'es' } });
-const server = createServer((req, res) => {
-  const name = new URL(req.url, 'http://x').pathname;
-  const file = path.join(dir, 'dist', name === '/' ? 'index.html' : name);
-  let body;
-  try {
-    body = readFileSync(file);
-  } catch {
-    res.writeHead(404).end();
-    return;
-  }
-  res.writeHead(200, { 'content-type': file.endsWith('.html') ? 'text/html' : 'text/javascript' }).end(body);
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const browser = await chromium.launch({ executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium', headless: true });
+const { url, server } = await servePageBench('tiler-parallel', `<!doctype html><script type="module" src="${path.join(here, 'parallel_page.ts')}"></script>`, { vite: { worker: { format: 'es' } } });
+const browser = await launchChromium([]);
 try {
   const page = await browser.newPage();
-  await page.goto(`http://127.0.0.1:${server.address().port}/?n=${n}`);
+  await page.goto(`${url}?n=${n}`);
   await page.waitForFunction(() => window.benchReady === true, null, { timeout: 120_000 });
   const cores = await page.evaluate(() => navigator.hardwareConcurrency);
   const seconds = { parallel: [], single: [] };

@@ -6,55 +6,24 @@
 // pointer moves and while it stays on one spot (where there must be none).
 // With the draw step taken away as well, what is left is the hover picks and the ticks.
 // Run: taskset -c 0-3 node bench/viewer/readout_figures.mjs [runs=5] [seconds=3]
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:http';
-import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
-import { build } from 'vite';
+import { launchChromium, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const [runs = 5, seconds = 3] = process.argv.slice(2).map(Number);
 const TICK_MS = 100;
 
-const dir = mkdtempSync(path.join(os.tmpdir(), 'velmora-readout-bench-'));
-process.on('exit', () => rmSync(dir, { recursive: true, force: true }));
-writeFileSync(
-  path.join(dir, 'index.html'),
-  `<!doctype html><style>html,body{margin:0;height:100%;background:#000}#vue{position:relative;width:100%;height:100%}#chrome{position:fixed;left:0;bottom:0}</style><div id="vue"></div><div id="chrome"></div><script type="module" src="${path.join(here, 'readout_page.tsx')}"></script>`,
-);
-await build({
-  root: dir,
-  configFile: false,
-  logLevel: 'silent',
-  define: { 'process.env.NODE_ENV': JSON.stringify('production') },
-  oxc: { jsx: { runtime: 'automatic', development: false } },
-  // The profiling build of React, so the Profiler counts commits as the production build makes them.
-  resolve: { alias: { 'react-dom/client': 'react-dom/profiling' } },
-  build: { outDir: path.join(dir, 'dist') },
+const html = scenePageHtml(path.join(here, 'readout_page.tsx'), { body: '<div id="chrome"></div>', style: '#chrome{position:fixed;left:0;bottom:0}' });
+const { url, server } = await servePageBench('readout-bench', html, {
+  vite: {
+    define: { 'process.env.NODE_ENV': JSON.stringify('production') },
+    oxc: { jsx: { runtime: 'automatic', development: false } },
+    // The profiling build of React, so the Profiler counts commits as the production build makes them.
+    resolve: { alias: { 'react-dom/client': 'react-dom/profiling' } },
+  },
 });
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.woff2': 'font/woff2' };
-const server = createServer((req, res) => {
-  const name = new URL(req.url, 'http://x').pathname;
-  const file = path.join(dir, 'dist', name === '/' ? 'index.html' : name);
-  let body;
-  try {
-    body = readFileSync(file);
-  } catch {
-    res.writeHead(404).end();
-    return;
-  }
-  res.writeHead(200, { 'content-type': types[path.extname(file)] ?? 'application/octet-stream' }).end(body);
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const url = `http://127.0.0.1:${server.address().port}/`;
-
-const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
-  headless: true,
-  args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run'],
-});
+const browser = await launchChromium();
 const page = await browser.newPage({ viewport: { width: 1280, height: 720 } });
 page.on('pageerror', (e) => console.error('page error:', e.message));
 const cdp = await page.context().newCDPSession(page);
