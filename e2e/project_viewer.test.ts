@@ -3,7 +3,7 @@ import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { beforeAll, describe, expect, it } from 'vitest';
-import { buildProjectTerrainsModule, PROJECT_TERRAINS_MODULE_PATH, PROJECT_TERRAINS_PREFIX } from './fixtures/projectTerrainsModule';
+import { buildProjectTerrainsModule, loadSeedModule } from './fixtures/projectTerrainsModule';
 import { artifactsDir } from './harness/browser';
 import { decodePng } from './harness/png';
 import { withHost } from './harness/withHost';
@@ -35,13 +35,7 @@ function xyzText(lon: number, lat: number, depth: number, half = 20): string {
 }
 
 async function seed(page: Page): Promise<Seeded> {
-  await page.locator('.home-carte, .etat-vide').first().waitFor();
-  await page.context().route(`**${PROJECT_TERRAINS_PREFIX}**`, (route) => {
-    const body = files.get(new URL(route.request().url()).pathname);
-    return body === undefined ? route.fulfill({ status: 404 }) : route.fulfill({ status: 200, contentType: 'text/javascript', body });
-  });
-  await page.addScriptTag({ type: 'module', content: `import * as data from '${PROJECT_TERRAINS_MODULE_PATH}'; window.__seed = data;` });
-  await page.waitForFunction(() => '__seed' in window);
+  await loadSeedModule(page, files);
   const texts = [xyzText(5, 43, 20), xyzText(5.03, 43.02, 30, 5), xyzText(5.06, 43.0, 25, 5)];
   return page.evaluate(async (sources) => {
     const data = (window as any).__seed;

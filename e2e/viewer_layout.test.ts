@@ -3,7 +3,7 @@ import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { beforeAll, describe, expect, it } from 'vitest';
-import { buildProjectTerrainsModule, PROJECT_TERRAINS_MODULE_PATH, PROJECT_TERRAINS_PREFIX } from './fixtures/projectTerrainsModule';
+import { buildProjectTerrainsModule, loadSeedModule } from './fixtures/projectTerrainsModule';
 import { artifactsDir } from './harness/browser';
 import { decodePng } from './harness/png';
 import { withHost } from './harness/withHost';
@@ -27,13 +27,7 @@ function flatSeabed(): string {
 }
 
 async function seed(page: Page): Promise<string> {
-  await page.locator('.home-carte, .etat-vide').first().waitFor();
-  await page.context().route(`**${PROJECT_TERRAINS_PREFIX}**`, (route) => {
-    const body = files.get(new URL(route.request().url()).pathname);
-    return body === undefined ? route.fulfill({ status: 404 }) : route.fulfill({ status: 200, contentType: 'text/javascript', body });
-  });
-  await page.addScriptTag({ type: 'module', content: `import * as data from '${PROJECT_TERRAINS_MODULE_PATH}'; window.__seed = data;` });
-  await page.waitForFunction(() => '__seed' in window);
+  await loadSeedModule(page, files);
   return page.evaluate(async (text) => {
     const data = (window as any).__seed;
     const project = await data.createProject('Deep plain', '');
