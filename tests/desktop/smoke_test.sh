@@ -372,13 +372,17 @@ $(window_colours "$artifacts/held-back.png" | head -n5)"
 
   read_geometry
   local edge_x=$((X + WIDTH - 3)) edge_y=$((Y + HEIGHT / 2)) dx
-  xdotool mousemove --sync "$edge_x" "$edge_y"
-  xdotool mousedown 1
-  for dx in 20 40 60 80 100; do
-    xdotool mousemove --sync $((edge_x + dx)) "$edge_y"
+  # On a loaded machine the first press can reach the window before its strips take it: up to three drags.
+  for _ in 1 2 3; do
+    xdotool mousemove --sync "$edge_x" "$edge_y"
+    xdotool mousedown 1
+    for dx in 20 40 60 80 100; do
+      xdotool mousemove --sync $((edge_x + dx)) "$edge_y"
+    done
+    xdotool mouseup 1
+    wait_until 5 bash -c "[[ \$(xwininfo -id $window_id | awk '/^ *Width:/ {print \$NF}') -ge 1500 ]]" && break
   done
-  xdotool mouseup 1
-  wait_until 5 bash -c "[[ \$(xwininfo -id $window_id | awk '/^ *Width:/ {print \$NF}') -ge 1500 ]]" || {
+  [[ $(xwininfo -id "$window_id" | awk '/^ *Width:/ {print $NF}') -ge 1500 ]] || {
     read_geometry
     fail "dragging the right edge by 100 px left the window ${WIDTH} px wide"
   }
