@@ -11,7 +11,7 @@ const SIDE = Number(process.env.TERRAIN_SIDE ?? 1000);
 const RUNS = Number(process.env.LOAD_RUNS ?? 7);
 
 const files = await buildModule();
-const browser = await launchBrowser();
+const browser = await launchBrowser(files);
 const { page, home, close } = await openBenchPage(browser, files).catch(async (error) => {
   await browser.close();
   throw error;

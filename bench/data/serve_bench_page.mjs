@@ -21,9 +21,21 @@ export async function buildModule() {
   return new Map([...files].map(([name, text]) => [PREFIX + name, text]));
 }
 
-export function launchBrowser() {
+/** Chromium, answering `files` to every page and worker of it. */
+export async function launchBrowser(files) {
   const executablePath = process.env.CHROMIUM_PATH ?? execFileSync('which', ['chromium']).toString().trim();
-  return chromium.launch({ executablePath, headless: true, args: ['--disable-gpu', '--no-first-run'] });
+  const browser = await chromium.launch({ executablePath, headless: true, args: ['--disable-gpu', '--no-first-run'] });
+  // A context's routes never see a worker started by a worker (the import worker's tile workers),
+  // so the module's files are answered for the whole browser as well.
+  const cdp = await browser.newBrowserCDPSession();
+  cdp.on('Fetch.requestPaused', ({ requestId, request }) => {
+    const body = files.get(new URL(request.url).pathname);
+    if (body === undefined) return cdp.send('Fetch.continueRequest', { requestId }).catch(() => {});
+    const responseHeaders = [{ name: 'Content-Type', value: 'text/javascript' }];
+    return cdp.send('Fetch.fulfillRequest', { requestId, responseCode: 200, responseHeaders, body: Buffer.from(body).toString('base64') }).catch(() => {});
+  });
+  await cdp.send('Fetch.enable', { patterns: [{ urlPattern: `*${PREFIX}*` }] });
+  return browser;
 }
 
 /** A host on `binary` with its page open and settled; `routes` maps further bench paths to bodies. */
