@@ -35,7 +35,7 @@ try {
   const loadAtStart = uptime();
 
   for (const host of hosts) {
-    Object.assign(host, await openBenchPage(browser, files, { binary: host.binary, routes: new Map([[TIFF_PATH, tiff]]) }), { read: [], load: [], failures: [] });
+    Object.assign(host, await openBenchPage(browser, files, { binary: host.binary, routes: new Map([[TIFF_PATH, tiff]]) }), { read: [], load: [], worker: [], failures: [] });
     host.projectId = await host.page.evaluate(async ([modulePath, tiffPath]) => {
       const data = await import(modulePath);
       window.__data = data;
@@ -59,10 +59,13 @@ try {
           const readMs = performance.now() - readStarted;
           const bytes = request.buffer.byteLength;
           const loadStarted = performance.now();
-          const [loaded] = await data.loadProjectTerrains(projectId);
+          let workerMs;
+          // The worker's first progress marks the end of the read inside the load.
+          const [loaded] = await data.loadProjectTerrains(projectId, () => (workerMs ??= performance.now()));
           const loadMs = performance.now() - loadStarted;
+          workerMs = performance.now() - workerMs;
           if (loaded.error) return { error: `load: ${loaded.error}` };
-          return { readMs, loadMs, bytes, points: loaded.result.metadata.pointCount };
+          return { readMs, loadMs, workerMs, bytes, points: loaded.result.metadata.pointCount };
         } catch (error) {
           return { error: error instanceof Error ? error.message : String(error) };
         }
@@ -71,6 +74,7 @@ try {
       else {
         host.read.push(answer.readMs);
         host.load.push(answer.loadMs);
+        host.worker.push(answer.workerMs);
         host.last = answer;
       }
     }
@@ -81,9 +85,9 @@ try {
     return { min: s[0], median: s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2, max: s.at(-1) };
   };
   const row = (xs) => {
-    if (xs.length === 0) return 'no run finished'.padEnd(24);
+    if (xs.length === 0) return 'no run finished'.padEnd(26);
     const { min, median, max } = stats(xs);
-    return `${min.toFixed(0)} / ${median.toFixed(0)} / ${max.toFixed(0)} ms`.padEnd(24);
+    return `${min.toFixed(0)} / ${median.toFixed(0)} / ${max.toFixed(0)} ms`.padEnd(26);
   };
   const ratio = (key) => {
     const [before, after] = hosts.map((h) => h[key]);
@@ -93,9 +97,10 @@ try {
   console.log(`terrain: ${SIDE} x ${SIDE} float32 GeoTIFF, ${(tiff.length / 1e6).toFixed(1)} MB (${(jsonChars / 1e6).toFixed(0)} M characters as a JSON array of numbers), ${points ?? '?'} points`);
   console.log(`${RUNS} alternating runs per host, min / median / max; ratio = baseline median / current median`);
   console.log(`baseline: ${baselineBinary}\ncurrent:  ${hostBinary}`);
-  console.log(`${''.padEnd(22)}${'baseline'.padEnd(24)}${'current'.padEnd(24)}ratio`);
+  console.log(`${''.padEnd(22)}${'baseline'.padEnd(26)}${'current'.padEnd(26)}ratio`);
   console.log(`${'source read (fs)'.padEnd(22)}${row(hosts[0].read)}${row(hosts[1].read)}${ratio('read')}`);
   console.log(`${'loadProjectTerrains'.padEnd(22)}${row(hosts[0].load)}${row(hosts[1].load)}${ratio('load')}`);
+  console.log(`${'  of which the worker'.padEnd(22)}${row(hosts[0].worker)}${row(hosts[1].worker)}${ratio('worker')}`);
   for (const host of hosts) for (const failure of new Set(host.failures)) console.log(`${host.name} failed ${host.failures.filter((f) => f === failure).length} of ${RUNS} runs: ${failure}`);
   console.log(`load at start: ${loadAtStart}\nload at end:   ${uptime()}`);
 } finally {
