@@ -52,7 +52,8 @@ const script = `${readFileSync(join(import.meta.dirname, 'project_records_probe.
         result: JSON.stringify({ meters: 11, repere: 'projet' }) });
     }
     const db = await data.getDatabase();
-    const select = db.select.bind(db);
+    const original = db.select;
+    const select = original.bind(db);
     const runs = [];
     let statements = [];
     for (let run = 0; run < ${RUNS} + 1; run++) {
@@ -63,7 +64,8 @@ const script = `${readFileSync(join(import.meta.dirname, 'project_records_probe.
       const projectId = project.id;
       await loadProjectRecords(data, projectId);
       if (run > 0) runs.push(performance.now() - started); // the first run warms up
-      delete db.select;
+      // The connection holds select as its own field: put it back rather than delete it.
+      db.select = original;
     }
     // Measured the way the shell baseline is: the loads ${REPEAT} times over back to back, the
     // total divided by ${REPEAT}; medians of ${LOOPS} such loops, after one to warm up.
