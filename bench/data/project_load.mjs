@@ -3,45 +3,20 @@
 // 1000 × 1000 XYZ terrain through the real import worker. The statements the
 // page ran are then run by the sqlite3 command-line shell on the same file in
 // the same run, as the baseline for the statements, page and shell in turn.
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
-import { chromium } from 'playwright-core';
+import { join } from 'node:path';
 import { median, openShell, shellPasses } from './shell_baseline.mjs';
-import { startServeHost } from '../lib/serveHost.mjs';
-import { buildLibrary } from '../../e2e/harness/libraryBuild.mjs';
+import { buildModule, launchBrowser, modulePath, openBenchPage } from './serve_bench_page.mjs';
 
-const root = resolve(import.meta.dirname, '../..');
-const executablePath = process.env.CHROMIUM_PATH ?? execFileSync('which', ['chromium']).toString().trim();
 const SIDE = Number(process.env.TERRAIN_SIDE ?? 1000);
 const RUNS = Number(process.env.LOAD_RUNS ?? 7);
-const PREFIX = '/__bench__/terrains/';
 
-// The data layer and the import worker, every output under one prefix.
-async function buildModule() {
-  const entry = join(root, 'e2e/fixtures/projectTerrainsEntry.ts');
-  const { files } = await buildLibrary({ entry, fileName: 'project-terrains.js', minify: true, base: PREFIX, worker: true });
-  return new Map([...files].map(([name, text]) => [PREFIX + name, text]));
-}
-
-
-const home = mkdtempSync(join(tmpdir(), 'velmora-bench-load-'));
-const { url, child } = startServeHost(home);
 const files = await buildModule();
-const browser = await chromium.launch({ executablePath, headless: true, args: ['--disable-gpu', '--no-first-run'] });
+const browser = await launchBrowser(files);
+const { page, home, close } = await openBenchPage(browser, files).catch(async (error) => {
+  await browser.close();
+  throw error;
+});
 try {
-  const context = await browser.newContext();
-  await context.route(`**${PREFIX}**`, (route) => {
-    const body = files.get(new URL(route.request().url()).pathname);
-    return body === undefined ? route.fulfill({ status: 404 }) : route.fulfill({ status: 200, contentType: 'text/javascript', body });
-  });
-  const page = await context.newPage();
-  await page.goto(await url);
-  // The home screen runs the database's schema as the page loads; a second run beside it would race.
-  await page.locator('.home-carte, .etat-vide').first().waitFor();
-  await page.addScriptTag({ content: readFileSync(join(import.meta.dirname, 'project_records_probe.js'), 'utf8') });
-
   const setup = await page.evaluate(async ([modulePath, side]) => {
     const data = await import(modulePath);
     window.__data = data;
@@ -64,17 +39,19 @@ try {
         points: JSON.stringify([{ localX: i, elevation: -20, localZ: 0 }, { localX: i + 10, elevation: -21, localZ: 5 }]), result: JSON.stringify({ meters: 11, repere: 'projet' }) });
     }
     return { projectId: project.id, textBytes: request.text.length };
-  }, [`${PREFIX}project-terrains.js`, SIDE]);
+  }, [modulePath, SIDE]);
 
   // The statements one load runs, for the shell.
   const statements = await page.evaluate(async (projectId) => {
     const data = window.__data;
     const db = await data.getDatabase();
     const seen = [];
-    const select = db.select.bind(db);
+    const original = db.select;
+    const select = original.bind(db);
     db.select = (query, values = []) => (seen.push({ query, values }), select(query, values));
     await window.loadProjectRecords(data, projectId);
-    delete db.select;
+    // The connection holds select as its own field: put it back rather than delete it.
+    db.select = original;
     return seen;
   }, setup.projectId);
 
@@ -151,7 +128,6 @@ try {
   console.log(`project selects back to back: page ${median(back.page).toFixed(1)} ms, sqlite3 shell ${median(back.shell).toFixed(1)} ms a pass; ratio ${median(back.ratio).toFixed(1)}x ` +
     `(${REPEAT} times over, medians of ${LOOPS} pairs; ratios ${ms(back.ratio)})`);
 } finally {
+  await close();
   await browser.close();
-  child.kill('SIGTERM');
-  rmSync(home, { recursive: true, force: true });
 }

@@ -3,28 +3,22 @@
 // as the viewer issues them, against the same statements run by the sqlite3 shell on the same
 // file in the same run. The terrain itself is left to project_load.mjs (serve mode).
 // Run: VELMORA3_BIN=build/velmora3-test-host node bench/data/project_load_desktop.mjs
-import { execFileSync, spawn } from 'node:child_process';
-import { mkdirSync, mkdtempSync, openSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
+import { join } from 'node:path';
 import { median, openShell, shellPasses } from './shell_baseline.mjs';
-import { buildLibrary } from '../../e2e/harness/libraryBuild.mjs';
-import { homeEnv, hostBinary } from '../lib/serveHost.mjs';
+import { buildOneFileModule, placeModule, runDesktopPage } from './desktop_bench_page.mjs';
 
-const root = resolve(import.meta.dirname, '../..');
 const RUNS = Number(process.env.LOAD_RUNS ?? 15);
 const REPEAT = 20;
 const LOOPS = 11;
 
 // The data layer as one module the page reads through its file plug-in and imports from a Blob (the
 // program's own pages do not hold it, and it is too large to hand over in the environment).
-const { code: moduleCode } = await buildLibrary({ entry: join(root, 'web/data/index.ts'), fileName: 'data.js', minify: true, root, worker: true, oneFile: true });
+const moduleCode = await buildOneFileModule();
 
 const home = mkdtempSync(join(tmpdir(), 'velmora-bench-load-desktop-'));
-const env = homeEnv(home);
-const modulePath = join(home, 'data', 'com.velmora3.app', 'bench-data.js');
-mkdirSync(dirname(modulePath), { recursive: true });
-writeFileSync(modulePath, moduleCode);
+const importModule = placeModule(home, moduleCode);
 
 const script = `${readFileSync(join(import.meta.dirname, 'project_records_probe.js'), 'utf8')}
 (async () => {
@@ -32,9 +26,7 @@ const script = `${readFileSync(join(import.meta.dirname, 'project_records_probe.
   try {
     // The home screen runs the database's schema as the page loads; a second run beside it would race.
     while (!document.querySelector('.home-carte, .etat-vide')) await new Promise((r) => setTimeout(r, 20));
-    const moduleText = await ipc.invoke('plugin:fs|read_text_file', { path: ${JSON.stringify(modulePath)} });
-    const url = URL.createObjectURL(new Blob([moduleText], { type: 'text/javascript' }));
-    const data = await import(url);
+    ${importModule}
     const project = await data.createProject('Load bench', '');
     const datasetId = crypto.randomUUID();
     await data.dbInsertDataset({ id: datasetId, project_id: project.id, name: 'bench', source_path: 'bench.xyz', format: 'xyz',
@@ -52,7 +44,8 @@ const script = `${readFileSync(join(import.meta.dirname, 'project_records_probe.
         result: JSON.stringify({ meters: 11, repere: 'projet' }) });
     }
     const db = await data.getDatabase();
-    const select = db.select.bind(db);
+    const original = db.select;
+    const select = original.bind(db);
     const runs = [];
     let statements = [];
     for (let run = 0; run < ${RUNS} + 1; run++) {
@@ -63,7 +56,8 @@ const script = `${readFileSync(join(import.meta.dirname, 'project_records_probe.
       const projectId = project.id;
       await loadProjectRecords(data, projectId);
       if (run > 0) runs.push(performance.now() - started); // the first run warms up
-      delete db.select;
+      // The connection holds select as its own field: put it back rather than delete it.
+      db.select = original;
     }
     // Measured the way the shell baseline is: the loads ${REPEAT} times over back to back, the
     // total divided by ${REPEAT}; medians of ${LOOPS} such loops, after one to warm up.
@@ -80,20 +74,8 @@ const script = `${readFileSync(join(import.meta.dirname, 'project_records_probe.
   await ipc.invoke('test_exit');
 })()`;
 
-const displayFile = join(home, 'display');
-const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'],
-  { stdio: ['ignore', 'ignore', 'ignore', openSync(displayFile, 'w')] });
 try {
-  let display = '';
-  for (let i = 0; i < 100 && !display; i++) {
-    await new Promise((r) => setTimeout(r, 100));
-    display = readFileSync(displayFile, 'utf8').trim();
-  }
-  if (!display) throw new Error('Xvfb did not start');
-  const log = join(home, 'page.log');
-  execFileSync(hostBinary, [], { env: { ...env, DISPLAY: `:${display}`, VELMORA3_TEST_LOG: log, VELMORA3_TEST_EVAL: script },
-    stdio: process.env.DBG ? ["ignore", "ignore", "inherit"] : "ignore", timeout: 120_000 });
-  const result = JSON.parse(readFileSync(log, 'utf8').trim().split('\n').pop());
+  const result = await runDesktopPage(home, script);
   if (result.error) throw new Error(`the page failed: ${result.error}`);
 
   // The shell baselines, as in project_load.mjs (here after the page's runs, not in turn with them).
@@ -123,6 +105,5 @@ try {
   console.log(`page / shell, both at rest:       ${(page / shellRest).toFixed(1)}x`);
   console.log(`page / shell, both back to back:  ${(back / shell).toFixed(1)}x`);
 } finally {
-  xvfb.kill();
   rmSync(home, { recursive: true, force: true });
 }
