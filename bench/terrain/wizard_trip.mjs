@@ -99,8 +99,8 @@ function writeGeoTiff(file, side, bits) {
   closeSync(fd);
 }
 
-function makeFile(spec) {
-  const [kind, amount] = spec.split(':');
+function makeFile(asked) {
+  const [kind, amount] = asked.split(':');
   if (kind === 'text') {
     const file = path.join(dir, `survey_${amount}mb.xyz`);
     writeSurvey(file, Number(amount) * 1_000_000);
@@ -177,8 +177,8 @@ async function measured(stage) {
   return { outcome, text: `${outcome} in ${((performance.now() - started) / 1000).toFixed(1)} s, renderer peak ${mib(peak)} (${mib(before)} before)` };
 }
 
-async function trip(spec) {
-  const file = makeFile(spec);
+async function trip(asked) {
+  const file = makeFile(asked);
   const bytes = statSync(file).size;
   let stored = null;
   const imported = await measured(async (page) => {
@@ -194,7 +194,7 @@ async function trip(spec) {
     stored = { id: row.id, projectId: await page.evaluate(() => window.__wizard.projectId) };
     return 'stored';
   });
-  console.log(`${spec} (${(bytes / 1e6).toFixed(0)} MB) import: ${imported.text}`);
+  console.log(`${asked} (${(bytes / 1e6).toFixed(0)} MB) import: ${imported.text}`);
   rmSync(file, { force: true });
   if (!stored) return false;
   const reopened = await measured(async (page) => {
@@ -202,15 +202,15 @@ async function trip(spec) {
     if (!answer.startsWith('rebuilt')) throw new Error(answer);
     return answer;
   });
-  console.log(`${spec} (${(bytes / 1e6).toFixed(0)} MB) opening: ${reopened.text}`);
+  console.log(`${asked} (${(bytes / 1e6).toFixed(0)} MB) opening: ${reopened.text}`);
   return !reopened.outcome.startsWith('failed');
 }
 
 let textFailed = false;
-for (const spec of cases) {
-  if (spec.startsWith('text') && textFailed) continue;
-  const ok = await trip(spec);
-  if (!ok && spec.startsWith('text')) textFailed = true;
+for (const asked of cases) {
+  if (asked.startsWith('text') && textFailed) continue;
+  const ok = await trip(asked);
+  if (!ok && asked.startsWith('text')) textFailed = true;
 }
 await browser.close();
 host.kill('SIGTERM');
