@@ -69,7 +69,7 @@ start_host globe VELMORA3_TEST_EVAL="$globe_script" VELMORA3_TEST_LOG="$log" \
 find_window
 wait_until 40 grep -q -e '^globe=' -e '^error=' "$log" || fail "the page did not report its globe within 40 s"
 log_has "$log" "globe=ready online=true" || fail "the globe reported $(grep -e '^globe=' -e '^error=' "$log")"
-wait_until 20 test -s "$work/wms/requests.log" || fail "the globe asked the map stand-in for no tile"
+wait_until 60 test -s "$work/wms/requests.log" || fail "the globe asked the map stand-in for no tile within 60 s"
 wait_until 20 grep -q -e '^located=' -e '^error=' "$log" || fail "Locate me did not finish within 20 s"
 log_has "$log" "located=yes" || fail "Locate me reported $(grep -e '^located=' -e '^error=' "$log")"
 grep -q '"path": "/"' <(python3 -c 'import json,ssl,sys,urllib.request

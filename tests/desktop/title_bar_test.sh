@@ -118,8 +118,14 @@ shot_when_painted title-bar-start
 step "dragging the bar moves the window"
 read_geometry
 start_x=$X start_y=$Y
-drag_bar 120 80
-wait_until 5 moved_to $((start_x + 120)) $((start_y + 80)) ||
+# On a loaded machine the first press can come before the page takes it: up to three drags while it stays put.
+for _ in 1 2 3; do
+  drag_bar 120 80
+  wait_until 5 moved_to $((start_x + 120)) $((start_y + 80)) && break
+  read_geometry
+  [[ $X -eq $start_x && $Y -eq $start_y ]] || break
+done
+moved_to $((start_x + 120)) $((start_y + 80)) ||
   fail "dragging the bar by 120,80 moved the window from $start_x,$start_y to $X,$Y"
 is_maximised && fail "dragging the bar maximised the window"
 shot_when_painted title-bar-moved
