@@ -11,10 +11,12 @@ export interface SliderRowProps {
   format: (value: number) => string;
   onChange: (value: number) => void;
   inactif?: boolean;
+  /** What a screen reader says for the value, when the shown text would read badly ("315°"). */
+  parle?: (value: number) => string;
 }
 
 /** A slider that gives up the focus once used, so the arrow keys go back to the screen. */
-export function SliderRow({ nom, valeur, min, max, pas, format, onChange, inactif = false }: SliderRowProps) {
+export function SliderRow({ nom, valeur, min, max, pas, format, onChange, inactif = false, parle }: SliderRowProps) {
   return (
     <label className="reglage" data-inactif={inactif ? 'oui' : undefined}>
       <span className="reglage-nom">
@@ -29,6 +31,7 @@ export function SliderRow({ nom, valeur, min, max, pas, format, onChange, inacti
         value={valeur}
         disabled={inactif}
         aria-label={nom}
+        aria-valuetext={parle?.(valeur)}
         style={{ '--part': rangePercent(valeur, min, max) } as CSSProperties}
         onChange={(event) => onChange(Number(event.target.value))}
         onPointerUp={(event) => event.currentTarget.blur()}

@@ -1,7 +1,6 @@
-import { ChoiceRow } from '../../shell';
+import { ChoiceRow, SliderRow } from '../../shell';
 import type { LightMode } from '../../scene';
 import type { LightingSettings } from '../lighting';
-import { LightingSlider } from './LightingSlider';
 import './lightingControls.css';
 
 export interface LightingControlsProps {
@@ -21,7 +20,7 @@ export function LightingControls({ lighting, onChange }: LightingControlsProps) 
   const fixed = lighting.lightMode === 'fixed';
   return (
     <div className="eclairage">
-      <LightingSlider
+      <SliderRow
         nom="Ambient"
         valeur={lighting.ambientIntensity}
         min={0}
@@ -41,7 +40,7 @@ export function LightingControls({ lighting, onChange }: LightingControlsProps) 
       />
       {fixed ? (
         <>
-          <LightingSlider
+          <SliderRow
             key="fixe"
             nom="Intensity"
             valeur={lighting.fixedLightIntensity}
@@ -51,7 +50,7 @@ export function LightingControls({ lighting, onChange }: LightingControlsProps) 
             format={oneDecimal}
             onChange={(value) => onChange({ fixedLightIntensity: value })}
           />
-          <LightingSlider
+          <SliderRow
             nom="Azimuth"
             valeur={lighting.fixedAzimuth}
             min={0}
@@ -61,7 +60,7 @@ export function LightingControls({ lighting, onChange }: LightingControlsProps) 
             parle={spokenDegrees}
             onChange={(value) => onChange({ fixedAzimuth: value })}
           />
-          <LightingSlider
+          <SliderRow
             nom="Elevation"
             valeur={lighting.fixedElevation}
             min={5}
@@ -73,7 +72,7 @@ export function LightingControls({ lighting, onChange }: LightingControlsProps) 
           />
         </>
       ) : (
-        <LightingSlider
+        <SliderRow
           key="phare"
           nom="Intensity"
           valeur={lighting.headlightIntensity}
