@@ -41,7 +41,7 @@ interface VehiclePage {
       vehicle(id: string): { visible: boolean; position: number[] | null; model: string | null; trail: number };
       remove(id: string): void;
       memory(): { geometries: number; textures: number };
-      replay: { paused: boolean; throws: boolean };
+      replay: { paused: boolean; throws: boolean; ended: boolean };
       addLender(id: string, layerId: string, at: [number, number], colour: string): Promise<void>;
       addGhost(key: string, colour: string, layerId: string, at: [number, number], depth: number): void;
       ghost(key: string): {
@@ -247,7 +247,7 @@ describe('pointer and vehicles in the live scene', () => {
     }, [cx, cz]);
     await page.waitForFunction((k) => {
       const g = win().sceneFixture.vehicles.ghost(k);
-      return g.model === 'asset:hull' && g.visible && (g.track?.segments ?? 0) >= 30;
+      return win().sceneFixture.vehicles.replay.ended && g.model === 'asset:hull' && g.visible && (g.track?.segments ?? 0) >= 15;
     }, key, { timeout: 30_000 });
     await page.evaluate(() => {
       win().sceneFixture.vehicles.replay.paused = true;

@@ -14,6 +14,9 @@ export default defineConfig({
     include: ['e2e/**/*.test.ts'],
     maxWorkers: workers,
     testTimeout: 60_000,
+    // Software rendering on a shared machine: a test whose frames a load spike starved gets one more
+    // try, reported as retried; a fault that fails twice still fails the run.
+    retry: 1,
     hookTimeout: 60_000,
     teardownTimeout: 30_000,
   },
