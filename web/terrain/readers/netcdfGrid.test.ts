@@ -143,3 +143,78 @@ describe('readNetcdfGrid against GDAL', () => {
   });
 });
 
+
+/** A classic CF file of float heights on a lat × lon grid, big-endian as the format is. */
+function writeFloatGrid(lats: number[], lons: number[], heights: number[], fill: number): Uint8Array {
+  const parts: number[] = [];
+  const int = (v: number) => parts.push((v >>> 24) & 255, (v >>> 16) & 255, (v >>> 8) & 255, v & 255);
+  const name = (s: string) => {
+    int(s.length);
+    for (const ch of s) parts.push(ch.charCodeAt(0));
+    while (parts.length % 4) parts.push(0);
+  };
+  const float = (v: number) => {
+    const b = new DataView(new ArrayBuffer(4));
+    b.setFloat32(0, v);
+    for (let i = 0; i < 4; i++) parts.push(b.getUint8(i));
+  };
+  const absent = () => (int(0), int(0));
+  parts.push(0x43, 0x44, 0x46, 1);
+  int(0);
+  int(0x0a), int(2), name('lat'), int(lats.length), name('lon'), int(lons.length);
+  absent();
+  const begins: number[] = [];
+  int(0x0b), int(3);
+  for (const [v, dims] of [['lat', [0]], ['lon', [1]]] as const) {
+    name(v), int(1), int(dims[0]), absent(), int(6), int((v === 'lat' ? lats : lons).length * 8);
+    begins.push(parts.length);
+    int(0);
+  }
+  name('z'), int(2), int(0), int(1);
+  int(0x0c), int(1), name('_FillValue'), int(5), int(1), float(fill);
+  int(5), int(heights.length * 4);
+  begins.push(parts.length);
+  int(0);
+  const header = parts.length;
+  const sizes = [lats.length * 8, lons.length * 8, heights.length * 4];
+  const bytes = new Uint8Array(header + sizes[0] + sizes[1] + sizes[2]);
+  bytes.set(parts);
+  const view = new DataView(bytes.buffer);
+  let at = header;
+  [lats, lons].forEach((values, k) => {
+    view.setInt32(begins[k], at);
+    values.forEach((v, i) => view.setFloat64(at + i * 8, v));
+    at += sizes[k];
+  });
+  view.setInt32(begins[2], at);
+  heights.forEach((v, i) => view.setFloat32(at + i * 4, v));
+  return bytes;
+}
+
+describe('readNetcdfGrid on long rows', () => {
+  // rows longer than one decoding stretch, with fill values in each, read from every byte alignment
+  const width = 5000;
+  const lons = Array.from({ length: width }, (_, i) => 10 + i * 0.001);
+  const rows = (fill: number) => Array.from({ length: 2 * width }, (_, i) => (i % 4999 === 17 ? fill : i % 3001 === 5 ? -fill : -(i % 7919) - 0.25));
+  const reversed = (values: number[]) => [0, 1].flatMap((r) => values.slice(r * width, (r + 1) * width).reverse());
+  it.each([
+    { name: 'longitude ascending', fill: -9999, lons, order: (v: number[]) => v },
+    { name: 'longitude descending', fill: -9999, lons: [...lons].reverse(), order: reversed },
+    // both zeros equal a fill of 0
+    { name: 'a fill of zero', fill: 0, lons, order: (v: number[]) => v },
+  ])('reads them with $name', ({ fill, lons: axis, order }) => {
+    const heights = rows(fill);
+    const file = writeFloatGrid([0, 0.01], axis, heights, fill);
+    const want = order(heights).map((v) => (v === fill ? NaN : Math.fround(v)));
+    for (const shift of [0, 1, 2, 3]) {
+      const held = new Uint8Array(file.length + shift);
+      held.set(file, shift);
+      const g = readNetcdfGrid(held.subarray(shift), 'long.nc');
+      expect([g.width, g.height, shift]).toEqual([width, 2, shift]);
+      const got = Array.from(g.elevations);
+      // the first wrong value, not ten thousand lines of diff
+      const bad = got.findIndex((v, i) => !Object.is(v, want[i]));
+      expect({ bad, got: got[bad], want: want[bad] }).toEqual({ bad: -1, got: undefined, want: undefined });
+    }
+  });
+});

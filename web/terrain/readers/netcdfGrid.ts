@@ -95,47 +95,18 @@ class NetcdfFile {
     const { size, records, step, perRecord } = this.#extent(v);
     const kind = TYPE_KIND[v.type];
     const view = this.view;
-    const { scale, offset, factor } = c;
-    const fill = c.fill ?? NaN;
-    const missing = c.missing ?? NaN;
-    const wrap = c.unsignedBits > 0 ? 2 ** c.unsignedBits : 0;
     let inner = 0;
     let row = at.base;
     for (let r = 0; r < records; r++) {
       const first = v.offset + r * step;
       const end = first + perRecord * size;
       if (kind >= 1 && kind <= 3) {
-        // 2- and 4-byte values: a stored row at a time, byte-swapped into a small typed scratch, then placed
-        const values = kind === 3 ? scratch.f32 : kind === 2 ? scratch.i32 : scratch.i16;
+        // a stored run along the inner axis at a time, each type in its own loop so every access stays monomorphic
         for (let p = first; p < end; ) {
-          const count = Math.min(at.inner - inner, (end - p) / size, CHUNK);
-          scratch.bytes.set(new Uint8Array(view.buffer, view.byteOffset + p, count * size));
-          if (!HOST_LITTLE) {
-            // already in the file's byte order
-          } else if (size === 4) {
-            const u = scratch.u32;
-            for (let i = 0; i < count; i++) {
-              const x = u[i];
-              u[i] = (x >>> 24) | ((x >>> 8) & 0xff00) | ((x & 0xff00) << 8) | (x << 24);
-            }
-          } else {
-            const u = scratch.u16;
-            for (let i = 0; i < count; i++) {
-              const x = u[i];
-              u[i] = (x >>> 8) | ((x & 0xff) << 8);
-            }
-          }
-          const stride = at.innerStride;
-          let d = row + inner * stride;
-          for (let i = 0; i < count; i++, d += stride) {
-            const raw = values[i];
-            let value = NaN;
-            if (raw === raw && raw !== fill && raw !== missing) {
-              value = (raw < 0 && wrap ? raw + wrap : raw) * scale + offset;
-              if (factor !== 1) value *= factor;
-            }
-            out[d] = value;
-          }
+          const count = Math.min(at.inner - inner, (end - p) / size);
+          const d = row + inner * at.innerStride;
+          if (kind === 3) placeFloats(view, p, count, out, d, at.innerStride, c);
+          else placeIntegers(view, p, count, size, out, d, at.innerStride, c);
           p += count * size;
           inner += count;
           if (inner === at.inner) {
@@ -145,13 +116,12 @@ class NetcdfFile {
         }
         continue;
       }
+      const { scale, offset, factor } = c;
+      const fill = c.fill ?? NaN;
+      const missing = c.missing ?? NaN;
+      const wrap = c.unsignedBits > 0 ? 2 ** c.unsignedBits : 0;
       for (let p = first; p < end; p += size) {
-        const raw =
-          kind === 3 ? view.getFloat32(p, false)
-          : kind === 1 ? view.getInt16(p, false)
-          : kind === 2 ? view.getInt32(p, false)
-          : kind === 4 ? view.getFloat64(p, false)
-          : view.getInt8(p);
+        const raw = kind === 4 ? view.getFloat64(p, false) : view.getInt8(p);
         let value = NaN;
         if (raw === raw && raw !== fill && raw !== missing) {
           const stored = raw < 0 && wrap ? raw + wrap : raw;
@@ -194,6 +164,136 @@ class NetcdfFile {
       }
     }
     return out;
+  }
+}
+
+const NAN_BITS = 0x7fc00000;
+const word = new DataView(new ArrayBuffer(4));
+
+/** The float32 bit patterns (as int32) a no-data value matches: none when no float32 equals it, both zeros for 0. */
+function noDataBits(v: number | undefined): number[] {
+  if (v === undefined || v !== v || Math.fround(v) !== v) return [];
+  if (v === 0) return [0, 0x80000000 | 0];
+  word.setFloat32(0, v);
+  return [word.getInt32(0)];
+}
+
+/**
+ * count big-endian float32 values from byte p of the file into out at d, d + stride, ...
+ * The bits go straight into out (byte-swapped on a little-endian host); unconverted
+ * values meet their no-data patterns as integers in the same pass, converted ones
+ * are converted in place after it. A value is the same float32 either way.
+ */
+function placeFloats(view: DataView, p: number, count: number, out: Float32Array, d: number, stride: number, c: Conversion): void {
+  const { scale, offset, factor } = c;
+  const plain = scale === 1 && offset === 0 && factor === 1;
+  const nodata = plain ? [...noDataBits(c.fill), ...noDataBits(c.missing)] : [];
+  const checked = nodata.length > 0;
+  // unused slots repeat the first pattern, so every comparison stays one of the real ones
+  const [n0 = 0, n1 = n0, n2 = n0, n3 = n0] = nodata;
+  const bits = new Int32Array(out.buffer, out.byteOffset, out.length);
+  const at = view.byteOffset + p;
+  // classic offsets are 4-byte aligned, so the file's words are usually read in place
+  const aligned = at % 4 === 0;
+  for (let done = 0; done < count; ) {
+    const n = aligned ? count : Math.min(count - done, CHUNK);
+    let u: Int32Array;
+    if (aligned) u = new Int32Array(view.buffer, at, n);
+    else {
+      scratch.bytes.set(new Uint8Array(view.buffer, at + done * 4, n * 4));
+      u = scratch.i32;
+    }
+    const j = d + done * stride;
+    if (!HOST_LITTLE) copyWords(u, n, bits, j, stride, checked, n0, n1, n2, n3);
+    else if (checked) swapWordsChecked(u, n, bits, j, stride, n0, n1, n2, n3);
+    else swapWords(u, n, bits, j, stride);
+    done += n;
+  }
+  if (plain) return;
+  const fill = c.fill ?? NaN;
+  const missing = c.missing ?? NaN;
+  const last = d + (count - 1) * stride;
+  const lo = Math.min(d, last);
+  const hi = Math.max(d, last);
+  // stride is ±1 or a whole row; every value in [lo, hi] at that step was written above
+  const step = Math.abs(stride);
+  for (let j = lo; j <= hi; j += step) {
+    const x = out[j];
+    let value = NaN;
+    if (x === x && x !== fill && x !== missing) {
+      value = x * scale + offset;
+      if (factor !== 1) value *= factor;
+    }
+    out[j] = value;
+  }
+}
+
+// The three word loops are apart so that each stays small and branch-free for the compiler.
+function swapWords(u: Int32Array, n: number, bits: Int32Array, j: number, stride: number): void {
+  for (let i = 0; i < n; i++, j += stride) {
+    const x = u[i];
+    bits[j] = (x >>> 24) | ((x >>> 8) & 0xff00) | ((x & 0xff00) << 8) | (x << 24);
+  }
+}
+
+function swapWordsChecked(u: Int32Array, n: number, bits: Int32Array, j: number, stride: number, n0: number, n1: number, n2: number, n3: number): void {
+  for (let i = 0; i < n; i++, j += stride) {
+    const x = u[i];
+    const y = (x >>> 24) | ((x >>> 8) & 0xff00) | ((x & 0xff00) << 8) | (x << 24);
+    bits[j] = y === n0 || y === n1 || y === n2 || y === n3 ? NAN_BITS : y;
+  }
+}
+
+function copyWords(u: Int32Array, n: number, bits: Int32Array, j: number, stride: number, checked: boolean, n0: number, n1: number, n2: number, n3: number): void {
+  for (let i = 0; i < n; i++, j += stride) {
+    const y = u[i];
+    bits[j] = checked && (y === n0 || y === n1 || y === n2 || y === n3) ? NAN_BITS : y;
+  }
+}
+
+/** count big-endian 2- or 4-byte integers from byte p into out at d, d + stride, ..., unpacked and converted. */
+function placeIntegers(view: DataView, p: number, count: number, size: number, out: Float32Array, d: number, stride: number, c: Conversion): void {
+  const { scale, offset, factor } = c;
+  const fill = c.fill ?? NaN;
+  const missing = c.missing ?? NaN;
+  const wrap = c.unsignedBits > 0 ? 2 ** c.unsignedBits : 0;
+  for (let done = 0; done < count; ) {
+    const n = Math.min(count - done, CHUNK);
+    scratch.bytes.set(new Uint8Array(view.buffer, view.byteOffset + p + done * size, n * size));
+    if (HOST_LITTLE) {
+      if (size === 4) {
+        const u = scratch.u32;
+        for (let i = 0; i < n; i++) {
+          const x = u[i];
+          u[i] = (x >>> 24) | ((x >>> 8) & 0xff00) | ((x & 0xff00) << 8) | (x << 24);
+        }
+      } else {
+        const u = scratch.u16;
+        for (let i = 0; i < n; i++) {
+          const x = u[i];
+          u[i] = (x >>> 8) | ((x & 0xff) << 8);
+        }
+      }
+    }
+    const j0 = d + done * stride;
+    if (size === 4) convertIntegers(scratch.i32, n, out, j0, stride, scale, offset, factor, fill, missing, wrap);
+    else convertIntegers(scratch.i16, n, out, j0, stride, scale, offset, factor, fill, missing, wrap);
+    done += n;
+  }
+}
+
+function convertIntegers(
+  values: Int16Array | Int32Array, n: number, out: Float32Array, j: number, stride: number,
+  scale: number, offset: number, factor: number, fill: number, missing: number, wrap: number,
+): void {
+  for (let i = 0; i < n; i++, j += stride) {
+    const raw = values[i];
+    let value = NaN;
+    if (raw !== fill && raw !== missing) {
+      value = (raw < 0 && wrap ? raw + wrap : raw) * scale + offset;
+      if (factor !== 1) value *= factor;
+    }
+    out[j] = value;
   }
 }
 
