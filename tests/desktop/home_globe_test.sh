@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The home globe in the real desktop web view: the map stand-in's tiles on the globe, WebKit's own
 # online state, and "Locate me" answered through the host by the geolocation stand-in.
+# A second run in a network namespace of its own (loopback only, no route) shows that WebKit's
+# online state follows GLib's network monitor: the page says offline and Locate me says so.
 # Usage: home_globe_test.sh <velmora3-test-host> <artifacts dir>
-# Not yet registered with CTest: the host crashes in some runs inside OpenSSL while several HTTPS
-# transfers run side by side in the desktop window (reported; see the branch notes).
 set -euo pipefail
 
 readonly test_name='home globe test'
@@ -53,6 +53,28 @@ read -r -d '' globe_script <<'EOF' || true
 })();
 EOF
 
+read -r -d '' offline_script <<'EOF' || true
+(async () => {
+  const ipc = window.__VELMORA_IPC__;
+  const log = (text) => ipc.invoke("test_log", { text });
+  const until = (test, ms) => new Promise((resolve) => {
+    const end = Date.now() + ms;
+    const poll = () => (test() || Date.now() > end ? resolve(test()) : setTimeout(poll, 50));
+    poll();
+  });
+  const button = (text) => [...document.querySelectorAll(".home-dock button")].find((b) => b.textContent === text);
+  try {
+    const ready = await until(() => button("Locate me") && !button("Locate me").disabled, 30000);
+    await log("dock=" + (ready ? "ready" : "missing") + " online=" + navigator.onLine);
+    button("Locate me").click();
+    const line = await until(() => document.querySelector(".home-dock-ligne[role=status]"), 10000);
+    await log("located=" + (line ? line.textContent : "no answer"));
+  } catch (error) {
+    await log("error=" + error);
+  }
+})();
+EOF
+
 start_display
 make_home home
 wms_pid=$(start_peer gebco_wms/wms_standin.py wms)
@@ -78,16 +100,34 @@ print(urllib.request.urlopen(sys.argv[1], context=ctx).read().decode())' \
   "https://127.0.0.1:$(port_of geolocation)/control/requests" "$work/geolocation/ca.pem") ||
   fail "the geolocation stand-in saw no lookup"
 
-# The picture is taken once the globe's tiles cover the spot under the found place's mark.
+# The picture (home-globe.png unless named) is taken once the globe covers the spot two thirds
+# across and down the window: the stand-in's tiles online, the built-in imagery offline.
 globe_drawn() {
-  import -window "$window_id" "$artifacts/home-globe.png" 2>/dev/null || return 1
-  local under background
-  under=$(convert "$artifacts/home-globe.png" -format "%[pixel:p{$((WIDTH * 2 / 3)),$((HEIGHT * 2 / 3))}]" info:)
-  background=$(convert "$artifacts/home-globe.png" -format "%[pixel:p{$((WIDTH - 4)),$((HEIGHT / 2))}]" info:)
+  local shot="$artifacts/${1:-home-globe}.png" under background
+  import -window "$window_id" "$shot" 2>/dev/null || return 1
+  under=$(convert "$shot" -format "%[pixel:p{$((WIDTH * 2 / 3)),$((HEIGHT * 2 / 3))}]" info:)
+  background=$(convert "$shot" -format "%[pixel:p{$((WIDTH - 4)),$((HEIGHT / 2))}]" info:)
   [[ $under != "$background" ]]
 }
 read_geometry
 wait_until 30 globe_drawn || fail "the globe's imagery did not appear within 30 s"
 
 close_and_expect_exit globe
+
+step "without a network route WebKit reports offline and Locate me says so"
+command -v unshare >/dev/null || fail "unshare is not installed"
+offline_log="$work/offline-page.log"
+: >"$offline_log"
+run_name=offline
+env VELMORA3_TEST_EVAL="$offline_script" VELMORA3_TEST_LOG="$offline_log" \
+  unshare --map-root-user --net "$host" >"$artifacts/offline.log" 2>&1 &
+host_pid=$!
+find_window
+wait_until 40 grep -q -e '^located=' -e '^error=' "$offline_log" || fail "the offline page did not report within 40 s"
+log_has "$offline_log" "dock=ready online=false" || fail "offline: the page reported $(grep -e '^dock=' -e '^error=' "$offline_log")"
+log_has "$offline_log" "located=Couldn't find your location: you're offline." ||
+  fail "offline: Locate me reported $(grep -e '^located=' -e '^error=' "$offline_log")"
+read_geometry
+wait_until 30 globe_drawn home-offline || fail "offline: the globe's built-in imagery did not appear within 30 s"
+close_and_expect_exit offline
 echo "$test_name passed"
