@@ -51,7 +51,7 @@
   );
   const readOnly = async (file) => {
     const start = performance.now();
-    const size = 16 * 2 ** 20;
+    const size = 8 * 2 ** 20;
     let next = 0;
     const lane = async () => {
       const worker = new Worker(reader);
@@ -65,7 +65,7 @@
       }
       worker.terminate();
     };
-    await Promise.all([lane(), lane(), lane(), lane()]);
+    await Promise.all(Array.from({ length: 8 }, lane));
     return performance.now() - start;
   };
 

@@ -49,10 +49,10 @@ writeFileSync(
    window.readOnly = async () => {
      const t = performance.now();
      const f = file();
-     const size = 16 * 2 ** 20;
+     const size = 8 * 2 ** 20;
      let next = 0;
      const lane = async () => { while (next < f.size) { const at = next; next += size; await f.slice(at, at + size).arrayBuffer(); } };
-     await Promise.all([lane(), lane(), lane(), lane()]);
+     await Promise.all(Array.from({ length: 8 }, lane));
      return { ms: performance.now() - t };
    };
    window.ready = true;`,

@@ -1,5 +1,5 @@
 // A survey slice is nearly always plain: lines ended by LF alone, none blank or starting with a
-// blank. Such a slice is summed up four bytes at a time, about three times cheaper per byte than
+// blank. Such a slice is summed up four bytes at a time, two to three times cheaper per byte than
 // the byte-by-byte rules in both web views; any other slice is left to those rules.
 import type { ChunkSummary } from './lineSummary';
 
