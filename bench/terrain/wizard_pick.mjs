@@ -45,13 +45,22 @@ writeFileSync(
      const rows = await countNonBlankLines(file());
      return { ms: performance.now() - t, rows };
    };
-   // The floor under the count: the same slices read side by side, nothing counted.
+   // The floor under the count: the same slices and lanes, each slice read in a worker, nothing counted.
+   const reader = URL.createObjectURL(new Blob(['onmessage = async ({ data }) => { await data.arrayBuffer(); postMessage(0); };'], { type: 'text/javascript' }));
    window.readOnly = async () => {
      const t = performance.now();
      const f = file();
      const size = 8 * 2 ** 20;
      let next = 0;
-     const lane = async () => { while (next < f.size) { const at = next; next += size; await f.slice(at, at + size).arrayBuffer(); } };
+     const lane = async () => {
+       const worker = new Worker(reader);
+       while (next < f.size) {
+         const at = next;
+         next += size;
+         await new Promise((resolve) => { worker.onmessage = resolve; worker.postMessage(f.slice(at, at + size)); });
+       }
+       worker.terminate();
+     };
      await Promise.all(Array.from({ length: 8 }, lane));
      return { ms: performance.now() - t };
    };
