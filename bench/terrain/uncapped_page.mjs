@@ -14,5 +14,5 @@ await build({
   resolve: { alias: [{ find: /^(\.\.?\/)+importSizeCaps$/, replacement: path.join(import.meta.dirname, 'uncapped_import_caps.ts') }] },
   build: { outDir, emptyOutDir: true },
 });
-// The config copies the globe's workers into the program's own folder only.
+// The config writes the globe's workers into the program's own page folder only; they are copied.
 cpSync(path.join(root, 'dist', 'cesium'), path.join(outDir, 'cesium'), { recursive: true });

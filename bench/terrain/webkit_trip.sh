@@ -12,7 +12,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 repo=$(cd "$here/../.." && pwd)
 trip_build="$repo/build-trip"
 cases=("$@")
-[[ ${#cases[@]} -gt 0 ]] || cases=(text:128 text:192 text:256 f32:4000 f32:5000 f64:5000)
+[[ ${#cases[@]} -gt 0 ]] || cases=(text:128 text:192 text:256 text:384 f32:4000 f32:5000 f64:5000)
 
 echo "building the pages with the caps lifted and a host around them in $trip_build"
 node "$here/uncapped_page.mjs" "$trip_build/dist"
