@@ -4,7 +4,7 @@
 // Alternating runs; each figure with its baseline from the same run.
 // Run: node bench/terrain/wizard_pick.mjs [runs] [megabytes]
 import { execFileSync } from 'node:child_process';
-import { closeSync, mkdtempSync, openSync, readFileSync, rmSync, writeFileSync, writeSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
@@ -12,6 +12,7 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { build } from 'vite';
 import { peakRss } from './ceiling_page.mjs';
+import { writeSurvey } from './write_survey.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
@@ -21,20 +22,6 @@ const megabytes = Number(process.argv[3] ?? 1000);
 const dir = mkdtempSync(path.join(os.tmpdir(), 'velmora-wizard-pick-'));
 process.on('exit', () => rmSync(dir, { recursive: true, force: true }));
 
-// A gridded survey: lon lat depth, blocks of 10,000 lines written at once.
-function writeSurvey(file, bytes) {
-  const fd = openSync(file, 'w');
-  let written = 0;
-  let row = 0;
-  while (written < bytes) {
-    let block = row === 0 ? 'lon lat depth\n' : '';
-    for (let i = 0; i < 10_000; i++, row++) block += `${(5 + (row % 4000) * 0.00025).toFixed(6)} ${(43 + Math.floor(row / 4000) * 0.00025).toFixed(6)} ${(20 + (row % 97) * 0.1).toFixed(2)}\n`;
-    const cut = block.slice(0, Math.min(block.length, bytes - written));
-    writeSync(fd, cut);
-    written += cut.length;
-  }
-  closeSync(fd);
-}
 const big = path.join(dir, 'survey_big.xyz');
 const small = path.join(dir, 'survey_1mb.xyz');
 writeSurvey(big, megabytes * 1_000_000);
@@ -58,14 +45,23 @@ writeFileSync(
      const rows = await countNonBlankLines(file());
      return { ms: performance.now() - t, rows };
    };
-   // The floor under the count: the same slices read side by side, nothing counted.
+   // The floor under the count: the same slices and lanes, each slice read in a worker, nothing counted.
+   const reader = URL.createObjectURL(new Blob(['onmessage = async ({ data }) => { await data.arrayBuffer(); postMessage(0); };'], { type: 'text/javascript' }));
    window.readOnly = async () => {
      const t = performance.now();
      const f = file();
-     const size = 16 * 2 ** 20;
+     const size = 8 * 2 ** 20;
      let next = 0;
-     const lane = async () => { while (next < f.size) { const at = next; next += size; await f.slice(at, at + size).arrayBuffer(); } };
-     await Promise.all([lane(), lane(), lane(), lane()]);
+     const lane = async () => {
+       const worker = new Worker(reader);
+       while (next < f.size) {
+         const at = next;
+         next += size;
+         await new Promise((resolve) => { worker.onmessage = resolve; worker.postMessage(f.slice(at, at + size)); });
+       }
+       worker.terminate();
+     };
+     await Promise.all(Array.from({ length: 8 }, lane));
      return { ms: performance.now() - t };
    };
    window.ready = true;`,

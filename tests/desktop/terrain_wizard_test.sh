@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The terrain import wizard in the desktop web view: an empty project's "Add a terrain" opens it,
-# a survey is picked in WebKit's own file chooser through the wizard's file input (a real click,
-# since a script's click opens no chooser), described, imported to review and stored.
+# a survey is picked in WebKit's own file chooser through the wizard's file input, described,
+# imported to review and stored.
 # Usage: terrain_wizard_test.sh <velmora3-test-host> <artifacts dir>
 set -euo pipefail
 
 readonly test_name='terrain wizard test'
 # shellcheck source=desktop_lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/desktop_lib.sh"
+# shellcheck source=file_chooser_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/file_chooser_lib.sh"
 desktop_init "$@"
 
 # Opens the project, then the wizard; reports where its file button is, then each step.
@@ -71,31 +73,7 @@ find_window
 wait_until 90 grep -q -e '^choose=' -e '^error=' "$log" || fail "the wizard did not open within 90 s: $(tr '\n' ' ' <"$log")"
 if grep -q '^error=' "$log"; then fail "the page script failed: $(grep '^error=' "$log")"; fi
 IFS=, read -r button_x button_y <<<"$(sed -n 's/^choose=//p' "$log")"
-read_geometry
-xdotool windowactivate --sync "$window_id" >/dev/null 2>&1 || true
-chooser=''
-# A click that lands before the button is laid out opens nothing; it is pressed again until the
-# chooser shows.
-for _ in $(seq 10); do
-  xdotool mousemove --sync $((X + button_x)) $((Y + button_y)) click 1
-  for _ in $(seq 15); do
-    chooser=$(xdotool search --onlyvisible --name '^Select File$' 2>/dev/null | head -n1) || true
-    [[ -n $chooser ]] && break 2
-    sleep 0.2
-  done
-done
-[[ -n $chooser ]] || fail "no file chooser appeared after clicking \"Choose file…\""
-xdotool windowactivate --sync "$chooser" >/dev/null 2>&1 || true
-wait_until 5 bash -c "[[ \$(xdotool getactivewindow 2>/dev/null) == $chooser ]]" || fail "the file chooser did not become active"
-import -window root "$artifacts/chooser.png" 2>/dev/null || true
-xdotool key --delay 50 ctrl+l
-xdotool type --delay 20 "$survey"
-# The location entry can take the first Return for its completion; it is pressed until the
-# chooser closes.
-for _ in $(seq 10); do
-  xdotool key Return
-  wait_until 1 bash -c "! xdotool search --onlyvisible --name '^Select File\$' >/dev/null 2>&1" && break
-done
+pick_in_chooser "$button_x" "$button_y" "$survey"
 wait_until 60 grep -q -e '^describe=' -e '^error=' "$log" || fail "the wizard did not describe the picked file within 60 s: $(tr '\n' ' ' <"$log")"
 if grep -q '^error=' "$log"; then fail "the page script failed: $(grep '^error=' "$log")"; fi
 log_has "$log" "describe=1,600 rows · 3 columns" || fail "the wizard described $(grep '^describe=' "$log")"

@@ -1,6 +1,8 @@
 // @vitest-environment node
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { countNonBlankLines, LineCounter, summariseChunk } from './countRows';
+import { summariseEachByte } from './lineSummary';
+import { summarisePlainLines } from './plainLines';
 
 const encode = (text: string) => new TextEncoder().encode(text);
 
@@ -73,6 +75,49 @@ describe('counting a file read in slices', () => {
     } as unknown as Blob;
     await expect(countNonBlankLines(failing, undefined, { chunkBytes: 1, lanes: 2 })).rejects.toThrow('could not be read');
     expect(reads).toBeLessThanOrEqual(3);
+  });
+});
+
+describe('the word-wide scan of plain slices', () => {
+  // A fixed seed, so a failure names the same stretch every run.
+  let seed = 7;
+  const random = () => {
+    seed = (seed * 1103515245 + 12345) % 2 ** 31;
+    return seed / 2 ** 31;
+  };
+  const rows = (count: number) =>
+    Array.from({ length: count }, (_, i) => `${(5 + i * 0.00025).toFixed(6)} ${(43 + random()).toFixed(6)} ${(20 + i * 0.1).toFixed(2)}`).join('\n');
+  const plain = rows(200) + '\n';
+  const texts: [string, string, boolean][] = [
+    ['plain rows', plain, true],
+    ['plain rows with no final end', rows(50), true],
+    ['a blank line', plain.replace('\n', '\n\n'), false],
+    ['a line of blanks', plain.replace('\n', '\n \t \n'), false],
+    ['a line led by a blank', plain.replace('\n', '\n  '), false],
+    ['a line led by a tab', plain.replace('\n', '\n\t'), false],
+    ['a CR end', plain.replace('\n', '\r\n'), false],
+    ['CR-only ends', plain.replaceAll('\n', '\r'), false],
+    ['a form feed leading a line', plain.replace('\n', '\n\f'), false],
+    ['bytes past ASCII', plain.replaceAll(' 2', ' é'), true],
+    ['blanks after the last end', plain + '   \t', false],
+    ['blanks before the first end', ' \t \n' + plain, true],
+    ...['', '1', '12', '123'].map((last): [string, string, boolean] => [`a last CR after ${last.length} digits`, `${rows(50)}\n${last}\r`, false]),
+  ];
+
+  it.each(texts)('%s: every stretch sums up as byte by byte', (_name, text, plainText) => {
+    const bytes = new TextEncoder().encode(text);
+    if (plainText) expect(summarisePlainLines(bytes)).not.toBeNull();
+    for (let i = 0; i < 300; i++) {
+      const from = i === 0 ? 0 : Math.floor(random() * bytes.length);
+      const to = i === 0 ? bytes.length : from + Math.floor(random() * (bytes.length - from + 1));
+      // Copied to every alignment, since only a stretch on a word boundary takes the word scan.
+      for (const shift of [0, 1, 2, 3]) {
+        const placed = new Uint8Array(to - from + shift);
+        placed.set(bytes.subarray(from, to), shift);
+        const stretch = placed.subarray(shift);
+        expect(summariseChunk(stretch), `bytes ${from}-${to}, shifted ${shift}`).toEqual(summariseEachByte(stretch));
+      }
+    }
   });
 });
 

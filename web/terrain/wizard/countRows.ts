@@ -14,9 +14,11 @@ export interface CountOptions {
   inPage?: boolean;
 }
 
-// 16 MiB is counted in well under 50 ms; four reads in flight hold 64 MiB at most.
-const CHUNK_BYTES = 16 * 2 ** 20;
-const LANES = 4;
+// Chromium reads a file blob faster the more reads are in flight (eight 8 MiB reads take about
+// two thirds of the time of four 16 MiB ones); WebKit reads one at a time whatever the number.
+// Eight reads in flight hold 64 MiB at most.
+const CHUNK_BYTES = 8 * 2 ** 20;
+const LANES = 8;
 
 const abandoned = () => new DOMException('Row count abandoned.', 'AbortError');
 

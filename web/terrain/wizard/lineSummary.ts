@@ -1,5 +1,6 @@
 // Sums up the lines of one stretch of a file, so stretches read apart (and out of
 // order) can be counted alone and joined in file order afterwards.
+import { summarisePlainLines } from './plainLines';
 
 const LF = 10;
 const CR = 13;
@@ -26,6 +27,11 @@ const NOTHING: ChunkSummary = { leadingLf: false, hasEnd: false, head: false, mi
 const LONE_END: ChunkSummary = { leadingLf: false, hasEnd: true, head: false, middle: 0, tail: false, endsWithCr: false, empty: false };
 
 export function summariseChunk(bytes: Uint8Array): ChunkSummary {
+  return summarisePlainLines(bytes) ?? summariseEachByte(bytes);
+}
+
+/** The same summary by the byte-by-byte rules, which take any line ends and blanks. */
+export function summariseEachByte(bytes: Uint8Array): ChunkSummary {
   const n = bytes.length;
   if (n === 0) return NOTHING;
   const leadingLf = bytes[0] === LF;

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The import wizard's row count in the desktop web view (WebKitGTK under Xvfb, the real host)
+# against `wc -l` on the same large survey, page cache warm for both. The survey is picked once
+# through the wizard's file input; each run then counts it again in the wizard, reads the same
+# slices with nothing counted (the web view's floor) and times `wc -l`, in turn.
+# Run: bench/terrain/webkit_rowcount.sh <velmora3-test-host> [runs] [megabytes]
+set -euo pipefail
+
+readonly test_name='webkit row count bench'
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+repo=$(cd "$here/../.." && pwd)
+# shellcheck source=../../tests/desktop/desktop_lib.sh
+source "$repo/tests/desktop/desktop_lib.sh"
+# shellcheck source=../../tests/desktop/file_chooser_lib.sh
+source "$repo/tests/desktop/file_chooser_lib.sh"
+runs=${2:-5}
+megabytes=${3:-1000}
+desktop_init "${1:?usage: $0 <velmora3-test-host> [runs] [megabytes]}" "$repo/build/bench-artifacts/webkit-rowcount"
+
+survey="$work/survey_${megabytes}mb.xyz"
+echo "writing a ${megabytes} MB survey"
+node "$here/write_survey.mjs" "$survey" "$megabytes"
+cat "$survey" >/dev/null
+
+start_display
+make_home home
+seed_project p-rowcount "Row count"
+go="$XDG_DATA_HOME/com.velmora3.app/bench-go-"
+mkdir -p "$(dirname "$go")"
+script=$(sed -e "s|__RUNS__|$runs|" -e "s|__GO__|'$go'|" "$here/webkit_rowcount_page.js")
+log="$work/page.log"
+: >"$log"
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+start_host rowcount VELMORA3_TEST_EVAL="$script" VELMORA3_TEST_LOG="$log"
+find_window
+wait_until 90 grep -q -e '^choose=' -e '^error=' "$log" || fail "the wizard did not open within 90 s: $(tr '\n' ' ' <"$log")"
+if grep -q '^error=' "$log"; then fail "the page script failed: $(grep '^error=' "$log")"; fi
+IFS=, read -r button_x button_y <<<"$(sed -n 's/^choose=//p' "$log")"
+pick_in_chooser "$button_x" "$button_y" "$survey"
+
+wc_ms=()
+for run in $(seq "$runs"); do
+  wait_until 600 grep -q -e "^ready=$run\$" -e '^error=' "$log" || fail "run $run never started: $(tail -n3 "$log")"
+  if grep -q '^error=' "$log"; then fail "the page script failed: $(grep '^error=' "$log")"; fi
+  started=$(date +%s%N)
+  lines=$(wc -l <"$survey")
+  wc_ms+=("$(( ($(date +%s%N) - started) / 1000 ))")
+  touch "$go$run"
+done
+wait_until 600 grep -q -e '^end$' -e '^error=' "$log" || fail "the last run did not end: $(tail -n3 "$log")"
+if grep -q '^error=' "$log"; then fail "the page script failed: $(grep '^error=' "$log")"; fi
+close_and_expect_exit rowcount
+load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+
+# min / median / max of the numbers on stdin (milliseconds).
+summary() { sort -n | awk '{ v[NR] = $1 } END { printf "%.0f / %.0f / %.0f ms", v[1], v[int((NR + 1) / 2)], v[NR] }'; }
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+wizard=$(sed -n 's/^run=.* wizard=\([0-9.]*\) .*/\1/p' "$log")
+read_only=$(sed -n 's/^run=.* read=\([0-9.]*\)$/\1/p' "$log")
+wc_lines=$(printf '%s\n' "${wc_ms[@]}" | awk '{ printf "%.1f\n", $1 / 1000 }')
+echo "$runs alternating runs, ${megabytes} MB survey, $lines line ends; load average $load_before before, $load_after after"
+echo "the wizard as picked: $(sed -n 's/^first=//p' "$log")"
+echo "row count in the wizard:   $(summary <<<"$wizard")"
+echo "the slices read alone:     $(summary <<<"$read_only")"
+echo "wc -l:                     $(summary <<<"$wc_lines")"
+awk -v c="$(median <<<"$wizard")" -v r="$(median <<<"$read_only")" -v w="$(median <<<"$wc_lines")" \
+  'BEGIN { printf "ratio of medians to wc -l: count %.1f, read alone %.1f (goal within 4)\n", c / w, r / w }'
