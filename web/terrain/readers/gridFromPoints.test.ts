@@ -90,5 +90,6 @@ describe('gridding text points', () => {
     };
     expect(() => gridFromPoints(scattered)).toThrow(/^This grid is too large to import \(\d[\d,]* x \d[\d,]* cells, at most [\d,]+\)\.$/);
     expect(MAX_GRID_CELLS).toBeGreaterThanOrEqual(16_000_000);
-  });
+    // 1.5 million points take about 2 s alone, and several times that beside a loaded suite
+  }, 30_000);
 });
