@@ -119,9 +119,31 @@ describe('selection, inspector and stages in the project window', () => {
     // Choosing the terrain in the site panel opens its properties.
     await page.getByRole('button', { name: 'Site (1) — show' }).click();
     const row = page.locator('.site-terrain');
+    // The viewport's variables match the panel's box within two frames of it entering the
+    // document, though the scene keeps its picture for the first of them.
+    await page.evaluate(() => {
+      const inspector = document.querySelector<HTMLElement>('.app-body > .inspecteur')!;
+      const viewport = document.querySelector<HTMLElement>('.app-body > .viewport')!;
+      (window as any).__occlusionFrames = new Promise<number>((done) => {
+        const seen = new MutationObserver(() => {
+          if (!inspector.querySelector('.terrain-style')) return;
+          seen.disconnect();
+          let frames = 0;
+          const look = () => {
+            const covered = Math.round(viewport.getBoundingClientRect().right - inspector.getBoundingClientRect().left);
+            if (inspector.offsetWidth > 0 && viewport.style.getPropertyValue('--occ-insp') === `${covered}px`) done(frames);
+            else if (++frames > 10) done(frames);
+            else requestAnimationFrame(look);
+          };
+          requestAnimationFrame(look);
+        });
+        seen.observe(inspector, { childList: true, subtree: true });
+      });
+    });
     await row.click();
     const inspector = page.getByRole('complementary', { name: 'Inspector' });
     await inspector.locator('.terrain-style').waitFor();
+    expect(await page.evaluate(() => (window as any).__occlusionFrames)).toBeLessThanOrEqual(2);
     expect(await inspector.getByRole('button', { name: 'Rename north.xyz' }).count()).toBe(1);
     await expect.poll(() => occlusion(page).then((o) => [o.insp, o.d])).toEqual(await occlusion(page).then((o) => [o.covered, o.covered]));
     expect((await occlusion(page)).insp).toMatch(/^3[23]\dpx$/);

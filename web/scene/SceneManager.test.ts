@@ -192,6 +192,29 @@ describe('SceneManager frame loop', () => {
     m.dispose();
   });
 
+  it('keeps the picture for one frame when asked, however often, and draws the next with the new offset', () => {
+    const m = new SceneManager(container);
+    resize.report();
+    const renderer = rendererOf(m);
+    const vehicles = vi.fn();
+    m.frameSteps.define('vehicles', vehicles);
+    frames.frame();
+    expect(renderer.render).toHaveBeenCalledTimes(1);
+
+    m.holdNextDraw();
+    m.holdNextDraw();
+    frames.frame();
+    expect([renderer.render.mock.calls.length, vehicles.mock.calls.length]).toEqual([1, 2]);
+    // The panel is laid out in the held frame; the offset it leads to is drawn in the next.
+    m.setOcclusion(0, 320);
+    frames.frame();
+    expect(renderer.render).toHaveBeenCalledTimes(2);
+    expect(m.camera.view).toMatchObject({ enabled: true, offsetX: 160 });
+    frames.frame();
+    expect(renderer.render).toHaveBeenCalledTimes(3);
+    m.dispose();
+  });
+
   it('keeps the frames coming when a step throws, with one console line in ten frames', () => {
     const error = vi.spyOn(console, 'error').mockImplementation(() => {});
     const m = new SceneManager(container);

@@ -186,6 +186,7 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
   readonly #resizeObserver: ResizeObserver;
   #contextLostLine: HTMLElement | null = null;
   #firstTerrainFrameMarked = false;
+  #drawHeld = false;
   #treesScheduled = false;
 
   constructor(container: HTMLElement) {
@@ -473,6 +474,14 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
 
   setFixedLightAngles(azimuthDeg: number, elevationDeg: number): void {
     this.lights.setFixedLightAngles(azimuthDeg, elevationDeg);
+  }
+
+  /**
+   * The next frame keeps the picture as last drawn, so what changes around it (a panel
+   * opening) is painted without waiting for a redraw its own move will replace.
+   */
+  holdNextDraw(): void {
+    this.#drawHeld = true;
   }
 
   setOcclusion(left: number, right: number, top = 0): void {
@@ -1413,7 +1422,9 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
     });
     steps.define('depthRuler', () => this.#lireEchelleProfondeur());
     steps.define('draw', ({ dt }) => {
-      if (this.warmUp.rendusSuspendus > 0) return;
+      const held = this.#drawHeld;
+      this.#drawHeld = false;
+      if (held || this.warmUp.rendusSuspendus > 0) return;
       if (this.passeAbysse && this.abysse.active) this.passeAbysse.rendre(dt);
       else this.renderer.render(this.scene, this.camera);
       if (!this.#firstTerrainFrameMarked && this.terrain.hasVisibleChunk()) {

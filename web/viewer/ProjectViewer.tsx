@@ -14,6 +14,8 @@ import {
   type Measurement,
   type ProgressStep,
 } from '../terrain';
+import { shownPanel } from './inspector/inspectorPanels';
+import { useDrawHeldOnOpen } from './inspector/useDrawHeldOnOpen';
 import { ViewerInspector } from './inspector/ViewerInspector';
 import { useTerrainRename } from './inspector/useTerrainRename';
 import { clearKeyframeIconCache, gebcoContextScene, setSansTerrain, setWorldProjector } from './laterSceneCalls';
@@ -82,6 +84,7 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
   useStageEffects(projectId, stage, panel === 'simulation', false);
   useMonitoringDemo(isMonitoringDemo(project), sel.changerEtape);
   useOcclusion(viewportRef, scene);
+  useDrawHeldOnOpen(scene, shownPanel(panel) !== null);
 
   // The first terrain is the active one until the user picks another, and after the active one goes.
   const selectTerrain = sel.select;
