@@ -157,6 +157,9 @@ export class TerrainLayers {
     }
     this.layers.delete(layerId);
     this.#levelPasses.delete(layerId);
+    // The grid holds the removed meshes until the next ray would rebuild it.
+    this.#rays.rebuild([]);
+    this.#visibleBox = null;
     this.#raysStale = true;
     this.aggregateDepthRuler();
   }
