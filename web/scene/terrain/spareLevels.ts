@@ -53,6 +53,7 @@ export class SpareLevels {
     }
     this.#spares.set(key, { geometry, bytes });
     this.#bytes += bytes;
+    if (this.#bytes <= this.budget) return evicted;
     for (const [k, spare] of this.#spares) {
       if (this.#bytes <= this.budget) break;
       this.#spares.delete(k);

@@ -64,8 +64,8 @@ export class TerrainLayers {
   /** Box of the visible layers in true heights, kept with the ray grid. */
   #visibleBox: THREE.Box3 | null = null;
   readonly #treeQueue = new Set<THREE.BufferGeometry>();
-  /** Each layer's level rule over its chunks, the levels its last pass chose, and the levels its chunks left. */
-  readonly #levelPasses = new Map<string, { pass: LevelPass; spares: SpareLevels }>();
+  /** Each layer's level rule over its chunks, the levels drawn (dense, so a pass reads no entry that keeps its level), and the levels its chunks left. */
+  readonly #levelPasses = new Map<string, { pass: LevelPass; drawn: Uint8Array; spares: SpareLevels }>();
   readonly #eye = new THREE.Vector3();
   readonly #raycaster = new THREE.Raycaster();
 
@@ -126,7 +126,8 @@ export class TerrainLayers {
     this.layers.set(layerId, layer);
     const levelPass = new LevelPass(entries.map((e) => e.chunk));
     const spares = new SpareLevels(Math.min(SPARE_MAX_BYTES, SPARE_SHARE * terrainBytes(mesh)));
-    this.#levelPasses.set(layerId, { pass: levelPass, spares });
+    const drawn = Uint8Array.from(entries, (e) => e.currentLod);
+    this.#levelPasses.set(layerId, { pass: levelPass, drawn, spares });
     this.#raysStale = true;
     this.aggregateDepthRuler();
     this.lastLodRun = 0;
@@ -293,10 +294,12 @@ export class TerrainLayers {
       const e = layer.exaggeration;
       const range = Math.max(1, layer.elevationRange.max - layer.elevationRange.min);
       const levels = planned.pass.choose(eye.x, eye.y, eye.z, f, e, range);
-      for (let i = 0; i < layer.entries.length; i++) {
-        const entry = layer.entries[i];
+      const drawn = planned.drawn;
+      for (let i = 0; i < drawn.length; i++) {
         const level = levels[i];
-        if (level === entry.currentLod) continue;
+        if (level === drawn[i]) continue;
+        drawn[i] = level;
+        const entry = layer.entries[i];
         const old = entry.mesh.geometry;
         const geometry = planned.spares.take(i, level) ?? chunkGeometry(entry.chunk, entry.chunk.lods[level]);
         entry.mesh.geometry = geometry;
