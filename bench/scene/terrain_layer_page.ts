@@ -301,8 +301,13 @@ async function sweep(side: Side, count: number) {
   const s = stage.samples;
   const intervals = s.slice(1).map((x, i) => x.start - s[i].start);
   const work = s.map((x) => x.work);
+  // The draw cost falls a thousandfold from fit-all to 300 m, so a hitch is a frame against
+  // the frames around it: its work over the median of the ten either side.
+  const spikes = work.map((w, i) => w / quantile(work.slice(Math.max(0, i - 10), i).concat(work.slice(i + 1, i + 11)), 0.5));
   stage.dispose();
   return {
+    spikeMax: Math.max(...spikes),
+    spikeP99: quantile(spikes, 0.99),
     frames: s.length,
     rebuilt,
     intervalMedianMs: quantile(intervals, 0.5),
