@@ -284,7 +284,14 @@ async function sweep(side: Side, count: number) {
   const stage = stageFor(side, 'terrain');
   const all = sweepPoses(meshBox(m), count);
   stage.setPose(all[0]);
-  for (let i = 0; i < 10; i++) await frame();
+  // Until two frames in a row take under a second: SwiftShader's first draws of the fit-all
+  // levels (and the manager's shader warm-up) take many seconds and are no part of the zoom.
+  let quick = 0;
+  for (let i = 0, last = await frame(); i < 200 && quick < 2; i++) {
+    const now = await frame();
+    quick = now - last < 1000 ? quick + 1 : 0;
+    last = now;
+  }
   let rebuilt = 0;
   let before = stage.levels();
   stage.samples.length = 0;
