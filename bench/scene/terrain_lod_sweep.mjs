@@ -1,7 +1,8 @@
 // Level switching while zooming from fit-all to 300 m over 300 passes on the 4000 × 4000 grid:
-// the layer's own rebuild (typed-array normals over the level's arrays) against the same levels
-// built the stock way (computeVertexNormals), runs alternating, in Node.
-// node bench/scene/terrain_lod_sweep.mjs [runs]
+// the layer's own pass against the same level choices (the same per-layer level rule) with the
+// geometries built the stock way (computeVertexNormals, computed bounds), runs alternating, in Node.
+// Each pass is timed on the wall clock and in the process's CPU time (the machine is shared).
+// node --expose-gc bench/scene/terrain_lod_sweep.mjs [runs]
 import { JSDOM } from 'jsdom';
 import { createServer } from 'vite';
 
@@ -20,7 +21,8 @@ const THREE = await import('three');
 const { seamountGrid } = await load('/bench/terrain/benchGrid.ts');
 const { tileElevationGrid } = await load('/web/terrain/tiler/tileElevationGrid.ts');
 const { TerrainLayers } = await load('/web/scene/terrain/terrainLayers.ts');
-const { chooseLod, pixelsPerMetre } = await load('/web/scene/terrain/lodRule.ts');
+const { pixelsPerMetre } = await load('/web/scene/terrain/lodRule.ts');
+const { LevelPass } = await load('/web/scene/terrain/levelPass.ts');
 const { fitBox } = await load('/web/scene/terrain/framing.ts');
 const { createSeaVolume, createDepthScaleRuler } = await load('/web/scene/sceneRenderers.ts');
 
@@ -45,37 +47,46 @@ function poses(box) {
   });
 }
 
+const cpuNow = () => {
+  const u = process.cpuUsage();
+  return (u.user + u.system) / 1000;
+};
+
 function ours() {
   const layers = new TerrainLayers({ scene: new THREE.Scene(), createSea: createSeaVolume, createRuler: createDepthScaleRuler, requestWarmUp() {}, now: () => performance.now() });
   layers.add('t', mesh);
   const times = [];
+  const cpu = [];
   let rebuilt = 0;
   for (const camera of poses(layers.sceneBox())) {
     layers.lastLodRun = 0;
+    const c = cpuNow();
     const s = performance.now();
     rebuilt += layers.updateLod(1, camera, 720);
     times.push(performance.now() - s);
+    cpu.push(cpuNow() - c);
   }
   layers.dispose();
-  return { times, rebuilt };
+  return { times, cpu, rebuilt };
 }
 
 function stock(box) {
   const current = chunks.map((c) => c.lods.length - 1);
   const geometries = chunks.map(() => null);
   const range = Math.max(1, mesh.elevationRange.max - mesh.elevationRange.min);
+  const pass = new LevelPass(chunks);
   const times = [];
+  const cpu = [];
   let rebuilt = 0;
   for (const camera of poses(box)) {
+    const c = cpuNow();
     const s = performance.now();
-    const f = pixelsPerMetre(720, 50);
-    chunks.forEach((chunk, i) => {
-      const [cx, cy, cz] = chunk.center;
-      const p = camera.position;
-      const d = Math.max(1, Math.hypot(p.x - cx, p.y - cy, p.z - cz) - chunk.boundingRadius);
-      const level = chooseLod({ levelCount: chunk.lods.length, distance: d, pixelsPerMetre: f, exaggeration: 1, elevationRange: range, chunkCount: chunks.length });
-      if (level === current[i]) return;
-      const lod = chunk.lods[level];
+    const p = camera.position;
+    const levels = pass.choose(p.x, p.y, p.z, pixelsPerMetre(720, 50), 1, range);
+    for (let i = 0; i < chunks.length; i++) {
+      const level = levels[i];
+      if (level === current[i]) continue;
+      const lod = chunks[i].lods[level];
       const g = new THREE.BufferGeometry();
       g.setAttribute('position', new THREE.BufferAttribute(lod.positions, 3));
       g.setAttribute('elevation', new THREE.BufferAttribute(lod.elevations, 1));
@@ -88,10 +99,28 @@ function stock(box) {
       geometries[i] = g;
       current[i] = level;
       rebuilt += 1;
-    });
+    }
     times.push(performance.now() - s);
+    cpu.push(cpuNow() - c);
   }
-  return { times, rebuilt };
+  return { times, cpu, rebuilt };
+}
+
+// The level choices alone, which both sides share: what is left of a side's sum is its rebuilds.
+function decide(box) {
+  const range = Math.max(1, mesh.elevationRange.max - mesh.elevationRange.min);
+  const pass = new LevelPass(chunks);
+  const times = [];
+  const cpu = [];
+  for (const camera of poses(box)) {
+    const c = cpuNow();
+    const s = performance.now();
+    const p = camera.position;
+    pass.choose(p.x, p.y, p.z, pixelsPerMetre(720, 50), 1, range);
+    times.push(performance.now() - s);
+    cpu.push(cpuNow() - c);
+  }
+  return { times, cpu, rebuilt: 0 };
 }
 
 const probe = new TerrainLayers({ scene: new THREE.Scene(), createSea: createSeaVolume, createRuler: createDepthScaleRuler, requestWarmUp() {}, now: () => performance.now() });
@@ -99,23 +128,37 @@ probe.add('t', mesh);
 const box = probe.sceneBox();
 probe.dispose();
 
-const results = { ours: [], stock: [] };
+const sides = { ours: () => ours(), stock: () => stock(box), decide: () => decide(box) };
+const results = { ours: [], stock: [], decide: [] };
 for (let r = 0; r < runs; r++) {
-  const order = r % 2 === 0 ? ['ours', 'stock'] : ['stock', 'ours'];
-  for (const name of order) results[name].push(name === 'ours' ? ours() : stock(box));
+  const order = r % 2 === 0 ? ['ours', 'stock', 'decide'] : ['decide', 'stock', 'ours'];
+  for (const name of order) {
+    globalThis.gc?.();
+    results[name].push(sides[name]());
+  }
 }
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 const mmm = (v) => {
   const s = [...v].sort((a, b) => a - b);
   return `${s[0].toFixed(1)} / ${s[Math.floor(s.length / 2)].toFixed(1)} / ${s[s.length - 1].toFixed(1)}`;
 };
-console.log(`${chunks.length} chunks, ${PASSES} passes from fit-all to 300 m, ${runs} runs, min / median / max`);
-for (const name of ['ours', 'stock']) {
+const sum = (v) => v.reduce((a, b) => a + b, 0);
+console.log(`${chunks.length} chunks, ${PASSES} passes from fit-all to 300 m, ${runs} runs, min / median / max of the runs`);
+for (const name of ['ours', 'stock', 'decide']) {
   const rs = results[name];
-  console.log(
-    `  ${name.padEnd(6)} rebuilt ${rs[0].rebuilt}; sum ms ${mmm(rs.map((x) => x.times.reduce((a, b) => a + b, 0)))}; longest pass ms ${mmm(rs.map((x) => Math.max(...x.times)))}; median pass ms ${mmm(rs.map((x) => median(x.times)))}`,
-  );
+  console.log(`  ${name}: rebuilt ${rs[0].rebuilt} a sweep`);
+  for (const [label, key] of [['wall', 'times'], ['cpu', 'cpu']]) {
+    console.log(
+      `    ${label.padEnd(4)} sum ms ${mmm(rs.map((x) => sum(x[key])))}; longest pass ms ${mmm(rs.map((x) => Math.max(...x[key])))}; median pass ms ${mmm(rs.map((x) => median(x[key])))}`,
+    );
+  }
 }
-const worst = (name) => median(results[name].map((x) => Math.max(...x.times)));
-console.log(`  longest pass, ours / stock: ${(worst('ours') / worst('stock')).toFixed(2)}`);
+const ratio = (key, of) => (median(results.ours.map((x) => of(x[key]))) / median(results.stock.map((x) => of(x[key])))).toFixed(2);
+console.log(`  ours / stock, medians of the runs: sum wall ${ratio('times', sum)}, cpu ${ratio('cpu', sum)}; longest pass wall ${ratio('times', (v) => Math.max(...v))}`);
+const rebuilds = (name, key) => median(results[name].map((x) => sum(x[key]))) - median(results.decide.map((x) => sum(x[key])));
+console.log(
+  `  rebuilds alone (sum less the choices' sum), cpu ms: ours ${rebuilds('ours', 'cpu').toFixed(1)}, stock ${rebuilds('stock', 'cpu').toFixed(1)}, ratio ${(rebuilds('ours', 'cpu') / rebuilds('stock', 'cpu')).toFixed(2)}`,
+);
+const worstOverMedian = (x) => Math.max(...x.times) / median(x.times);
+console.log(`  ours, longest pass / median pass: ${mmm(results.ours.map(worstOverMedian))}`);
 await server.close();

@@ -114,6 +114,35 @@ describe('level of detail', () => {
     expect(big.entries.every((e) => e.currentLod === 4)).toBe(true);
   });
 
+  it('zooms back to the levels it left without building them again, and frees them with the layer', () => {
+    const { layers } = layerSet();
+    const big = layers.add('big', strip17);
+    const coarse = big.entries.map((e) => e.mesh.geometry);
+    layers.updateLod(1000, farCamera(100), 1000);
+    const fine = big.entries.map((e) => e.mesh.geometry);
+    const made = new Set([...coarse, ...fine]);
+    const disposed = new Map([...made].map((g) => [g, vi.spyOn(g, 'dispose')]));
+    layers.buildRayTrees(Infinity);
+    layers.updateLod(2000, farCamera(200_000), 1000);
+    expect(big.entries.every((e, i) => e.mesh.geometry === coarse[i])).toBe(true);
+    // Set aside without their ray structures; the kept ones keep their buffers.
+    expect(fine.filter((g, i) => g !== coarse[i]).every((g) => g.boundsTree === undefined)).toBe(true);
+    layers.updateLod(3000, farCamera(100), 1000);
+    const again = big.entries.map((e) => e.mesh.geometry);
+    const reused = again.filter((g, i) => g === fine[i] && g !== coarse[i]);
+    expect(reused.length).toBeGreaterThan(0);
+    for (const g of reused) expect(disposed.get(g)).not.toHaveBeenCalled();
+    // What did not fit the budget was freed and built again.
+    again.forEach((g, i) => {
+      if (g !== fine[i]) expect(disposed.get(fine[i])).toHaveBeenCalledOnce();
+      if (!made.has(g)) disposed.set(g, vi.spyOn(g, 'dispose'));
+    });
+    expect(layers.pendingRayTrees).toBeGreaterThan(0);
+    layers.remove('big');
+    for (const spy of disposed.values()) expect(spy).toHaveBeenCalledOnce();
+    expect(layers.pendingRayTrees).toBe(0);
+  });
+
   it('runs at most every 150 ms and leaves hidden layers alone', () => {
     const { layers } = layerSet();
     const big = layers.add('big', strip17);

@@ -6,9 +6,12 @@ import type { DepthScaleRuler, SeaVolume } from '../sceneRenderers';
 import { THROTTLE_MS } from '../frameSteps';
 import { adaptiveGridSpacing, minorGridSpacing } from '../gridSpacing';
 import { chunkGeometry } from './chunkGeometry';
+import { forgetCellGrid } from './cellRays';
 import { buildRayTree, ChunkMesh, depthPrePass, freeGeometry } from './chunkMesh';
-import { chooseLod, pixelsPerMetre, startLevel } from './lodRule';
+import { LevelPass } from './levelPass';
+import { pixelsPerMetre, startLevel } from './lodRule';
 import { ChunkRayIndex } from './rayIndex';
+import { SpareLevels } from './spareLevels';
 import { noTerrainHooks, type ChunkEntry, type SceneTerrainLayer, type TerrainLayerHooks } from './terrainLayer';
 
 export const INITIAL_GRID: Readonly<GridStyle> = Object.freeze({
@@ -22,6 +25,17 @@ export const INITIAL_GRID: Readonly<GridStyle> = Object.freeze({
 });
 const PROBE_LIFT = 10;
 const TREE_SLICE_MS = 2;
+/** Levels left lately are kept up to this share of the terrain's own bytes, and at most SPARE_MAX_BYTES. */
+const SPARE_SHARE = 0.1;
+const SPARE_MAX_BYTES = 16 * 1024 * 1024;
+
+function terrainBytes(mesh: TerrainMesh): number {
+  let bytes = 0;
+  for (const chunk of mesh.chunks) {
+    for (const lod of chunk.lods) bytes += lod.positions.byteLength + lod.indices.byteLength + lod.elevations.byteLength + lod.edgeFade.byteLength;
+  }
+  return bytes;
+}
 
 export interface TerrainLayerDeps {
   scene: THREE.Scene;
@@ -50,6 +64,9 @@ export class TerrainLayers {
   /** Box of the visible layers in true heights, kept with the ray grid. */
   #visibleBox: THREE.Box3 | null = null;
   readonly #treeQueue = new Set<THREE.BufferGeometry>();
+  /** Each layer's level rule over its chunks, the levels drawn (dense, so a pass reads no entry that keeps its level), and the levels its chunks left. */
+  readonly #levelPasses = new Map<string, { pass: LevelPass; drawn: Uint8Array; spares: SpareLevels }>();
+  readonly #eye = new THREE.Vector3();
   readonly #raycaster = new THREE.Raycaster();
 
   constructor(deps: TerrainLayerDeps) {
@@ -107,6 +124,10 @@ export class TerrainLayers {
       invertRamp: false,
     };
     this.layers.set(layerId, layer);
+    const levelPass = new LevelPass(entries.map((e) => e.chunk));
+    const spares = new SpareLevels(Math.min(SPARE_MAX_BYTES, SPARE_SHARE * terrainBytes(mesh)));
+    const drawn = Uint8Array.from(entries, (e) => e.currentLod);
+    this.#levelPasses.set(layerId, { pass: levelPass, drawn, spares });
     this.#raysStale = true;
     this.aggregateDepthRuler();
     this.lastLodRun = 0;
@@ -125,6 +146,7 @@ export class TerrainLayers {
       if (entry.visee) this.#freeChunkGeometry(entry.visee.geometry);
       entry.profondeur?.removeFromParent();
     }
+    for (const geometry of this.#levelPasses.get(layerId)?.spares.clear() ?? []) this.#freeChunkGeometry(geometry);
     const m = layer.material;
     m.rampTexture.dispose();
     m.coveragePlaceholderTexture.dispose();
@@ -135,6 +157,10 @@ export class TerrainLayers {
       layer.water.dispose();
     }
     this.layers.delete(layerId);
+    this.#levelPasses.delete(layerId);
+    // The grid holds the removed meshes until the next ray would rebuild it.
+    this.#rays.rebuild([]);
+    this.#visibleBox = null;
     this.#raysStale = true;
     this.aggregateDepthRuler();
   }
@@ -260,35 +286,28 @@ export class TerrainLayers {
     if (this.lastLodRun !== 0 && now - this.lastLodRun < THROTTLE_MS) return 0;
     this.lastLodRun = Math.max(now, 1e-9);
     const f = pixelsPerMetre(viewHeightPx, camera.fov);
-    const eye = camera.getWorldPosition(new THREE.Vector3());
+    const eye = camera.getWorldPosition(this.#eye);
     let rebuilt = 0;
     for (const layer of this.layers.values()) {
-      if (!layer.group.visible) continue;
+      const planned = this.#levelPasses.get(layer.id);
+      if (!layer.group.visible || !planned) continue;
       const e = layer.exaggeration;
       const range = Math.max(1, layer.elevationRange.max - layer.elevationRange.min);
-      const chunkCount = layer.entries.length;
-      for (const entry of layer.entries) {
-        const [cx, cy, cz] = entry.chunk.center;
-        const dx = eye.x - cx;
-        const dy = eye.y - cy * e;
-        const dz = eye.z - cz;
-        const d = Math.max(1, Math.sqrt(dx * dx + dy * dy + dz * dz) - entry.chunk.boundingRadius);
-        const level = chooseLod({
-          levelCount: entry.chunk.lods.length,
-          distance: d,
-          pixelsPerMetre: f,
-          exaggeration: e,
-          elevationRange: range,
-          chunkCount,
-        });
-        if (level === entry.currentLod) continue;
+      const levels = planned.pass.choose(eye.x, eye.y, eye.z, f, e, range);
+      const drawn = planned.drawn;
+      for (let i = 0; i < drawn.length; i++) {
+        const level = levels[i];
+        if (level === drawn[i]) continue;
+        drawn[i] = level;
+        const entry = layer.entries[i];
         const old = entry.mesh.geometry;
-        const geometry = chunkGeometry(entry.chunk, entry.chunk.lods[level]);
+        const geometry = planned.spares.take(i, level) ?? chunkGeometry(entry.chunk, entry.chunk.lods[level]);
         entry.mesh.geometry = geometry;
         entry.mesh.exaggerate(e);
         if (entry.profondeur) entry.profondeur.geometry = geometry;
-        this.#freeChunkGeometry(old);
-        this.#treeQueue.add(geometry);
+        this.#setAside(old);
+        for (const evicted of planned.spares.keep(i, entry.currentLod, old)) this.#freeChunkGeometry(evicted);
+        if (!geometry.boundsTree) this.#treeQueue.add(geometry);
         entry.currentLod = level;
         rebuilt += 1;
         // Most swaps keep the ray grid; only the box of heights needs a fresh look.
@@ -491,6 +510,13 @@ export class TerrainLayers {
   #pushGrid(): void {
     const grid = this.effectiveGrid();
     for (const layer of this.layers.values()) layer.material.setGrid(grid);
+  }
+
+  /** A geometry kept aside keeps its GPU buffers and normals; its ray structures go until it is drawn again. */
+  #setAside(geometry: THREE.BufferGeometry): void {
+    this.#treeQueue.delete(geometry);
+    geometry.boundsTree = undefined;
+    forgetCellGrid(geometry);
   }
 
   #freeChunkGeometry(geometry: THREE.BufferGeometry): void {

@@ -1,0 +1,168 @@
+// Terrain layer figures in Chromium (SwiftShader, frame rate unthrottled) on the 4000 × 4000
+// seamount grid (3,969 chunks), tiled once per page by the real tiler:
+//   frames  the frame figure through addLayer at three poses against bare three.js drawing the
+//           same levels, with the terrain material and with a plain MeshStandardMaterial;
+//   sweep   the zoom from fit-all to 300 m at one pose a frame, through the manager against bare
+//           three.js building the same levels the stock way (computeVertexNormals);
+//   memory  heap (after a collection), GPU buffer bytes and the RSS of the renderer and GPU
+//           processes at each step of a layer's life, against the terrain's own bytes; then 20
+//           openings and closings.
+// One page a run, the sides alternating inside it. Prints min / median / max of the runs.
+// Run: taskset -c 0-3 node bench/scene/terrain_layer_figures.mjs frames|sweep|memory [runs=3] [frames]
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { SWIFTSHADER, UNTHROTTLED, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
+import { peakRss } from '../terrain/ceiling_page.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const [what = 'frames', runsArg = '3', framesArg] = process.argv.slice(2);
+const runs = Number(runsArg);
+const frames = Number(framesArg ?? (what === 'sweep' ? 300 : 30));
+
+const { url, server } = await servePageBench('terrain-layer-bench', scenePageHtml(path.join(here, 'terrain_layer_page.ts')));
+const browserServer = await chromium.launchServer({
+  executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
+  headless: true,
+  args: [...SWIFTSHADER, ...UNTHROTTLED],
+});
+const browserPid = browserServer.process().pid;
+const browser = await chromium.connect(browserServer.wsEndpoint());
+
+const sorted = (v) => [...v].sort((a, b) => a - b);
+const median = (v) => sorted(v)[Math.floor(v.length / 2)];
+const mmm = (v, digits = 1) => {
+  const s = sorted(v);
+  return `${s[0].toFixed(digits)} / ${s[Math.floor(s.length / 2)].toFixed(digits)} / ${s.at(-1).toFixed(digits)}`;
+};
+const mb = (b) => b / 2 ** 20;
+
+async function openPage() {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 720 } });
+  const warnings = [];
+  page.on('pageerror', (e) => console.error('page error:', e.message));
+  page.on('console', (m) => {
+    if (/too many active webgl contexts/i.test(m.text())) warnings.push(m.text());
+    if (m.type() === 'error' || m.text().startsWith('tiled')) process.stderr.write(`  ${m.text()}\n`);
+  });
+  await page.goto(url);
+  await page.evaluate(() => window.terrainMemory.tile());
+  return { page, warnings };
+}
+
+async function framesFigure() {
+  const sides = [
+    ['manager', 'terrain'],
+    ['bare', 'terrain'],
+    ['manager', 'standIn'],
+    ['bare', 'standIn'],
+  ];
+  const got = Object.fromEntries(sides.map(([s, l]) => [`${s} ${l}`, []]));
+  for (let r = 0; r < runs; r++) {
+    const { page } = await openPage();
+    for (const [side, look] of r % 2 === 0 ? sides : [...sides].reverse()) {
+      got[`${side} ${look}`].push(await page.evaluate(([s, l, n]) => window.terrainFrames(s, l, n), [side, look, frames]));
+      process.stderr.write(`run ${r + 1} ${side} ${look} done\n`);
+    }
+    await page.close();
+  }
+  console.log(`\nFrames through addLayer, ${runs} runs of ${frames} frames a pose, 1280 × 720; min / median / max of the runs, ms`);
+  console.log('| material | pose | measure | manager | bare three.js | ratio (medians) |');
+  console.log('|---|---|---|---|---|---|');
+  for (const look of ['terrain', 'standIn']) {
+    const m = got[`manager ${look}`];
+    const b = got[`bare ${look}`];
+    m[0].forEach((pose, i) => {
+      for (const key of ['medianMs', 'p95Ms', 'mainThreadMs', 'drawCalls']) {
+        const mv = m.map((x) => x[i][key]);
+        const bv = b.map((x) => x[i][key]);
+        console.log(`| ${look} | ${pose.pose} | ${key} | ${mmm(mv)} | ${mmm(bv)} | ${(median(mv) / median(bv)).toFixed(2)} |`);
+      }
+      const differ = m[0][i].levels.filter((l, k) => l !== b[0][i].levels[k]).length;
+      if (look === 'terrain') console.log(`|  | ${pose.pose} | chunks whose level differs between the sides | ${differ} | | |`);
+    });
+  }
+}
+
+async function sweepFigure() {
+  const got = { manager: [], bare: [] };
+  for (let r = 0; r < runs; r++) {
+    const { page } = await openPage();
+    for (const side of r % 2 === 0 ? ['manager', 'bare'] : ['bare', 'manager']) {
+      got[side].push(await page.evaluate(([s, n]) => window.terrainSweep(s, n), [side, frames]));
+      process.stderr.write(`run ${r + 1} ${side} done\n`);
+    }
+    await page.close();
+  }
+  console.log(`\nZoom from fit-all to 300 m, ${frames} frames, ${runs} runs; min / median / max of the runs, ms`);
+  console.log('| measure | manager (layer rebuild) | bare three.js (stock rebuild) | ratio (medians) |');
+  console.log('|---|---|---|---|');
+  for (const key of ['rebuilt', 'intervalMedianMs', 'intervalMaxMs', 'workMedianMs', 'workMaxMs', 'workSumMs', 'spikeMax', 'spikeP99']) {
+    const mv = got.manager.map((x) => x[key]);
+    const bv = got.bare.map((x) => x[key]);
+    console.log(`| ${key} | ${mmm(mv)} | ${mmm(bv)} | ${(median(mv) / median(bv)).toFixed(2)} |`);
+  }
+  for (const side of ['manager', 'bare']) {
+    console.log(`${side}: longest frame interval / median ${mmm(got[side].map((x) => x.intervalMaxMs / x.intervalMedianMs), 2)}`);
+  }
+}
+
+async function memoryFigure() {
+  const rows = [];
+  for (let r = 0; r < runs; r++) {
+    const { page, warnings } = await openPage();
+    const cdp = await page.context().newCDPSession(page);
+    const heap = async () => {
+      await cdp.send('HeapProfiler.collectGarbage');
+      await cdp.send('HeapProfiler.collectGarbage');
+      const u = await cdp.send('Runtime.getHeapUsage');
+      return u.usedSize + (u.backingStorageSize ?? 0);
+    };
+    const rss = () => ({ renderer: peakRss(browserPid, '--type=renderer'), gpu: peakRss(browserPid, '--type=gpu-process') });
+    const { meshBytes } = await page.evaluate(() => window.terrainMemory.tile());
+    const step = async (name) => {
+      const out = await page.evaluate((n) => window.terrainMemory[n](), name);
+      return { ...out, heap: await heap(), rss: rss() };
+    };
+    const before = { heap: await heap(), rss: rss() };
+    const fresh = await step('fresh');
+    const fit = await step('fitAll');
+    const zoom = await step('zoom');
+    const removed = await step('remove');
+    const closed = await step('close');
+    const refs = await page.evaluate(() => window.terrainMemory.refsCleared());
+    const cycles = [];
+    for (let c = 0; c < 20; c++) {
+      await page.evaluate(() => window.terrainMemory.cycle());
+      cycles.push(await heap());
+    }
+    rows.push({ meshBytes, before, fresh, fit, zoom, removed, closed, refs, cycles, warnings: warnings.length });
+    await page.close();
+    process.stderr.write(`run ${r + 1} done\n`);
+  }
+  const m = rows[0].meshBytes;
+  console.log(`\nMemory of the layer, ${runs} runs; the terrain's own bytes ${mb(m).toFixed(0)} MB; min / median / max of the runs`);
+  console.log('| step | heap added, MB | GPU buffers, MB | share of the terrain | renderer RSS, MB | GPU process RSS, MB | renderer.info |');
+  console.log('|---|---|---|---|---|---|---|');
+  for (const name of ['fresh', 'fit', 'zoom', 'removed', 'closed']) {
+    const heapAdded = rows.map((x) => mb(x[name].heap - x.fresh.heap));
+    const gpu = rows.map((x) => mb(x[name].gpuBytes - x.fresh.gpuBytes));
+    const share = rows.map((x) => (x[name].heap - x.fresh.heap + x[name].gpuBytes - x.fresh.gpuBytes) / x.meshBytes);
+    const info = JSON.stringify(rows[0][name].info ?? '');
+    console.log(
+      `| ${name} | ${mmm(heapAdded)} | ${mmm(gpu)} | ${mmm(share, 3)} | ${mmm(rows.map((x) => mb(x[name].rss.renderer)))} | ${mmm(rows.map((x) => mb(x[name].rss.gpu)))} | ${info} |`,
+    );
+  }
+  console.log(`drawn after removing the layer: ${rows[0].removed.drawn.join(', ') || 'nothing'}`);
+  console.log(`trees still queued at fit-all / after the zoom: ${rows.map((x) => `${x.fit.pendingTrees}/${x.zoom.pendingTrees}`).join(', ')}`);
+  console.log(`WeakRefs cleared after closing (manager, chunk mesh): ${rows.map((x) => `${x.refs.manager}/${x.refs.chunk}`).join(', ')}`);
+  console.log(`heap after closing against before the scene, MB: ${mmm(rows.map((x) => mb(x.closed.heap - x.before.heap)))}`);
+  console.log(`20 openings: heap after the last against after the first, MB: ${mmm(rows.map((x) => mb(x.cycles.at(-1) - x.cycles[0])))}`);
+  console.log(`20 openings: largest heap over the first, MB: ${mmm(rows.map((x) => mb(Math.max(...x.cycles) - x.cycles[0])))}`);
+  console.log(`too-many-contexts warnings: ${rows.map((x) => x.warnings).join(', ')}`);
+}
+
+await { frames: framesFigure, sweep: sweepFigure, memory: memoryFigure }[what]();
+await browser.close();
+await browserServer.close();
+server.close();

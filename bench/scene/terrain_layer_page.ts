@@ -1,0 +1,408 @@
+// The page the terrain layer figures load: the 4000 × 4000 seamount grid of the terrain benches,
+// tiled once by the real tiler, then drawn through `addLayer` by the scene manager ("manager") or
+// by a bare three.js loop with the same renderer options, lights, fog, material and the levels the
+// layer rule picks, each geometry built the stock way ("bare"). Three figures: frames at three
+// poses, the zoom from fit-all to 300 m, and the memory of a layer and of 20 openings.
+import * as THREE from 'three';
+import { createTerrainMaterial, tileElevationGrid, type TerrainChunk, type TerrainMesh, type TerrainMeta } from '../../web/terrain/index';
+import { replaceTiming, SceneManager } from '../../web/scene/index';
+import { fitBox } from '../../web/scene/terrain/framing';
+import { LevelPass } from '../../web/scene/terrain/levelPass';
+import { pixelsPerMetre } from '../../web/scene/terrain/lodRule';
+import { positionsBox } from '../../web/scene/terrain/chunkGeometry';
+import { seamountGrid } from '../terrain/benchGrid';
+
+type Side = 'manager' | 'bare';
+type Look = 'terrain' | 'standIn';
+const FOV = 50;
+const THROTTLE_MS = 150;
+
+// GPU buffer bytes alive, from every buffer the page's WebGL contexts hold.
+const bufferBytes = new Map<WebGLBuffer, number>();
+const gl2 = WebGL2RenderingContext.prototype;
+const bufferData = gl2.bufferData;
+gl2.bufferData = function (this: WebGL2RenderingContext, ...args: unknown[]) {
+  const buffer = this.getParameter(args[0] === this.ELEMENT_ARRAY_BUFFER ? this.ELEMENT_ARRAY_BUFFER_BINDING : this.ARRAY_BUFFER_BINDING) as WebGLBuffer | null;
+  const data = args[1];
+  const bytes = typeof data === 'number' ? data : ((data as ArrayBufferView | null)?.byteLength ?? 0);
+  if (buffer) bufferBytes.set(buffer, bytes);
+  return (bufferData as (...a: unknown[]) => void).apply(this, args);
+} as typeof gl2.bufferData;
+const deleteBuffer = gl2.deleteBuffer;
+gl2.deleteBuffer = function (this: WebGL2RenderingContext, buffer: WebGLBuffer | null) {
+  if (buffer) bufferBytes.delete(buffer);
+  return deleteBuffer.call(this, buffer);
+};
+const gpuBytes = () => [...bufferBytes.values()].reduce((a, b) => a + b, 0);
+
+let mesh: TerrainMesh | null = null;
+let meshBytes = 0;
+
+function tiled(): TerrainMesh {
+  if (mesh) return mesh;
+  let meta: TerrainMeta | null = null;
+  const chunks: TerrainChunk[] = [];
+  const started = performance.now();
+  tileElevationGrid(seamountGrid(4000), undefined, { meta: (m) => (meta = m), chunk: (c) => chunks.push(c) });
+  mesh = { ...(meta as unknown as TerrainMeta), chunks };
+  for (const c of chunks) for (const l of c.lods) meshBytes += l.positions.byteLength + l.indices.byteLength + l.elevations.byteLength + l.edgeFade.byteLength;
+  console.log(`tiled ${chunks.length} chunks in ${((performance.now() - started) / 1000).toFixed(1)} s`);
+  return mesh;
+}
+
+const container = () => document.getElementById('vue')!;
+const frame = () => new Promise<number>((resolve) => requestAnimationFrame(resolve));
+const quantile = (values: number[], q: number) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+};
+
+function meshBox(m: TerrainMesh): THREE.Box3 {
+  const box = new THREE.Box3();
+  for (const c of m.chunks) box.union(positionsBox(c.lods[c.lods.length - 1].positions));
+  return box;
+}
+
+interface Pose {
+  name: string;
+  position: THREE.Vector3;
+  target: THREE.Vector3;
+}
+
+function fitPose(box: THREE.Box3): Pose {
+  const el = container();
+  const fit = fitBox(box, { fovDeg: FOV, aspect: el.clientWidth / el.clientHeight, width: el.clientWidth, height: el.clientHeight, occlusion: { gauche: 0, droite: 0, haut: 0 } })!;
+  return { name: 'fit-all', position: fit.position, target: fit.centre };
+}
+
+function poses(box: THREE.Box3): Pose[] {
+  const c = box.getCenter(new THREE.Vector3());
+  const ground = new THREE.Vector3(c.x, box.min.y + 0.6 * (box.max.y - box.min.y), c.z);
+  return [
+    fitPose(box),
+    { name: 'oblique 2 km', position: ground.clone().add(new THREE.Vector3(0, 1414, 1414)), target: ground },
+    { name: 'grazing 100 m', position: new THREE.Vector3(c.x, box.min.y + 300, c.z + 6000), target: new THREE.Vector3(c.x, box.min.y, c.z - 3000) },
+  ];
+}
+
+/** Zoom from fit-all to 300 m from the centre at a fixed pace. */
+function sweepPoses(box: THREE.Box3, count: number): Pose[] {
+  const fit = fitPose(box);
+  const dir = fit.position.clone().sub(fit.target);
+  const d0 = dir.length();
+  dir.normalize();
+  return Array.from({ length: count }, (_, i) => ({
+    name: `sweep ${i}`,
+    position: fit.target.clone().addScaledVector(dir, d0 * (300 / d0) ** (i / (count - 1))),
+    target: fit.target,
+  }));
+}
+
+function standIn(): THREE.MeshStandardMaterial {
+  return new THREE.MeshStandardMaterial({ color: 0x7a8c99, roughness: 0.9 });
+}
+
+function stockGeometry(chunk: TerrainChunk, level: number): THREE.BufferGeometry {
+  const lod = chunk.lods[level];
+  const g = new THREE.BufferGeometry();
+  g.setAttribute('position', new THREE.BufferAttribute(lod.positions, 3));
+  g.setAttribute('elevation', new THREE.BufferAttribute(lod.elevations, 1));
+  g.setAttribute('edgeFade', new THREE.BufferAttribute(lod.edgeFade, 1));
+  g.setIndex(new THREE.BufferAttribute(lod.indices, 1));
+  g.computeVertexNormals();
+  g.computeBoundingBox();
+  g.computeBoundingSphere();
+  return g;
+}
+
+/** One drawing side: a scene, its loop timed frame by frame, and a way to set the pose. */
+interface Stage {
+  camera: THREE.PerspectiveCamera;
+  renderer: THREE.WebGLRenderer;
+  setPose(pose: Pose): void;
+  levels(): number[];
+  samples: { start: number; work: number; calls: number }[];
+  recording: boolean;
+  dispose(): void;
+}
+
+function managerStage(m: TerrainMesh, look: Look): Stage {
+  const samples: Stage['samples'] = [];
+  let manager: SceneManager | null = null;
+  const stage: Stage = {
+    samples,
+    recording: false,
+    camera: null!,
+    renderer: null!,
+    setPose(pose) {
+      manager!.camera.position.copy(pose.position);
+      manager!.controls.target.copy(pose.target);
+      manager!.camera.lookAt(pose.target);
+      manager!.controls.update();
+      manager!.updateFog(performance.now(), true);
+    },
+    levels: () => manager!.terrain.layers.get('t')!.entries.map((e) => e.currentLod),
+    dispose() {
+      restore();
+      manager!.dispose();
+    },
+  };
+  const restore = replaceTiming({
+    requestFrame: (step) =>
+      requestAnimationFrame((t) => {
+        const start = performance.now();
+        step(t);
+        if (stage.recording) samples.push({ start, work: performance.now() - start, calls: manager!.renderer.info.render.calls });
+      }),
+  });
+  manager = new SceneManager(container());
+  manager.addLayer('t', m);
+  if (look === 'standIn') {
+    const material = standIn();
+    for (const e of manager.terrain.layers.get('t')!.entries) e.mesh.material = material;
+  }
+  stage.camera = manager.camera;
+  stage.renderer = manager.renderer as THREE.WebGLRenderer;
+  return stage;
+}
+
+function bareStage(m: TerrainMesh, look: Look): Stage {
+  const el = container();
+  const renderer = new THREE.WebGLRenderer({ antialias: true, logarithmicDepthBuffer: true });
+  renderer.setPixelRatio(Math.min(devicePixelRatio, 2));
+  renderer.setSize(el.clientWidth, el.clientHeight);
+  el.append(renderer.domElement);
+  const scene = new THREE.Scene();
+  scene.background = new THREE.Color(0x0b0d11);
+  scene.fog = new THREE.Fog(0x0b0d11, 800, 30_000);
+  const camera = new THREE.PerspectiveCamera(FOV, el.clientWidth / el.clientHeight, 0.5, 200_000);
+  scene.add(new THREE.HemisphereLight(0x8fb2c9, 0x2a3a44, 0.55));
+  const headlight = new THREE.DirectionalLight(0xffffff, 1.1);
+  headlight.target.position.set(0, 0, -1);
+  camera.add(headlight, headlight.target);
+  scene.add(camera);
+  const material = look === 'standIn' ? standIn() : createTerrainMaterial(m.elevationRange, 'deep', { supportsEdgeFade: true });
+  if (look === 'terrain') (material as ReturnType<typeof createTerrainMaterial>).setCourbeTons(true);
+  const pass = new LevelPass(m.chunks);
+  const range = Math.max(1, m.elevationRange.max - m.elevationRange.min);
+  const current = m.chunks.map((c) => c.lods.length - 1);
+  const meshes = m.chunks.map((c, i) => {
+    const mesh = new THREE.Mesh(stockGeometry(c, current[i]), material);
+    mesh.matrixAutoUpdate = false;
+    scene.add(mesh);
+    return mesh;
+  });
+  let lastLod = 0;
+  const samples: Stage['samples'] = [];
+  let running = true;
+  const stage: Stage = {
+    samples,
+    recording: false,
+    camera,
+    renderer,
+    setPose(pose) {
+      camera.position.copy(pose.position);
+      camera.lookAt(pose.target);
+      camera.far = Math.max(200_000, (camera.position.distanceTo(pose.target) + 30_000) * 1.2);
+      camera.updateProjectionMatrix();
+      camera.updateMatrixWorld();
+    },
+    levels: () => [...current],
+    dispose() {
+      running = false;
+      for (const mesh of meshes) mesh.geometry.dispose();
+      material.dispose();
+      renderer.dispose();
+      renderer.forceContextLoss();
+      renderer.domElement.remove();
+    },
+  };
+  const tick = (now: number) => {
+    if (!running) return;
+    const start = performance.now();
+    // The same rule on the same throttle as the layer, geometries built the stock way.
+    if (now - lastLod >= THROTTLE_MS) {
+      lastLod = now;
+      const p = camera.position;
+      const levels = pass.choose(p.x, p.y, p.z, pixelsPerMetre(el.clientHeight, FOV), 1, range);
+      for (let i = 0; i < meshes.length; i++) {
+        if (levels[i] === current[i]) continue;
+        meshes[i].geometry.dispose();
+        meshes[i].geometry = stockGeometry(m.chunks[i], levels[i]);
+        current[i] = levels[i];
+      }
+    }
+    renderer.render(scene, camera);
+    if (stage.recording) samples.push({ start, work: performance.now() - start, calls: renderer.info.render.calls });
+    requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(tick);
+  return stage;
+}
+
+const stageFor = (side: Side, look: Look) => (side === 'manager' ? managerStage(tiled(), look) : bareStage(tiled(), look));
+
+interface PoseFigures {
+  pose: string;
+  medianMs: number;
+  p95Ms: number;
+  mainThreadMs: number;
+  drawCalls: number;
+  levels: number[];
+}
+
+async function frames(side: Side, look: Look, count: number): Promise<PoseFigures[]> {
+  const m = tiled();
+  const stage = stageFor(side, look);
+  const out: PoseFigures[] = [];
+  for (const pose of poses(meshBox(m))) {
+    stage.setPose(pose);
+    // Settle: levels passed (every 150 ms) and a few frames drawn with them.
+    const until = performance.now() + 2 * THROTTLE_MS;
+    for (let i = 0; i < 10 || performance.now() < until; i++) await frame();
+    stage.samples.length = 0;
+    stage.recording = true;
+    while (stage.samples.length < count + 1) await frame();
+    stage.recording = false;
+    const s = stage.samples;
+    const intervals = s.slice(1).map((x, i) => x.start - s[i].start);
+    out.push({
+      pose: pose.name,
+      medianMs: quantile(intervals, 0.5),
+      p95Ms: quantile(intervals, 0.95),
+      mainThreadMs: quantile(s.map((x) => x.work), 0.5),
+      drawCalls: s.at(-1)!.calls,
+      levels: stage.levels(),
+    });
+  }
+  stage.dispose();
+  return out;
+}
+
+async function sweep(side: Side, count: number) {
+  const m = tiled();
+  const stage = stageFor(side, 'terrain');
+  const all = sweepPoses(meshBox(m), count);
+  stage.setPose(all[0]);
+  // Until two frames in a row take under a second: SwiftShader's first draws of the fit-all
+  // levels (and the manager's shader warm-up) take many seconds and are no part of the zoom.
+  let quick = 0;
+  for (let i = 0, last = await frame(); i < 200 && quick < 2; i++) {
+    const now = await frame();
+    quick = now - last < 1000 ? quick + 1 : 0;
+    last = now;
+  }
+  let rebuilt = 0;
+  let before = stage.levels();
+  stage.samples.length = 0;
+  stage.recording = true;
+  for (const pose of all) {
+    stage.setPose(pose);
+    await frame();
+    const now = stage.levels();
+    rebuilt += now.filter((l, i) => l !== before[i]).length;
+    before = now;
+  }
+  await frame();
+  stage.recording = false;
+  const s = stage.samples;
+  const intervals = s.slice(1).map((x, i) => x.start - s[i].start);
+  const work = s.map((x) => x.work);
+  // The draw cost falls a thousandfold from fit-all to 300 m, so a hitch is a frame against
+  // the frames around it: its work over the median of the ten either side.
+  const spikes = work.map((w, i) => w / quantile(work.slice(Math.max(0, i - 10), i).concat(work.slice(i + 1, i + 11)), 0.5));
+  stage.dispose();
+  return {
+    spikeMax: Math.max(...spikes),
+    spikeP99: quantile(spikes, 0.99),
+    frames: s.length,
+    rebuilt,
+    intervalMedianMs: quantile(intervals, 0.5),
+    intervalMaxMs: Math.max(...intervals),
+    workMedianMs: quantile(work, 0.5),
+    workMaxMs: Math.max(...work),
+    workSumMs: work.reduce((a, b) => a + b, 0),
+  };
+}
+
+// The memory steps: the Node side takes the heap and the processes' RSS between them.
+let held: SceneManager | null = null;
+let refs: { manager: WeakRef<object>; chunk: WeakRef<object> } | null = null;
+
+const info = (r: THREE.WebGLRenderer | undefined) => (r ? { geometries: r.info.memory.geometries, textures: r.info.memory.textures, programs: r.info.programs?.length ?? 0 } : null);
+
+// A few frames, then every queued ray tree built: the state once the idle slices have caught up
+// (under SwiftShader a fit-all frame takes most of a second and leaves them little idle time).
+async function settle(manager: SceneManager, frames: number) {
+  for (let i = 0; i < frames; i++) await frame();
+  manager.terrain.buildRayTrees(Infinity);
+  await frame();
+}
+
+const memory = {
+  tile() {
+    tiled();
+    return { meshBytes, chunks: mesh!.chunks.length };
+  },
+  async fresh() {
+    held = new SceneManager(container());
+    await settle(held, 30);
+    return { gpuBytes: gpuBytes(), info: info(held.renderer as THREE.WebGLRenderer) };
+  },
+  async fitAll() {
+    held!.addLayer('t', tiled());
+    held!.fitAll();
+    await settle(held!, 10);
+    refs = { manager: new WeakRef(held!), chunk: new WeakRef(held!.terrain.layers.get('t')!.entries[0].mesh) };
+    return { gpuBytes: gpuBytes(), info: info(held!.renderer as THREE.WebGLRenderer), pendingTrees: held!.terrain.pendingRayTrees };
+  },
+  async zoom() {
+    const m = tiled();
+    for (const pose of sweepPoses(meshBox(m), 30)) {
+      held!.camera.position.copy(pose.position);
+      held!.controls.target.copy(pose.target);
+      held!.controls.update();
+      held!.terrain.lastLodRun = 0;
+      await frame();
+    }
+    await settle(held!, 10);
+    return { gpuBytes: gpuBytes(), info: info(held!.renderer as THREE.WebGLRenderer), pendingTrees: held!.terrain.pendingRayTrees };
+  },
+  async remove() {
+    held!.removeLayer('t');
+    await settle(held!, 5);
+    const drawn: string[] = [];
+    held!.scene.traverseVisible((o) => {
+      if ((o as THREE.Mesh).geometry) drawn.push(o.name || o.type);
+    });
+    return { gpuBytes: gpuBytes(), info: info(held!.renderer as THREE.WebGLRenderer), drawn };
+  },
+  async close() {
+    held!.dispose();
+    held = null;
+    await frame();
+    return { gpuBytes: gpuBytes() };
+  },
+  refsCleared: () => ({ manager: refs?.manager.deref() === undefined, chunk: refs?.chunk.deref() === undefined }),
+  /** One opening: a manager, the layer at fit-all, a few frames, closed. */
+  async cycle() {
+    const manager = new SceneManager(container());
+    manager.addLayer('t', tiled());
+    manager.fitAll();
+    for (let i = 0; i < 3; i++) await frame();
+    manager.dispose();
+    await frame();
+    return { gpuBytes: gpuBytes() };
+  },
+};
+
+declare global {
+  interface Window {
+    terrainFrames: typeof frames;
+    terrainSweep: typeof sweep;
+    terrainMemory: typeof memory;
+  }
+}
+window.terrainFrames = frames;
+window.terrainSweep = sweep;
+window.terrainMemory = memory;
