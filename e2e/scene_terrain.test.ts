@@ -95,7 +95,9 @@ describe('terrain layers in the live scene', () => {
     expect(bigNear).toContain(0);
     expect(new Set(bigNear).size).toBeGreaterThan(1);
     expect(bigFar.every((v) => v === 4)).toBe(true);
-    // Two layers drawn, one mark.
+    // Two layers drawn, one mark: levels are chosen before the first draw, which warm-up can delay.
+    await page.waitForFunction(() => win().sceneFixture.terrain.marks() > 0);
+    await page.evaluate(() => win().sceneFixture.nextFrames(2));
     expect(await page.evaluate(() => win().sceneFixture.terrain.marks())).toBe(1);
     await page.evaluate(() => {
       win().sceneFixture.live().removeLayer('small');
