@@ -63,6 +63,8 @@ node bench/terrain_context/blend_figures.mjs
 echo "== scene, sea and overlays"
 taskset -c 0-3 node bench/scene/scene_figures.mjs
 node bench/scene/hover_picks.mjs
+node --expose-gc bench/scene/terrain_lod_sweep.mjs
+for what in frames sweep memory; do taskset -c 0-3 node bench/scene/terrain_layer_figures.mjs "$what"; done
 node bench/scene/context_figures.mjs
 node bench/scene/overlay_figures.mjs
 node bench/sea/sea_pairs.mjs
