@@ -38,6 +38,7 @@ import {
   type GlobeLayout,
 } from './layout';
 import { PinImageCache, type PinImage } from './pinImages';
+import { forgetIndexBuffers, sharedIndexBuffersOf } from './sharedIndexBuffers';
 import { LABEL, pinState } from './pinStyles';
 
 interface Pin {
@@ -768,7 +769,9 @@ export class CesiumHomeGlobe implements HomeGlobe {
     if (widget) {
       const canvas = widget.canvas;
       const gl = canvas.getContext('webgl2') ?? canvas.getContext('webgl');
+      const shared = sharedIndexBuffersOf(widget);
       widget.destroy();
+      forgetIndexBuffers(shared);
       // Chromium keeps a context alive until it is collected; a few home visits would hit its limit.
       gl?.getExtension('WEBGL_lose_context')?.loseContext();
     }
