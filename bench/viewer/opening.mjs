@@ -156,6 +156,10 @@ function probe() {
 const home = mkdtempSync(join(tmpdir(), 'velmora-bench-opening-'));
 const grid = FORMAT === 'geotiff' ? geotiffBytes(home, SIDE) : null;
 const { url, child } = startServeHost(home);
+let stopping = false;
+child.on('exit', (code, signal) => {
+  if (!stopping) console.error(`The host stopped during the run (code ${code}, signal ${signal})`);
+});
 // The data layer with the import worker (as the project load bench builds it), and the scene apart.
 const files = new Map([
   ...(await buildModule(join(root, 'e2e/fixtures/projectTerrainsEntry.ts'), 'data.js', `${PREFIX}data/`)),
@@ -164,7 +168,10 @@ const files = new Map([
 const browser = await chromium.launch({
   executablePath, headless: true,
   // JS_FLAGS (e.g. "--no-opt --no-maglev --no-sparkplug") tells heap growth that is compiled code apart.
+  // The parts' page comes through routing, so Chromium would count it outside loopback and refuse
+  // its socket to the host.
   args: ['--no-first-run', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+    '--disable-features=LocalNetworkAccessChecks',
     ...(process.env.JS_FLAGS ? [`--js-flags=${process.env.JS_FLAGS}`] : [])],
 });
 try {
@@ -230,18 +237,29 @@ try {
     return project.id;
   }, [SIDE, FORMAT, POINTS]);
 
+  // A frame that never comes says what the window showed instead.
+  async function firstTerrainFrame() {
+    try {
+      await page.waitForFunction((mark) => performance.getEntriesByName(mark).length > 0, MARK, { timeout: 300_000 });
+    } catch (error) {
+      const shown = await page.locator('body').innerText().catch(() => '(no page)');
+      await page.screenshot({ path: join(tmpdir(), 'velmora-bench-opening-stuck.png') }).catch(() => {});
+      console.error(`No first terrain frame; the window showed:\n${shown}`);
+      throw error;
+    }
+  }
+
   // The viewer: double click on the card to the first frame with the terrain.
   async function throughViewer() {
     await page.goto(address);
     await page.locator('.home-carte-corps').first().waitFor();
-    const card = page.locator('.home-carte-corps').first();
-    const box = await card.boundingBox();
     await page.evaluate(() => {
       window.__pressedAt = null;
       document.addEventListener('dblclick', () => (window.__pressedAt = performance.now()), { capture: true, once: true });
     });
-    await page.mouse.dblclick(box.x + box.width / 2, box.y + box.height / 2);
-    await page.waitForFunction((mark) => performance.getEntriesByName(mark).length > 0, MARK, { timeout: 300_000 });
+    // Clicked where the card has come to rest: a click on a card still moving may open nothing.
+    await page.locator('.home-carte-corps').first().dblclick();
+    await firstTerrainFrame();
     return page.evaluate((mark) => {
       const run = window.__importRuns.at(-1);
       return { total: performance.getEntriesByName(mark)[0].startTime - window.__pressedAt, workerMs: run.done - run.posted };
@@ -304,13 +322,14 @@ try {
     for (let i = 0; i < count; i++) {
       await page.evaluate((mark) => performance.clearMarks(mark), MARK);
       await page.locator('.home-carte-corps').first().dblclick();
-      await page.waitForFunction((mark) => performance.getEntriesByName(mark).length > 0, MARK, { timeout: 300_000 });
+      await firstTerrainFrame();
       // Let the opening's last steps (thumbnail, warm-up) finish before reading.
       await page.waitForTimeout(1000);
       await cdp.send('HeapProfiler.collectGarbage');
       const { usedSize } = await cdp.send('Runtime.getHeapUsage');
       const { nodes, jsEventListeners } = await cdp.send('Memory.getDOMCounters');
-      readings.push({ heap: usedSize, nodes, listeners: jsEventListeners, ...(await page.evaluate(() => window.__glLive())) });
+      const inDocument = await page.evaluate(() => document.getElementsByTagName('*').length);
+      readings.push({ heap: usedSize, nodes, inDocument, listeners: jsEventListeners, ...(await page.evaluate(() => window.__glLive())) });
       if (SNAPSHOTS && (i === 1 || i === count - 1)) await snapshot(cdp, `viewer-${i + 1}`);
       await page.locator('.titlebar').getByRole('button', { name: 'Back to projects' }).click();
       await page.locator('.home-carte-corps').first().waitFor();
@@ -341,7 +360,7 @@ try {
   const terrain = FORMAT === 'geotiff' ? `${SIDE} x ${SIDE} GeoTIFF` : `${SIDE} x ${SIDE} XYZ`;
   console.log(`terrain: ${terrain}, 2,000 measurements, ${POINTS} points; ${RUNS} runs each, alternating; min / median / max, ms`);
   console.log(`card to first terrain frame (viewer): ${fmt(stats(pick(viewer, 'total')))}`);
-  console.log(`sum of the parts in the same page:    ${fmt(stats(pick(parts, 'total')))}`);
+  console.log(`sum of the parts in their own page:   ${fmt(stats(pick(parts, 'total')))}`);
   console.log(`ratio of the medians: ${ratio.toFixed(2)} (goal at most 1.15)`);
   console.log(`import worker inside the opening:     ${fmt(stats(pick(viewer, 'workerMs')))}`);
   console.log(`import worker alone:                  ${fmt(stats(pick(parts, 'workerMs')))}`);
@@ -354,12 +373,13 @@ try {
     const [first, last] = [readings[0], readings.at(-1)];
     console.log(`${REOPENINGS} openings through the card, at each first terrain frame:`);
     for (const [i, r] of readings.entries())
-      console.log(`  ${String(i + 1).padStart(2)}: heap ${mb(r.heap)} MB; DOM nodes ${r.nodes}, listeners ${r.listeners}; WebGL contexts ${r.contexts}, buffers ${r.buffers} (${mb(r.bufferBytes)} MB), textures ${r.textures} (${mb(r.textureBytes)} MB)`);
+      console.log(`  ${String(i + 1).padStart(2)}: heap ${mb(r.heap)} MB; DOM nodes ${r.nodes} (${r.inDocument} elements in the document), listeners ${r.listeners}; WebGL contexts ${r.contexts}, buffers ${r.buffers} (${mb(r.bufferBytes)} MB), textures ${r.textures} (${mb(r.textureBytes)} MB)`);
     const growth = (a, b) => `${(((b - a) / a) * 100).toFixed(1)} %`;
     if (readings.length > 2) console.log(`last against second (the first in a fresh page compiles the viewer's code): heap ${growth(readings[1].heap, last.heap)}`);
     console.log(`last against first: heap ${growth(first.heap, last.heap)}, buffer bytes ${growth(first.bufferBytes, last.bufferBytes)}, texture bytes ${growth(first.textureBytes, last.textureBytes)} (goal under 5 %)`);
   }
 } finally {
+  stopping = true;
   await browser.close();
   child.kill('SIGTERM');
   rmSync(home, { recursive: true, force: true });
