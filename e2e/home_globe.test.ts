@@ -291,6 +291,8 @@ describe('home globe', () => {
   it('lets each globe it leaves be collected', async () => {
     const page = await openHome();
     const drawButton = page.locator('button', { hasText: 'Draw an area' });
+    const headStyles = () => page.evaluate(() => document.head.querySelectorAll('style').length);
+    const stylesAtFirst = await headStyles();
     const visits = 3;
     for (let i = 0; i < visits; i += 1) {
       await expect.poll(() => drawButton.isEnabled()).toBe(true);
@@ -310,5 +312,6 @@ describe('home globe', () => {
     await cdp.detach();
     // The engine keeps its last drawn tile in a scratch slot, so one globe may stay; never more.
     expect(alive).toBeLessThanOrEqual(1);
+    expect(await headStyles()).toBe(stylesAtFirst);
   }, 120_000);
 });

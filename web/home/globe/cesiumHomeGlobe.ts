@@ -116,6 +116,7 @@ export class CesiumHomeGlobe implements HomeGlobe {
       { brightness: 0.65 },
     );
     this.relayout();
+    const headBefore = new Set(document.head.children);
     const widget = new CesiumWidget(this.host, {
       baseLayer: base,
       skyBox: false,
@@ -128,6 +129,9 @@ export class CesiumHomeGlobe implements HomeGlobe {
       msaaSamples: 1,
     });
     this.widget = widget;
+    // Each widget adds its credits' stylesheet to the head and never takes it away.
+    const creditStyles = [...document.head.children].filter((el) => !headBefore.has(el) && el instanceof HTMLStyleElement);
+    this.cleanups.push(() => creditStyles.forEach((el) => el.remove()));
     const scene = widget.scene;
     scene.fog.enabled = false;
     scene.globe.enableLighting = false;
