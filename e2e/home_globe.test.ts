@@ -287,4 +287,31 @@ describe('home globe', () => {
     expect(warnings).toEqual([]);
     // Twenty engine start-ups in SwiftShader: room for a loaded machine.
   }, 150_000);
+
+  it('lets each globe it leaves be collected', async () => {
+    const page = await openHome();
+    const drawButton = page.locator('button', { hasText: 'Draw an area' });
+    const headStyles = () => page.evaluate(() => document.head.querySelectorAll('style').length);
+    const stylesAtFirst = await headStyles();
+    const visits = 3;
+    for (let i = 0; i < visits; i += 1) {
+      await expect.poll(() => drawButton.isEnabled()).toBe(true);
+      await page.evaluate(() => {
+        const w = window as unknown as { __globes?: WeakRef<Element>[] };
+        (w.__globes ??= []).push(new WeakRef(document.querySelector('.home-globe canvas')!));
+      });
+      const centre = await freeCentre(page);
+      await page.mouse.dblclick(centre.x, centre.y);
+      await page.locator('.visionneuse').waitFor();
+      await page.locator('.titlebar-back').click();
+    }
+    await expect.poll(() => drawButton.isEnabled()).toBe(true);
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('HeapProfiler.collectGarbage');
+    const alive = await page.evaluate(() => (window as unknown as { __globes: WeakRef<Element>[] }).__globes.filter((ref) => ref.deref()).length);
+    await cdp.detach();
+    // The engine keeps its last drawn tile in a scratch slot, so one globe may stay; never more.
+    expect(alive).toBeLessThanOrEqual(1);
+    expect(await headStyles()).toBe(stylesAtFirst);
+  }, 120_000);
 });

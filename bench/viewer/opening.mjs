@@ -1,12 +1,12 @@
 // Opening a project on the real host (serve mode, Chromium): from the double click on its home
-// card to the first frame that shows its terrain, against the sum of the parts in the same page
-// (the project's selects and the source read, the import worker on the same request, a bare
-// scene manager given that mesh, warmed and drawn once). One terrain (a 1000 × 1000 XYZ, or a
-// 2000 × 2000 GeoTIFF with TERRAIN_FORMAT=geotiff), 2,000 measurements and 10,000 points. The two
-// are measured in turn, the order alternating, after a reload each; the import worker is timed
-// the same way in both, from its request to its last message. Then the project is opened ten
-// times over through its card and back home, with the heap and the live WebGL objects read at
-// each first terrain frame.
+// card to the first frame that shows its terrain, against the sum of the parts in a page of their
+// own on the host's origin, with no home globe drawing beside them (the project's selects and the
+// source read, the import worker on the same request, a bare scene manager given that mesh, warmed
+// and drawn once). One terrain (a 1000 × 1000 XYZ, or a 2000 × 2000 GeoTIFF with
+// TERRAIN_FORMAT=geotiff), 2,000 measurements and 10,000 points. The two are measured in turn, the
+// order alternating, after a load each; the import worker is timed the same way in both, from its
+// request to its last message. Then the project is opened ten times over through its card and
+// back home, with the heap and the live WebGL objects read at each first terrain frame.
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -22,6 +22,7 @@ const SIDE = Number(process.env.TERRAIN_SIDE ?? (FORMAT === 'geotiff' ? 2000 : 1
 const RUNS = Number(process.env.OPEN_RUNS ?? 5);
 const REOPENINGS = Number(process.env.REOPENINGS ?? 10);
 const POINTS = Number(process.env.POINTS ?? 10_000);
+const SNAPSHOTS = process.env.SNAPSHOTS ?? null;
 const PREFIX = '/__bench__/opening/';
 const MARK = 'scene-first-terrain-frame';
 
@@ -85,13 +86,26 @@ function probe() {
       });
     }
   };
-  const live = { buffers: new Map(), textures: new Map() };
+  // Per context, and forgotten when its context is lost: a lost context's objects hold no GPU
+  // memory, and holding them here would keep the dropped contexts and their canvases alive.
+  const contexts = new Map();
+  const sum = (key, of) => [...contexts.values()].reduce((a, c) => a + of(c[key]), 0);
+  const bytes = (map) => [...map.values()].reduce((a, b) => a + b, 0);
   window.__glLive = () => ({
-    buffers: live.buffers.size,
-    bufferBytes: [...live.buffers.values()].reduce((a, b) => a + b, 0),
-    textures: live.textures.size,
-    textureBytes: [...live.textures.values()].reduce((a, b) => a + b, 0),
+    contexts: contexts.size,
+    buffers: sum('buffers', (m) => m.size),
+    bufferBytes: sum('buffers', bytes),
+    textures: sum('textures', (m) => m.size),
+    textureBytes: sum('textures', bytes),
   });
+  const liveOf = (gl) => {
+    let c = contexts.get(gl);
+    if (!c && !gl.isContextLost()) {
+      contexts.set(gl, (c = { buffers: new Map(), textures: new Map() }));
+      gl.canvas.addEventListener('webglcontextlost', () => contexts.delete(gl), { once: true });
+    }
+    return c ?? { buffers: new Map(), textures: new Map() };
+  };
   const bound = new WeakMap();
   for (const Context of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
     if (!Context) continue;
@@ -109,19 +123,21 @@ function probe() {
       if (!s) bound.set(gl, (s = { buffers: new Map(), texture: null }));
       return s;
     };
-    wrap('createBuffer', (_, buffer) => buffer && live.buffers.set(buffer, 0));
-    wrap('deleteBuffer', ([buffer]) => live.buffers.delete(buffer));
+    wrap('createBuffer', function (_, buffer) { if (buffer) liveOf(this).buffers.set(buffer, 0); });
+    wrap('deleteBuffer', function ([buffer]) { liveOf(this).buffers.delete(buffer); });
     wrap('bindBuffer', function ([target, buffer]) { state(this).buffers.set(target, buffer); });
     wrap('bufferData', function ([target, data]) {
       const buffer = state(this).buffers.get(target);
+      const live = liveOf(this);
       if (buffer && live.buffers.has(buffer)) live.buffers.set(buffer, typeof data === 'number' ? data : data?.byteLength ?? 0);
     });
-    wrap('createTexture', (_, texture) => texture && live.textures.set(texture, 0));
-    wrap('deleteTexture', ([texture]) => live.textures.delete(texture));
+    wrap('createTexture', function (_, texture) { if (texture) liveOf(this).textures.set(texture, 0); });
+    wrap('deleteTexture', function ([texture]) { liveOf(this).textures.delete(texture); });
     wrap('bindTexture', function ([, texture]) { state(this).texture = texture; });
     // Either (target, level, internal, width, height, border, format, type, pixels) or (…, format, type, source).
     const sized = function (args) {
       const texture = state(this).texture;
+      const live = liveOf(this);
       if (!texture || !live.textures.has(texture) || args[1] !== 0) return;
       const source = args.length === 6 ? args[5] : null;
       const width = source ? source.width ?? source.videoWidth : args[3];
@@ -131,6 +147,7 @@ function probe() {
     wrap('texImage2D', sized);
     if (proto.texStorage2D) wrap('texStorage2D', function ([, , , width, height]) {
       const texture = state(this).texture;
+      const live = liveOf(this);
       if (texture && live.textures.has(texture)) live.textures.set(texture, width * height * 4);
     });
   }
@@ -139,6 +156,10 @@ function probe() {
 const home = mkdtempSync(join(tmpdir(), 'velmora-bench-opening-'));
 const grid = FORMAT === 'geotiff' ? geotiffBytes(home, SIDE) : null;
 const { url, child } = startServeHost(home);
+let stopping = false;
+child.on('exit', (code, signal) => {
+  if (!stopping) console.error(`The host stopped during the run (code ${code}, signal ${signal})`);
+});
 // The data layer with the import worker (as the project load bench builds it), and the scene apart.
 const files = new Map([
   ...(await buildModule(join(root, 'e2e/fixtures/projectTerrainsEntry.ts'), 'data.js', `${PREFIX}data/`)),
@@ -146,7 +167,12 @@ const files = new Map([
 ]);
 const browser = await chromium.launch({
   executablePath, headless: true,
-  args: ['--no-first-run', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'],
+  // JS_FLAGS (e.g. "--no-opt --no-maglev --no-sparkplug") tells heap growth that is compiled code apart.
+  // The parts' page comes through routing, so Chromium would count it outside loopback and refuse
+  // its socket to the host.
+  args: ['--no-first-run', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+    '--disable-features=LocalNetworkAccessChecks',
+    ...(process.env.JS_FLAGS ? [`--js-flags=${process.env.JS_FLAGS}`] : [])],
 });
 try {
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
@@ -161,10 +187,18 @@ try {
     const name = new URL(route.request().url()).pathname;
     const body = files.get(name);
     if (body === undefined) return route.fulfill({ status: 404 });
+    if (name.endsWith('.html')) return route.fulfill({ status: 200, contentType: 'text/html', body });
     return route.fulfill({ status: 200, contentType: 'text/javascript', body: /[iI]mport\.worker/.test(name) ? shim + String(body) : body });
   });
   const page = await context.newPage();
   const address = await url;
+  // The parts' own page on the host's origin: the main page's bridge and nothing else, so no home
+  // globe draws on the same cores while they run.
+  const main = await (await fetch(address)).text();
+  const bridge = /<script>window\.__VELMORA_TRANSPORT__[\s\S]*?<\/script>/.exec(main)?.[0];
+  if (!bridge) throw new Error('The main page carries no bridge');
+  const partsPage = new URL(`${PREFIX}parts.html`, address).href;
+  files.set(`${PREFIX}parts.html`, `<!doctype html><html><head>${bridge}</head><body style="margin:0"></body></html>`);
   await page.goto(address);
   await page.locator('.home-carte, .etat-vide').first().waitFor();
   const load = (p) =>
@@ -203,30 +237,40 @@ try {
     return project.id;
   }, [SIDE, FORMAT, POINTS]);
 
+  // A frame that never comes says what the window showed instead.
+  async function firstTerrainFrame() {
+    try {
+      await page.waitForFunction((mark) => performance.getEntriesByName(mark).length > 0, MARK, { timeout: 300_000 });
+    } catch (error) {
+      const shown = await page.locator('body').innerText().catch(() => '(no page)');
+      await page.screenshot({ path: join(tmpdir(), 'velmora-bench-opening-stuck.png') }).catch(() => {});
+      console.error(`No first terrain frame; the window showed:\n${shown}`);
+      throw error;
+    }
+  }
+
   // The viewer: double click on the card to the first frame with the terrain.
   async function throughViewer() {
     await page.goto(address);
     await page.locator('.home-carte-corps').first().waitFor();
-    const card = page.locator('.home-carte-corps').first();
-    const box = await card.boundingBox();
     await page.evaluate(() => {
       window.__pressedAt = null;
       document.addEventListener('dblclick', () => (window.__pressedAt = performance.now()), { capture: true, once: true });
     });
-    await page.mouse.dblclick(box.x + box.width / 2, box.y + box.height / 2);
-    await page.waitForFunction((mark) => performance.getEntriesByName(mark).length > 0, MARK, { timeout: 300_000 });
+    // Clicked where the card has come to rest: a click on a card still moving may open nothing.
+    await page.locator('.home-carte-corps').first().dblclick();
+    await firstTerrainFrame();
     return page.evaluate((mark) => {
       const run = window.__importRuns.at(-1);
       return { total: performance.getEntriesByName(mark)[0].startTime - window.__pressedAt, workerMs: run.done - run.posted };
     }, MARK);
   }
 
-  // The parts, in a page showing home: selects, source read, worker, bare manager drawn once.
-  // The worker alone runs the viewer's own worker script, as the viewer started it.
+  // The parts, in their own page: selects, source read, worker, bare manager drawn once. The
+  // worker alone runs the viewer's own worker script, as the viewer started it.
   let workerScript = null;
   async function theParts() {
-    await page.goto(address);
-    await page.locator('.home-carte-corps').first().waitFor();
+    await page.goto(partsPage);
     await load(page);
     return page.evaluate(async ([id, mark, script]) => {
       const data = window.__open;
@@ -256,21 +300,37 @@ try {
     }, [projectId, MARK, workerScript]);
   }
 
+  // A heap snapshot after a collection, written to SNAPSHOTS/<name>.heapsnapshot.
+  async function snapshot(cdp, name) {
+    await cdp.send('HeapProfiler.collectGarbage');
+    const chunks = [];
+    const onChunk = ({ chunk }) => chunks.push(chunk);
+    cdp.on('HeapProfiler.addHeapSnapshotChunk', onChunk);
+    await cdp.send('HeapProfiler.takeHeapSnapshot', { reportProgress: false });
+    cdp.off('HeapProfiler.addHeapSnapshotChunk', onChunk);
+    writeFileSync(join(SNAPSHOTS, `${name}.heapsnapshot`), chunks.join(''));
+  }
+
   // Ten openings in one page through the card and back home; the heap after a collection and the
-  // live WebGL objects at each first terrain frame.
+  // live WebGL objects at each first terrain frame. With SNAPSHOTS, a heap snapshot there at the
+  // second opening and at the last.
   async function reopenings(count) {
     const cdp = await context.newCDPSession(page);
+    if (SNAPSHOTS) await cdp.send('HeapProfiler.enable');
     await page.goto(address);
     const readings = [];
     for (let i = 0; i < count; i++) {
       await page.evaluate((mark) => performance.clearMarks(mark), MARK);
       await page.locator('.home-carte-corps').first().dblclick();
-      await page.waitForFunction((mark) => performance.getEntriesByName(mark).length > 0, MARK, { timeout: 300_000 });
+      await firstTerrainFrame();
       // Let the opening's last steps (thumbnail, warm-up) finish before reading.
       await page.waitForTimeout(1000);
       await cdp.send('HeapProfiler.collectGarbage');
       const { usedSize } = await cdp.send('Runtime.getHeapUsage');
-      readings.push({ heap: usedSize, ...(await page.evaluate(() => window.__glLive())) });
+      const { nodes, jsEventListeners } = await cdp.send('Memory.getDOMCounters');
+      const inDocument = await page.evaluate(() => document.getElementsByTagName('*').length);
+      readings.push({ heap: usedSize, nodes, inDocument, listeners: jsEventListeners, ...(await page.evaluate(() => window.__glLive())) });
+      if (SNAPSHOTS && (i === 1 || i === count - 1)) await snapshot(cdp, `viewer-${i + 1}`);
       await page.locator('.titlebar').getByRole('button', { name: 'Back to projects' }).click();
       await page.locator('.home-carte-corps').first().waitFor();
     }
@@ -294,16 +354,18 @@ try {
     }
   }
   const pick = (xs, key) => xs.map((x) => x[key]);
+  if (RUNS > 0) {
   const ratio = stats(pick(viewer, 'total')).median / stats(pick(parts, 'total')).median;
   const workerRatio = stats(pick(viewer, 'workerMs')).median / stats(pick(parts, 'workerMs')).median;
   const terrain = FORMAT === 'geotiff' ? `${SIDE} x ${SIDE} GeoTIFF` : `${SIDE} x ${SIDE} XYZ`;
   console.log(`terrain: ${terrain}, 2,000 measurements, ${POINTS} points; ${RUNS} runs each, alternating; min / median / max, ms`);
   console.log(`card to first terrain frame (viewer): ${fmt(stats(pick(viewer, 'total')))}`);
-  console.log(`sum of the parts in the same page:    ${fmt(stats(pick(parts, 'total')))}`);
+  console.log(`sum of the parts in their own page:   ${fmt(stats(pick(parts, 'total')))}`);
   console.log(`ratio of the medians: ${ratio.toFixed(2)} (goal at most 1.15)`);
   console.log(`import worker inside the opening:     ${fmt(stats(pick(viewer, 'workerMs')))}`);
   console.log(`import worker alone:                  ${fmt(stats(pick(parts, 'workerMs')))}`);
   console.log(`ratio of the medians: ${workerRatio.toFixed(2)} (goal at most 1.05)`);
+  }
 
   if (REOPENINGS > 0) {
     const readings = await reopenings(REOPENINGS);
@@ -311,11 +373,13 @@ try {
     const [first, last] = [readings[0], readings.at(-1)];
     console.log(`${REOPENINGS} openings through the card, at each first terrain frame:`);
     for (const [i, r] of readings.entries())
-      console.log(`  ${String(i + 1).padStart(2)}: heap ${mb(r.heap)} MB; WebGL buffers ${r.buffers} (${mb(r.bufferBytes)} MB), textures ${r.textures} (${mb(r.textureBytes)} MB)`);
+      console.log(`  ${String(i + 1).padStart(2)}: heap ${mb(r.heap)} MB; DOM nodes ${r.nodes} (${r.inDocument} elements in the document), listeners ${r.listeners}; WebGL contexts ${r.contexts}, buffers ${r.buffers} (${mb(r.bufferBytes)} MB), textures ${r.textures} (${mb(r.textureBytes)} MB)`);
     const growth = (a, b) => `${(((b - a) / a) * 100).toFixed(1)} %`;
+    if (readings.length > 2) console.log(`last against second (the first in a fresh page compiles the viewer's code): heap ${growth(readings[1].heap, last.heap)}`);
     console.log(`last against first: heap ${growth(first.heap, last.heap)}, buffer bytes ${growth(first.bufferBytes, last.bufferBytes)}, texture bytes ${growth(first.textureBytes, last.textureBytes)} (goal under 5 %)`);
   }
 } finally {
+  stopping = true;
   await browser.close();
   child.kill('SIGTERM');
   rmSync(home, { recursive: true, force: true });

@@ -38,6 +38,7 @@ import {
   type GlobeLayout,
 } from './layout';
 import { PinImageCache, type PinImage } from './pinImages';
+import { forgetIndexBuffers, sharedIndexBuffersOf } from './sharedIndexBuffers';
 import { LABEL, pinState } from './pinStyles';
 
 interface Pin {
@@ -115,6 +116,7 @@ export class CesiumHomeGlobe implements HomeGlobe {
       { brightness: 0.65 },
     );
     this.relayout();
+    const headBefore = new Set(document.head.children);
     const widget = new CesiumWidget(this.host, {
       baseLayer: base,
       skyBox: false,
@@ -127,6 +129,9 @@ export class CesiumHomeGlobe implements HomeGlobe {
       msaaSamples: 1,
     });
     this.widget = widget;
+    // Each widget adds its credits' stylesheet to the head and never takes it away.
+    const creditStyles = [...document.head.children].filter((el) => !headBefore.has(el) && el instanceof HTMLStyleElement);
+    this.cleanups.push(() => creditStyles.forEach((el) => el.remove()));
     const scene = widget.scene;
     scene.fog.enabled = false;
     scene.globe.enableLighting = false;
@@ -768,7 +773,9 @@ export class CesiumHomeGlobe implements HomeGlobe {
     if (widget) {
       const canvas = widget.canvas;
       const gl = canvas.getContext('webgl2') ?? canvas.getContext('webgl');
+      const shared = sharedIndexBuffersOf(widget);
       widget.destroy();
+      forgetIndexBuffers(shared);
       // Chromium keeps a context alive until it is collected; a few home visits would hit its limit.
       gl?.getExtension('WEBGL_lose_context')?.loseContext();
     }
