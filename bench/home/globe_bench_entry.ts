@@ -292,7 +292,7 @@ async function run() {
   await settled(s.widget);
   const camera = s.widget.camera;
   const target = Cartesian3.fromDegrees(TARGET.lon, TARGET.lat, TARGET.height);
-  const flight = await recorded(() => fly(camera, target, 2.5));
+  const flight = await recorded(() => fly(camera, target, 4));
   await settled(s.widget);
   const dragged = await recorded(() => drag(s, 60));
   await settled(s.widget);

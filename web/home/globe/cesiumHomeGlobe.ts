@@ -347,7 +347,6 @@ export class CesiumHomeGlobe implements HomeGlobe {
     const plate = this.billboards!.add({ ...common, verticalOrigin: VerticalOrigin.TOP, pixelOffset: new Cartesian2(0, LABEL.below) });
     const pin = { marker, position, normal: surfaceNormal(position), dot, plate };
     this.drawPin(pin);
-    this.projected = null;
     return pin;
   }
 
@@ -390,6 +389,7 @@ export class CesiumHomeGlobe implements HomeGlobe {
         const pin = this.pins.get(marker.id);
         if (!pin) {
           this.pins.set(marker.id, this.addPin(marker));
+          this.projected = null;
           added = true;
         } else {
           pin.marker = marker;
