@@ -289,6 +289,7 @@ async function run() {
   const data = projects(PINS);
   const s = side === 'bare' ? bareViewer(data) : await ourGlobe(data);
   (window as unknown as { __side: Side }).__side = s;
+  if (new URLSearchParams(location.search).get('gebco') === 'off') for (let i = 1; i < s.widget.imageryLayers.length; i++) s.widget.imageryLayers.get(i).show = false;
   await settled(s.widget);
   const camera = s.widget.camera;
   const target = Cartesian3.fromDegrees(TARGET.lon, TARGET.lat, TARGET.height);
@@ -307,7 +308,11 @@ declare global {
   }
 }
 
-run().then(
+// With ?wait the script waits for `__go()`, so a profiler can be started first.
+const go = new URLSearchParams(location.search).has('wait')
+  ? new Promise<void>((done) => ((window as unknown as { __go: () => void }).__go = done))
+  : Promise.resolve();
+go.then(run).then(
   (result) => {
     window.__globeBench = result;
     window.webkit?.messageHandlers?.bench?.postMessage(`end ${JSON.stringify(result)}`);

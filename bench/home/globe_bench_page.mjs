@@ -68,7 +68,7 @@ export async function startGlobeBenchPage() {
     logLevel: 'silent',
     oxc: { jsx: { runtime: 'automatic' } },
     worker: { format: 'es' },
-    build: { outDir: path.join(dir, 'dist'), chunkSizeWarningLimit: 1e9 },
+    build: { outDir: path.join(dir, 'dist'), chunkSizeWarningLimit: 1e9, minify: process.env.GLOBE_BENCH_MINIFY !== '0' },
   });
   const server = createServer((req, res) => {
     const address = new URL(req.url, 'http://x');

@@ -21,7 +21,7 @@ async function once(side) {
   try {
     const tab = await context.newPage();
     tab.on('pageerror', (e) => console.error(`${side}: ${e.message}`));
-    await tab.goto(`${page.url}?side=${side}`);
+    await tab.goto(`${page.url}?side=${side}${process.env.GLOBE_QUERY ?? ''}`);
     await tab.waitForFunction(() => window.__globeBench, null, { timeout: 180_000, polling: 500 });
     const result = await tab.evaluate(() => window.__globeBench);
     if (result.error) throw new Error(`${side}: ${result.error}`);
