@@ -8,6 +8,7 @@ import {
   Ellipsoid,
   ImageryLayer,
   Math as CesiumMath,
+  Matrix4,
   PerspectiveFrustum,
   Rectangle,
   SceneTransforms,
@@ -35,15 +36,19 @@ import {
   isValidPosition,
   layoutGlobe,
   outlinePoints,
+  type Box,
   type GlobeLayout,
+  type Size,
 } from './layout';
 import { PinImageCache, type PinImage } from './pinImages';
-import { forgetIndexBuffers, sharedIndexBuffersOf } from './sharedIndexBuffers';
+import { facesCamera, projectPins, surfaceNormal } from './pinProjection';
 import { LABEL, pinState } from './pinStyles';
+import { forgetIndexBuffers, sharedIndexBuffersOf } from './sharedIndexBuffers';
 
 interface Pin {
   marker: GlobeMarker;
   position: Cartesian3;
+  normal: Cartesian3;
   dot: Billboard;
   plate: Billboard;
 }
@@ -54,6 +59,7 @@ const DEFAULT_MARGIN = 1.1;
 const DEFAULT_HEIGHT = 2_000_000;
 const scratch = new Cartesian3();
 
+const sameBox = (a: Box, b: Box) => a.left === b.left && a.top === b.top && a.width === b.width && a.height === b.height;
 const cssColour = (hex: number) => Color.fromCssColorString(`#${hex.toString(16).padStart(6, '0')}`);
 const reducedMotion = () => globalThis.matchMedia?.('(prefers-reduced-motion: reduce)').matches ?? false;
 
@@ -76,7 +82,7 @@ export class CesiumHomeGlobe implements HomeGlobe {
   private pointer: { x: number; y: number } | null = null;
   private pressed = false;
   private footprints: Entity[] = [];
-  private me: { position: Cartesian3; dot: Billboard; plate: Billboard; label: string } | null = null;
+  private me: { position: Cartesian3; normal: Cartesian3; dot: Billboard; plate: Billboard; label: string } | null = null;
   private tid: ImageryLayer | null = null;
   private renderCallbacks = new Set<() => void>();
   private selectHandler: (id: string | null) => void = () => {};
@@ -95,6 +101,9 @@ export class CesiumHomeGlobe implements HomeGlobe {
   private follow: { remembered: { position: Cartesian3; direction: Cartesian3; up: Cartesian3 } | null; wasHome: boolean; framed: boolean } | null =
     null;
   private frameRequested = false;
+  // The pins' frame positions for one camera and layout; hover and clicks reuse them until either moves.
+  private projected: { matrix: Matrix4; canvas: Box; frame: Size; pins: ProjectedPin[] } | null = null;
+  private viewProjection = new Matrix4();
   private cleanups: (() => void)[] = [];
 
   constructor(private readonly frame: HTMLElement) {
@@ -274,17 +283,14 @@ export class CesiumHomeGlobe implements HomeGlobe {
       this.redrawImages();
     }
     const camera = widget.camera.positionWC;
-    const facing = (position: Cartesian3) => {
-      const normal = Ellipsoid.WGS84.geodeticSurfaceNormal(position, new Cartesian3());
-      return Cartesian3.dot(Cartesian3.subtract(camera, position, scratch), normal) >= 0;
-    };
     for (const pin of this.pins.values()) {
-      const show = facing(pin.position);
+      const show = facesCamera(camera, pin.position, pin.normal);
+      if (pin.dot.show === show) continue;
       pin.dot.show = show;
       pin.plate.show = show;
     }
     if (this.me) {
-      const show = facing(this.me.position);
+      const show = facesCamera(camera, this.me.position, this.me.normal);
       this.me.dot.show = show;
       this.me.plate.show = show;
     }
@@ -344,7 +350,7 @@ export class CesiumHomeGlobe implements HomeGlobe {
     const common = { position, disableDepthTestDistance: Number.POSITIVE_INFINITY };
     const dot = this.billboards!.add(common);
     const plate = this.billboards!.add({ ...common, verticalOrigin: VerticalOrigin.TOP, pixelOffset: new Cartesian2(0, LABEL.below) });
-    const pin = { marker, position, dot, plate };
+    const pin = { marker, position, normal: surfaceNormal(position), dot, plate };
     this.drawPin(pin);
     return pin;
   }
@@ -381,16 +387,20 @@ export class CesiumHomeGlobe implements HomeGlobe {
         this.billboards.remove(pin.dot);
         this.billboards.remove(pin.plate);
         this.pins.delete(id);
+        this.projected = null;
       }
       let added = false;
       for (const marker of valid) {
         const pin = this.pins.get(marker.id);
         if (!pin) {
           this.pins.set(marker.id, this.addPin(marker));
+          this.projected = null;
           added = true;
         } else {
           pin.marker = marker;
           pin.position = Cartesian3.fromDegrees(marker.lon, marker.lat);
+          pin.normal = surfaceNormal(pin.position);
+          this.projected = null;
           pin.dot.position = pin.position;
           pin.plate.position = pin.position;
           this.drawPin(pin);
@@ -428,13 +438,19 @@ export class CesiumHomeGlobe implements HomeGlobe {
   }
 
   private projectedPins(): ProjectedPin[] {
-    const out: ProjectedPin[] = [];
-    for (const pin of this.pins.values()) {
-      if (!pin.dot.show) continue;
-      const p = this.project(pin.position);
-      if (p && p.visible) out.push({ id: pin.marker.id, x: p.x, y: p.y });
-    }
-    return out;
+    const widget = this.widget!;
+    const camera = widget.camera;
+    const matrix = Matrix4.multiply(camera.frustum.projectionMatrix, camera.viewMatrix, this.viewProjection);
+    // The engine projects onto the canvas's CSS size.
+    const canvas = { left: this.layout!.canvas.left, top: this.layout!.canvas.top, width: widget.canvas.clientWidth, height: widget.canvas.clientHeight };
+    const frame = this.frameSize();
+    const kept = this.projected;
+    if (kept && Matrix4.equals(kept.matrix, matrix) && sameBox(kept.canvas, canvas) && kept.frame.width === frame.width && kept.frame.height === frame.height)
+      return kept.pins;
+    const placed = Array.from(this.pins.values(), (pin) => ({ id: pin.marker.id, position: pin.position, normal: pin.normal }));
+    const pins = projectPins(placed, { viewProjection: matrix, camera: camera.positionWC, canvas, frame });
+    this.projected = { matrix: matrix.clone(), canvas, frame, pins };
+    return pins;
   }
 
   private pinAt(x: number, y: number): string | null {
@@ -515,7 +531,7 @@ export class CesiumHomeGlobe implements HomeGlobe {
       const common = { position, disableDepthTestDistance: Number.POSITIVE_INFINITY };
       const dot = this.billboards.add(common);
       const plate = this.billboards.add({ ...common, verticalOrigin: VerticalOrigin.TOP, pixelOffset: new Cartesian2(0, LABEL.below) });
-      this.me = { position, dot, plate, label };
+      this.me = { position, normal: surfaceNormal(position), dot, plate, label };
       this.drawMe();
       this.requestFrame();
     });

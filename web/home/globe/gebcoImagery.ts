@@ -1,17 +1,18 @@
-import { Credit, Event, GeographicTilingScheme, Math as CesiumMath, type ImageryProvider } from 'cesium';
+import { Credit, Event, GeographicTilingScheme, Math as CesiumMath, Resource, type ImageryProvider } from 'cesium';
 import { fromByteArray, invoke } from '../../shell';
 
 export type GebcoLayer = 'GEBCO_LATEST_2' | 'GEBCO_LATEST_TID';
 export const GEBCO_IMAGERY_CREDIT = 'Imagery: GEBCO Compilation Group';
 const TILE = 256;
 
-// An image element rather than an ImageBitmap: WebKitGTK's web process crashed uploading bitmaps.
-async function pngImage(bytes: Uint8Array): Promise<HTMLImageElement> {
+// Decoded as the engine decodes its own tiles: a bitmap flipped while decoding where the web view
+// supports that (it uploads without a copy on the main thread), else an image element. A bitmap
+// made without those options crashed WebKitGTK's web process when uploaded.
+async function pngImage(bytes: Uint8Array): Promise<HTMLImageElement | ImageBitmap> {
   const url = URL.createObjectURL(new Blob([bytes as BlobPart], { type: 'image/png' }));
   try {
-    const image = new Image();
-    image.src = url;
-    await image.decode();
+    const image = await new Resource({ url }).fetchImage({ preferImageBitmap: true, flipY: true });
+    if (!image) throw new Error('The map tile could not be decoded.');
     return image;
   } finally {
     URL.revokeObjectURL(url);
