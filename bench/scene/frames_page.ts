@@ -274,6 +274,54 @@ async function captures(): Promise<Record<string, number[]>> {
   return out;
 }
 
+
+// Where a capture's time goes: the render, the copy, the encoding's callback, the read of its
+// bytes, and every loop frame that runs in between.
+async function captureProfile(): Promise<unknown> {
+  const manager = live!;
+  fitAll();
+  await new Promise((resolve) => requestAnimationFrame(resolve));
+  const events: [string, number, number][] = [];
+  let t0 = 0;
+  const wrap = <T extends object>(owner: T, key: keyof T, name: string) => {
+    const original = owner[key] as unknown as (...a: unknown[]) => unknown;
+    (owner as Record<string, unknown>)[key as string] = function (this: unknown, ...a: unknown[]) {
+      const s = performance.now();
+      const r = original.apply(this, a);
+      events.push([name, s - t0, performance.now() - s]);
+      return r;
+    };
+  };
+  wrap(manager.renderer, 'render', 'render');
+  wrap(CanvasRenderingContext2D.prototype, 'drawImage', 'drawImage');
+  const toBlob = HTMLCanvasElement.prototype.toBlob;
+  HTMLCanvasElement.prototype.toBlob = function (done, ...rest) {
+    const s = performance.now();
+    toBlob.call(this, (b) => {
+      events.push(['toBlob done', s - t0, performance.now() - s]);
+      done(b);
+    }, ...rest);
+    events.push(['toBlob call', s - t0, performance.now() - s]);
+  };
+  const arrayBuffer = Blob.prototype.arrayBuffer;
+  Blob.prototype.arrayBuffer = function () {
+    const s = performance.now();
+    return arrayBuffer.call(this).then((v) => {
+      events.push(['arrayBuffer done', s - t0, performance.now() - s]);
+      return v;
+    });
+  };
+  const out: unknown[] = [];
+  for (let i = 0; i < 4; i++) {
+    events.length = 0;
+    t0 = performance.now();
+    await manager.captureFullFrame(['E 512 340 m · N 6 210 400 m', 'Altitude 35.0 m']);
+    out.push({ total: performance.now() - t0, events: events.map(([n, s, d]) => `${n} @${s.toFixed(0)} +${d.toFixed(0)}`) });
+    await new Promise((resolve) => setTimeout(resolve, 200));
+  }
+  return out;
+}
+
 declare global {
   interface Window {
     runSceneBench(mode: Mode, frames: number, fitAllOnly?: boolean): Promise<unknown>;
@@ -293,7 +341,7 @@ if (askedMode) {
   const frames = Number(asked.get('frames') ?? 100);
   const work =
     askedMode === 'captures'
-      ? run('manager', 1, true).then(() => captures())
+      ? run('manager', 1, true).then(() => (asked.has('profile') ? captureProfile() : captures()))
       : run(askedMode as Mode, frames);
   work.then(
     (out) => post(`end ${JSON.stringify(out)}`),

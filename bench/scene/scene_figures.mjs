@@ -2,7 +2,7 @@
 // the capture times against a bare render + copy + PNG encoding, in Chromium
 // (SwiftShader, frame rate unthrottled). Prints min / median / max over the runs.
 // Run: taskset -c 0-3 node bench/scene/scene_figures.mjs [runs=3] [frames=300] [--webkit]
-// --captures: only the capture figures.
+// --captures: only the capture figures. --webkit --profile: where four full frames spend their time.
 // --webkit: the same pages in WebKitGTK under Xvfb (an 800 × 600 window), through the terrain
 // benchmarks' small viewer.
 // (SwiftShader takes every core it is given; taskset keeps it to four.)
@@ -37,6 +37,11 @@ async function inWebkit(query) {
   return out;
 }
 
+if (process.argv.includes('--profile') && webkit) {
+  console.log(JSON.stringify(await inWebkit('mode=captures&profile=1'), null, 1));
+  server.close();
+  process.exit(0);
+}
 const browser = webkit ? null : await launchChromium([...SWIFTSHADER, ...UNTHROTTLED]);
 
 async function once(mode) {

@@ -149,6 +149,8 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
   disposed = false;
   /** Disposal has run. */
   fermee = false;
+  /** Captures whose bytes are still being read; the loop does not draw meanwhile. */
+  drawingHolds = 0;
   /** The vehicle the cockpit flies, or null; the cockpit turns the view offset off. */
   cockpitVehicleId: string | null = null;
   /** The realistic view's lens pass, made with the look and kept until disposal. */
@@ -1414,6 +1416,7 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
     steps.define('depthRuler', () => this.#lireEchelleProfondeur());
     steps.define('draw', ({ dt }) => {
       if (this.warmUp.rendusSuspendus > 0) return;
+      if (this.drawingHolds > 0) return;
       if (this.passeAbysse && this.abysse.active) this.passeAbysse.rendre(dt);
       else this.renderer.render(this.scene, this.camera);
       if (!this.#firstTerrainFrameMarked && this.terrain.hasVisibleChunk()) {

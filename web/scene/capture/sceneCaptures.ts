@@ -2,6 +2,7 @@ import type { SceneManager } from '../SceneManager';
 import { timing } from '../pageTiming';
 import { fullFrameCrop, thumbnailSize } from './captureGeometry';
 import { capturePng } from './capturePng';
+import { holdDrawing } from './drawingHold';
 import { applyThumbnailLook } from './thumbnailLook';
 
 export const THUMBNAIL_CLOSED = 'The 3D view was closed before its thumbnail could be taken.';
@@ -49,5 +50,12 @@ export async function captureFullFrame(manager: SceneManager, captionLines: read
   if (manager.disposed) throw new Error(FRAME_CLOSED);
   const canvas = manager.renderer.domElement;
   const crop = fullFrameCrop(canvas.width, canvas.height);
-  return capturePng(manager, crop.width, crop.height, crop, captionLines);
+  // The captured frame stays on screen until its bytes are read: a loop frame drawn meanwhile
+  // would only slow the encoding (one video frame follows another).
+  const release = holdDrawing(manager);
+  try {
+    return await capturePng(manager, crop.width, crop.height, crop, captionLines);
+  } finally {
+    release();
+  }
 }
