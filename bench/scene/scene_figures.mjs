@@ -2,7 +2,7 @@
 // the capture times against a bare render + copy + PNG encoding, in Chromium
 // (SwiftShader, frame rate unthrottled). Prints min / median / max over the runs.
 // Run: taskset -c 0-3 node bench/scene/scene_figures.mjs [runs=3] [frames=300] [--webkit]
-// --captures: only the capture figures. --webkit --profile: where four full frames spend their time.
+// --captures: only the capture figures; --frames: only the frame figures. --webkit --profile: where four full frames spend their time.
 // --webkit: the same pages in WebKitGTK under Xvfb (an 800 × 600 window), through the terrain
 // benchmarks' small viewer.
 // (SwiftShader takes every core it is given; taskset keeps it to four.)
@@ -14,6 +14,7 @@ import { SWIFTSHADER, UNTHROTTLED, launchChromium, scenePageHtml, servePageBench
 const here = path.dirname(fileURLToPath(import.meta.url));
 const webkit = process.argv.includes('--webkit');
 const capturesOnly = process.argv.includes('--captures');
+const framesOnly = process.argv.includes('--frames');
 const [runs = 3, frames = 300] = process.argv.slice(2).filter((a) => !a.startsWith('--')).map(Number);
 
 const { dir, url, server } = await servePageBench('scene-bench', scenePageHtml(path.join(here, 'frames_page.ts')));
@@ -76,7 +77,7 @@ for (let r = 0; r < (capturesOnly ? 0 : runs); r++) {
   }
 }
 const captureRuns = [];
-for (let r = 0; r < runs; r++) captureRuns.push(await captureRun());
+for (let r = 0; r < (framesOnly ? 0 : runs); r++) captureRuns.push(await captureRun());
 await browser?.close();
 server.close();
 
@@ -104,8 +105,8 @@ for (const key of ['medianMs', 'p95Ms', 'mainThreadMs', 'drawCalls']) {
   console.log(`| ${key} | manager ${mmm(m)} | merged ${mmm(g)} |`);
 }
 }
-console.log(`\nCaptures at ${webkit ? '800 × 600 (the viewer window)' : '1920 × 1080'} (ms, every timing of every run)`);
-for (const [ours, bare] of [['fullFrame', 'bareFullFrame'], ['thumbnail', 'bareThumbnail']]) {
+if (!framesOnly) console.log(`\nCaptures at ${webkit ? '800 × 600 (the viewer window)' : '1920 × 1080'} (ms, every timing of every run)`);
+for (const [ours, bare] of framesOnly ? [] : [['fullFrame', 'bareFullFrame'], ['thumbnail', 'bareThumbnail']]) {
   const o = captureRuns.flatMap((x) => x[ours]);
   const b = captureRuns.flatMap((x) => x[bare]);
   const med = (v) => [...v].sort((x, y) => x - y)[Math.floor(v.length / 2)];
