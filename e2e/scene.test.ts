@@ -242,6 +242,14 @@ describe('captures', () => {
       expect(caption(image, (p) => near(p, inks[theme].halo, 40)), `${theme} caption halo`).toBeGreaterThan(200);
       expect(logo(image, orange), `${theme} logo`).toBeGreaterThan(500);
     }
+    // The loop, kept from drawing while a frame's bytes were read, draws again.
+    const drawn = await page.evaluate(async () => {
+      const info = (window.sceneFixture.live().renderer as unknown as { info: { render: { frame: number } } }).info.render;
+      const before = info.frame;
+      await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+      return info.frame - before;
+    });
+    expect(drawn).toBeGreaterThan(0);
     await collectShaderErrors(page);
   });
 
