@@ -5,7 +5,8 @@
 import * as THREE from 'three';
 import { mergeGeometries } from 'three/examples/jsm/utils/BufferGeometryUtils.js';
 import { replaceTiming, SceneManager } from '../../web/scene/index';
-import { capturePng } from '../../web/scene/capture/capturePng';
+import { thumbnailSize } from '../../web/scene/capture/captureGeometry';
+import { takeThumbnail } from '../../web/scene/capture/sceneCaptures';
 import { tileElevationGrid, type ElevationGrid, type TerrainChunk } from '../../web/terrain/index';
 
 type Mode = 'manager' | 'bare' | 'merged';
@@ -236,7 +237,7 @@ async function run(mode: Mode, frames: number, fitAllOnly = false): Promise<Meas
   return results;
 }
 
-// captureFullFrame and the 1600 px thumbnail against a bare render, copy and PNG
+// captureFullFrame and the thumbnail of at most 1600 px against a bare render, copy and PNG
 // encoding of the same canvas; timed without the warm-up and idle waits.
 async function captures(): Promise<Record<string, number[]>> {
   const manager = live!;
@@ -253,7 +254,8 @@ async function captures(): Promise<Record<string, number[]>> {
     out.getContext('2d')!.drawImage(canvas, 0, 0, width, height);
     await new Promise<Blob | null>((resolve) => out.toBlob(resolve, 'image/png'));
   };
-  const thumbHeight = Math.round((canvas.height * 1600) / canvas.width);
+  // Never enlarged, as the thumbnail is.
+  const thumb = thumbnailSize(canvas.width, canvas.height, 1600);
   const timed = async (work: () => Promise<unknown>) => {
     const start = performance.now();
     await work();
@@ -263,9 +265,9 @@ async function captures(): Promise<Record<string, number[]>> {
   const pairs: [string, () => Promise<unknown>][] = [
     ['fullFrame', () => manager.captureFullFrame(['E 512 340 m · N 6 210 400 m', 'Altitude 35.0 m'])],
     ['bareFullFrame', () => bare(canvas.width, Math.round(canvas.width / (16 / 9)))],
-    // The thumbnail alone, as capturePng does it, without the warm-up and idle waits.
-    ['thumbnail', () => capturePng(manager, 1600, thumbHeight)],
-    ['bareThumbnail', () => bare(1600, thumbHeight)],
+    // The thumbnail without the warm-up and idle waits.
+    ['thumbnail', () => takeThumbnail(manager, 1600)],
+    ['bareThumbnail', () => bare(thumb.width, thumb.height)],
   ];
   for (let i = 0; i < 4; i++) {
     // Ours first, then the bare one first, so neither always follows the other.

@@ -64,7 +64,7 @@ describe('captureThumbnail', () => {
     const before = lookOf(m);
     let during: ReturnType<typeof lookOf> | null = null;
     let offsetDuring: boolean | undefined;
-    renderer.render.mockImplementation(() => {
+    renderer.render.mockImplementationOnce(() => {
       during = lookOf(m);
       offsetDuring = m.camera.view?.enabled;
     });
@@ -179,13 +179,21 @@ describe('the loop while a capture is encoded', () => {
     m.dispose();
   });
 
-  it('draws again at once when the capture render throws', async () => {
+  it.each([
+    ['the capture render', 0, 'render failed'],
+    ['the live redraw after it', 1, null],
+  ])('draws again at once when %s throws', async (_, failing, rejection) => {
     const m = lightScene();
-    (m.renderer as FakeRenderer).render.mockImplementationOnce(() => {
-      throw new Error('render failed');
+    let calls = 0;
+    (m.renderer as FakeRenderer).render.mockImplementation(() => {
+      if (calls++ === failing) throw new Error('render failed');
     });
-    await expect(m.captureFullFrame(['line'])).rejects.toThrow('render failed');
+    const thumbnail = m.captureThumbnail();
+    if (rejection) await expect(thumbnail).rejects.toThrow(rejection);
+    else await vi.waitFor(() => expect(answer).not.toBeNull());
     expect(drew(m)).toBe(true);
+    answer?.(blob);
+    await thumbnail.catch(() => {});
     m.dispose();
   });
 
@@ -199,13 +207,23 @@ describe('the loop while a capture is encoded', () => {
     m.dispose();
   });
 
-  it('lets the next frame draw during a thumbnail, so its look never stays on screen', async () => {
+  it.each([
+    ['a thumbnail', (m: SceneManager) => m.captureThumbnail(), [0x0b0d11, 0xf6f6f8]],
+    ['a full frame beside a panel', (m: SceneManager) => (m.setOcclusion(300, 0), m.captureFullFrame(['line'])), [false, true]],
+    ['a full frame', (m: SceneManager) => m.captureFullFrame(['line']), [false]],
+  ] as const)('%s puts the live picture back on screen before holding the loop', async (_, take, pictures) => {
     const m = lightScene();
-    const thumbnail = m.captureThumbnail();
+    const seen: unknown[] = [];
+    (m.renderer as FakeRenderer).render.mockImplementation(() =>
+      seen.push(pictures[0] === false ? m.camera.view?.enabled === true : (m.scene.background as THREE.Color).getHex()),
+    );
+    const capture = take(m);
     await vi.waitFor(() => expect(answer).not.toBeNull());
-    expect(drew(m)).toBe(true);
+    expect(seen).toEqual(pictures);
+    expect(drew(m)).toBe(false);
     answer!(blob);
-    await thumbnail;
+    await capture;
+    expect(drew(m)).toBe(true);
     m.dispose();
   });
 });
