@@ -197,6 +197,21 @@ describe('the loop while a capture is encoded', () => {
     m.dispose();
   });
 
+  it('keeps the loop from drawing until the last of two overlapping captures is read', async () => {
+    const answers: BlobCallback[] = [];
+    vi.spyOn(HTMLCanvasElement.prototype, 'toBlob').mockImplementation((done: BlobCallback) => answers.push(done));
+    const m = lightScene();
+    const first = m.captureFullFrame(['one']);
+    const second = m.captureFullFrame(['two']);
+    answers[0](blob);
+    await first;
+    expect(drew(m)).toBe(false);
+    answers[1](blob);
+    await second;
+    expect(drew(m)).toBe(true);
+    m.dispose();
+  });
+
   it('draws again after the hold limit when the encoding never answers', async () => {
     vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
     const m = lightScene();
