@@ -239,8 +239,10 @@ async function run(mode: Mode, frames: number, fitAllOnly = false): Promise<Meas
 
 // captureFullFrame and the thumbnail of at most 1600 px against a bare render, copy and PNG
 // encoding of the same canvas; timed without the warm-up and idle waits.
-async function captures(): Promise<Record<string, number[]>> {
+async function captures(unheld = false): Promise<Record<string, number[]>> {
   const manager = live!;
+  // The loop drawing on through each capture, as before it was held.
+  if (unheld) Object.defineProperty(manager, 'drawingHolds', { get: () => 0, set: () => {} });
   // The fit-all view, which the report and the first frames of a video show.
   fitAll();
   await new Promise((resolve) => requestAnimationFrame(resolve));
@@ -327,7 +329,7 @@ async function captureProfile(): Promise<unknown> {
 declare global {
   interface Window {
     runSceneBench(mode: Mode, frames: number, fitAllOnly?: boolean): Promise<unknown>;
-    runCaptureBench(): Promise<unknown>;
+    runCaptureBench(unheld?: boolean): Promise<unknown>;
   }
 }
 window.runSceneBench = run;
@@ -343,7 +345,7 @@ if (askedMode) {
   const frames = Number(asked.get('frames') ?? 100);
   const work =
     askedMode === 'captures'
-      ? run('manager', 1, true).then(() => (asked.has('profile') ? captureProfile() : captures()))
+      ? run('manager', 1, true).then(() => (asked.has('profile') ? captureProfile() : captures(asked.has('unheld'))))
       : run(askedMode as Mode, frames);
   work.then(
     (out) => post(`end ${JSON.stringify(out)}`),

@@ -2,7 +2,8 @@
 // the capture times against a bare render + copy + PNG encoding, in Chromium
 // (SwiftShader, frame rate unthrottled). Prints min / median / max over the runs.
 // Run: taskset -c 0-3 node bench/scene/scene_figures.mjs [runs=3] [frames=300] [--webkit]
-// --captures: only the capture figures; --frames: only the frame figures. --webkit --profile: where four full frames spend their time.
+// --captures: only the capture figures; --frames: only the frame figures; --unheld: captures with
+// the loop drawing on meanwhile. --webkit --profile: where four full frames spend their time.
 // --webkit: the same pages in WebKitGTK under Xvfb (an 800 × 600 window), through the terrain
 // benchmarks' small viewer.
 // (SwiftShader takes every core it is given; taskset keeps it to four.)
@@ -15,6 +16,7 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const webkit = process.argv.includes('--webkit');
 const capturesOnly = process.argv.includes('--captures');
 const framesOnly = process.argv.includes('--frames');
+const unheld = process.argv.includes('--unheld');
 const [runs = 3, frames = 300] = process.argv.slice(2).filter((a) => !a.startsWith('--')).map(Number);
 
 const { dir, url, server } = await servePageBench('scene-bench', scenePageHtml(path.join(here, 'frames_page.ts')));
@@ -58,12 +60,12 @@ async function once(mode) {
 
 // The captures in a 1920 × 1080 view of the same scene at fit-all.
 async function captureRun() {
-  if (webkit) return inWebkit('mode=captures');
+  if (webkit) return inWebkit(`mode=captures${unheld ? '&unheld=1' : ''}`);
   const page = await browser.newPage({ viewport: { width: 1920, height: 1080 } });
   page.on('console', (m) => process.stderr.write(`  ${m.text()}\n`));
   await page.goto(url);
   await page.evaluate(() => window.runSceneBench('manager', 1, true));
-  const captures = await page.evaluate(() => window.runCaptureBench());
+  const captures = await page.evaluate((u) => window.runCaptureBench(u), unheld);
   await page.close();
   return captures;
 }
