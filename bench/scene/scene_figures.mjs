@@ -52,7 +52,8 @@ async function once(mode) {
   const page = await browser.newPage({ viewport: { width: 1280, height: 720 } });
   page.on('pageerror', (e) => console.error(`page error (${mode}):`, e.message));
   page.on('console', (m) => process.stderr.write(`  ${m.text()}\n`));
-  await page.goto(url);
+  // The machine may be loaded: a slow load is no failure.
+  await page.goto(url, { timeout: 0 });
   const results = await page.evaluate(([m, n]) => window.runSceneBench(m, n), [mode, frames]);
   await page.close();
   return { results };
@@ -63,7 +64,8 @@ async function captureRun() {
   if (webkit) return inWebkit(`mode=captures${unheld ? '&unheld=1' : ''}`);
   const page = await browser.newPage({ viewport: { width: 1920, height: 1080 } });
   page.on('console', (m) => process.stderr.write(`  ${m.text()}\n`));
-  await page.goto(url);
+  // The machine may be loaded: a slow load is no failure.
+  await page.goto(url, { timeout: 0 });
   await page.evaluate(() => window.runSceneBench('manager', 1, true));
   const captures = await page.evaluate((u) => window.runCaptureBench(u), unheld);
   await page.close();
