@@ -242,7 +242,7 @@ async function run(mode: Mode, frames: number, fitAllOnly = false): Promise<Meas
 async function captures(unheld = false): Promise<Record<string, number[]>> {
   const manager = live!;
   // The loop drawing on through each capture, as before it was held.
-  if (unheld) Object.defineProperty(manager, 'loopHolds', { get: () => 0, set: () => {} });
+  if (unheld) Object.defineProperty(manager, 'drawingHolds', { get: () => 0, set: () => {} });
   // The fit-all view, which the report and the first frames of a video show.
   fitAll();
   await new Promise((resolve) => requestAnimationFrame(resolve));

@@ -149,8 +149,8 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
   disposed = false;
   /** Disposal has run. */
   fermee = false;
-  /** Captures whose bytes are still being read; the loop pauses meanwhile. */
-  loopHolds = 0;
+  /** Captures whose bytes are still being read; the loop does not draw meanwhile. */
+  drawingHolds = 0;
   /** The vehicle the cockpit flies, or null; the cockpit turns the view offset off. */
   cockpitVehicleId: string | null = null;
   /** The realistic view's lens pass, made with the look and kept until disposal. */
@@ -1319,15 +1319,9 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
       this.frameSteps.run(frame);
     } finally {
       // A step that disposed the scene (or lost the context) leaves no frame pending.
-      if (!this.disposed && this.loopHolds === 0) this.animationFrameId = timing.requestFrame(this.renderLoop);
+      if (!this.disposed) this.animationFrameId = timing.requestFrame(this.renderLoop);
     }
   };
-
-  /** Starts the loop again after a hold, unless a frame is pending or the loop has stopped. */
-  resumeLoop(): void {
-    if (this.disposed || this.loopHolds > 0 || this.animationFrameId !== null) return;
-    this.animationFrameId = timing.requestFrame(this.renderLoop);
-  }
 
   dispose(): void {
     if (this.fermee) return;
@@ -1421,8 +1415,7 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
     });
     steps.define('depthRuler', () => this.#lireEchelleProfondeur());
     steps.define('draw', ({ dt }) => {
-      // The frame already pending when a capture paused the loop.
-      if (this.loopHolds > 0) return;
+      if (this.drawingHolds > 0) return;
       this.drawLiveFrame(dt);
     });
   }

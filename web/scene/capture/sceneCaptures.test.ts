@@ -4,7 +4,7 @@ import { replaceTiming } from '../pageTiming';
 import { SceneManager } from '../SceneManager';
 import { installResizeObservers, manualFrames, setClientSize, type FakeRenderer } from '../testing/fakeEngine';
 import { NO_2D_CONTEXT } from './capturePng';
-import { LOOP_HOLD_LIMIT_MS } from './loopHold';
+import { DRAWING_HOLD_LIMIT_MS } from './drawingHold';
 import { NO_IMAGE_DATA } from './encodePng';
 import { FRAME_CLOSED, THUMBNAIL_CLOSED } from './sceneCaptures';
 
@@ -167,12 +167,11 @@ describe('the loop while a capture is encoded', () => {
   it.each([
     ['its bytes are read', () => answer!(blob), null],
     ['the encoding is empty', () => answer!(null), NO_IMAGE_DATA],
-  ])('a full frame pauses the loop until %s, then it draws again', async (_, end, rejection) => {
+  ])('a full frame keeps the loop from drawing until %s, then it draws again', async (_, end, rejection) => {
     const m = lightScene();
     const capture = m.captureFullFrame(['line']);
     expect([drew(m), drew(m)]).toEqual([false, false]);
-    // Paused, not spinning.
-    expect(frames.pending()).toBe(0);
+    expect(frames.pending()).toBe(1);
     end();
     if (rejection) await expect(capture).rejects.toThrow(rejection);
     else await capture;
@@ -198,7 +197,7 @@ describe('the loop while a capture is encoded', () => {
     m.dispose();
   });
 
-  it('keeps the loop paused until the last of two overlapping captures is read', async () => {
+  it('keeps the loop from drawing until the last of two overlapping captures is read', async () => {
     const answers: BlobCallback[] = [];
     vi.spyOn(HTMLCanvasElement.prototype, 'toBlob').mockImplementation((done: BlobCallback) => answers.push(done));
     const m = lightScene();
@@ -213,21 +212,12 @@ describe('the loop while a capture is encoded', () => {
     m.dispose();
   });
 
-  it('leaves a view closed during the encoding stopped', async () => {
-    const m = lightScene();
-    const capture = m.captureFullFrame(['line']);
-    m.dispose();
-    answer!(blob);
-    await capture;
-    expect(frames.pending()).toBe(0);
-  });
-
   it('draws again after the hold limit when the encoding never answers', async () => {
     vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
     const m = lightScene();
     void m.captureFullFrame(['line']);
     expect(drew(m)).toBe(false);
-    vi.advanceTimersByTime(LOOP_HOLD_LIMIT_MS);
+    vi.advanceTimersByTime(DRAWING_HOLD_LIMIT_MS);
     expect(drew(m)).toBe(true);
     m.dispose();
   });

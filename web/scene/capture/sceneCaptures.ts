@@ -2,7 +2,7 @@ import type { SceneManager } from '../SceneManager';
 import { timing } from '../pageTiming';
 import { fullFrameCrop, thumbnailSize } from './captureGeometry';
 import { capturePng } from './capturePng';
-import { whileEncoding } from './loopHold';
+import { whileEncoding } from './drawingHold';
 import { applyThumbnailLook } from './thumbnailLook';
 
 export const THUMBNAIL_CLOSED = 'The 3D view was closed before its thumbnail could be taken.';
