@@ -212,6 +212,15 @@ describe('the loop while a capture is encoded', () => {
     m.dispose();
   });
 
+  it('leaves a view closed during the encoding stopped', async () => {
+    const m = lightScene();
+    const capture = m.captureFullFrame(['line']);
+    m.dispose();
+    answer!(blob);
+    await capture;
+    expect(frames.pending()).toBe(0);
+  });
+
   it('draws again after the hold limit when the encoding never answers', async () => {
     vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
     const m = lightScene();
