@@ -1415,20 +1415,15 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
     });
     steps.define('depthRuler', () => this.#lireEchelleProfondeur());
     steps.define('draw', ({ dt }) => {
+      if (this.warmUp.rendusSuspendus > 0) return;
       if (this.drawingHolds > 0) return;
-      this.drawLiveFrame(dt);
+      if (this.passeAbysse && this.abysse.active) this.passeAbysse.rendre(dt);
+      else this.renderer.render(this.scene, this.camera);
+      if (!this.#firstTerrainFrameMarked && this.terrain.hasVisibleChunk()) {
+        this.#firstTerrainFrameMarked = true;
+        performance.mark(FIRST_TERRAIN_FRAME_MARK);
+      }
     });
-  }
-
-  /** Draws the live picture, as the loop does, unless a warm-up pass suspends drawing. */
-  drawLiveFrame(dt = 0): void {
-    if (this.warmUp.rendusSuspendus > 0) return;
-    if (this.passeAbysse && this.abysse.active) this.passeAbysse.rendre(dt);
-    else this.renderer.render(this.scene, this.camera);
-    if (!this.#firstTerrainFrameMarked && this.terrain.hasVisibleChunk()) {
-      this.#firstTerrainFrameMarked = true;
-      performance.mark(FIRST_TERRAIN_FRAME_MARK);
-    }
   }
 
   // The ruler's labels stay in the area the panels leave free, unless that is too narrow to read.

@@ -6,7 +6,6 @@ export const DRAWING_HOLD_LIMIT_MS = 3000;
 export interface HoldsDrawing {
   /** Captures that keep the loop from drawing; its clock and other steps go on. */
   drawingHolds: number;
-  drawLiveFrame(): void;
 }
 
 /** Keeps the loop from drawing until the returned function is called (once is enough) or the limit passes. */
@@ -24,19 +23,12 @@ export function holdDrawing(manager: HoldsDrawing, limitMs = DRAWING_HOLD_LIMIT_
 }
 
 /**
- * Waits for a capture's encoding without a loop frame: each one would only delay it. When the
- * captured picture is not the live one (another look, no view offset), the live one is drawn
- * first, so the screen never keeps the capture's.
+ * Waits for a capture's encoding. When the captured picture is the live one, the loop does not
+ * draw meanwhile: a frame drawn then would only delay the bytes. Otherwise (another look, no
+ * view offset) the loop's next frame must put the live picture back on screen.
  */
 export async function whileEncoding<T>(manager: HoldsDrawing, encoding: Promise<T>, liveDiffers: boolean): Promise<T> {
-  if (liveDiffers) {
-    try {
-      manager.drawLiveFrame();
-    } catch {
-      // The loop draws the next frame and reports its own failure.
-      return encoding;
-    }
-  }
+  if (liveDiffers) return encoding;
   const release = holdDrawing(manager);
   try {
     return await encoding;
