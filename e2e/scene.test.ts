@@ -191,6 +191,25 @@ describe('captures', () => {
     const small = decodePng(smallBytes);
     expect([small.width, small.height]).toEqual([480, 280]);
     expect(small.pixel(10, 10).slice(0, 3)).toSatisfy((p: number[]) => near(p, THUMBNAIL));
+    // While a thumbnail is encoded (its encoding held here), the screen shows the live look.
+    await page.evaluate(() => {
+      const w = window as unknown as { answer?: () => void; taking: Promise<Uint8Array> };
+      const toBlob = HTMLCanvasElement.prototype.toBlob;
+      HTMLCanvasElement.prototype.toBlob = function (done, ...rest) {
+        HTMLCanvasElement.prototype.toBlob = toBlob;
+        toBlob.call(this, (b) => (w.answer = () => done(b)), ...rest);
+      };
+      w.taking = window.sceneFixture.live().captureThumbnail(1600);
+    });
+    await page.waitForFunction(() => 'answer' in window);
+    await page.evaluate(() => window.sceneFixture.nextFrames(2));
+    expect((await screenshot(page, 'scene-during-thumbnail')).pixel(40, 40).slice(0, 3)).toSatisfy((p: number[]) => near(p, BACKGROUND.light));
+    const held = await page.evaluate(async () => {
+      const w = window as unknown as { answer: () => void; taking: Promise<Uint8Array> };
+      w.answer();
+      return (await w.taking).length;
+    });
+    expect(held).toBeGreaterThan(0);
     expect(decodePng(await thumbnail(page, 1600)).width).toBe(1600);
     // The very next live frame is light again.
     await page.evaluate(() => window.sceneFixture.nextFrames(1));
@@ -242,6 +261,14 @@ describe('captures', () => {
       expect(caption(image, (p) => near(p, inks[theme].halo, 40)), `${theme} caption halo`).toBeGreaterThan(200);
       expect(logo(image, orange), `${theme} logo`).toBeGreaterThan(500);
     }
+    // The loop, kept from drawing while a frame's bytes were read, draws again.
+    const drawn = await page.evaluate(async () => {
+      const info = (window.sceneFixture.live().renderer as unknown as { info: { render: { frame: number } } }).info.render;
+      const before = info.frame;
+      await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+      return info.frame - before;
+    });
+    expect(drawn).toBeGreaterThan(0);
     await collectShaderErrors(page);
   });
 

@@ -5,7 +5,8 @@
 import * as THREE from 'three';
 import { mergeGeometries } from 'three/examples/jsm/utils/BufferGeometryUtils.js';
 import { replaceTiming, SceneManager } from '../../web/scene/index';
-import { capturePng } from '../../web/scene/capture/capturePng';
+import { thumbnailSize } from '../../web/scene/capture/captureGeometry';
+import { takeThumbnail } from '../../web/scene/capture/sceneCaptures';
 import { tileElevationGrid, type ElevationGrid, type TerrainChunk } from '../../web/terrain/index';
 
 type Mode = 'manager' | 'bare' | 'merged';
@@ -236,10 +237,12 @@ async function run(mode: Mode, frames: number, fitAllOnly = false): Promise<Meas
   return results;
 }
 
-// captureFullFrame and the 1600 px thumbnail against a bare render, copy and PNG
+// captureFullFrame and the thumbnail of at most 1600 px against a bare render, copy and PNG
 // encoding of the same canvas; timed without the warm-up and idle waits.
-async function captures(): Promise<Record<string, number[]>> {
+async function captures(unheld = false): Promise<Record<string, number[]>> {
   const manager = live!;
+  // The loop drawing on through each capture, as before it was held.
+  if (unheld) Object.defineProperty(manager, 'drawingHolds', { get: () => 0, set: () => {} });
   // The fit-all view, which the report and the first frames of a video show.
   fitAll();
   await new Promise((resolve) => requestAnimationFrame(resolve));
@@ -253,7 +256,8 @@ async function captures(): Promise<Record<string, number[]>> {
     out.getContext('2d')!.drawImage(canvas, 0, 0, width, height);
     await new Promise<Blob | null>((resolve) => out.toBlob(resolve, 'image/png'));
   };
-  const thumbHeight = Math.round((canvas.height * 1600) / canvas.width);
+  // Never enlarged, as the thumbnail is.
+  const thumb = thumbnailSize(canvas.width, canvas.height, 1600);
   const timed = async (work: () => Promise<unknown>) => {
     const start = performance.now();
     await work();
@@ -263,9 +267,9 @@ async function captures(): Promise<Record<string, number[]>> {
   const pairs: [string, () => Promise<unknown>][] = [
     ['fullFrame', () => manager.captureFullFrame(['E 512 340 m · N 6 210 400 m', 'Altitude 35.0 m'])],
     ['bareFullFrame', () => bare(canvas.width, Math.round(canvas.width / (16 / 9)))],
-    // The thumbnail alone, as capturePng does it, without the warm-up and idle waits.
-    ['thumbnail', () => capturePng(manager, 1600, thumbHeight)],
-    ['bareThumbnail', () => bare(1600, thumbHeight)],
+    // The thumbnail without the warm-up and idle waits.
+    ['thumbnail', () => takeThumbnail(manager, 1600)],
+    ['bareThumbnail', () => bare(thumb.width, thumb.height)],
   ];
   for (let i = 0; i < 4; i++) {
     // Ours first, then the bare one first, so neither always follows the other.
@@ -274,10 +278,58 @@ async function captures(): Promise<Record<string, number[]>> {
   return out;
 }
 
+
+// Where a capture's time goes: the render, the copy, the encoding's callback, the read of its
+// bytes, and every loop frame that runs in between.
+async function captureProfile(): Promise<unknown> {
+  const manager = live!;
+  fitAll();
+  await new Promise((resolve) => requestAnimationFrame(resolve));
+  const events: [string, number, number][] = [];
+  let t0 = 0;
+  const wrap = <T extends object>(owner: T, key: keyof T, name: string) => {
+    const original = owner[key] as unknown as (...a: unknown[]) => unknown;
+    (owner as Record<string, unknown>)[key as string] = function (this: unknown, ...a: unknown[]) {
+      const s = performance.now();
+      const r = original.apply(this, a);
+      events.push([name, s - t0, performance.now() - s]);
+      return r;
+    };
+  };
+  wrap(manager.renderer, 'render', 'render');
+  wrap(CanvasRenderingContext2D.prototype, 'drawImage', 'drawImage');
+  const toBlob = HTMLCanvasElement.prototype.toBlob;
+  HTMLCanvasElement.prototype.toBlob = function (done, ...rest) {
+    const s = performance.now();
+    toBlob.call(this, (b) => {
+      events.push(['toBlob done', s - t0, performance.now() - s]);
+      done(b);
+    }, ...rest);
+    events.push(['toBlob call', s - t0, performance.now() - s]);
+  };
+  const arrayBuffer = Blob.prototype.arrayBuffer;
+  Blob.prototype.arrayBuffer = function () {
+    const s = performance.now();
+    return arrayBuffer.call(this).then((v) => {
+      events.push(['arrayBuffer done', s - t0, performance.now() - s]);
+      return v;
+    });
+  };
+  const out: unknown[] = [];
+  for (let i = 0; i < 4; i++) {
+    events.length = 0;
+    t0 = performance.now();
+    await manager.captureFullFrame(['E 512 340 m · N 6 210 400 m', 'Altitude 35.0 m']);
+    out.push({ total: performance.now() - t0, events: events.map(([n, s, d]) => `${n} @${s.toFixed(0)} +${d.toFixed(0)}`) });
+    await new Promise((resolve) => setTimeout(resolve, 200));
+  }
+  return out;
+}
+
 declare global {
   interface Window {
     runSceneBench(mode: Mode, frames: number, fitAllOnly?: boolean): Promise<unknown>;
-    runCaptureBench(): Promise<unknown>;
+    runCaptureBench(unheld?: boolean): Promise<unknown>;
   }
 }
 window.runSceneBench = run;
@@ -293,7 +345,7 @@ if (askedMode) {
   const frames = Number(asked.get('frames') ?? 100);
   const work =
     askedMode === 'captures'
-      ? run('manager', 1, true).then(() => captures())
+      ? run('manager', 1, true).then(() => (asked.has('profile') ? captureProfile() : captures(asked.has('unheld'))))
       : run(askedMode as Mode, frames);
   work.then(
     (out) => post(`end ${JSON.stringify(out)}`),

@@ -2,7 +2,8 @@
 // the capture times against a bare render + copy + PNG encoding, in Chromium
 // (SwiftShader, frame rate unthrottled). Prints min / median / max over the runs.
 // Run: taskset -c 0-3 node bench/scene/scene_figures.mjs [runs=3] [frames=300] [--webkit]
-// --captures: only the capture figures.
+// --captures: only the capture figures; --frames: only the frame figures; --unheld: captures with
+// the loop drawing on meanwhile. --webkit --profile: where four full frames spend their time.
 // --webkit: the same pages in WebKitGTK under Xvfb (an 800 × 600 window), through the terrain
 // benchmarks' small viewer.
 // (SwiftShader takes every core it is given; taskset keeps it to four.)
@@ -14,6 +15,8 @@ import { SWIFTSHADER, UNTHROTTLED, launchChromium, scenePageHtml, servePageBench
 const here = path.dirname(fileURLToPath(import.meta.url));
 const webkit = process.argv.includes('--webkit');
 const capturesOnly = process.argv.includes('--captures');
+const framesOnly = process.argv.includes('--frames');
+const unheld = process.argv.includes('--unheld');
 const [runs = 3, frames = 300] = process.argv.slice(2).filter((a) => !a.startsWith('--')).map(Number);
 
 const { dir, url, server } = await servePageBench('scene-bench', scenePageHtml(path.join(here, 'frames_page.ts')));
@@ -37,6 +40,11 @@ async function inWebkit(query) {
   return out;
 }
 
+if (process.argv.includes('--profile') && webkit) {
+  console.log(JSON.stringify(await inWebkit('mode=captures&profile=1'), null, 1));
+  server.close();
+  process.exit(0);
+}
 const browser = webkit ? null : await launchChromium([...SWIFTSHADER, ...UNTHROTTLED]);
 
 async function once(mode) {
@@ -44,7 +52,8 @@ async function once(mode) {
   const page = await browser.newPage({ viewport: { width: 1280, height: 720 } });
   page.on('pageerror', (e) => console.error(`page error (${mode}):`, e.message));
   page.on('console', (m) => process.stderr.write(`  ${m.text()}\n`));
-  await page.goto(url);
+  // The machine may be loaded: a slow load is no failure.
+  await page.goto(url, { timeout: 0 });
   const results = await page.evaluate(([m, n]) => window.runSceneBench(m, n), [mode, frames]);
   await page.close();
   return { results };
@@ -52,12 +61,13 @@ async function once(mode) {
 
 // The captures in a 1920 × 1080 view of the same scene at fit-all.
 async function captureRun() {
-  if (webkit) return inWebkit('mode=captures');
+  if (webkit) return inWebkit(`mode=captures${unheld ? '&unheld=1' : ''}`);
   const page = await browser.newPage({ viewport: { width: 1920, height: 1080 } });
   page.on('console', (m) => process.stderr.write(`  ${m.text()}\n`));
-  await page.goto(url);
+  // The machine may be loaded: a slow load is no failure.
+  await page.goto(url, { timeout: 0 });
   await page.evaluate(() => window.runSceneBench('manager', 1, true));
-  const captures = await page.evaluate(() => window.runCaptureBench());
+  const captures = await page.evaluate((u) => window.runCaptureBench(u), unheld);
   await page.close();
   return captures;
 }
@@ -71,7 +81,7 @@ for (let r = 0; r < (capturesOnly ? 0 : runs); r++) {
   }
 }
 const captureRuns = [];
-for (let r = 0; r < runs; r++) captureRuns.push(await captureRun());
+for (let r = 0; r < (framesOnly ? 0 : runs); r++) captureRuns.push(await captureRun());
 await browser?.close();
 server.close();
 
@@ -99,8 +109,8 @@ for (const key of ['medianMs', 'p95Ms', 'mainThreadMs', 'drawCalls']) {
   console.log(`| ${key} | manager ${mmm(m)} | merged ${mmm(g)} |`);
 }
 }
-console.log(`\nCaptures at ${webkit ? '800 × 600 (the viewer window)' : '1920 × 1080'} (ms, every timing of every run)`);
-for (const [ours, bare] of [['fullFrame', 'bareFullFrame'], ['thumbnail', 'bareThumbnail']]) {
+if (!framesOnly) console.log(`\nCaptures at ${webkit ? '800 × 600 (the viewer window)' : '1920 × 1080'} (ms, every timing of every run)`);
+for (const [ours, bare] of framesOnly ? [] : [['fullFrame', 'bareFullFrame'], ['thumbnail', 'bareThumbnail']]) {
   const o = captureRuns.flatMap((x) => x[ours]);
   const b = captureRuns.flatMap((x) => x[bare]);
   const med = (v) => [...v].sort((x, y) => x - y)[Math.floor(v.length / 2)];

@@ -149,6 +149,8 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
   disposed = false;
   /** Disposal has run. */
   fermee = false;
+  /** Captures whose bytes are still being read; the loop does not draw meanwhile. */
+  drawingHolds = 0;
   /** The vehicle the cockpit flies, or null; the cockpit turns the view offset off. */
   cockpitVehicleId: string | null = null;
   /** The realistic view's lens pass, made with the look and kept until disposal. */
@@ -1425,6 +1427,7 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
       const held = this.#drawHeld;
       this.#drawHeld = false;
       if (held || this.warmUp.rendusSuspendus > 0) return;
+      if (this.drawingHolds > 0) return;
       if (this.passeAbysse && this.abysse.active) this.passeAbysse.rendre(dt);
       else this.renderer.render(this.scene, this.camera);
       if (!this.#firstTerrainFrameMarked && this.terrain.hasVisibleChunk()) {

@@ -4,6 +4,7 @@ import { replaceTiming } from '../pageTiming';
 import { SceneManager } from '../SceneManager';
 import { installResizeObservers, manualFrames, setClientSize, type FakeRenderer } from '../testing/fakeEngine';
 import { NO_2D_CONTEXT } from './capturePng';
+import { DRAWING_HOLD_LIMIT_MS } from './drawingHold';
 import { NO_IMAGE_DATA } from './encodePng';
 import { FRAME_CLOSED, THUMBNAIL_CLOSED } from './sceneCaptures';
 
@@ -63,7 +64,7 @@ describe('captureThumbnail', () => {
     const before = lookOf(m);
     let during: ReturnType<typeof lookOf> | null = null;
     let offsetDuring: boolean | undefined;
-    renderer.render.mockImplementation(() => {
+    renderer.render.mockImplementationOnce(() => {
       during = lookOf(m);
       offsetDuring = m.camera.view?.enabled;
     });
@@ -134,6 +135,104 @@ describe('captureFullFrame', () => {
     arrange();
     if (name === 'a closed view') m.dispose();
     await expect(m.captureFullFrame(['line'])).rejects.toThrow(text);
+    m.dispose();
+  });
+});
+
+describe('the loop while a capture is encoded', () => {
+  let frames: ReturnType<typeof manualFrames>;
+  let answer: BlobCallback | null;
+
+  beforeEach(() => {
+    frames = manualFrames(2);
+    replaceTiming(frames.timing);
+    answer = null;
+    vi.spyOn(HTMLCanvasElement.prototype, 'toBlob').mockImplementation((done: BlobCallback) => {
+      answer = done;
+    });
+  });
+
+  afterEach(() => {
+    vi.useRealTimers();
+  });
+
+  /** Runs one loop frame; whether it drew. */
+  function drew(m: SceneManager): boolean {
+    const render = (m.renderer as FakeRenderer).render;
+    render.mockClear();
+    frames.frame();
+    return render.mock.calls.length > 0;
+  }
+
+  it.each([
+    ['its bytes are read', () => answer!(blob), null],
+    ['the encoding is empty', () => answer!(null), NO_IMAGE_DATA],
+  ])('a full frame keeps the loop from drawing until %s, then it draws again', async (_, end, rejection) => {
+    const m = lightScene();
+    const capture = m.captureFullFrame(['line']);
+    expect([drew(m), drew(m)]).toEqual([false, false]);
+    expect(frames.pending()).toBe(1);
+    end();
+    if (rejection) await expect(capture).rejects.toThrow(rejection);
+    else await capture;
+    expect(drew(m)).toBe(true);
+    m.dispose();
+  });
+
+  it('draws again at once when the capture render throws', async () => {
+    const m = lightScene();
+    (m.renderer as FakeRenderer).render.mockImplementationOnce(() => {
+      throw new Error('render failed');
+    });
+    await expect(m.captureFullFrame(['line'])).rejects.toThrow('render failed');
+    expect(drew(m)).toBe(true);
+    m.dispose();
+  });
+
+  it('keeps the loop from drawing until the last of two overlapping captures is read', async () => {
+    const answers: BlobCallback[] = [];
+    vi.spyOn(HTMLCanvasElement.prototype, 'toBlob').mockImplementation((done: BlobCallback) => answers.push(done));
+    const m = lightScene();
+    const first = m.captureFullFrame(['one']);
+    const second = m.captureFullFrame(['two']);
+    answers[0](blob);
+    await first;
+    expect(drew(m)).toBe(false);
+    answers[1](blob);
+    await second;
+    expect(drew(m)).toBe(true);
+    m.dispose();
+  });
+
+  it('leaves a view closed during the encoding stopped', async () => {
+    const m = lightScene();
+    const capture = m.captureFullFrame(['line']);
+    m.dispose();
+    answer!(blob);
+    await capture;
+    expect(frames.pending()).toBe(0);
+  });
+
+  it('draws again after the hold limit when the encoding never answers', async () => {
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+    const m = lightScene();
+    void m.captureFullFrame(['line']);
+    expect(drew(m)).toBe(false);
+    vi.advanceTimersByTime(DRAWING_HOLD_LIMIT_MS);
+    expect(drew(m)).toBe(true);
+    m.dispose();
+  });
+
+  it.each([
+    ['a thumbnail, in its own look', (m: SceneManager) => m.captureThumbnail()],
+    ['a full frame beside a panel, without the view offset', (m: SceneManager) => (m.setOcclusion(300, 0), m.captureFullFrame(['line']))],
+  ])('lets the next frame put the live picture back during %s', async (_, take) => {
+    const m = lightScene();
+    const capture = take(m);
+    await vi.waitFor(() => expect(answer).not.toBeNull());
+    expect(drew(m)).toBe(true);
+    answer!(blob);
+    await capture;
     m.dispose();
   });
 });

@@ -2,6 +2,7 @@ import type { SceneManager } from '../SceneManager';
 import { timing } from '../pageTiming';
 import { fullFrameCrop, thumbnailSize } from './captureGeometry';
 import { capturePng } from './capturePng';
+import { whileEncoding } from './drawingHold';
 import { applyThumbnailLook } from './thumbnailLook';
 
 export const THUMBNAIL_CLOSED = 'The 3D view was closed before its thumbnail could be taken.';
@@ -32,6 +33,11 @@ export async function captureThumbnail(manager: SceneManager, maxWidth: number):
   await waitForWarmScene(manager);
   // A stopped loop means a closed view or a lost context: either would give a black image.
   if (manager.disposed) throw new Error(THUMBNAIL_CLOSED);
+  return takeThumbnail(manager, maxWidth);
+}
+
+/** The thumbnail once the scene is warm. */
+export function takeThumbnail(manager: SceneManager, maxWidth: number): Promise<Uint8Array> {
   const canvas = manager.renderer.domElement;
   const size = thumbnailSize(canvas.width, canvas.height, maxWidth);
   const restore = applyThumbnailLook(manager);
@@ -42,12 +48,14 @@ export async function captureThumbnail(manager: SceneManager, maxWidth: number):
     // Before the next frame, while only the encoding is still to come.
     restore();
   }
-  return capture;
+  return whileEncoding(manager, capture, true);
 }
 
 export async function captureFullFrame(manager: SceneManager, captionLines: readonly string[]): Promise<Uint8Array> {
   if (manager.disposed) throw new Error(FRAME_CLOSED);
   const canvas = manager.renderer.domElement;
   const crop = fullFrameCrop(canvas.width, canvas.height);
-  return capturePng(manager, crop.width, crop.height, crop, captionLines);
+  // The capture is centred on the camera axis: with a view offset the live picture differs.
+  const offset = manager.camera.view?.enabled === true;
+  return whileEncoding(manager, capturePng(manager, crop.width, crop.height, crop, captionLines), offset);
 }
