@@ -130,7 +130,8 @@ describe('selection, inspector and stages in the project window', () => {
           seen.disconnect();
           let frames = 0;
           const look = () => {
-            const covered = Math.round(viewport.getBoundingClientRect().right - inspector.getBoundingClientRect().left);
+            // Layout boxes, as the glue reads them: the inspector's slide-in transform moves its painted box for a while.
+            const covered = viewport.offsetLeft + viewport.offsetWidth - inspector.offsetLeft;
             if (inspector.offsetWidth > 0 && viewport.style.getPropertyValue('--occ-insp') === `${covered}px`) done(frames);
             else if (++frames > 10) done(frames);
             else requestAnimationFrame(look);
