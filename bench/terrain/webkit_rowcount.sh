@@ -27,7 +27,8 @@ make_home home
 seed_project p-rowcount "Row count"
 go="$XDG_DATA_HOME/com.velmora3.app/bench-go-"
 mkdir -p "$(dirname "$go")"
-script=$(sed -e "s|__RUNS__|$runs|" -e "s|__GO__|'$go'|" "$here/webkit_rowcount_page.js")
+# In a block, so the helpers' names stay the page script's own.
+script=$(echo "{"; cat "$here/webkit_page_helpers.js"; sed -e "s|__RUNS__|$runs|" -e "s|__GO__|'$go'|" "$here/webkit_rowcount_page.js"; echo "}")
 log="$work/page.log"
 : >"$log"
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)

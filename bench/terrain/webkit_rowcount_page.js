@@ -1,29 +1,8 @@
-// Runs in the desktop host's page (VELMORA3_TEST_EVAL) for webkit_rowcount.sh: opens the
+// Runs in the desktop host's page (VELMORA3_TEST_EVAL, after webkit_page_helpers.js) for webkit_rowcount.sh: opens the
 // project's import wizard, reports where its file button is, then, for each run the script
 // allows (a file it makes in the app's data folder), the wizard's own row count of the picked
 // survey and the same slices read with nothing counted. __RUNS__ and __GO__ are filled in.
 (async () => {
-  const ipc = window.__VELMORA_IPC__;
-  const log = (text) => ipc.invoke("test_log", { text });
-  const button = (text) => [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === text);
-  // Settles on the first change to the page after which `find` answers.
-  const seen = (find, ms, what) =>
-    new Promise((resolve, reject) => {
-      const found = find();
-      if (found) return resolve(found);
-      const observer = new MutationObserver(() => {
-        const hit = find();
-        if (!hit) return;
-        observer.disconnect();
-        clearTimeout(timer);
-        resolve(hit);
-      });
-      const timer = setTimeout(() => {
-        observer.disconnect();
-        reject(new Error("no " + what + " within " + ms / 1000 + " s"));
-      }, ms);
-      observer.observe(document.body, { subtree: true, childList: true, characterData: true, attributes: true });
-    });
   const described = () => [...document.querySelectorAll(".coq-fichier-meta")].find((m) => m.textContent.includes("columns"));
   let picked = null;
   document.addEventListener("change", (e) => e.target.files?.[0] && (picked = e.target.files[0]), true);

@@ -38,7 +38,7 @@ stage() {
   local name=$1 source=$2 log="$work/$1.log" peak="$work/$1.peak"
   : >"$log"
   echo 0 >"$peak"
-  start_host "$name" VELMORA3_TEST_EVAL="$(sed "s|__STAGE__|$name|" "$here/webkit_trip_page.js")" VELMORA3_TEST_LOG="$log"
+  start_host "$name" VELMORA3_TEST_EVAL="$(echo "{"; cat "$here/webkit_page_helpers.js"; sed "s|__STAGE__|$name|" "$here/webkit_trip_page.js"; echo "}")" VELMORA3_TEST_LOG="$log"
   node "$here/rss_sampler.mjs" "$host_pid" WebKitWebProcess "$peak" &
   sampler=$!
   find_window

@@ -1,29 +1,8 @@
-// Runs in the desktop host's page (VELMORA3_TEST_EVAL) for webkit_trip.sh. __STAGE__ "import":
+// Runs in the desktop host's page (VELMORA3_TEST_EVAL, after webkit_page_helpers.js) for webkit_trip.sh. __STAGE__ "import":
 // opens the project's import wizard, reports where its file button is and, once the source is
 // picked, imports it to review; "open": opens the project, as a crew does, and waits for its
 // terrains to be rebuilt. Each logs its outcome, then "done".
 (async () => {
-  const ipc = window.__VELMORA_IPC__;
-  const log = (text) => ipc.invoke("test_log", { text });
-  const button = (text) => [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === text);
-  // Settles on the first change to the page after which `find` answers.
-  const seen = (find, ms, what) =>
-    new Promise((resolve, reject) => {
-      const found = find();
-      if (found) return resolve(found);
-      const observer = new MutationObserver(() => {
-        const hit = find();
-        if (!hit) return;
-        observer.disconnect();
-        clearTimeout(timer);
-        resolve(hit);
-      });
-      const timer = setTimeout(() => {
-        observer.disconnect();
-        reject(new Error("no " + what + " within " + ms / 1000 + " s"));
-      }, ms);
-      observer.observe(document.body, { subtree: true, childList: true, characterData: true, attributes: true });
-    });
   const alertText = () => [...document.querySelectorAll("[role=alert]")].map((a) => a.textContent.trim()).filter(Boolean).join(" | ");
   try {
     const card = await seen(() => document.querySelector(".home-carte-corps"), 60000, "home card");

@@ -29,8 +29,8 @@ start_peer() {
 }
 port_of() { python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["port"])' "$work/$1.json"; }
 
-read -r -d '' globe_script <<'EOF' || true
-(async () => {
+# What both page scripts use: the bridge's log, a poll, and the dock's buttons by their text.
+read -r -d '' page_helpers <<'EOF' || true
   const ipc = window.__VELMORA_IPC__;
   const log = (text) => ipc.invoke("test_log", { text });
   const until = (test, ms) => new Promise((resolve) => {
@@ -39,6 +39,9 @@ read -r -d '' globe_script <<'EOF' || true
     poll();
   });
   const button = (text) => [...document.querySelectorAll(".home-dock button")].find((b) => b.textContent === text);
+EOF
+
+read -r -d '' globe_steps <<'EOF' || true
   try {
     const ready = await until(() => button("Draw an area") && !button("Draw an area").disabled, 30000);
     await log("globe=" + (ready ? "ready" : "missing") + " online=" + navigator.onLine);
@@ -50,19 +53,9 @@ read -r -d '' globe_script <<'EOF' || true
   } catch (error) {
     await log("error=" + error);
   }
-})();
 EOF
 
-read -r -d '' offline_script <<'EOF' || true
-(async () => {
-  const ipc = window.__VELMORA_IPC__;
-  const log = (text) => ipc.invoke("test_log", { text });
-  const until = (test, ms) => new Promise((resolve) => {
-    const end = Date.now() + ms;
-    const poll = () => (test() || Date.now() > end ? resolve(test()) : setTimeout(poll, 50));
-    poll();
-  });
-  const button = (text) => [...document.querySelectorAll(".home-dock button")].find((b) => b.textContent === text);
+read -r -d '' offline_steps <<'EOF' || true
   try {
     const ready = await until(() => button("Locate me") && !button("Locate me").disabled, 30000);
     await log("dock=" + (ready ? "ready" : "missing") + " online=" + navigator.onLine);
@@ -72,8 +65,11 @@ read -r -d '' offline_script <<'EOF' || true
   } catch (error) {
     await log("error=" + error);
   }
-})();
 EOF
+
+page_script() { printf '(async () => {\n%s\n%s\n})();\n' "$page_helpers" "$1"; }
+globe_script=$(page_script "$globe_steps")
+offline_script=$(page_script "$offline_steps")
 
 start_display
 make_home home
