@@ -23,12 +23,22 @@ pick_in_chooser() {
   xdotool windowactivate --sync "$chooser" >/dev/null 2>&1 || true
   wait_until 5 bash -c "[[ \$(xdotool getactivewindow 2>/dev/null) == $chooser ]]" || fail "the file chooser did not become active"
   import -window root "$artifacts/chooser.png" 2>/dev/null || true
-  xdotool key --delay 50 ctrl+l
-  xdotool type --delay 20 "$path"
-  # The location entry can take the first Return for its completion; it is pressed until the
-  # chooser closes.
-  for _ in $(seq 10); do
-    xdotool key Return
-    wait_until 1 bash -c "! xdotool search --onlyvisible --name '^Select File\$' >/dev/null 2>&1" && break
+  # Under load a key can be refused (xdotool exits non-zero) or land before the location entry
+  # opens; the path is typed again, up to three times, until the chooser closes.
+  local attempt
+  for attempt in 1 2 3; do
+    xdotool windowactivate --sync "$chooser" >/dev/null 2>&1 || true
+    xdotool key --delay 50 ctrl+l || true
+    xdotool key --delay 50 ctrl+a || true
+    xdotool type --delay 20 "$path" || true
+    # The location entry can take the first Return for its completion.
+    for _ in 1 2 3 4 5; do
+      xdotool key Return || true
+      wait_until 1 chooser_closed && return 0
+    done
+    echo "the file chooser is still open after typing the path (attempt $attempt)" >&2
   done
+  fail "the file chooser did not take the path $path"
 }
+
+chooser_closed() { ! xdotool search --onlyvisible --name '^Select File$' >/dev/null 2>&1; }
