@@ -1,5 +1,5 @@
 import { spawn, type ChildProcess } from 'node:child_process';
-import { existsSync, mkdirSync, readFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readdirSync, readFileSync, statSync } from 'node:fs';
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -88,6 +88,19 @@ async function typeMargin(page: Page, km: number) {
   await field.press('Enter');
 }
 
+/** The margin of the cached copy on disk once both of its files are whole, else null. */
+function storedMarginKm(): number | null {
+  const meta = readdirSync(host.home, { recursive: true, encoding: 'utf8' }).find((f) => f.endsWith(path.join('contexte-e2e', 'gebco', 'metadata.json')));
+  if (!meta) return null;
+  try {
+    const m = JSON.parse(readFileSync(path.join(host.home, meta), 'utf8')) as { marginKm: number; gridWidth: number; gridHeight: number };
+    const bytes = statSync(path.join(host.home, path.dirname(meta), 'elevation.bin')).size;
+    return bytes === m.gridWidth * m.gridHeight * 4 ? m.marginKm : null;
+  } catch {
+    return null;
+  }
+}
+
 const span = (w: Window) => [w.rows[1] - w.rows[0], w.columns[1] - w.columns[0]];
 
 describe('the surrounding seabed against the GEBCO stand-in', () => {
@@ -127,6 +140,8 @@ describe('the surrounding seabed against the GEBCO stand-in', () => {
     await page.getByRole('button', { name: 'Apply' }).click();
     await expect.poll(() => windows().length, { timeout: 30_000 }).toBe(2);
     await expect.poll(() => page.getByRole('button', { name: 'Apply' }).count()).toBe(0);
+    // The wider window is stored before the page goes: the next opening starts from it.
+    await expect.poll(storedMarginKm, { timeout: 30_000 }).toBe(35);
     const [first, wider] = windows();
     expect(span(wider)[0]).toBeGreaterThan(span(first)[0]);
     expect(span(wider)[1]).toBeGreaterThan(span(first)[1]);
