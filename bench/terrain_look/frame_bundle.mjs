@@ -8,6 +8,8 @@ export async function buildFrameBench(out) {
   await build({
     configFile: false,
     logLevel: 'silent',
+    // Library mode leaves process.env to the page, which a browser does not have.
+    define: { 'process.env.NODE_ENV': JSON.stringify('production') },
     build: {
       outDir: path.dirname(out),
       emptyOutDir: false,
