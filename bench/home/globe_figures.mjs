@@ -9,6 +9,18 @@ const spread = (xs, digits = 2) => {
 };
 
 /** `runs`: [{ globe, bare }] page outcomes, one pair per run. */
+/** runs pairs of one run a side, the order swapped each run so neither side always goes first. */
+export async function alternate(runs, once) {
+  const pairs = [];
+  for (let run = 0; run < runs; run++) {
+    const order = run % 2 === 0 ? ['globe', 'bare'] : ['bare', 'globe'];
+    const pair = {};
+    for (const side of order) pair[side] = await once(side);
+    pairs.push(pair);
+  }
+  return pairs;
+}
+
 export function printFigures(title, runs) {
   console.log(title);
   for (const phase of ['flight', 'drag']) {

@@ -5,7 +5,7 @@
 import { execFileSync } from 'node:child_process';
 import { chromium } from 'playwright-core';
 import { startGlobeBenchPage } from './globe_bench_page.mjs';
-import { printFigures } from './globe_figures.mjs';
+import { alternate, printFigures } from './globe_figures.mjs';
 
 const RUNS = Number(process.argv[2] ?? 5);
 const executablePath = process.env.CHROMIUM_PATH ?? execFileSync('which', ['chromium']).toString().trim();
@@ -32,13 +32,7 @@ async function once(side) {
 }
 
 try {
-  const runs = [];
-  for (let run = 0; run < RUNS; run++) {
-    const order = run % 2 === 0 ? ['globe', 'bare'] : ['bare', 'globe'];
-    const pair = {};
-    for (const side of order) pair[side] = await once(side);
-    runs.push(pair);
-  }
+  const runs = await alternate(RUNS, once);
   printFigures(`Chromium, SwiftShader, 1280 x 800, ${RUNS} runs per side in turn; load ${execFileSync('uptime').toString().trim()}`, runs);
 } finally {
   await browser.close();

@@ -6,7 +6,7 @@ import { execFileSync, spawn, spawnSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { startGlobeBenchPage } from './globe_bench_page.mjs';
-import { printFigures } from './globe_figures.mjs';
+import { alternate, printFigures } from './globe_figures.mjs';
 
 const RUNS = Number(process.argv[2] ?? 5);
 const out = path.resolve(import.meta.dirname, '../../build-globe-bench');
@@ -38,13 +38,7 @@ function once(side) {
 }
 
 try {
-  const runs = [];
-  for (let run = 0; run < RUNS; run++) {
-    const order = run % 2 === 0 ? ['globe', 'bare'] : ['bare', 'globe'];
-    const pair = {};
-    for (const side of order) pair[side] = await once(side);
-    runs.push(pair);
-  }
+  const runs = await alternate(RUNS, once);
   printFigures(`WebKitGTK under Xvfb (llvmpipe), 1280 x 800, ${RUNS} runs per side in turn; load ${execFileSync('uptime').toString().trim()}`, runs);
 } finally {
   page.close();
