@@ -215,9 +215,14 @@ void AssetScheme::answer_frame(WebKitURISchemeRequest* request) {
   const auto upload = query_value(uri, "upload");
   const auto offset = query_number(uri, "offset");
   std::variant<FramePiece, std::string> piece = std::string(kFrameRefused) + "the piece declares no length";
-  if (length && upload && !offset) piece = std::string(kFrameRefused) + "the piece declares no offset";
-  else if (length && upload) piece = window->frame_uploads().next(*upload, *declared, *offset, *length);
-  else if (length) piece = window->frame_uploads().open(*declared, *length);
+  try {
+    if (length && upload && !offset) piece = std::string(kFrameRefused) + "the piece declares no offset";
+    else if (length && upload) piece = window->frame_uploads().next(*upload, *declared, *offset, *length);
+    else if (length) piece = window->frame_uploads().open(*declared, *length);
+  } catch (const std::exception& e) {  // no random id to be had
+    finish_with_status(request, 500, e.what());
+    return;
+  }
   if (const auto* refusal = std::get_if<std::string>(&piece)) {
     finish_with_status(request, 400, *refusal);
     return;
