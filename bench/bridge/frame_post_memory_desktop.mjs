@@ -76,16 +76,22 @@ async function session(binary) {
     throw new Error(`No "${text}" from the page`);
   };
   const peaks = new Map();
+  const times = new Map();
   try {
     for (let n = 0; n < steps.length; n++) {
       await waitFor(`ready ${n}`);
       writeFileSync(`/proc/${host.pid}/clear_refs`, '5');
       const rest = memory(host.pid).rss;
+      const start = performance.now();
       writeFileSync(join(data, `go-${n}`), '');
       await waitFor(`done ${n}`);
+      const seconds = (performance.now() - start) / 1000;
       const growth = (memory(host.pid).peak - rest) / MB;
       const name = `${steps[n].command} ${steps[n].size}`;
-      if (n % (RUNS + 1) !== 0) peaks.set(name, [...(peaks.get(name) ?? []), growth]);
+      if (n % (RUNS + 1) !== 0) {
+        peaks.set(name, [...(peaks.get(name) ?? []), growth]);
+        times.set(name, [...(times.get(name) ?? []), seconds]);
+      }
     }
     writeFileSync(join(data, 'go-end'), '');
     while (!exited) await sleep(20);
@@ -95,15 +101,18 @@ async function session(binary) {
     // The engine's helper processes may still be writing their caches for a moment.
     rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   }
-  return peaks;
+  return { peaks, times };
 }
 
 const all = { 'this build': new Map(), baseline: new Map() };
+const allTimes = { 'this build': new Map(), baseline: new Map() };
 for (let round = 0; round < ROUNDS; round++) {
   const both = [['this build', current], ['baseline', baseline]].filter(([, binary]) => binary);
   const order = round % 2 === 0 ? both : [...both].reverse();
   for (const [name, binary] of order) {
-    for (const [step, values] of await session(binary)) all[name].set(step, [...(all[name].get(step) ?? []), ...values]);
+    const { peaks, times } = await session(binary);
+    for (const [step, values] of peaks) all[name].set(step, [...(all[name].get(step) ?? []), ...values]);
+    for (const [step, values] of times) allTimes[name].set(step, [...(allTimes[name].get(step) ?? []), ...values]);
   }
 }
 const stats = (values) => {
@@ -116,5 +125,8 @@ for (const command of COMMANDS) for (const size of SIZES) {
     const s = stats(peaks.get(`${command} ${size}`));
     console.log(`  ${name}: min ${s.min.toFixed(0)} / median ${s.median.toFixed(0)} / max ${s.max.toFixed(0)} MB ` +
       `(${(s.median / size).toFixed(2)}x the payload)`);
+    // From the go to the page's log of the end, through a poll of 20 ms on each side.
+    const t = stats(allTimes[name].get(`${command} ${size}`));
+    console.log(`    call to its end: min ${t.min.toFixed(2)} / median ${t.median.toFixed(2)} / max ${t.max.toFixed(2)} s`);
   }
 }
