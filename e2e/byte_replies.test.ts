@@ -162,10 +162,10 @@ describe('byte replies', () => {
 
 describe('byte arguments of 80 MB', () => {
   it.each([
-    // The fs plug-in writes from the byte node in place; a program command's argument struct holds
-    // its own copy of the bytes beside the call's.
+    // The fs plug-in writes from the byte node in place; a program command's argument struct takes
+    // the node's buffer over.
     { cmd: 'plugin:fs|write_file', key: 'data', most: 1.5 },
-    { cmd: 'bundle_write_file', key: 'bytes', most: 2.5 },
+    { cmd: 'bundle_write_file', key: 'bytes', most: 1.5 },
   ])('$cmd writes them whole with the host peak memory at most $most times the payload', async ({ cmd, key, most }) => {
     const page = await openPage('main', host.urls.main);
     const target = path.join(dataDir(host), `written-${key}.bin`);

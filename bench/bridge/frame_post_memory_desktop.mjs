@@ -1,5 +1,5 @@
 // The desktop window's side of frame_post_memory.mjs (WebKitGTK under Xvfb): peak host memory while
-// plugin:fs|write_file carries 80 MB and 512 MB posted from the page; with BASELINE_BIN, against
+// plugin:fs|write_file and bundle_write_file carry 80 MB and 512 MB posted from the page; with BASELINE_BIN, against
 // a baseline build, the two hosts taking turns, several runs. The page and this script take
 // turns through the page's log (it says it is ready) and a flag file it waits for, so the peak is
 // reset and the resting size read just before each call.
@@ -14,6 +14,9 @@ const baseline = process.env.BASELINE_BIN;
 const RUNS = Number(process.env.RUNS ?? 3);
 const ROUNDS = Number(process.env.ROUNDS ?? 2);
 const SIZES = (process.env.SIZES_MB ?? '80,512').split(',').map(Number);
+const COMMANDS = (process.env.COMMANDS ?? 'plugin:fs|write_file,bundle_write_file').split(',');
+// Each command's arguments: the file's path and the bytes under the command's own key.
+const BYTES_KEY = { 'plugin:fs|write_file': 'data', bundle_write_file: 'bytes' };
 const MB = 1024 * 1024;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -28,17 +31,19 @@ async function session(binary) {
   const data = join(home, 'd/com.velmora3.app');
   mkdirSync(data, { recursive: true });
   const steps = [];
-  for (const size of SIZES) for (let run = 0; run <= RUNS; run++) steps.push(size);  // run 0 warms up
+  for (const command of COMMANDS)
+    for (const size of SIZES) for (let run = 0; run <= RUNS; run++) steps.push({ command, size, key: BYTES_KEY[command] });  // run 0 warms up
   const probe = `(async () => {
     const ipc = window.__VELMORA_IPC__;
     const steps = ${JSON.stringify(steps)};
     try {
       for (let n = 0; n < steps.length; n++) {
-        const data = new Uint8Array(steps[n] * ${MB});
+        const { command, size, key } = steps[n];
+        const data = new Uint8Array(size * ${MB});
         for (let i = 0; i < data.length; i += 4096) data[i] = i & 0xff;
         await ipc.invoke('test_log', { text: 'ready ' + n });
         while (!(await ipc.invoke('plugin:fs|exists', { path: ${JSON.stringify(data)} + '/go-' + n }))) await new Promise((r) => setTimeout(r, 20));
-        await ipc.invoke('plugin:fs|write_file', { path: ${JSON.stringify(join(data, 'written.bin'))}, data });
+        await ipc.invoke(command, { path: ${JSON.stringify(join(data, 'written.bin'))}, [key]: data });
         await ipc.invoke('test_log', { text: 'done ' + n });
       }
       // Kept open until the last peak is read.
@@ -71,15 +76,22 @@ async function session(binary) {
     throw new Error(`No "${text}" from the page`);
   };
   const peaks = new Map();
+  const times = new Map();
   try {
     for (let n = 0; n < steps.length; n++) {
       await waitFor(`ready ${n}`);
       writeFileSync(`/proc/${host.pid}/clear_refs`, '5');
       const rest = memory(host.pid).rss;
+      const start = performance.now();
       writeFileSync(join(data, `go-${n}`), '');
       await waitFor(`done ${n}`);
+      const seconds = (performance.now() - start) / 1000;
       const growth = (memory(host.pid).peak - rest) / MB;
-      if (n % (RUNS + 1) !== 0) peaks.set(steps[n], [...(peaks.get(steps[n]) ?? []), growth]);
+      const name = `${steps[n].command} ${steps[n].size}`;
+      if (n % (RUNS + 1) !== 0) {
+        peaks.set(name, [...(peaks.get(name) ?? []), growth]);
+        times.set(name, [...(times.get(name) ?? []), seconds]);
+      }
     }
     writeFileSync(join(data, 'go-end'), '');
     while (!exited) await sleep(20);
@@ -89,26 +101,32 @@ async function session(binary) {
     // The engine's helper processes may still be writing their caches for a moment.
     rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   }
-  return peaks;
+  return { peaks, times };
 }
 
 const all = { 'this build': new Map(), baseline: new Map() };
+const allTimes = { 'this build': new Map(), baseline: new Map() };
 for (let round = 0; round < ROUNDS; round++) {
   const both = [['this build', current], ['baseline', baseline]].filter(([, binary]) => binary);
   const order = round % 2 === 0 ? both : [...both].reverse();
   for (const [name, binary] of order) {
-    for (const [size, values] of await session(binary)) all[name].set(size, [...(all[name].get(size) ?? []), ...values]);
+    const { peaks, times } = await session(binary);
+    for (const [step, values] of peaks) all[name].set(step, [...(all[name].get(step) ?? []), ...values]);
+    for (const [step, values] of times) allTimes[name].set(step, [...(allTimes[name].get(step) ?? []), ...values]);
   }
 }
 const stats = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
   return { min: sorted[0], median: sorted[Math.floor(sorted.length / 2)], max: sorted[sorted.length - 1] };
 };
-for (const size of SIZES) {
-  console.log(`plugin:fs|write_file of ${size} MB, desktop, ${ROUNDS * RUNS} runs: host peak above rest`);
+for (const command of COMMANDS) for (const size of SIZES) {
+  console.log(`${command} of ${size} MB, desktop, ${ROUNDS * RUNS} runs: host peak above rest`);
   for (const [name, peaks] of Object.entries(all).filter(([, peaks]) => peaks.size > 0)) {
-    const s = stats(peaks.get(size));
+    const s = stats(peaks.get(`${command} ${size}`));
     console.log(`  ${name}: min ${s.min.toFixed(0)} / median ${s.median.toFixed(0)} / max ${s.max.toFixed(0)} MB ` +
       `(${(s.median / size).toFixed(2)}x the payload)`);
+    // From the go to the page's log of the end, through a poll of 20 ms on each side.
+    const t = stats(allTimes[name].get(`${command} ${size}`));
+    console.log(`    call to its end: min ${t.min.toFixed(2)} / median ${t.median.toFixed(2)} / max ${t.max.toFixed(2)} s`);
   }
 }

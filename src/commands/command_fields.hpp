@@ -34,7 +34,18 @@ using Text = Key<&fw::read_text>;
 using Port = Key<&fw::read_port>;
 using Count = Key<&fw::read_count>;
 using Coordinate = Key<&fw::read_coordinate>;
-using Bytes = Key<&fw::read_bytes>;
+
+/// A byte argument, taken over from the call rather than copied: a large one keeps the buffer the
+/// posted frame arrived in.
+struct Bytes {
+  std::string_view key;
+  std::vector<std::uint8_t> extract(const Source& source) const {
+    if (source.reader.raw_body()) source.reader.refuse(key, fw::raw_body_reason(source.reader.command(), key));
+    // `read` finds the value and words its refusals; the same value is then taken from the call.
+    fw::Json& args = source.call->args_to_take();
+    return source.reader.read(key, [&](const fw::Json&) { return fw::take_bytes(args.at(std::string(key))); });
+  }
+};
 
 /// A page callback; its messages go to the calling window.
 struct Channel {

@@ -98,6 +98,12 @@ std::vector<std::uint8_t> read_bytes(const Json& value) {
   return bytes;
 }
 
+std::vector<std::uint8_t> take_bytes(Json& value) {
+  if (!value.is_binary()) return read_bytes(value);
+  std::vector<std::uint8_t>& bytes = value.get_binary();
+  return std::move(bytes);
+}
+
 std::uint64_t read_channel_id(const Json& value) {
   auto id = Channel::parse_id(value);
   if (!id) mismatch("a channel value of the form \"__CHANNEL__:<id>\"", value);

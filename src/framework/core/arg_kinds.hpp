@@ -28,6 +28,9 @@ std::uint32_t read_count(const Json& value);
 double read_coordinate(const Json& value);
 /// An array of integers 0 to 255, or the byte node the page message reader made of one.
 std::vector<std::uint8_t> read_bytes(const Json& value);
+/// The same, taking a byte node's buffer over instead of copying it (the node is left empty): a
+/// large argument is the posted frame's own buffer.
+std::vector<std::uint8_t> take_bytes(Json& value);
 /// The page callback id of a channel's text form "__CHANNEL__:<id>".
 std::uint64_t read_channel_id(const Json& value);
 

@@ -1,39 +1,13 @@
 #include "byte_reply_store.hpp"
 
 #include <malloc.h>
-#include <sys/random.h>
 
-#include <cerrno>
-
-#include "error.hpp"
-#include "system_error_text.hpp"
+#include "one_time_id.hpp"
 
 namespace fw {
 
-namespace {
-
-std::string random_id() {
-  std::uint8_t bytes[16];
-  std::size_t got = 0;
-  while (got < sizeof bytes) {
-    const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw Error("Keeping the reply failed: " + system_error_text(errno));
-    got += static_cast<std::size_t>(n);
-  }
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string id;
-  for (std::uint8_t byte : bytes) {
-    id += kHex[byte >> 4];
-    id += kHex[byte & 0x0f];
-  }
-  return id;
-}
-
-}  // namespace
-
 std::string ByteReplyStore::keep(std::vector<std::uint8_t> bytes, Clock::time_point now) {
-  std::string id = random_id();
+  std::string id = one_time_id("Keeping the reply");
   std::scoped_lock lock(mutex_);
   kept_[id] = Kept{std::move(bytes), now + kByteReplyLifetime};
   return id;

@@ -25,6 +25,8 @@ class Invocation {
   std::uint64_t id() const { return id_; }
   const std::string& command() const { return command_; }
   const Json& args() const { return args_; }
+  /// For a reader that takes an argument over instead of copying it; each is read once.
+  Json& args_to_take() { return args_; }
 
   void resolve(Json value);
   /// Answers with a value already serialised as JSON text (fast paths for large byte arrays).

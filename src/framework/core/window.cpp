@@ -91,6 +91,13 @@ void Window::send_bytes_reply(std::uint64_t id, std::vector<std::uint8_t> bytes,
   enqueue(ticket->generation, std::move(text));
 }
 
+void Window::expire_frame_uploads_later() {
+  loop_.post_after(std::chrono::duration_cast<std::chrono::milliseconds>(kFramePieceWait),
+                   [weak = weak_from_this()] {
+                     if (auto self = weak.lock()) self->frame_uploads_.expire();
+                   });
+}
+
 void Window::enqueue(std::uint64_t generation, std::string text) {
   std::scoped_lock lock(mutex_);
   if (generation != generation_ || !transport_) return;
@@ -163,6 +170,7 @@ void Window::forget_page() {
   queue_.clear();
   flush_scheduled_ = false;
   byte_replies_.clear();
+  frame_uploads_.clear();
   unread_.clear();
   unread_bytes_ = 0;
   delivered_acknowledged_ = 0;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "byte_reply_store.hpp"
+#include "frame_uploads.hpp"
 #include "json.hpp"
 #include "window_config.hpp"
 
@@ -91,6 +92,11 @@ class Window : public std::enable_shared_from_this<Window> {
   std::optional<std::vector<std::uint8_t>> take_byte_reply(std::string_view id) { return byte_replies_.take(id); }
   /// Replies kept and not fetched yet; for tests and diagnostics.
   std::size_t kept_byte_replies() const { return byte_replies_.size(); }
+
+  /// The calls this window's page is posting in pieces; let go when the page reloads or goes away.
+  FrameUploads& frame_uploads() { return frame_uploads_; }
+  /// Lets go, once kFramePieceWait has passed, of the calls whose page sent no piece since.
+  void expire_frame_uploads_later();
 
   /// Loop thread. A page (re)started its bridge: sequence numbers restart at 0 and whatever was
   /// still queued for the previous page is dropped.
@@ -177,6 +183,7 @@ class Window : public std::enable_shared_from_this<Window> {
   std::vector<std::pair<std::string, std::uint64_t>> page_listeners_;  // event, handler id
   std::uint64_t listeners_generation_ = 0;
   ByteReplyStore byte_replies_;  // taken under mutex_ when kept or cleared, alone when fetched
+  FrameUploads frame_uploads_;
   // Loop thread only: the costs of the batches delivered and not yet acknowledged, oldest first.
   std::deque<std::size_t> unread_;
   std::size_t unread_bytes_ = 0;

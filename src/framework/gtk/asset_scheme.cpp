@@ -7,6 +7,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "framework/core/asset_serving.hpp"
@@ -15,6 +16,7 @@
 #include "framework/core/frame_body.hpp"
 #include "framework/core/gbytes.hpp"
 #include "framework/core/page_frame_reader.hpp"
+#include "framework/core/window.hpp"
 #include "framework/gtk/own_origin.hpp"
 
 namespace fw {
@@ -174,9 +176,9 @@ void AssetScheme::answer_byte_reply(WebKitURISchemeRequest* request) {
 
 namespace {
 
-// The query's `length`, which the bridge adds to every posted call: decimal digits only.
-std::optional<std::uint64_t> declared_length(const char* uri) {
-  const auto text = query_value(uri, "length");
+// A number in the query, as the bridge writes them: decimal digits only.
+std::optional<std::uint64_t> query_number(const char* uri, const char* name) {
+  const auto text = query_value(uri, name);
   if (!text || text->empty() || text->size() > 19) return std::nullopt;
   std::uint64_t value = 0;
   auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
@@ -184,21 +186,49 @@ std::optional<std::uint64_t> declared_length(const char* uri) {
   return value;
 }
 
+constexpr const char* kFrameRefused = "Reading the page frame failed: ";
+
 }  // namespace
 
+// Every post declares its call's whole `length`. A call too large for the engine to hand over at
+// once comes in pieces: the first declares its `piece` length and is answered 202 with an id,
+// which each later piece names with its `offset`; the call runs once its last piece is in.
 void AssetScheme::answer_frame(WebKitURISchemeRequest* request) {
   const char* method = webkit_uri_scheme_request_get_http_method(request);
   if (!method || std::strcmp(method, "POST") != 0) {
     finish_with_status(request, 405, "Method not allowed: calls are posted.\n");
     return;
   }
-  const auto declared = declared_length(webkit_uri_scheme_request_get_uri(request));
+  const char* uri = webkit_uri_scheme_request_get_uri(request);
+  const auto declared = query_number(uri, "length");
   if (auto refusal = frame_length_refusal(declared)) {
     finish_with_status(request, declared ? 413 : 411, *refusal);
     return;
   }
+  auto window = window_finder_ ? window_finder_(webkit_uri_scheme_request_get_web_view(request)) : nullptr;
+  if (!window) {
+    finish_with_status(request, 409, "The page's connection is not open.\n");
+    return;
+  }
+  std::optional<std::uint64_t> length = *declared;
+  if (query_value(uri, "piece")) length = query_number(uri, "piece");
+  const auto upload = query_value(uri, "upload");
+  const auto offset = query_number(uri, "offset");
+  std::variant<FramePiece, std::string> piece = std::string(kFrameRefused) + "the piece declares no length";
+  try {
+    if (length && upload && !offset) piece = std::string(kFrameRefused) + "the piece declares no offset";
+    else if (length && upload) piece = window->frame_uploads().next(*upload, *declared, *offset, *length);
+    else if (length) piece = window->frame_uploads().open(*declared, *length);
+  } catch (const std::exception& e) {  // no random id to be had
+    finish_with_status(request, 500, e.what());
+    return;
+  }
+  if (const auto* refusal = std::get_if<std::string>(&piece)) {
+    finish_with_status(request, 400, *refusal);
+    return;
+  }
   GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
-  auto* reader = new BodyReader{body, FrameBody(static_cast<std::size_t>(*declared)),
+  auto* reader = new BodyReader{body, std::get<FramePiece>(std::move(piece)), std::move(window),
                                 WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)), this};
   if (body) read_next_chunk(reader);
   else finish_body(reader);
@@ -224,7 +254,7 @@ void AssetScheme::read_next_chunk(BodyReader* reader) {
         }
         gsize size = 0;
         const auto* bytes = static_cast<const std::uint8_t*>(g_bytes_get_data(chunk, &size));
-        const bool kept = size == 0 || reader->body.append({bytes, size});
+        const bool kept = size == 0 || reader->piece.append({bytes, size});
         g_bytes_unref(chunk);
         if (size == 0 || !kept) {
           reader->scheme->finish_body(reader);
@@ -236,8 +266,19 @@ void AssetScheme::read_next_chunk(BodyReader* reader) {
 }
 
 void AssetScheme::finish_body(BodyReader* reader) {
-  if (auto refusal = reader->body.end_refusal()) finish_with_status(reader->request, 400, *refusal);
-  else take_frame(reader->request, reader->body.take());
+  auto end = reader->window->frame_uploads().finish(std::move(reader->piece));
+  switch (end.kind) {
+    case FramePieceEnd::Kind::Refused:
+      finish_with_status(reader->request, 400, end.refusal);
+      break;
+    case FramePieceEnd::Kind::More:
+      reader->window->expire_frame_uploads_later();
+      finish_with_status(reader->request, 202, end.id);
+      break;
+    case FramePieceEnd::Kind::Whole:
+      take_frame(reader->request, std::move(end.frame));
+      break;
+  }
   forget_body(reader);
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -10,9 +11,11 @@
 #include <vector>
 
 #include "framework/core/asset_table.hpp"
-#include "framework/core/frame_body.hpp"
+#include "framework/core/frame_uploads.hpp"
 
 namespace fw {
+
+class Window;
 
 /// Answers the page scheme from the embedded asset table: one stable, secure, CORS-enabled origin.
 class AssetScheme {
@@ -36,13 +39,17 @@ class AssetScheme {
   using ByteReplyHandler =
       std::function<std::optional<std::vector<std::uint8_t>>(WebKitWebView* view, std::string_view id)>;
   void set_byte_reply_handler(ByteReplyHandler handler) { byte_reply_handler_ = std::move(handler); }
+  /// The window `view` shows, whose page's posts these are, or null.
+  using WindowFinder = std::function<std::shared_ptr<Window>(WebKitWebView* view)>;
+  void set_window_finder(WindowFinder finder) { window_finder_ = std::move(finder); }
 
  private:
   static void on_request(WebKitURISchemeRequest* request, gpointer self);
   void answer(WebKitURISchemeRequest* request);
   struct BodyReader {
     GInputStream* stream;  // one reference, or null for a post without a body
-    FrameBody body;
+    FramePiece piece;
+    std::shared_ptr<Window> window;
     WebKitURISchemeRequest* request;  // one reference
     AssetScheme* scheme;
   };
@@ -59,6 +66,7 @@ class AssetScheme {
   std::vector<WebKitURISchemeRequest*> held_;  // one reference each
   FrameHandler frame_handler_;
   ByteReplyHandler byte_reply_handler_;
+  WindowFinder window_finder_;
 };
 
 }  // namespace fw

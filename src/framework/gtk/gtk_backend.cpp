@@ -60,6 +60,11 @@ void GtkBackend::initialize(App& app) {
     }
     throw Error("Reading the page frame failed: no window shows the page that sent it");
   });
+  scheme_->set_window_finder([this, &app](WebKitWebView* view) -> std::shared_ptr<Window> {
+    for (auto& [label, native] : windows_)
+      if (native->page().view() == view) return app.window(label);
+    return nullptr;
+  });
   // Only the window whose view asks gets its own kept replies.
   scheme_->set_byte_reply_handler([this, &app](WebKitWebView* view, std::string_view id) {
     for (auto& [label, native] : windows_) {

@@ -194,6 +194,95 @@ describe('large byte arrays', () => {
   });
 });
 
+describe('large byte arrays from the desktop', () => {
+  const PIECE = 8 * 1024 * 1024;
+  type Answer = { ok: boolean; status: number; text(): Promise<string> };
+  const answer = (status: number, text = ''): Answer => ({ ok: status < 300, status, text: () => Promise.resolve(text) });
+
+  // Each post waits for the answer the case gives it, so the order of posts can be seen.
+  function withHost(answers: Answer[]) {
+    const page = loadWebkitPage();
+    const posts: { url: string; body: Uint8Array; answer(): void }[] = [];
+    Object.assign(page.window, {
+      fetch: (url: string, init: { body: Uint8Array }) =>
+        new Promise((resolve) => {
+          const next = answers.shift()!;
+          posts.push({ url, body: init.body, answer: () => resolve(next) });
+        }),
+    });
+    const Bytes = (page.window as unknown as { Uint8Array: Uint8ArrayConstructor }).Uint8Array;
+    return { ...page, posts, Bytes };
+  }
+
+  async function answerAll(posts: { answer(): void }[]) {
+    for (let n = 0; n < posts.length; n++) {
+      posts[n].answer();
+      await flush();
+      await flush();
+    }
+  }
+
+  it('go in pieces, one at a time, under the upload id the host gives, and join into the frame', async () => {
+    const { ipc, posts, Bytes, receive } = withHost([answer(202, 'u1'), answer(202, 'u1'), answer(204)]);
+    // Two arrays, so one piece joins the end of one to the start of the next.
+    const first = new Bytes(PIECE + 100).map((_, i) => i % 253);
+    const second = new Bytes(PIECE).map((_, i) => i % 241);
+    const result = settle(ipc.invoke('plugin:fs|write_file', { path: '/tmp/a', data: first, more: second }));
+    await flush();
+    expect(posts).toHaveLength(1);
+    await answerAll(posts);
+    expect(posts).toHaveLength(3);
+
+    const size = posts.reduce((sum, post) => sum + post.body.length, 0);
+    expect(posts.map((post) => post.url)).toEqual([
+      `/__velmora/ipc-frame?length=${size}&piece=${PIECE}`,
+      `/__velmora/ipc-frame?length=${size}&piece=${PIECE}&upload=u1&offset=${PIECE}`,
+      `/__velmora/ipc-frame?length=${size}&piece=${size - 2 * PIECE}&upload=u1&offset=${2 * PIECE}`,
+    ]);
+    const frame = Buffer.concat(posts.map((post) => post.body));
+    const headerLength = frame.readUInt32LE(0);
+    const header = JSON.parse(frame.subarray(4, 4 + headerLength).toString());
+    expect(header).toMatchObject({ id: 1, cmd: 'plugin:fs|write_file', bytesLengths: [first.length, second.length] });
+    const bytesAt = 4 + headerLength;
+    expect(frame.subarray(bytesAt, bytesAt + first.length).equals(first)).toBe(true);
+    expect(frame.subarray(bytesAt + first.length).equals(second)).toBe(true);
+
+    receive({ seq: 0, id: 1, ok: true, value: null });
+    expect(await result).toEqual({ ok: true, value: null });
+  });
+
+  it.each([
+    {
+      name: 'a refused piece rejects with the host\'s text and sends no more',
+      answers: [answer(202, 'u1'), answer(400, 'Reading the page frame failed: the piece ended after 3 of its declared 8388608 bytes')],
+      posts: 2,
+      error: 'Sending the call to the host failed: Reading the page frame failed: the piece ended after 3 of its declared 8388608 bytes',
+    },
+    {
+      name: 'a call the host ran before its last piece rejects',
+      answers: [answer(204)],
+      posts: 1,
+      error: 'Sending the call to the host failed: the host answered 204 before the last piece of the call',
+    },
+  ])('$name', async ({ answers, posts: count, error }) => {
+    const { ipc, posts, Bytes } = withHost(answers);
+    const result = settle(ipc.invoke('plugin:fs|write_file', { data: new Bytes(3 * PIECE) }));
+    await answerAll(posts);
+    expect(await result).toEqual({ ok: false, error });
+    expect(posts).toHaveLength(count);
+  });
+
+  it('stop once the call failed for another cause', async () => {
+    const { ipc, posts, Bytes, receive } = withHost([answer(202, 'u1'), answer(202, 'u1')]);
+    const result = settle(ipc.invoke('plugin:fs|write_file', { data: new Bytes(3 * PIECE) }));
+    await flush();
+    receive({ seq: 0, id: 1, ok: false, error: 'the host let the page go' });
+    await answerAll(posts);
+    expect(await result).toEqual({ ok: false, error: 'the host let the page go' });
+    expect(posts).toHaveLength(1);
+  });
+});
+
 describe('byte replies', () => {
   type Answer = { ok: boolean; status: number; text(): Promise<string>; arrayBuffer(): Promise<ArrayBuffer> };
   function withFetch(answer: (url: string) => Promise<Answer>, ipcPath?: string) {
