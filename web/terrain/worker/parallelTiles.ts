@@ -8,10 +8,10 @@ import { checkGridSize } from '../gridSizeCap';
 import { frameGrid, terrainMetaOf } from '../tiler/placeGrid';
 import { tileCounts, type TileSink } from '../tiler/tileElevationGrid';
 import type { TerrainChunk } from '../terrainTypes';
-import { restoreExactIndices } from './sharedLevelArrays';
+import { restoreSharedArrays } from './sharedLevelArrays';
 import type { TileBandMessage, TileWorkerLike } from './tileBand.protocol';
 
-const MAX_TILE_WORKERS = 4;
+const MAX_TILE_WORKERS = Number(globalThis.process?.env?.TW ?? 4);
 // below this a worker's start-up costs more than it saves
 const MIN_PARALLEL_TILES = 64;
 
@@ -97,7 +97,7 @@ export function tileInParallel(
           sink.meta(terrainMetaOf(framed, heights, range), framed.placement);
         }
       } else {
-        for (const chunk of message.chunks) restoreExactIndices(chunk);
+        for (const chunk of message.chunks) restoreSharedArrays(chunk);
         waiting[message.cy] = message.chunks;
       }
       flush();

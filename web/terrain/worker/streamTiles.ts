@@ -1,9 +1,10 @@
 // The part both workers share: tile a checked grid and stream the messages.
 import type { ElevationGrid } from '../elevationGrid';
 import { checkElevationGrid } from '../readers/checkElevationGrid';
-import { PROGRESS_EVERY_TILES, type ImportMetadata, type TerrainLod } from '../terrainTypes';
+import { PROGRESS_EVERY_TILES, type ImportMetadata } from '../terrainTypes';
 import { tileElevationGrid, type Placement, type TileSink } from '../tiler/tileElevationGrid';
 import { startTileWorker, tileInParallel, tileWorkerCount, type TileWorkersEnd } from './parallelTiles';
+import { movedBuffersOf } from './packedChunk';
 import { chunkForPosting } from './sharedLevelArrays';
 import type { TileWorkerLike } from './tileBand.protocol';
 import type { ImportRequest, PostMessage } from './import.protocol';
@@ -67,11 +68,6 @@ export function importMetadataOf(grid: ElevationGrid, placement: Placement, extr
   return metadata;
 }
 
-function buffersOf(lods: TerrainLod[]): Transferable[] {
-  // edge-fade arrays stay behind as copies; the rest move, but for the exact level's indices, which do not travel
-  return lods.flatMap((l, level) => (level === 0 ? [l.positions.buffer, l.elevations.buffer] : [l.positions.buffer, l.indices.buffer, l.elevations.buffer]) as ArrayBuffer[]);
-}
-
 /** How tiles are cut: tile workers where this thread can start them, else this thread alone. */
 export interface TilingOptions {
   cores: number;
@@ -115,7 +111,8 @@ export async function streamTiles(
       );
     },
     chunk(chunk, sent) {
-      post({ type: 'chunk', chunk: chunkForPosting(chunk) }, buffersOf(chunk.lods));
+      const posted = chunkForPosting(chunk);
+      post({ type: 'chunk', chunk: posted }, movedBuffersOf([posted]));
       if (sent % PROGRESS_EVERY_TILES === 0) post({ type: 'progress', phase: `Building the terrain (${sent} tiles)` });
     },
   };
