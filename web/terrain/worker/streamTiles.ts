@@ -3,7 +3,7 @@ import type { ElevationGrid } from '../elevationGrid';
 import { checkElevationGrid } from '../readers/checkElevationGrid';
 import { PROGRESS_EVERY_TILES, type ImportMetadata } from '../terrainTypes';
 import { tileElevationGrid, type Placement, type TileSink } from '../tiler/tileElevationGrid';
-import { startTileWorker, tileInParallel, tileWorkerCount, type TileWorkersEnd } from './parallelTiles';
+import { prestartedTileWorkers, startTileWorker, tileInParallel, tileWorkerCount, tileWorkersAtMost, type TileWorkersEnd } from './parallelTiles';
 import { movedBuffersOf } from './packedChunk';
 import { chunkForPosting } from './sharedLevelArrays';
 import type { TileWorkerLike } from './tileBand.protocol';
@@ -83,9 +83,13 @@ function defaultTiling(): TilingOptions {
   };
 }
 
-/** For an import worker, which ends itself after its last message and takes its tile workers with it. */
-export function importWorkerTiling(): TilingOptions {
-  return { ...defaultTiling(), tileWorkersEnd: 'with-this-thread' };
+/**
+ * For an import worker, which ends itself after its last message and takes its
+ * tile workers with it, those it never used too; they start before the file is read.
+ */
+export function importWorkerTiling(tiling: TilingOptions = defaultTiling()): TilingOptions {
+  const start = tiling.startTileWorker && prestartedTileWorkers(tiling.startTileWorker, tileWorkersAtMost(tiling.cores));
+  return { ...tiling, startTileWorker: start, tileWorkersEnd: 'with-this-thread' };
 }
 
 /** Resolves after "done"; on a thread that cannot start workers it finishes before it returns. */
