@@ -116,6 +116,16 @@ describe('tiling with tile workers', () => {
   });
 
   it.each([
+    { cores: 2, started: 0 },
+    { cores: 4, started: 3 },
+    { cores: 32, started: 8 },
+  ])('an import worker on $cores cores starts $started tile workers before it reads', ({ cores, started }) => {
+    let count = 0;
+    importWorkerTiling({ cores, startTileWorker: () => (count++, new LateWorker(0)) });
+    expect(count).toBe(started);
+  });
+
+  it.each([
     { grid: '26 x 10 whole tiles', buffer: () => gebcoFile(26, 10) },
     { grid: '18 x 15 tiles, the last tile row two node rows high', buffer: () => gebcoFile(18, 14, 2) },
   ])('sends what one thread sends, in the same order, and ends every worker: $grid', async ({ buffer: file }) => {

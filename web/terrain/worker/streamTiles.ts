@@ -88,7 +88,9 @@ function defaultTiling(): TilingOptions {
  * tile workers with it, those it never used too; they start before the file is read.
  */
 export function importWorkerTiling(tiling: TilingOptions = defaultTiling()): TilingOptions {
-  const start = tiling.startTileWorker && prestartedTileWorkers(tiling.startTileWorker, tileWorkersAtMost(tiling.cores));
+  // one worker at most means this thread tiles alone
+  const most = tileWorkersAtMost(tiling.cores);
+  const start = tiling.startTileWorker && most > 1 ? prestartedTileWorkers(tiling.startTileWorker, most) : tiling.startTileWorker;
   return { ...tiling, startTileWorker: start, tileWorkersEnd: 'with-this-thread' };
 }
 
