@@ -236,7 +236,7 @@ describe('tiling in parallel tile workers', () => {
         // as the page keeps them
         chunks: await Promise.all(messages.filter((m) => m.type === 'chunk').map((m) => chunkDigest(chunkForKeeping(m.chunk)))),
       };
-      return { parallel, alone, expectedWorkers: Math.min(4, navigator.hardwareConcurrency - 1) };
+      return { parallel, alone, expectedWorkers: Math.min(8, navigator.hardwareConcurrency - 1) };
     });
     expect(got.parallel.phases).toContain('Building the terrain (250 tiles)');
     expect(got.parallel).toEqual(got.alone);

@@ -105,7 +105,8 @@ describe('selection, inspector and stages in the project window', () => {
     await page.setViewportSize({ width: 1280, height: 800 });
     const seeded = await seed(page);
     await page.reload();
-    await page.locator('.home-carte', { has: page.locator('.home-carte-nom', { hasText: 'Reef survey' }) }).dblclick();
+    // newest first: a retried attempt seeds a second project of the same name
+    await page.locator('.home-carte', { has: page.locator('.home-carte-nom', { hasText: 'Reef survey' }) }).first().dblclick();
     await page.waitForFunction(() => performance.getEntriesByName('scene-first-terrain-frame').length > 0, undefined, { timeout: 60_000 });
 
     // The project opens on Prepare, stored as its last stage, with the inspector closed.

@@ -13,22 +13,30 @@ const file = encodeGebcoGridFile({
   metadata: { source: 'GEBCO', datasetVersion: 'bench', resolutionArcsec: 1.8, downloadedAtMs: 0, sourceUrl: 'u', attribution: 'a', disclaimer: 'd' },
 });
 
-// each buffer once: the exact level's indices and all-ones edge fades are shared by many tiles
+// each array once, by level: the exact level's indices and all-ones edge fades are
+// shared by many tiles, and a tile's moving arrays may be views of one buffer;
+// hidden is what the held buffers hold beyond the arrays counted
 function bytesPerLevel(result: ImportResult) {
   const held = [0, 0, 0, 0, 0];
   const buffers = new Set<ArrayBufferLike>();
-  let exact = true;
+  const views = new Set<string>();
+  const ids = new Map<ArrayBufferLike, number>();
   for (const chunk of result.mesh.chunks) {
     chunk.lods.forEach((lod, i) => {
       for (const a of [lod.positions, lod.indices, lod.elevations, lod.edgeFade]) {
-        if (buffers.has(a.buffer)) continue;
+        if (!ids.has(a.buffer)) ids.set(a.buffer, ids.size);
+        const key = `${ids.get(a.buffer)}:${a.byteOffset}`;
         buffers.add(a.buffer);
-        held[i] += a.buffer.byteLength;
-        if (a.buffer.byteLength !== a.byteLength) exact = false;
+        if (views.has(key)) continue;
+        views.add(key);
+        held[i] += a.byteLength;
       }
     });
   }
-  return { held, exact, distinctBuffers: buffers.size, arrays: result.mesh.chunks.length * 20 };
+  let total = 0;
+  for (const b of buffers) total += b.byteLength;
+  const hidden = total - held.reduce((x, y) => x + y, 0);
+  return { held, hidden, distinctBuffers: buffers.size, arrays: result.mesh.chunks.length * 20 };
 }
 
 (window as unknown as Record<string, unknown>).tileOnce = async (parallel: boolean) => {

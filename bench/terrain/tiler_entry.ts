@@ -5,5 +5,5 @@ export { tileElevationGrid } from '../../web/terrain/tiler/tileElevationGrid';
 export { tileElevationGrid as referenceTileElevationGrid } from '../../tests/terrain/referenceTiler/tileElevationGrid';
 export { default as Martini } from '@mapbox/martini';
 export { chunkForKeeping, chunkForPosting } from '../../web/terrain/worker/sharedLevelArrays';
-export { tileInParallel, tileWorkerCount } from '../../web/terrain/worker/parallelTiles';
+export { prestartedTileWorkers, tileInParallel, tileWorkerCount } from '../../web/terrain/worker/parallelTiles';
 export { tileBandJob } from '../../web/terrain/worker/tileBandJob';

@@ -63,17 +63,19 @@ const lib = path.join(tmp, 'tiler.js');
 const workers = t.tileWorkerCount(os.availableParallelism(), n, n);
 function startNodeTileWorker() {
   const worker = new Worker(path.join(here, 'node_tile_worker.mjs'), { workerData: { lib } });
+  let ready;
   const like = {
+    ready: new Promise((resolve) => (ready = resolve)),
     onmessage: null,
     onerror: null,
     postMessage: (message, transfer) => worker.postMessage(message, transfer),
     terminate: () => void worker.terminate(),
   };
-  worker.on('message', (data) => like.onmessage?.({ data }));
+  worker.on('message', (data) => (data.type === 'ready' ? ready() : like.onmessage?.({ data })));
   worker.on('error', (error) => like.onerror?.({ message: error.message }));
   return like;
 }
-async function tileInWorkers() {
+async function tileInWorkers(start = startNodeTileWorker) {
   let kept = 0;
   const sink = {
     meta() {},
@@ -81,19 +83,28 @@ async function tileInWorkers() {
       for (const lod of chunk.lods) kept += lod.triangleCount;
     },
   };
-  await t.tileInParallel(grid, undefined, workers, sink, startNodeTileWorker);
+  await t.tileInParallel(grid, undefined, workers, sink, start);
   return kept;
+}
+// what an import does: its tile workers start while the file is read, so their start-up is over
+let prestarted = null;
+async function prepareStartedWorkers() {
+  const ready = Array.from({ length: workers }, () => startNodeTileWorker());
+  await Promise.all(ready.map((w) => w.ready));
+  prestarted = t.prestartedTileWorkers(() => ready.shift() ?? startNodeTileWorker(), workers);
 }
 
 const contenders = [
   ['ours, 1 thread', () => tileWith(t.tileElevationGrid)],
-  [`ours, ${workers} workers`, tileInWorkers],
+  [`ours, ${workers} workers`, () => tileInWorkers()],
+  [`ours, ${workers} started`, () => tileInWorkers(prestarted), prepareStartedWorkers],
   ['before', () => tileWith(t.referenceTileElevationGrid)],
   ['raw martini', rawMartini],
 ];
 const seconds = Object.fromEntries(contenders.map(([name]) => [name, []]));
 for (let run = 0; run < runs; run++) {
-  for (const [name, fn] of contenders) {
+  for (const [name, fn, prepare] of contenders) {
+    await prepare?.();
     globalThis.gc?.();
     const started = process.hrtime.bigint();
     await fn();

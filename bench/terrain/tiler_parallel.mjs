@@ -29,7 +29,7 @@ try {
     }
   }
   const cells = last.cells;
-  console.log(`${n} x ${n} seamount, ${last.tiles} tiles, ${runs} alternating runs, ${cores} cores (tile workers: ${Math.min(4, cores - 1)})`);
+  console.log(`${n} x ${n} seamount, ${last.tiles} tiles, ${runs} alternating runs, ${cores} cores (tile workers: ${Math.min(8, cores - 1)})`);
   console.log('M cells/s min / median / max (seconds)');
   for (const mode of ['parallel', 'single']) {
     const s = [...seconds[mode]].sort((a, b) => a - b);
@@ -39,7 +39,7 @@ try {
   }
   const m = last.memory;
   console.log(`page-held bytes per cell by level [0, 1, 4, 12, 40] m: ${m.held.map((b) => (b / cells).toFixed(2)).join(', ')}`);
-  console.log(`every buffer exactly its array: ${m.exact}; distinct buffers ${m.distinctBuffers} for ${m.arrays} arrays`);
+  console.log(`held beyond the arrays: ${m.hidden} bytes; distinct buffers ${m.distinctBuffers} for ${m.arrays} arrays`);
 } finally {
   await browser.close();
   server.close();

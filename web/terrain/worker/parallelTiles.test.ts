@@ -54,7 +54,7 @@ class ImportThread implements ImportWorkerLike {
     };
     const post = (message: TerrainImportMessage) =>
       setTimeout(() => !this.ended && this.onmessage?.({ data: message } as MessageEvent<TerrainImportMessage>));
-    void runRasterImport(request, post, { ...importWorkerTiling(), cores: 4, startTileWorker });
+    void runRasterImport(request, post, importWorkerTiling({ cores: 4, startTileWorker }));
   }
   terminate() {
     if (this.tileWorkers.some((w) => w.terminated)) return;
@@ -107,11 +107,22 @@ describe('tiling with tile workers', () => {
     { cores: 1, w: 2000, h: 2000, want: 1 },
     { cores: 2, w: 2000, h: 2000, want: 1 },
     { cores: 3, w: 2000, h: 2000, want: 2 },
-    { cores: 15, w: 2000, h: 2000, want: 4 },
+    { cores: 6, w: 2000, h: 2000, want: 5 },
+    { cores: 15, w: 2000, h: 2000, want: 8 },
     { cores: 15, w: 8 * 64 + 1, h: 7 * 64 + 1, want: 1 }, // 56 tiles: not worth a worker
     { cores: 15, w: 64 * 64 + 1, h: 2 * 64 + 1, want: 2 }, // one worker per tile row at most
   ])('uses $want worker(s) on $cores cores for $w x $h', ({ cores, w, h, want }) => {
     expect(tileWorkerCount(cores, w, h)).toBe(want);
+  });
+
+  it.each([
+    { cores: 2, started: 0 },
+    { cores: 4, started: 3 },
+    { cores: 32, started: 8 },
+  ])('an import worker on $cores cores starts $started tile workers before it reads', ({ cores, started }) => {
+    let count = 0;
+    importWorkerTiling({ cores, startTileWorker: () => (count++, new LateWorker(0)) });
+    expect(count).toBe(started);
   });
 
   it.each([
@@ -140,6 +151,7 @@ describe('tiling with tile workers', () => {
   });
 
   it.each([
+    { when: 'while reading the file, its tile workers idle', cancelAt: 'Reading the file', failOnBand: Infinity },
     { when: 'while placing the grid', cancelAt: 'Building the terrain', failOnBand: Infinity },
     { when: 'after 250 tiles', cancelAt: 'Building the terrain (250 tiles)', failOnBand: Infinity },
     { when: 'after the last tile, before done', cancelAt: 'Done', failOnBand: Infinity },

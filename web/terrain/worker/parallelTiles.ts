@@ -8,17 +8,31 @@ import { checkGridSize } from '../gridSizeCap';
 import { frameGrid, terrainMetaOf } from '../tiler/placeGrid';
 import { tileCounts, type TileSink } from '../tiler/tileElevationGrid';
 import type { TerrainChunk } from '../terrainTypes';
-import { restoreExactIndices } from './sharedLevelArrays';
+import { restoreSharedArrays } from './sharedLevelArrays';
 import type { TileBandMessage, TileWorkerLike } from './tileBand.protocol';
 
-const MAX_TILE_WORKERS = 4;
+const MAX_TILE_WORKERS = 8;
 // below this a worker's start-up costs more than it saves
 const MIN_PARALLEL_TILES = 64;
+
+/** The most tile workers any grid gets on this many cores. */
+export function tileWorkersAtMost(cores: number): number {
+  return Math.max(1, Math.min(MAX_TILE_WORKERS, cores - 1));
+}
 
 export function tileWorkerCount(cores: number, width: number, height: number): number {
   const { columns, rows } = tileCounts(width, height);
   if (columns * rows < MIN_PARALLEL_TILES) return 1;
-  return Math.max(1, Math.min(MAX_TILE_WORKERS, cores - 1, rows));
+  return Math.min(tileWorkersAtMost(cores), rows);
+}
+
+/**
+ * Starts count tile workers now and hands them out first: started while the
+ * file is still being read, their start-up is over before the tiling needs them.
+ */
+export function prestartedTileWorkers(start: () => TileWorkerLike, count: number): () => TileWorkerLike {
+  const ready = Array.from({ length: count }, () => start());
+  return () => ready.shift() ?? start();
 }
 
 export function startTileWorker(): TileWorkerLike {
@@ -97,7 +111,7 @@ export function tileInParallel(
           sink.meta(terrainMetaOf(framed, heights, range), framed.placement);
         }
       } else {
-        for (const chunk of message.chunks) restoreExactIndices(chunk);
+        for (const chunk of message.chunks) restoreSharedArrays(chunk);
         waiting[message.cy] = message.chunks;
       }
       flush();

@@ -1,39 +1,58 @@
-// What every tile's exact level has in common is held once: its indices are
-// the same for every tile, so they stay out of the chunk messages and the page
-// puts back its one copy; an edge fade of all ones (a tile without holes) is
-// one array in the page too. Nothing writes to a level's arrays once made.
+// What many tiles hold alike is held once: the exact level's indices are the
+// same for every tile, and a tile without holes fades nowhere (an edge fade of
+// all ones at every level). Both stay out of the chunk messages and the
+// receiver puts back its one copy. Nothing writes to a level's arrays once made.
 import { exactLevelIndices } from '../tiler/lodMesh';
 import type { TerrainChunk, TerrainLod } from '../terrainTypes';
 
 const NO_INDICES = new Uint32Array(0);
-let noHoles: Float32Array | null = null;
-
-/** The chunk as the import worker posts it: its exact level without the indices. */
-export function chunkForPosting(chunk: TerrainChunk): TerrainChunk {
-  const [exact, ...rest] = chunk.lods;
-  if (!exact) return chunk;
-  return { ...chunk, lods: [{ ...exact, indices: NO_INDICES }, ...rest] };
-}
+const NO_FADE = new Float32Array(0);
+let ones = new Float32Array(0);
+const onesViews = new Map<number, Float32Array>();
 
 function allOnes(a: Float32Array): boolean {
   for (let i = 0; i < a.length; i++) if (a[i] !== 1) return false;
   return true;
 }
 
-/** Puts the exact level's indices back, in place. */
-export function restoreExactIndices(chunk: TerrainChunk): TerrainChunk {
-  const exact: TerrainLod | undefined = chunk.lods[0];
-  if (exact && exact.indices.length === 0 && exact.triangleCount > 0) exact.indices = exactLevelIndices();
+/** A shared edge fade of all ones for n vertices: a view of one array every such level shares. */
+export function noFade(n: number): Float32Array {
+  let view = onesViews.get(n);
+  if (view) return view;
+  if (ones.length < n) ones = new Float32Array(Math.max(n, 2 * ones.length, 8192)).fill(1);
+  view = ones.subarray(0, n);
+  onesViews.set(n, view);
+  return view;
+}
+
+function isNoFade(lod: TerrainLod): boolean {
+  return lod.edgeFade.buffer === ones.buffer || allOnes(lod.edgeFade);
+}
+
+/** The chunk as it is posted: its exact level without the indices, and no all-ones edge fade. */
+export function chunkForPosting(chunk: TerrainChunk): TerrainChunk {
+  if (chunk.lods.length === 0) return chunk;
+  const lods = chunk.lods.map((l, level) => {
+    const fade = l.edgeFade.length > 0 && isNoFade(l) ? NO_FADE : l.edgeFade;
+    const indices = level === 0 ? NO_INDICES : l.indices;
+    return fade === l.edgeFade && indices === l.indices ? l : { ...l, indices, edgeFade: fade };
+  });
+  return { ...chunk, lods };
+}
+
+/** Puts back what posting left out, in place: the exact level's indices and the shared edge fade. */
+export function restoreSharedArrays(chunk: TerrainChunk): TerrainChunk {
+  chunk.lods.forEach((l, level) => {
+    if (level === 0 && l.indices.length === 0 && l.triangleCount > 0) l.indices = exactLevelIndices();
+    const vertices = l.positions.length / 3;
+    if (l.edgeFade.length === 0 && vertices > 0) l.edgeFade = noFade(vertices);
+  });
   return chunk;
 }
 
-/** The chunk as the page keeps it, in place: the exact level's indices and all-ones edge fade shared. */
+/** The chunk as the page keeps it, in place: shared arrays put back, an all-ones edge fade shared too. */
 export function chunkForKeeping(chunk: TerrainChunk): TerrainChunk {
-  const exact: TerrainLod | undefined = restoreExactIndices(chunk).lods[0];
-  if (!exact) return chunk;
-  if (allOnes(exact.edgeFade)) {
-    if (!noHoles || noHoles.length !== exact.edgeFade.length) noHoles = exact.edgeFade;
-    else exact.edgeFade = noHoles;
-  }
+  restoreSharedArrays(chunk);
+  for (const l of chunk.lods) if (l.edgeFade.buffer !== ones.buffer && allOnes(l.edgeFade)) l.edgeFade = noFade(l.edgeFade.length);
   return chunk;
 }

@@ -1,9 +1,10 @@
 // The part both workers share: tile a checked grid and stream the messages.
 import type { ElevationGrid } from '../elevationGrid';
 import { checkElevationGrid } from '../readers/checkElevationGrid';
-import { PROGRESS_EVERY_TILES, type ImportMetadata, type TerrainLod } from '../terrainTypes';
+import { PROGRESS_EVERY_TILES, type ImportMetadata } from '../terrainTypes';
 import { tileElevationGrid, type Placement, type TileSink } from '../tiler/tileElevationGrid';
-import { startTileWorker, tileInParallel, tileWorkerCount, type TileWorkersEnd } from './parallelTiles';
+import { prestartedTileWorkers, startTileWorker, tileInParallel, tileWorkerCount, tileWorkersAtMost, type TileWorkersEnd } from './parallelTiles';
+import { movedBuffersOf } from './packedChunk';
 import { chunkForPosting } from './sharedLevelArrays';
 import type { TileWorkerLike } from './tileBand.protocol';
 import type { ImportRequest, PostMessage } from './import.protocol';
@@ -67,11 +68,6 @@ export function importMetadataOf(grid: ElevationGrid, placement: Placement, extr
   return metadata;
 }
 
-function buffersOf(lods: TerrainLod[]): Transferable[] {
-  // edge-fade arrays stay behind as copies; the rest move, but for the exact level's indices, which do not travel
-  return lods.flatMap((l, level) => (level === 0 ? [l.positions.buffer, l.elevations.buffer] : [l.positions.buffer, l.indices.buffer, l.elevations.buffer]) as ArrayBuffer[]);
-}
-
 /** How tiles are cut: tile workers where this thread can start them, else this thread alone. */
 export interface TilingOptions {
   cores: number;
@@ -87,9 +83,15 @@ function defaultTiling(): TilingOptions {
   };
 }
 
-/** For an import worker, which ends itself after its last message and takes its tile workers with it. */
-export function importWorkerTiling(): TilingOptions {
-  return { ...defaultTiling(), tileWorkersEnd: 'with-this-thread' };
+/**
+ * For an import worker, which ends itself after its last message and takes its
+ * tile workers with it, those it never used too; they start before the file is read.
+ */
+export function importWorkerTiling(tiling: TilingOptions = defaultTiling()): TilingOptions {
+  // one worker at most means this thread tiles alone
+  const most = tileWorkersAtMost(tiling.cores);
+  const start = tiling.startTileWorker && most > 1 ? prestartedTileWorkers(tiling.startTileWorker, most) : tiling.startTileWorker;
+  return { ...tiling, startTileWorker: start, tileWorkersEnd: 'with-this-thread' };
 }
 
 /** Resolves after "done"; on a thread that cannot start workers it finishes before it returns. */
@@ -115,7 +117,8 @@ export async function streamTiles(
       );
     },
     chunk(chunk, sent) {
-      post({ type: 'chunk', chunk: chunkForPosting(chunk) }, buffersOf(chunk.lods));
+      const posted = chunkForPosting(chunk);
+      post({ type: 'chunk', chunk: posted }, movedBuffersOf([posted]));
       if (sent % PROGRESS_EVERY_TILES === 0) post({ type: 'progress', phase: `Building the terrain (${sent} tiles)` });
     },
   };

@@ -4,22 +4,9 @@ import { GridPlacer } from '../tiler/gridPlacer';
 import type { PlacedRows } from '../tiler/placeGrid';
 import { TileCutter } from '../tiler/tileCutter';
 import type { TerrainChunk } from '../terrainTypes';
+import { movedBuffersOf, packChunk } from './packedChunk';
 import { chunkForPosting } from './sharedLevelArrays';
 import type { TileBandMessage, TileBandRequest } from './tileBand.protocol';
-
-// What the import worker passes on to the page moves; the edge fade, which it
-// copies to the page, is copied here too: a tile worker's edge-fade buffers
-// moved here and then copied on kept Chromium from ending the import worker.
-function buffersOf(chunks: TerrainChunk[]): ArrayBuffer[] {
-  const out: ArrayBuffer[] = [];
-  for (const chunk of chunks) {
-    chunk.lods.forEach((l, level) => {
-      out.push(l.positions.buffer as ArrayBuffer, l.elevations.buffer as ArrayBuffer);
-      if (level > 0) out.push(l.indices.buffer as ArrayBuffer);
-    });
-  }
-  return out;
-}
 
 export function tileBandJob(post: (message: TileBandMessage, transfer?: Transferable[]) => void): (request: TileBandRequest) => void {
   let cutter: TileCutter | null = null;
@@ -59,9 +46,9 @@ export function tileBandJob(post: (message: TileBandMessage, transfer?: Transfer
         const chunks: TerrainChunk[] = [];
         for (let cx = 0; cx < columns; cx++) {
           const chunk = cutter.cut(band.rows, cx, band.cy);
-          if (chunk) chunks.push(chunkForPosting(chunk));
+          if (chunk) chunks.push(packChunk(chunkForPosting(chunk)));
         }
-        post({ type: 'row', cy: band.cy, chunks }, buffersOf(chunks));
+        post({ type: 'row', cy: band.cy, chunks }, movedBuffersOf(chunks));
       }
     } catch (error) {
       post({ type: 'error', message: error instanceof Error ? error.message : String(error) });
