@@ -1,13 +1,15 @@
 // The page the readout figure loads: a 2000 × 2000 seamount grid as a terrain layer of the
 // scene manager, the pointer swept over it by synthetic moves every 16 ms, and either the
 // cursor readout mounted on the manager ("readout") or a bare 100 ms poll of getCursorInfo
-// ("poll"). React commits are counted through a Profiler around the readout.
+// ("poll"). React commits are counted through a Profiler around the readout. The program's theme
+// sheet is loaded, so the plate has its glass, blur and faces as in the viewer.
 import { Profiler } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { replaceTiming, SceneManager } from '../../web/scene/index';
 import { tileElevationGrid, type TerrainChunk, type TerrainMesh, type TerrainMeta } from '../../web/terrain/index';
 import { CursorReadout, READOUT_POLL_MS } from '../../web/viewer/readout/CursorReadout';
 import { seamountGrid } from '../terrain/benchGrid';
+import '../../web/shell/theme/theme.css';
 
 export type Variant = 'readout' | 'poll';
 
