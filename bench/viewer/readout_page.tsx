@@ -38,6 +38,17 @@ let commitMs = 0;
 let shownText = '';
 let samples = 0;
 let overTerrain = 0;
+let frames = 0;
+let writes = 0;
+// Frames counted beside the figure: where the software GPU draws only a few a second, how many
+// it let through in a window weighs more than anything else on the main thread.
+const countFrames = () => {
+  frames += 1;
+  requestAnimationFrame(countFrames);
+};
+requestAnimationFrame(countFrames);
+// Texts written in the page, watched only with the pointer still, where there must be none.
+const written = new MutationObserver((records) => void (writes += records.length));
 
 async function setUp(): Promise<SceneManager> {
   if (manager) return manager;
@@ -105,6 +116,7 @@ async function prepare(variant: Variant, still: boolean, drawing: boolean): Prom
   if (!drawing) m.frameSteps.define('draw', null);
   startVariant(m, variant);
   startSweep(still);
+  written.disconnect();
   // Let the variant settle: the first hover picks and the readout's first text.
   for (let i = 0; i < 20; i++) await frame();
   commits = 0;
@@ -113,13 +125,17 @@ async function prepare(variant: Variant, still: boolean, drawing: boolean): Prom
   overTerrain = 0;
   tickMs = 0;
   ticks = 0;
+  frames = 0;
+  writes = 0;
+  if (still) written.observe(document.getElementById('chrome')!, { subtree: true, characterData: true, childList: true, attributes: true });
 }
 
 function report() {
-  return { commits, commitMs, overTerrain: overTerrain / Math.max(samples, 1), tickMs: tickMs / Math.max(ticks, 1), shownText };
+  return { commits, commitMs, frames, writes, overTerrain: overTerrain / Math.max(samples, 1), tickMs: tickMs / Math.max(ticks, 1), shownText };
 }
 
 function finish() {
+  written.disconnect();
   stopVariant();
   clearInterval(sweep);
 }
