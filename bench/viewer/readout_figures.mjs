@@ -1,5 +1,7 @@
 // Main-thread time per 100 ms readout tick while the pointer sweeps over a 2000 × 2000 terrain,
-// with the cursor readout mounted against a bare 100 ms poll of getCursorInfo on the same scene,
+// with the cursor readout mounted against a bare 100 ms poll of getCursorInfo on the same scene
+// (the baseline), and beside them that poll writing a new number into one plain text node (what
+// any figure changed every tick costs the browser at least),
 // in Chromium (SwiftShader, frames at the display's rate): the page's task time (CDP
 // Performance.getMetrics TaskDuration) over a window, divided by its ticks. Alternating, the
 // order swapping each run, one page for all runs. Also the readout's React commits while the
@@ -14,6 +16,8 @@ import { launchChromium, scenePageHtml, servePageBench } from '../lib/pageBench.
 const here = path.dirname(fileURLToPath(import.meta.url));
 const [runs = 5, seconds = 3] = process.argv.slice(2).map(Number);
 const TICK_MS = 100;
+const VARIANTS = ['readout', 'poll', 'text'];
+const NAMES = { readout: 'cursor readout', poll: 'getCursorInfo poll alone', text: 'poll writing one bare text node' };
 
 const html = scenePageHtml(path.join(here, 'readout_page.tsx'), { body: '<div id="chrome"></div>', style: '#chrome{position:fixed;left:0;bottom:0}' });
 const { url, server } = await servePageBench('readout-bench', html, {
@@ -59,24 +63,25 @@ console.log('| scene | variant | main-thread ms per 100 ms tick | the tick itsel
 console.log('|---|---|---|---|---|---|');
 // Drawing first: the draw step is taken away for the second section and not given back.
 for (const drawing of [true, false]) {
-  const results = { readout: [], poll: [] };
+  const results = { readout: [], poll: [], text: [] };
   // One of each first, thrown away: the ray trees and levels settle for the section.
-  for (const v of ['readout', 'poll']) await measure(v, false, drawing);
+  for (const v of VARIANTS) await measure(v, false, drawing);
   for (let r = 0; r < runs; r++) {
-    for (const v of r % 2 === 0 ? ['readout', 'poll'] : ['poll', 'readout']) {
+    for (const v of r % 2 === 0 ? VARIANTS : [...VARIANTS].reverse()) {
       const m = await measure(v, false, drawing);
       results[v].push(m);
       process.stderr.write(`${drawing ? 'drawing' : 'not drawing'} run ${r + 1} ${v}: ${m.perTick.toFixed(2)} ms per tick\n`);
     }
   }
   const scene = drawing ? 'drawing' : 'picks only';
-  for (const v of ['readout', 'poll']) {
+  for (const v of VARIANTS) {
     const rows = results[v];
-    const name = v === 'readout' ? 'cursor readout' : 'getCursorInfo poll alone';
+    const name = NAMES[v];
     console.log(`| ${scene} | ${name} | ${mmm(rows.map((m) => m.perTick))} | ${mmm(rows.map((m) => m.tickMs), 4)} | ${v === 'readout' ? mmm(rows.map((m) => m.commits)) : '-'} | ${mmm(rows.map((m) => m.frames))} |`);
   }
   console.log(`| ${scene} | ratio of medians | ${(median(results.readout.map((m) => m.perTick)) / median(results.poll.map((m) => m.perTick))).toFixed(3)} | | | |`);
-  // Each run's two windows lie side by side in time, so their ratio shares the machine's load.
+  console.log(`| ${scene} | bare text node against the poll, ratio of medians | ${(median(results.text.map((m) => m.perTick)) / median(results.poll.map((m) => m.perTick))).toFixed(3)} | | | |`);
+  // A run's readout and poll windows lie side by side in time, so their ratio shares the machine's load.
   const paired = results.readout.map((m, i) => m.perTick / results.poll[i].perTick);
   console.log(`| ${scene} | ratio within each run | ${mmm(paired, 3)} | | | |`);
 }

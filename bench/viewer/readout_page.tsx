@@ -1,7 +1,7 @@
 // The page the readout figure loads: a 2000 × 2000 seamount grid as a terrain layer of the
 // scene manager, the pointer swept over it by synthetic moves every 16 ms, and either the
 // cursor readout mounted on the manager ("readout") or a bare 100 ms poll of getCursorInfo
-// ("poll"). React commits are counted through a Profiler around the readout. The program's theme
+// ("poll"), or that poll writing a bare number into one text node ("text"). React commits are counted through a Profiler around the readout. The program's theme
 // sheet is loaded, so the plate has its glass, blur and faces as in the viewer.
 import { Profiler } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
@@ -11,7 +11,7 @@ import { CursorReadout, READOUT_POLL_MS } from '../../web/viewer/readout/CursorR
 import { seamountGrid } from '../terrain/benchGrid';
 import '../../web/shell/theme/theme.css';
 
-export type Variant = 'readout' | 'poll';
+export type Variant = 'readout' | 'poll' | 'text';
 
 const frame = () => new Promise<number>((resolve) => requestAnimationFrame(resolve));
 
@@ -68,6 +68,7 @@ function stopVariant() {
   root?.unmount();
   root = null;
   clearInterval(poll);
+  document.getElementById('texte')?.remove();
 }
 
 function startVariant(m: SceneManager, variant: Variant) {
@@ -76,6 +77,22 @@ function startVariant(m: SceneManager, variant: Variant) {
     poll = window.setInterval(() => {
       const info = m.getCursorInfo();
       // Kept so the call cannot be dropped as dead code.
+      shownText = info ? String(info.localPosition.y) : '';
+    }, READOUT_POLL_MS);
+    return;
+  }
+  if (variant === 'text') {
+    // The least a figure written every tick can cost: the poll, and one plain text node in a
+    // contained box where the readout lies, given a new number each tick.
+    const box = document.createElement('div');
+    box.id = 'texte';
+    box.style.cssText = 'position:fixed;left:12px;bottom:12px;width:240px;height:56px;contain:strict;color:#fff';
+    const text = box.appendChild(document.createTextNode(''));
+    document.getElementById('chrome')!.appendChild(box);
+    let n = 0;
+    poll = window.setInterval(() => {
+      const info = m.getCursorInfo();
+      text.nodeValue = String((n += 1));
       shownText = info ? String(info.localPosition.y) : '';
     }, READOUT_POLL_MS);
     return;

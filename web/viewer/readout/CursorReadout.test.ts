@@ -72,7 +72,7 @@ describe('CursorReadout', () => {
   });
 
   it('keeps one text per field when StrictMode runs its effects twice', () => {
-    const info: CursorInfo = { localPosition: { x: 1200, y: -3.27, z: -45 }, layerId: 't' };
+    const info: CursorInfo = { localPosition: { x: 1200, y: -3.27, z: -45 }, geodetic: null, layerId: 't' };
     const { container } = render(createElement(StrictMode, null, createElement(CursorReadout, { sceneManager: { getCursorInfo: () => info } })));
     const spans = [...container.querySelectorAll('.releve span')];
     expect(spans.map((span) => span.childNodes.length)).toEqual([1, 1, 1, 1, 1]);
