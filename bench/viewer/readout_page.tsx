@@ -1,15 +1,17 @@
 // The page the readout figure loads: a 2000 × 2000 seamount grid as a terrain layer of the
 // scene manager, the pointer swept over it by synthetic moves every 16 ms, and either the
 // cursor readout mounted on the manager ("readout") or a bare 100 ms poll of getCursorInfo
-// ("poll"). React commits are counted through a Profiler around the readout.
+// ("poll"), or that poll writing a bare number into one text node ("text"). React commits are counted through a Profiler around the readout. The program's theme
+// sheet is loaded, so the plate has its glass, blur and faces as in the viewer.
 import { Profiler } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { replaceTiming, SceneManager } from '../../web/scene/index';
 import { tileElevationGrid, type TerrainChunk, type TerrainMesh, type TerrainMeta } from '../../web/terrain/index';
 import { CursorReadout, READOUT_POLL_MS } from '../../web/viewer/readout/CursorReadout';
 import { seamountGrid } from '../terrain/benchGrid';
+import '../../web/shell/theme/theme.css';
 
-export type Variant = 'readout' | 'poll';
+export type Variant = 'readout' | 'poll' | 'text';
 
 const frame = () => new Promise<number>((resolve) => requestAnimationFrame(resolve));
 
@@ -36,6 +38,17 @@ let commitMs = 0;
 let shownText = '';
 let samples = 0;
 let overTerrain = 0;
+let frames = 0;
+let writes = 0;
+// Frames counted beside the figure: where the software GPU draws only a few a second, how many
+// it let through in a window weighs more than anything else on the main thread.
+const countFrames = () => {
+  frames += 1;
+  requestAnimationFrame(countFrames);
+};
+requestAnimationFrame(countFrames);
+// Texts written in the page, watched only with the pointer still, where there must be none.
+const written = new MutationObserver((records) => void (writes += records.length));
 
 async function setUp(): Promise<SceneManager> {
   if (manager) return manager;
@@ -55,6 +68,7 @@ function stopVariant() {
   root?.unmount();
   root = null;
   clearInterval(poll);
+  document.getElementById('texte')?.remove();
 }
 
 function startVariant(m: SceneManager, variant: Variant) {
@@ -63,6 +77,22 @@ function startVariant(m: SceneManager, variant: Variant) {
     poll = window.setInterval(() => {
       const info = m.getCursorInfo();
       // Kept so the call cannot be dropped as dead code.
+      shownText = info ? String(info.localPosition.y) : '';
+    }, READOUT_POLL_MS);
+    return;
+  }
+  if (variant === 'text') {
+    // The least a figure written every tick can cost: the poll, and one plain text node in a
+    // contained box where the readout lies, given a new number each tick.
+    const box = document.createElement('div');
+    box.id = 'texte';
+    box.style.cssText = 'position:fixed;left:12px;bottom:12px;width:240px;height:56px;contain:strict;color:#fff';
+    const text = box.appendChild(document.createTextNode(''));
+    document.getElementById('chrome')!.appendChild(box);
+    let n = 0;
+    poll = window.setInterval(() => {
+      const info = m.getCursorInfo();
+      text.nodeValue = String((n += 1));
       shownText = info ? String(info.localPosition.y) : '';
     }, READOUT_POLL_MS);
     return;
@@ -103,6 +133,7 @@ async function prepare(variant: Variant, still: boolean, drawing: boolean): Prom
   if (!drawing) m.frameSteps.define('draw', null);
   startVariant(m, variant);
   startSweep(still);
+  written.disconnect();
   // Let the variant settle: the first hover picks and the readout's first text.
   for (let i = 0; i < 20; i++) await frame();
   commits = 0;
@@ -111,13 +142,17 @@ async function prepare(variant: Variant, still: boolean, drawing: boolean): Prom
   overTerrain = 0;
   tickMs = 0;
   ticks = 0;
+  frames = 0;
+  writes = 0;
+  if (still) written.observe(document.getElementById('chrome')!, { subtree: true, characterData: true, childList: true, attributes: true });
 }
 
 function report() {
-  return { commits, commitMs, overTerrain: overTerrain / Math.max(samples, 1), tickMs: tickMs / Math.max(ticks, 1), shownText };
+  return { commits, commitMs, frames, writes, overTerrain: overTerrain / Math.max(samples, 1), tickMs: tickMs / Math.max(ticks, 1), shownText };
 }
 
 function finish() {
+  written.disconnect();
   stopVariant();
   clearInterval(sweep);
 }

@@ -1,6 +1,7 @@
-import { memo, useEffect, useRef, useState } from 'react';
+import { memo, useLayoutEffect, useRef } from 'react';
 import type { CursorInfo } from '../../scene';
-import { readoutKey, readoutText, type ReadoutText } from './readoutText';
+import { readoutText } from './readoutText';
+import { createReadoutWriter } from './readoutWriter';
 import './readout.css';
 
 export const READOUT_POLL_MS = 100;
@@ -9,40 +10,39 @@ export interface CursorReadoutProps {
   sceneManager: { getCursorInfo(): CursorInfo | null } | null;
 }
 
-/** Depth and position under the pointer, asked of the scene every 100 ms; redrawn only when the text changes. */
+/**
+ * Depth and position under the pointer, asked of the scene every 100 ms. React only mounts
+ * the plate; the texts and the empty mark are written by the ticks themselves.
+ */
 export const CursorReadout = memo(function CursorReadout({ sceneManager }: CursorReadoutProps) {
-  const [text, setText] = useState<ReadoutText | null>(null);
-  const shown = useRef('');
+  const root = useRef<HTMLDivElement>(null);
 
-  useEffect(() => {
-    if (!sceneManager) return undefined;
-    const tick = () => {
-      const next = readoutText(sceneManager.getCursorInfo());
-      const key = readoutKey(next);
-      if (key === shown.current) return;
-      shown.current = key;
-      setText(next);
-    };
+  // Before the first paint, so an empty readout never shows for a frame.
+  useLayoutEffect(() => {
+    const show = createReadoutWriter(root.current!);
+    if (!sceneManager) {
+      show(null);
+      return undefined;
+    }
+    const tick = () => show(readoutText(sceneManager.getCursorInfo()));
     tick();
     const timer = setInterval(tick, READOUT_POLL_MS);
     return () => clearInterval(timer);
   }, [sceneManager]);
 
   return (
-    <div className="releve" data-vide={text ? 'non' : 'oui'} aria-hidden="true">
-      {text && (
-        <div className="releve-plaque">
-          <div className="releve-mesure">
-            <span className="releve-libelle">{text.libelle}</span>
-            <span className="releve-chiffre">{text.valeur}</span>
-            <span className="releve-unite">{text.unite}</span>
-          </div>
-          <div className="releve-ou">
-            <span>{text.lignes[0]}</span>
-            <span>{text.lignes[1]}</span>
-          </div>
+    <div className="releve" ref={root} aria-hidden="true">
+      <div className="releve-plaque">
+        <div className="releve-mesure">
+          <span className="releve-libelle" />
+          <span className="releve-chiffre" />
+          <span className="releve-unite" />
         </div>
-      )}
+        <div className="releve-ou">
+          <span className="releve-lat" />
+          <span className="releve-lon" />
+        </div>
+      </div>
     </div>
   );
 });

@@ -41,8 +41,3 @@ export function readoutText(info: CursorInfo | null): ReadoutText | null {
     lignes: [`x ${grouped(EXACTLY_ONE, localPosition.x, 1)} m`, `z ${grouped(EXACTLY_ONE, localPosition.z, 1)} m`],
   };
 }
-
-/** One string per distinct text, so a tick that changes nothing is seen at once. */
-export function readoutKey(text: ReadoutText | null): string {
-  return text ? `${text.libelle}|${text.valeur}|${text.lignes[0]}|${text.lignes[1]}` : '';
-}
