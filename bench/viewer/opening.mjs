@@ -306,7 +306,10 @@ try {
       const run = window.__importRuns.at(-1);
       const at = performance.getEntriesByName(mark)[0].startTime;
       const from = window.__pressedAt;
-      const steps = { toScene: window.__canvasAt - from, sceneToWorker: run.posted - window.__canvasAt, afterWorker: at - run.done };
+      // The viewer's code, fetched after the press in a fresh page.
+      const chunks = performance.getEntriesByType('resource').filter((r) => r.startTime >= from && /\/assets\/.*\.js$/.test(r.name));
+      const codeEnd = Math.max(from, ...chunks.map((r) => r.responseEnd));
+      const steps = { toScene: window.__canvasAt - from, code: codeEnd - from, sceneToWorker: run.posted - window.__canvasAt, afterWorker: at - run.done };
       return { total: at - from, workerMs: run.done - run.posted, beside: run.beside, steps };
     }, MARK);
   }
@@ -412,7 +415,7 @@ try {
   console.log(`import worker alone:                  ${fmt(stats(pick(parts, 'workerMs')))}`);
   console.log(`ratio of the medians: ${workerRatio.toFixed(2)} (goal at most 1.05)`);
   const step = (key) => fmt(stats(viewer.map((x) => x.steps[key])));
-  console.log(`the opening's steps: press to scene ${step('toScene')}, scene to worker posted ${step('sceneToWorker')}, worker done to first terrain frame ${step('afterWorker')}`);
+  console.log(`the opening's steps: press to scene ${step('toScene')} (its code fetched by ${step('code')}), scene to worker posted ${step('sceneToWorker')}, worker done to first terrain frame ${step('afterWorker')}`);
   const besides = (xs, key) => fmt(stats(xs.map((x) => x.beside[key])));
   for (const [name, xs] of [['opening', viewer], ['parts', parts]])
     console.log(`beside the worker (${name}): animation frames ${besides(xs, 'frames')}, draw calls ${besides(xs, 'draws')}, long tasks ${besides(xs, 'longTaskMs')} ms`);
