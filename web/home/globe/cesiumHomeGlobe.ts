@@ -21,6 +21,7 @@ import {
 } from 'cesium';
 import { currentTheme, loadFonts, subscribeTheme, themeBackgroundColor } from '../../shell';
 import type { GlobeBounds, GlobeFootprint, GlobeMarker, GlobePosition, HomeGlobe, Occlusion, ScreenPoint } from '../homeGlobe';
+import { emptyObjects, slotTargetsOf } from './engineSlots';
 import { noteFlight, type FlightKind } from './flightNote';
 import { gebcoImageryProvider } from './gebcoImagery';
 import { hitPin, isDrag, type ProjectedPin } from './hoverHit';
@@ -43,7 +44,6 @@ import {
 import { PinImageCache, type PinImage } from './pinImages';
 import { facesCamera, projectPins, surfaceNormal } from './pinProjection';
 import { LABEL, pinState } from './pinStyles';
-import { emptyObjects, slotTargetsOf } from './engineSlots';
 import { forgetIndexBuffers, sharedIndexBuffersOf } from './sharedIndexBuffers';
 import { TileRequests } from './tileRequests';
 

@@ -25,10 +25,6 @@ export class TileRequests {
     return provider;
   }
 
-  get size(): number {
-    return this.pending.size;
-  }
-
   /** Cancels every unanswered request now: their XHRs are aborted and the scheduler lets them go. */
   cancelAll(): void {
     if (this.pending.size === 0) return;
