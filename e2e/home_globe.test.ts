@@ -288,11 +288,20 @@ describe('home globe', () => {
     // Twenty engine start-ups in SwiftShader: room for a loaded machine.
   }, 150_000);
 
-  it('lets each globe it leaves be collected', async () => {
+  it('lets each globe it leaves be collected, its unanswered tile requests cancelled', async () => {
     const page = await openHome();
+    // Map tiles that never answer: only the closing globe can end them.
+    const tiles = /\/NaturalEarthII\/\d+\/\d+\/\d+\.\w+$/;
+    const unanswered = new Set<string>();
+    await page.route(tiles, () => undefined);
+    page.on('request', (request) => {
+      if (tiles.test(request.url())) unanswered.add(request.url());
+    });
+    page.on('requestfailed', (request) => unanswered.delete(request.url()));
     const drawButton = page.locator('button', { hasText: 'Draw an area' });
     const headStyles = () => page.evaluate(() => document.head.querySelectorAll('style').length);
     const stylesAtFirst = await headStyles();
+    const cdp = await page.context().newCDPSession(page);
     const visits = 3;
     for (let i = 0; i < visits; i += 1) {
       await expect.poll(() => drawButton.isEnabled()).toBe(true);
@@ -301,17 +310,18 @@ describe('home globe', () => {
         (w.__globes ??= []).push(new WeakRef(document.querySelector('.home-globe canvas')!));
       });
       const centre = await freeCentre(page);
+      // The first globe may have had its tiles before they were held.
+      if (i > 0) await expect.poll(() => unanswered.size).toBeGreaterThan(0);
       await page.mouse.dblclick(centre.x, centre.y);
       await page.locator('.visionneuse').waitFor();
+      await expect.poll(() => [...unanswered]).toEqual([]);
+      // Read in the viewer: no other globe draws there to take the engine's slots over.
+      await cdp.send('HeapProfiler.collectGarbage');
+      expect(await page.evaluate(() => (window as unknown as { __globes: WeakRef<Element>[] }).__globes.filter((ref) => ref.deref()).length)).toBe(0);
       await page.locator('.titlebar-back').click();
     }
-    await expect.poll(() => drawButton.isEnabled()).toBe(true);
-    const cdp = await page.context().newCDPSession(page);
-    await cdp.send('HeapProfiler.collectGarbage');
-    const alive = await page.evaluate(() => (window as unknown as { __globes: WeakRef<Element>[] }).__globes.filter((ref) => ref.deref()).length);
     await cdp.detach();
-    // The engine keeps its last drawn tile in a scratch slot, so one globe may stay; never more.
-    expect(alive).toBeLessThanOrEqual(1);
+    await expect.poll(() => drawButton.isEnabled()).toBe(true);
     expect(await headStyles()).toBe(stylesAtFirst);
   }, 120_000);
 });

@@ -23,6 +23,7 @@ const RUNS = Number(process.env.OPEN_RUNS ?? 5);
 const REOPENINGS = Number(process.env.REOPENINGS ?? 10);
 const POINTS = Number(process.env.POINTS ?? 10_000);
 const SNAPSHOTS = process.env.SNAPSHOTS ?? null;
+const PROFILE = process.env.PROFILE ?? null;
 const PREFIX = '/__bench__/opening/';
 const MARK = 'scene-first-terrain-frame';
 
@@ -82,10 +83,30 @@ function probe() {
         return post(message, transfer);
       };
       this.addEventListener('message', (event) => {
-        if (event.data?.type === 'done') run.done = performance.now();
+        if (event.data?.type !== 'done') return;
+        run.done = performance.now();
+        run.beside = { frames: window.__beside.frames - run.at.frames, draws: window.__beside.draws - run.at.draws, longTaskMs: window.__beside.longTaskMs(run.posted, run.done) };
       });
+      const startPost = this.postMessage;
+      this.postMessage = (message, transfer) => {
+        run.at ??= { frames: window.__beside.frames, draws: window.__beside.draws };
+        return startPost(message, transfer);
+      };
     }
   };
+  // What the page does beside the worker: animation frames run, draw calls made, long tasks.
+  const longTasks = [];
+  new PerformanceObserver((list) => longTasks.push(...list.getEntries())).observe({ type: 'longtask', buffered: true });
+  window.__beside = {
+    frames: 0,
+    draws: 0,
+    longTaskMs: (from, to) => longTasks.reduce((sum, t) => sum + Math.max(0, Math.min(to, t.startTime + t.duration) - Math.max(from, t.startTime)), 0),
+  };
+  const raf = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (run) => raf((time) => {
+    window.__beside.frames += 1;
+    run(time);
+  });
   // Per context, and forgotten when its context is lost: a lost context's objects hold no GPU
   // memory, and holding them here would keep the dropped contexts and their canvases alive.
   const contexts = new Map();
@@ -145,6 +166,8 @@ function probe() {
       if (typeof width === 'number' && typeof height === 'number') live.textures.set(texture, width * height * 4);
     };
     wrap('texImage2D', sized);
+    for (const name of ['drawArrays', 'drawElements', 'drawArraysInstanced', 'drawElementsInstanced'])
+      if (proto[name]) wrap(name, () => { window.__beside.draws += 1; });
     if (proto.texStorage2D) wrap('texStorage2D', function ([, , , width, height]) {
       const texture = state(this).texture;
       const live = liveOf(this);
@@ -256,13 +279,38 @@ try {
     await page.evaluate(() => {
       window.__pressedAt = null;
       document.addEventListener('dblclick', () => (window.__pressedAt = performance.now()), { capture: true, once: true });
+      // When the viewer's scene canvas first shows, to split the opening into its steps.
+      window.__canvasAt = null;
+      const seen = new MutationObserver(() => {
+        if (!document.querySelector('.visionneuse .viewport-canvas canvas')) return;
+        window.__canvasAt = performance.now();
+        seen.disconnect();
+      });
+      seen.observe(document.body, { childList: true, subtree: true });
     });
     // Clicked where the card has come to rest: a click on a card still moving may open nothing.
+    const profiler = PROFILE ? await context.newCDPSession(page) : null;
+    if (profiler) {
+      await profiler.send('Profiler.enable');
+      await profiler.send('Profiler.setSamplingInterval', { interval: 200 });
+      await profiler.send('Profiler.start');
+    }
     await page.locator('.home-carte-corps').first().dblclick();
     await firstTerrainFrame();
+    if (profiler) {
+      const { profile } = await profiler.send('Profiler.stop');
+      writeFileSync(join(PROFILE, `opening-${Date.now()}.cpuprofile`), JSON.stringify(profile));
+      await profiler.detach();
+    }
     return page.evaluate((mark) => {
       const run = window.__importRuns.at(-1);
-      return { total: performance.getEntriesByName(mark)[0].startTime - window.__pressedAt, workerMs: run.done - run.posted };
+      const at = performance.getEntriesByName(mark)[0].startTime;
+      const from = window.__pressedAt;
+      // The viewer's code, fetched after the press in a fresh page.
+      const chunks = performance.getEntriesByType('resource').filter((r) => r.startTime >= from && /\/assets\/.*\.js$/.test(r.name));
+      const codeEnd = Math.max(from, ...chunks.map((r) => r.responseEnd));
+      const steps = { toScene: window.__canvasAt - from, code: codeEnd - from, sceneToWorker: run.posted - window.__canvasAt, afterWorker: at - run.done };
+      return { total: at - from, workerMs: run.done - run.posted, beside: run.beside, steps };
     }, MARK);
   }
 
@@ -285,6 +333,7 @@ try {
       const result = await data.runImportWorker(request, undefined, () => new Worker(script.url, { type: 'module', name: script.kind })).result;
       const run = window.__importRuns.at(-1);
       const workerMs = run.done - run.posted;
+      const beside = run.beside;
       const box = document.createElement('div');
       box.style.cssText = 'position:fixed;inset:0;z-index:10';
       document.body.append(box);
@@ -296,7 +345,7 @@ try {
       const total = performance.getEntriesByName(mark)[0].startTime - started;
       manager.dispose();
       box.remove();
-      return { total, workerMs };
+      return { total, workerMs, beside };
     }, [projectId, MARK, workerScript]);
   }
 
@@ -365,6 +414,11 @@ try {
   console.log(`import worker inside the opening:     ${fmt(stats(pick(viewer, 'workerMs')))}`);
   console.log(`import worker alone:                  ${fmt(stats(pick(parts, 'workerMs')))}`);
   console.log(`ratio of the medians: ${workerRatio.toFixed(2)} (goal at most 1.05)`);
+  const step = (key) => fmt(stats(viewer.map((x) => x.steps[key])));
+  console.log(`the opening's steps: press to scene ${step('toScene')} (its code fetched by ${step('code')}), scene to worker posted ${step('sceneToWorker')}, worker done to first terrain frame ${step('afterWorker')}`);
+  const besides = (xs, key) => fmt(stats(xs.map((x) => x.beside[key])));
+  for (const [name, xs] of [['opening', viewer], ['parts', parts]])
+    console.log(`beside the worker (${name}): animation frames ${besides(xs, 'frames')}, draw calls ${besides(xs, 'draws')}, long tasks ${besides(xs, 'longTaskMs')} ms`);
   }
 
   if (REOPENINGS > 0) {

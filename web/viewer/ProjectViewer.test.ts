@@ -136,6 +136,20 @@ describe('opening a project in the viewer', () => {
     act(() => setTheme('dark'));
   });
 
+  it('draws the measurements only once the terrains are on screen', async () => {
+    fake.answers = [{ row: datasetRow('a'), result: loadedTerrain() }] satisfies TerrainRowAnswer<ImportResult>[];
+    fake.measurements = [measurement('m1', 'a')];
+    let warm = () => {};
+    recorded = recordingScene({ upsertMeasurement: () => undefined, prechauffer: () => new Promise<void>((resolve) => (warm = resolve)) });
+    fake.scene = recorded.scene;
+    mount();
+    await waitFor(() => expect(called('prechauffer')).toHaveLength(1));
+    await act(async () => {});
+    expect(called('upsertMeasurement')).toEqual([]);
+    warm();
+    await waitFor(() => expect(called('upsertMeasurement').map(([m]) => (m as { id: string }).id)).toEqual(['m1']));
+  });
+
   it('names a terrain that failed, and removes it after the danger question', async () => {
     fake.answers = [{ row: datasetRow('a'), result: loadedTerrain() }, { row: datasetRow('bad', { name: 'moved.xyz' }), error: 'No such file or directory (os error 2)' }];
     mount();
@@ -162,7 +176,8 @@ describe('opening a project in the viewer', () => {
     mount();
     fireEvent.click((await screen.findByText(/Couldn't load the terrain bad\.xyz/)).parentElement!.querySelector('button')!);
     fireEvent.click(await screen.findByRole('button', { name: 'Delete terrain' }));
-    expect((await screen.findByRole('status')).textContent).toBe("Couldn't delete the terrain · database is locked");
+    // The opening's veil may still be there, a status of its own.
+    await waitFor(() => expect(screen.getAllByRole('status').map((el) => el.textContent)).toContain("Couldn't delete the terrain · database is locked"));
     await waitFor(() => expect(screen.queryByText(/Couldn't load the terrain/)).toBeNull());
   });
 

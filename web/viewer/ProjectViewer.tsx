@@ -18,6 +18,7 @@ import { shownPanel } from './inspector/inspectorPanels';
 import { useDrawHeldOnOpen } from './inspector/useDrawHeldOnOpen';
 import { ViewerInspector } from './inspector/ViewerInspector';
 import { useTerrainRename } from './inspector/useTerrainRename';
+import { afterDrawnFrame } from './afterDrawnFrame';
 import { clearKeyframeIconCache, gebcoContextScene, setSansTerrain, setWorldProjector } from './laterSceneCalls';
 import { applyLighting, parseLighting } from './lighting';
 import { pushMeasurements } from './measurementPush';
@@ -67,6 +68,8 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
   const [measurements, setMeasurements] = useState<Measurement[]>([]);
   const [wizardOpen, setWizardOpen] = useState(false);
   const [contextStatus, setContextStatus] = useState<ContextStatus>('idle');
+  // Measurements wait until the opening's terrains are on screen, so they never delay that frame.
+  const [terrainsShown, setTerrainsShown] = useState(false);
   // Until the site tree gives the site panel its body, it starts folded so the empty hint shows.
   const [sitePanelFolded, setSitePanelFolded] = useState(true);
   const viewportRef = useRef<HTMLElement>(null);
@@ -167,6 +170,12 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
           setTerrains(layers);
           setFailed(failures);
         },
+        afterDrawnFrame,
+        onShown: () => {
+          // The veil goes with the first frame of the terrains; the thumbnail is saved behind it.
+          setTerrainsShown(true);
+          setLoading(false);
+        },
       })
         .catch((error: unknown) => {
           if (sceneRef.current === manager) setOpeningError(messageOf(error));
@@ -212,9 +221,10 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
   // Measurements are drawn on their terrain once it is in the scene.
   const selectedMeasurementId: string | null = null;
   const drawable = useMemo(() => {
+    if (!terrainsShown) return [];
     const loaded = new Set(terrains.map((t) => t.id));
     return measurements.filter((m) => loaded.has(m.layerId));
-  }, [measurements, terrains]);
+  }, [measurements, terrains, terrainsShown]);
   useEffect(() => {
     if (scene) pushMeasurements(scene, drawable, selectedMeasurementId);
   }, [scene, drawable, selectedMeasurementId]);

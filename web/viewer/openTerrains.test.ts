@@ -8,6 +8,8 @@ function opening(answers: TerrainRowAnswer<ImportResult>[], over: Partial<OpenTe
   const recorded = recordingScene();
   const saveThumbnail = vi.fn(async (): Promise<void> => void recorded.calls.push({ name: 'saveThumbnail', args: [] }));
   const onTerrains = vi.fn((...args: unknown[]) => void recorded.calls.push({ name: 'onTerrains', args }));
+  const afterDrawnFrame = vi.fn(async (): Promise<void> => void recorded.calls.push({ name: 'afterDrawnFrame', args: [] }));
+  const onShown = vi.fn(() => void recorded.calls.push({ name: 'onShown', args: [] }));
   const steps: OpenTerrainsSteps = {
     scene: recorded.scene,
     projectId: 'p1',
@@ -19,21 +21,26 @@ function opening(answers: TerrainRowAnswer<ImportResult>[], over: Partial<OpenTe
     sceneIsCurrent: () => true,
     onProgress: vi.fn(),
     onTerrains,
+    afterDrawnFrame,
+    onShown,
     ...over,
   };
-  return { ...recorded, steps, saveThumbnail, onTerrains, run: () => openTerrains(steps) };
+  return { ...recorded, steps, saveThumbnail, onTerrains, onShown, run: () => openTerrains(steps) };
 }
 
 describe('opening the terrains of a project', () => {
-  it('adds each terrain with its whole style, hides a hidden one, frames, publishes, warms up, then saves a thumbnail', async () => {
+  it('adds each terrain with its whole style, hides a hidden one, frames, publishes, warms up, shows it, then saves a thumbnail', async () => {
     const o = opening([
       { row: datasetRow('a', { style: JSON.stringify({ opacity: 0.5 }) }), result: loadedTerrain() },
       { row: datasetRow('b', { visible: 0 }), result: loadedTerrain() },
     ]);
     await o.run();
-    const order = o.names().filter((n) => ['addLayer', 'setLayerOpacity', 'setLayerVisible', 'fitAll', 'onTerrains', 'prechauffer', 'captureThumbnail', 'saveThumbnail'].includes(n));
+    const order = o.names().filter((n) =>
+      ['addLayer', 'setLayerOpacity', 'setLayerVisible', 'fitAll', 'onTerrains', 'prechauffer', 'afterDrawnFrame', 'onShown', 'captureThumbnail', 'saveThumbnail'].includes(n),
+    );
     expect(order).toEqual([
-      'addLayer', 'setLayerOpacity', 'addLayer', 'setLayerOpacity', 'setLayerVisible', 'fitAll', 'onTerrains', 'prechauffer', 'captureThumbnail', 'saveThumbnail',
+      'addLayer', 'setLayerOpacity', 'addLayer', 'setLayerOpacity', 'setLayerVisible', 'fitAll', 'onTerrains', 'prechauffer', 'afterDrawnFrame', 'onShown',
+      'captureThumbnail', 'saveThumbnail',
     ]);
     expect(o.calls.filter((c) => c.name === 'setLayerOpacity').map((c) => c.args)).toEqual([['a', 0.5], ['b', 1]]);
     expect(o.calls.find((c) => c.name === 'setLayerVisible')!.args).toEqual(['b', false]);
@@ -49,6 +56,7 @@ describe('opening the terrains of a project', () => {
     expect(o.calls.filter((c) => c.name === 'addLayer').map((c) => c.args[0])).toEqual(['a']);
     expect(o.onTerrains.mock.calls[0][1]).toEqual([{ id: 'bad', name: 'bad.xyz', message: 'Reading the file failed: truncated' }]);
     expect(o.names()).toContain('prechauffer');
+    expect(o.onShown).toHaveBeenCalledOnce();
     expect(o.saveThumbnail).not.toHaveBeenCalled();
   });
 
@@ -73,6 +81,7 @@ describe('opening the terrains of a project', () => {
     };
     await during.run();
     expect(during.saveThumbnail).not.toHaveBeenCalled();
+    expect(during.onShown).not.toHaveBeenCalled();
   });
 
   it('opens all the same when the warm-up or the thumbnail fails, and rejects when the project itself cannot be read', async () => {

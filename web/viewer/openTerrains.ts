@@ -22,6 +22,10 @@ export interface OpenTerrainsSteps {
   onProgress(name: string, phase: string): void;
   /** The terrains drawn and the rows that failed; called once, before the warm-up. */
   onTerrains(layers: TerrainLayer[], failed: FailedTerrain[]): void;
+  /** Resolves once the scene has shown a frame drawn after the call. */
+  afterDrawnFrame(): Promise<void>;
+  /** The terrains are on screen: what waited for them (measurements) may come now. */
+  onShown(): void;
 }
 
 /**
@@ -51,8 +55,12 @@ export async function openTerrains(steps: OpenTerrainsSteps): Promise<void> {
   steps.onTerrains(layers, failed);
   if (layers.length === 0) return;
   await scene.prechauffer().catch(() => undefined);
+  // The terrain is shown first: the thumbnail's encoding holds the loop from drawing.
+  await steps.afterDrawnFrame();
+  if (!steps.sceneIsCurrent()) return;
+  steps.onShown();
   // A scene missing a terrain must not replace a good thumbnail.
-  if (!steps.sceneIsCurrent() || failed.length > 0) return;
+  if (failed.length > 0) return;
   try {
     await steps.saveThumbnail(projectId, await scene.captureThumbnail());
   } catch {

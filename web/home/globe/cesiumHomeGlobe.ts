@@ -21,6 +21,7 @@ import {
 } from 'cesium';
 import { currentTheme, loadFonts, subscribeTheme, themeBackgroundColor } from '../../shell';
 import type { GlobeBounds, GlobeFootprint, GlobeMarker, GlobePosition, HomeGlobe, Occlusion, ScreenPoint } from '../homeGlobe';
+import { emptyObjects, slotTargetsOf } from './engineSlots';
 import { noteFlight, type FlightKind } from './flightNote';
 import { gebcoImageryProvider } from './gebcoImagery';
 import { hitPin, isDrag, type ProjectedPin } from './hoverHit';
@@ -44,6 +45,7 @@ import { PinImageCache, type PinImage } from './pinImages';
 import { facesCamera, projectPins, surfaceNormal } from './pinProjection';
 import { LABEL, pinState } from './pinStyles';
 import { forgetIndexBuffers, sharedIndexBuffersOf } from './sharedIndexBuffers';
+import { TileRequests } from './tileRequests';
 
 interface Pin {
   marker: GlobeMarker;
@@ -105,6 +107,7 @@ export class CesiumHomeGlobe implements HomeGlobe {
   private projected: { matrix: Matrix4; canvas: Box; frame: Size; pins: ProjectedPin[] } | null = null;
   private viewProjection = new Matrix4();
   private cleanups: (() => void)[] = [];
+  private tileRequests = new TileRequests();
 
   constructor(private readonly frame: HTMLElement) {
     this.host = document.createElement('div');
@@ -121,7 +124,7 @@ export class CesiumHomeGlobe implements HomeGlobe {
     const base = ImageryLayer.fromProviderAsync(
       TileMapServiceImageryProvider.fromUrl(buildModuleUrl('Assets/Textures/NaturalEarthII'), {
         credit: 'Free vector and raster map data @ naturalearthdata.com',
-      }),
+      }).then((provider) => this.tileRequests.track(provider)),
       { brightness: 0.65 },
     );
     this.relayout();
@@ -149,15 +152,17 @@ export class CesiumHomeGlobe implements HomeGlobe {
     scene.globe.baseColor = theme;
     if (scene.sun) scene.sun.show = false;
     if (scene.moon) scene.moon.show = false;
-    const main = widget.imageryLayers.addImageryProvider(gebcoImageryProvider('GEBCO_LATEST_2'));
+    const main = widget.imageryLayers.addImageryProvider(this.tileRequests.track(gebcoImageryProvider('GEBCO_LATEST_2')));
     main.show = true;
-    this.tid = widget.imageryLayers.addImageryProvider(gebcoImageryProvider('GEBCO_LATEST_TID'));
+    this.tid = widget.imageryLayers.addImageryProvider(this.tileRequests.track(gebcoImageryProvider('GEBCO_LATEST_TID')));
     this.tid.show = false;
     this.billboards = scene.primitives.add(new BillboardCollection({ scene }));
     this.applyLayout();
 
-    scene.preRender.addEventListener(() => this.beforeFrame());
-    scene.postRender.addEventListener(() => this.afterFrame());
+    this.cleanups.push(
+      scene.preRender.addEventListener(() => this.beforeFrame()),
+      scene.postRender.addEventListener(() => this.afterFrame()),
+    );
     this.listenToInput();
     this.cleanups.push(
       subscribeTheme(() => {
@@ -790,8 +795,11 @@ export class CesiumHomeGlobe implements HomeGlobe {
       const canvas = widget.canvas;
       const gl = canvas.getContext('webgl2') ?? canvas.getContext('webgl');
       const shared = sharedIndexBuffersOf(widget);
+      const slotTargets = slotTargetsOf(widget);
+      this.tileRequests.cancelAll();
       widget.destroy();
       forgetIndexBuffers(shared);
+      emptyObjects(slotTargets);
       // Chromium keeps a context alive until it is collected; a few home visits would hit its limit.
       gl?.getExtension('WEBGL_lose_context')?.loseContext();
     }
