@@ -35,6 +35,8 @@ console.log(`worst height difference, m: ${mmm(out.map((o) => o.worst), 6)}`);
 console.log(`tree slice, ms (longest of a run): ${mmm(out.map((o) => Math.max(...o.slices)), 1)}; median slice ${mmm(out.map((o) => median(o.slices)), 1)}; ${out[0].slices.length} slices`);
 console.log(`slowest slices (index: ms): ${out.map((o) => o.slices.map((ms, i) => [i, ms]).sort((a, b) => b[1] - a[1]).slice(0, 3).map(([i, ms]) => `${i}: ${ms.toFixed(0)}`).join(', ')).join(' | ')}`);
 console.log(`long tasks while building (longest of a run, ms; 0 = none): ${mmm(out.map((o) => Math.max(0, ...o.longTasks)), 1)}; count ${mmm(out.map((o) => o.longTasks.length), 0)}`);
+console.log(`long tasks by cause (ms, what covers most of it): ${out.map((o) => o.longTaskCauses.map((c) => `${c.ms.toFixed(0)} ${c.what}`).join(', ') || 'none').join(' | ')}`);
+console.log(`frames while building: ${out.map((o) => o.frameMs.length).join(', ')}; frame step, longest of a run ${mmm(out.map((o) => Math.max(0, ...o.frameMs)), 1)} ms, median ${mmm(out.map((o) => median(o.frameMs)), 1)} ms`);
 console.log(`tree bytes / mesh bytes: ${mmm(out.map((o) => o.treeBytes / o.meshBytes), 2)} (${(out[0].treeBytes / 1e6).toFixed(1)} MB against ${(out[0].meshBytes / 1e6).toFixed(1)} MB)`);
 console.log(`renderer counts before set / after clear: ${out.map((o) => `${JSON.stringify(o.before)} -> ${JSON.stringify(o.after)}`).join('; ')}`);
 console.log(`heap growth over 20 set/clear cycles after gc, MB: ${mmm(out.map((o) => o.heapGrowthMb), 2)}`);
