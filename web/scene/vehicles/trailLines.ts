@@ -3,18 +3,20 @@ import type { TrailPoint } from './TrailBuffer';
 
 /**
  * Line segments over a buffer sized once: a redraw rewrites it in place and
- * moves the draw range, so a growing trail never allocates.
+ * moves the draw range, so a growing trail never allocates. Its bounds cover
+ * the drawn segments only, so a line off the view costs no draw call.
  */
 export class SegmentLine {
   readonly line: THREE.LineSegments;
   #capacity: number;
+  readonly #bounds = new THREE.Box3();
 
   constructor(material: THREE.LineBasicMaterial, segments: number) {
     this.#capacity = Math.max(1, segments);
     const geometry = new THREE.BufferGeometry();
     geometry.setAttribute('position', new THREE.BufferAttribute(new Float32Array(this.#capacity * 6), 3).setUsage(THREE.DynamicDrawUsage));
+    geometry.boundingSphere = new THREE.Sphere();
     this.line = new THREE.LineSegments(geometry, material);
-    this.line.frustumCulled = false;
     this.line.visible = false;
     geometry.setDrawRange(0, 0);
   }
@@ -63,6 +65,20 @@ export class SegmentLine {
   }
 
   #finish(attr: THREE.BufferAttribute, segments: number): void {
+    // three's own bounds would take the whole buffer, stale tail and unused zeros included.
+    const a = attr.array as Float32Array;
+    const box = this.#bounds.makeEmpty();
+    for (let i = 0; i < segments * 6; i += 3) {
+      if (a[i] < box.min.x) box.min.x = a[i];
+      if (a[i] > box.max.x) box.max.x = a[i];
+      if (a[i + 1] < box.min.y) box.min.y = a[i + 1];
+      if (a[i + 1] > box.max.y) box.max.y = a[i + 1];
+      if (a[i + 2] < box.min.z) box.min.z = a[i + 2];
+      if (a[i + 2] > box.max.z) box.max.z = a[i + 2];
+    }
+    const sphere = this.line.geometry.boundingSphere!;
+    if (segments > 0) box.getBoundingSphere(sphere);
+    else sphere.makeEmpty();
     attr.clearUpdateRanges();
     attr.addUpdateRange(0, segments * 6);
     attr.needsUpdate = true;
