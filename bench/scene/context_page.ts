@@ -42,7 +42,13 @@ const frames = (n: number) => new Promise<void>((resolve) => {
   const step = (left: number) => (left === 0 ? resolve() : requestAnimationFrame(() => step(left - 1)));
   step(n);
 });
-const gc = () => (globalThis as unknown as { gc?: () => void }).gc?.();
+const collect = () => (globalThis as unknown as { gc?: () => void }).gc?.();
+/** Two full collections a task apart: array buffers let go in one are freed by the next. */
+const gc = async () => {
+  collect();
+  await new Promise((resolve) => setTimeout(resolve, 50));
+  collect();
+};
 const heap = () => (performance as unknown as { memory: { usedJSHeapSize: number } }).memory.usedJSHeapSize;
 // What the main thread did while the trees were built: each slice's and each frame's span.
 type Span = { start: number; end: number };
@@ -68,7 +74,8 @@ function attribute(task: Span, slices: Span[]): { ms: number; what: string; cove
 
 const counts = (m: SceneManager) => ({ ...m.renderer.info.memory, calls: m.renderer.info.render.calls });
 
-async function run(order: 'ours-first' | 'three-first') {
+/** With `hidden`, the context is set but never drawn: what the slices cost with no software draw beside them. */
+async function run(order: 'ours-first' | 'three-first', hidden = false) {
   const view = document.getElementById('vue')!;
   const m = new SceneManager(view);
   m.addLayer('ref', formulaTerrain(129, 129, (x) => -1400 - 0.01 * x, 10), { lon: 5, lat: 43, elevation: 0 });
@@ -89,6 +96,7 @@ async function run(order: 'ours-first' | 'three-first') {
     }
   });
   m.setGebcoContextMesh(mesh, { min: -1800, max: -1200 });
+  if (hidden) m.setGebcoContextVisible(false);
   const rays = m.gebcoContext.rays!;
   const slices: number[] = [];
   const sliceSpans: Span[] = [];
@@ -171,7 +179,7 @@ async function run(order: 'ours-first' | 'three-first') {
   await frames(5);
   const after = counts(m);
 
-  gc();
+  await gc();
   const heap0 = heap();
   for (let i = 0; i < 20; i++) {
     m.setGebcoContextMesh(mesh, { min: -1800, max: -1200 });
@@ -180,7 +188,7 @@ async function run(order: 'ours-first' | 'three-first') {
     await frames(1);
   }
   await frames(3);
-  gc();
+  await gc();
   const heap20 = heap();
   m.dispose();
   return { ours, three, worst, slices, longTasks, longTaskCauses, frameMs, treeBytes, meshBytes, before, after, heapGrowthMb: (heap20 - heap0) / 1e6 };
@@ -188,7 +196,7 @@ async function run(order: 'ours-first' | 'three-first') {
 
 declare global {
   interface Window {
-    runContextBench(order: 'ours-first' | 'three-first'): Promise<unknown>;
+    runContextBench(order: 'ours-first' | 'three-first', hidden?: boolean): Promise<unknown>;
   }
 }
 window.runContextBench = run;
