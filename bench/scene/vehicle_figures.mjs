@@ -43,7 +43,7 @@ for (const [key, name] of [
   const wo = results.flatMap((o) => o.without.map((b) => b[key]));
   console.log(`| ${name} | ${mmm(w)} | ${mmm(wo)} | ${(med(w) / med(wo)).toFixed(2)} |`);
 }
-console.log(`vehicle pass per frame (median of each block): ${mmm(results.flatMap((o) => o.with.map((b) => b.passMs)), 3)} ms`);
+console.log(`vehicle pass per frame (mean of each block): ${mmm(results.flatMap((o) => o.with.map((b) => b.passMs)), 3)} ms`);
 console.log(`draw calls, median: with ${med(results.flatMap((o) => o.with.map((b) => b.calls)))}, without ${med(results.flatMap((o) => o.without.map((b) => b.calls)))}`);
 console.log(`trail points held (v1): ${results.map((o) => o.trailPoints).join(', ')}; labels shown: ${results.map((o) => o.labelsShown).join(', ')}`);
 for (const [i, o] of results.entries()) {

@@ -202,7 +202,13 @@ async function block(frames: number): Promise<Block> {
   while (samples.length < frames + 1) await frame();
   recording = false;
   const intervals = samples.slice(1).map((s, i) => s.start - samples[i].start);
-  return { intervalMs: quantile(intervals, 0.5), workMs: quantile(samples.map((s) => s.work), 0.5), passMs: quantile(samples.map((s) => s.pass), 0.5), calls: quantile(samples.map((s) => s.calls), 0.5) };
+  return {
+    intervalMs: quantile(intervals, 0.5),
+    workMs: quantile(samples.map((s) => s.work), 0.5),
+    // A pass is near the page clock's 0.1 ms step: the mean of the block.
+    passMs: samples.reduce((t, s) => t + s.pass, 0) / samples.length,
+    calls: quantile(samples.map((s) => s.calls), 0.5),
+  };
 }
 
 const counts = () => {
