@@ -51,25 +51,30 @@ const gc = async () => {
 };
 const heap = () => (performance as unknown as { memory: { usedJSHeapSize: number } }).memory.usedJSHeapSize;
 // What the main thread did while the trees were built: each slice's and each frame's span.
-type Span = { start: number; end: number };
+type Span = { start: number; end: number; uploads?: number };
 const frameSpans: Span[] = [];
 let spanning = false;
+let drawing: SceneManager | null = null;
 replaceTiming({
   requestFrame: (step) =>
     requestAnimationFrame((t) => {
+      const geometries = drawing?.renderer.info.memory.geometries ?? 0;
       const start = performance.now();
       step(t);
-      if (spanning) frameSpans.push({ start, end: performance.now() });
+      // Geometries first uploaded in this frame.
+      if (spanning) frameSpans.push({ start, end: performance.now(), uploads: (drawing?.renderer.info.memory.geometries ?? 0) - geometries });
     }),
 });
 const overlap = (a: Span, b: Span) => Math.max(0, Math.min(a.end, b.end) - Math.max(a.start, b.start));
 /** Names a long task by the slice or frame that covers most of it, else "other" (collection, browser work). */
 function attribute(task: Span, slices: Span[]): { ms: number; what: string; coveredMs: number } {
   const bySlice = slices.reduce((best, s) => Math.max(best, overlap(task, s)), 0);
-  const byFrame = frameSpans.reduce((best, s) => Math.max(best, overlap(task, s)), 0);
+  const frame = frameSpans.reduce<Span | null>((best, s) => (overlap(task, s) > (best ? overlap(task, best) : 0) ? s : best), null);
+  const byFrame = frame ? overlap(task, frame) : 0;
   const ms = task.end - task.start;
   if (Math.max(bySlice, byFrame) < ms / 2) return { ms, what: 'other', coveredMs: Math.max(bySlice, byFrame) };
-  return bySlice >= byFrame ? { ms, what: 'slice', coveredMs: bySlice } : { ms, what: 'frame', coveredMs: byFrame };
+  if (bySlice >= byFrame) return { ms, what: 'slice', coveredMs: bySlice };
+  return { ms, what: frame!.uploads ? `frame uploading ${frame!.uploads} geometries` : 'frame', coveredMs: byFrame };
 }
 
 const counts = (m: SceneManager) => ({ ...m.renderer.info.memory, calls: m.renderer.info.render.calls });
@@ -78,6 +83,7 @@ const counts = (m: SceneManager) => ({ ...m.renderer.info.memory, calls: m.rende
 async function run(order: 'ours-first' | 'three-first', hidden = false) {
   const view = document.getElementById('vue')!;
   const m = new SceneManager(view);
+  drawing = m;
   m.addLayer('ref', formulaTerrain(129, 129, (x) => -1400 - 0.01 * x, 10), { lon: 5, lat: 43, elevation: 0 });
   m.setGebcoReferenceLayer('ref');
   m.setCameraPose({ x: 9000, y: 6000, z: 12000 }, { x: 0, y: -1500, z: 0 });
