@@ -48,7 +48,6 @@ export class VehicleFleetLayer {
 
   constructor(deps: VehicleFleetDeps) {
     this.group.name = 'vehicules';
-    this.group.add(this.#trails.line, this.#routes.line);
     this.#cache = deps.cache;
     this.#read = deps.readResource ?? readResource;
     this.#warn = deps.warn ?? ((line, error) => console.warn(line, error));
@@ -78,6 +77,8 @@ export class VehicleFleetLayer {
       routeClosed: false,
       routeLine: this.#routes.slot(64),
     };
+    // The shared lines stand in the scene only while a vehicle does.
+    if (this.#entries.size === 0) this.group.add(this.#trails.line, this.#routes.line);
     this.#entries.set(id, entry);
     this.group.add(renderer.root);
   }
@@ -227,6 +228,7 @@ export class VehicleFleetLayer {
     if (entry.cacheKey) this.#cache.release(entry.cacheKey);
     entry.trailLine.dispose();
     entry.routeLine.dispose();
+    if (this.#entries.size === 0) this.group.remove(this.#trails.line, this.#routes.line);
   }
 
   dispose(): void {
