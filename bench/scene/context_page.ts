@@ -1,7 +1,7 @@
 // The page the context figures load: a small survey as the reference layer and a
 // 1000 × 1000 surrounding seabed (about 2 M triangles) set through the scene manager.
 import * as THREE from 'three';
-import { SceneManager } from '../../web/scene/index';
+import { replaceTiming, SceneManager } from '../../web/scene/index';
 import { formulaTerrain } from '../../web/scene/terrain/testing/formulaTerrain';
 import type { GebcoContextMesh } from '../../web/terrain/index';
 
@@ -42,13 +42,48 @@ const frames = (n: number) => new Promise<void>((resolve) => {
   const step = (left: number) => (left === 0 ? resolve() : requestAnimationFrame(() => step(left - 1)));
   step(n);
 });
-const gc = () => (globalThis as unknown as { gc?: () => void }).gc?.();
+const collect = () => (globalThis as unknown as { gc?: () => void }).gc?.();
+/** Two full collections a task apart: array buffers let go in one are freed by the next. */
+const gc = async () => {
+  collect();
+  await new Promise((resolve) => setTimeout(resolve, 50));
+  collect();
+};
 const heap = () => (performance as unknown as { memory: { usedJSHeapSize: number } }).memory.usedJSHeapSize;
+// What the main thread did while the trees were built: each slice's and each frame's span.
+type Span = { start: number; end: number; uploads?: number };
+const frameSpans: Span[] = [];
+let spanning = false;
+let drawing: SceneManager | null = null;
+replaceTiming({
+  requestFrame: (step) =>
+    requestAnimationFrame((t) => {
+      const geometries = drawing?.renderer.info.memory.geometries ?? 0;
+      const start = performance.now();
+      step(t);
+      // Geometries first uploaded in this frame.
+      if (spanning) frameSpans.push({ start, end: performance.now(), uploads: (drawing?.renderer.info.memory.geometries ?? 0) - geometries });
+    }),
+});
+const overlap = (a: Span, b: Span) => Math.max(0, Math.min(a.end, b.end) - Math.max(a.start, b.start));
+/** Names a long task by the slice or frame that covers most of it, else "other" (collection, browser work). */
+function attribute(task: Span, slices: Span[]): { ms: number; what: string; coveredMs: number } {
+  const bySlice = slices.reduce((best, s) => Math.max(best, overlap(task, s)), 0);
+  const frame = frameSpans.reduce<Span | null>((best, s) => (overlap(task, s) > (best ? overlap(task, best) : 0) ? s : best), null);
+  const byFrame = frame ? overlap(task, frame) : 0;
+  const ms = task.end - task.start;
+  if (Math.max(bySlice, byFrame) < ms / 2) return { ms, what: 'other', coveredMs: Math.max(bySlice, byFrame) };
+  if (bySlice >= byFrame) return { ms, what: 'slice', coveredMs: bySlice };
+  return { ms, what: frame!.uploads ? `frame uploading ${frame!.uploads} geometries` : 'frame', coveredMs: byFrame };
+}
+
 const counts = (m: SceneManager) => ({ ...m.renderer.info.memory, calls: m.renderer.info.render.calls });
 
-async function run(order: 'ours-first' | 'three-first') {
+/** With `hidden`, the context is set but never drawn: what the slices cost with no software draw beside them. */
+async function run(order: 'ours-first' | 'three-first', hidden = false) {
   const view = document.getElementById('vue')!;
   const m = new SceneManager(view);
+  drawing = m;
   m.addLayer('ref', formulaTerrain(129, 129, (x) => -1400 - 0.01 * x, 10), { lon: 5, lat: 43, elevation: 0 });
   m.setGebcoReferenceLayer('ref');
   m.setCameraPose({ x: 9000, y: 6000, z: 12000 }, { x: 0, y: -1500, z: 0 });
@@ -59,24 +94,36 @@ async function run(order: 'ours-first' | 'three-first') {
   const meshBytes = mesh.positions.byteLength + mesh.indices.byteLength + mesh.elevations.byteLength + mesh.edgeFade.byteLength;
   // Long tasks while the trees are built, and each slice's own time.
   const longTasks: number[] = [];
+  const taskSpans: Span[] = [];
   const observer = new PerformanceObserver((list) => {
-    for (const e of list.getEntries()) longTasks.push(e.duration);
+    for (const e of list.getEntries()) {
+      longTasks.push(e.duration);
+      taskSpans.push({ start: e.startTime, end: e.startTime + e.duration });
+    }
   });
   m.setGebcoContextMesh(mesh, { min: -1800, max: -1200 });
+  if (hidden) m.setGebcoContextVisible(false);
   const rays = m.gebcoContext.rays!;
   const slices: number[] = [];
+  const sliceSpans: Span[] = [];
   const slice = rays.buildSlice.bind(rays);
   rays.buildSlice = (now, budget) => {
     const s = performance.now();
     const left = slice(now, budget);
     slices.push(performance.now() - s);
+    sliceSpans.push({ start: s, end: performance.now() });
     return left;
   };
   await frames(2);
+  frameSpans.length = 0;
+  spanning = true;
   observer.observe({ type: 'longtask', buffered: false });
   while (rays.pendingBands > 0) await new Promise((resolve) => setTimeout(resolve, 20));
   await frames(2);
   observer.disconnect();
+  spanning = false;
+  const longTaskCauses = taskSpans.map((t) => attribute(t, sliceSpans));
+  const frameMs = frameSpans.map((f) => f.end - f.start);
 
   // A profile across the context, and the same rays through three's own test.
   const half = ((N - 1) * SPACING) / 2;
@@ -138,7 +185,7 @@ async function run(order: 'ours-first' | 'three-first') {
   await frames(5);
   const after = counts(m);
 
-  gc();
+  await gc();
   const heap0 = heap();
   for (let i = 0; i < 20; i++) {
     m.setGebcoContextMesh(mesh, { min: -1800, max: -1200 });
@@ -147,15 +194,15 @@ async function run(order: 'ours-first' | 'three-first') {
     await frames(1);
   }
   await frames(3);
-  gc();
+  await gc();
   const heap20 = heap();
   m.dispose();
-  return { ours, three, worst, slices, longTasks, treeBytes, meshBytes, before, after, heapGrowthMb: (heap20 - heap0) / 1e6 };
+  return { ours, three, worst, slices, longTasks, longTaskCauses, frameMs, treeBytes, meshBytes, before, after, heapGrowthMb: (heap20 - heap0) / 1e6 };
 }
 
 declare global {
   interface Window {
-    runContextBench(order: 'ours-first' | 'three-first'): Promise<unknown>;
+    runContextBench(order: 'ours-first' | 'three-first', hidden?: boolean): Promise<unknown>;
   }
 }
 window.runContextBench = run;

@@ -232,13 +232,12 @@ async function run(feature: 'measurements' | 'ghosts', rounds: number, frames: n
 async function ruler() {
   if (!manager) await setUp();
   const ruler = manager.renderers.heightScaleRenderer;
-  ruler.setVisible(true);
   const times: number[] = [];
   for (let i = 0; i < 100; i++) {
     const x = centre.x + i * 7;
     const start = performance.now();
     ruler.update({
-      anchorLocalPosition: { x, z: centre.z },
+      anchorLocalPosition: new THREE.Vector3(x, 0, centre.z),
       anchorTrueElevation: groundAt(x, centre.z),
       exaggeration: 1,
       distanceToCamera: 2000,
@@ -248,7 +247,7 @@ async function ruler() {
     times.push(performance.now() - start);
     await new Promise((resolve) => requestAnimationFrame(resolve));
   }
-  ruler.setVisible(false);
+  ruler.update(null);
   return times;
 }
 

@@ -64,6 +64,29 @@ describe('VehicleFleetLayer trails', () => {
   });
 });
 
+describe('VehicleFleetLayer shared lines', () => {
+  it('stand in its group only while a vehicle does, and draw every vehicle in one line each', () => {
+    const { layer } = fleet();
+    const lines = () => layer.group.children.filter((o) => (o as THREE.LineSegments).isLineSegments) as THREE.LineSegments[];
+    layer.ensurePresent('a', 'rov');
+    layer.ensurePresent('b', 'rov');
+    let t = 1000;
+    for (const x of [0, 1, 2]) {
+      layer.appendTrailPoint('a', x, -10, 0, (t += 500), 1);
+      layer.appendTrailPoint('b', x + 10, -10, 0, t, 1);
+    }
+    expect(lines()).toHaveLength(2);
+    expect(lines()[0].geometry.drawRange.count).toBe(2 * 2 * 2);
+    layer.setVisible('a', false);
+    expect(lines()[0].geometry.drawRange.count).toBe(2 * 2);
+    layer.remove('a');
+    layer.remove('b');
+    expect(lines()).toHaveLength(0);
+    layer.ensurePresent('c', 'rov');
+    expect(layer.group.children.slice(0, 2)).toEqual(lines());
+  });
+});
+
 describe('VehicleFleetLayer built-in models', () => {
   it('attaches the type model once loaded, through one shared load', async () => {
     const read = vi.fn(fromDisk);

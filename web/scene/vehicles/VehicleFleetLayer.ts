@@ -1,7 +1,7 @@
 import * as THREE from 'three';
 import type { ModelAssetCache } from '../models';
 import { builtinModelFailure, builtinModelOf, readResource, vehicleDisplaySize, type ResourceReader } from './builtinModels';
-import { SegmentLine } from './trailLines';
+import { SegmentBatch, type BatchSlot } from './segmentBatch';
 import { TrailBuffer, type TrailPoint } from './TrailBuffer';
 import { VehicleModelNode } from './VehicleModelNode';
 
@@ -14,14 +14,14 @@ interface Entry {
   renderer: VehicleModelNode;
   cacheKey: string | null;
   trail: TrailBuffer;
-  trailLine: SegmentLine;
+  trailLine: BatchSlot;
   trailVisible: boolean;
   /** The vehicle is shown at all: its lines go with it. */
   shown: boolean;
   lastTrailPointAtMs: number;
   routePoints: TrailPoint[] | null;
   routeClosed: boolean;
-  routeLine: SegmentLine;
+  routeLine: BatchSlot;
 }
 
 export interface VehicleFleetDeps {
@@ -40,6 +40,9 @@ export class VehicleFleetLayer {
   readonly #warn: (line: string, error: unknown) => void;
   readonly #trailMaterial = new THREE.LineBasicMaterial({ color: 0x4fc3f7, opacity: 0.85, transparent: true });
   readonly #routeMaterial = new THREE.LineBasicMaterial({ color: 0xffb400, opacity: 0.85, transparent: true });
+  // Room for a few full trails before the shared buffers grow.
+  readonly #trails = new SegmentBatch(this.#trailMaterial, 4 * (TRAIL_CAPACITY - 1));
+  readonly #routes = new SegmentBatch(this.#routeMaterial, 4 * 64);
   #onModelAttached: (() => void) | null = null;
   #disposed = false;
 
@@ -66,16 +69,18 @@ export class VehicleFleetLayer {
       renderer,
       cacheKey: null,
       trail: new TrailBuffer(TRAIL_CAPACITY),
-      trailLine: new SegmentLine(this.#trailMaterial, TRAIL_CAPACITY - 1),
+      trailLine: this.#trails.slot(TRAIL_CAPACITY - 1),
       trailVisible: true,
       shown: true,
       lastTrailPointAtMs: 0,
       routePoints: null,
       routeClosed: false,
-      routeLine: new SegmentLine(this.#routeMaterial, 64),
+      routeLine: this.#routes.slot(64),
     };
+    // The shared lines stand in the scene only while a vehicle does.
+    if (this.#entries.size === 0) this.group.add(this.#trails.line, this.#routes.line);
     this.#entries.set(id, entry);
-    this.group.add(renderer.root, entry.trailLine.line, entry.routeLine.line);
+    this.group.add(renderer.root);
   }
 
   has(id: string): boolean {
@@ -223,19 +228,22 @@ export class VehicleFleetLayer {
     if (entry.cacheKey) this.#cache.release(entry.cacheKey);
     entry.trailLine.dispose();
     entry.routeLine.dispose();
+    if (this.#entries.size === 0) this.group.remove(this.#trails.line, this.#routes.line);
   }
 
   dispose(): void {
     this.#disposed = true;
     for (const id of [...this.#entries.keys()]) this.remove(id);
+    this.#trails.dispose();
+    this.#routes.dispose();
     this.#trailMaterial.dispose();
     this.#routeMaterial.dispose();
     this.group.removeFromParent();
   }
 
   #applyLines(entry: Entry): void {
-    entry.trailLine.line.visible = entry.shown && entry.trailVisible && entry.trailLine.line.geometry.drawRange.count > 0;
-    entry.routeLine.line.visible = entry.shown && entry.routeLine.line.geometry.drawRange.count > 0;
+    entry.trailLine.setShown(entry.shown && entry.trailVisible);
+    entry.routeLine.setShown(entry.shown);
   }
 
   #loadBuiltin(type: string): Promise<void> {

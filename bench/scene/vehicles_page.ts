@@ -1,0 +1,313 @@
+// The page of the vehicle figures: the 4000 × 4000 seamount grid drawn through `addLayer` by the
+// scene manager, orbited at about 1.4 km over the summit, with and without 20 vehicles (one in
+// four a vessel): full 500-point trails, closed 50-point routes, a camera cone each, providers
+// giving a new state every 100 ms, and a label each placed from the pass's screen positions.
+import * as THREE from 'three';
+import type { VehicleState } from '../../web/fleet/index';
+import { replaceTiming, SceneManager, timing } from '../../web/scene/index';
+import { tileElevationGrid, type TerrainChunk, type TerrainMesh, type TerrainMeta } from '../../web/terrain/index';
+import { seamountGrid } from '../terrain/benchGrid';
+
+const N = 4000;
+const VEHICLES = 20;
+const CIRCLE_M = 150;
+// About 1 m/s along the circle, as an ROV on a survey line.
+const RAD_PER_MS = 1 / CIRCLE_M / 1000;
+const TRAIL_POINTS = 500;
+const TRAIL_STEP_MS = 500;
+
+interface Sample {
+  start: number;
+  work: number;
+  pass: number;
+  calls: number;
+}
+export interface Block {
+  intervalMs: number;
+  workMs: number;
+  passMs: number;
+  calls: number;
+}
+
+let manager: SceneManager;
+let summit = new THREE.Vector3();
+let orbit = 0;
+let orbiting = true;
+let samples: Sample[] = [];
+let recording = false;
+let passThisFrame = 0;
+const labels: HTMLDivElement[] = [];
+let placeLabels = false;
+
+const quantile = (v: number[], q: number) => [...v].sort((a, b) => a - b)[Math.min(v.length - 1, Math.floor(q * v.length))];
+const frame = () => new Promise<number>((resolve) => requestAnimationFrame(resolve));
+
+let origin = { lon: -28.5, lat: 37.2, elevation: 0 };
+
+function tiled(): TerrainMesh {
+  let meta: TerrainMeta | null = null;
+  const chunks: TerrainChunk[] = [];
+  tileElevationGrid(seamountGrid(N), undefined, { meta: (m) => (meta = m), chunk: (c) => chunks.push(c) });
+  const m = meta as unknown as TerrainMeta & { bounds?: { west: number; south: number } };
+  // The layer's own frame, at the grid's south-west corner.
+  if (m.bounds) origin = { lon: m.bounds.west, lat: m.bounds.south, elevation: 0 };
+  return { ...m, chunks };
+}
+
+/** Labels as the viewer lays them: one element each, moved to the pass's screen position. */
+function moveLabels(): void {
+  const at = manager.getVehicleLabelScreenPositions();
+  for (let i = 0; i < labels.length; i++) {
+    const p = at.get(`v${i}`);
+    const el = labels[i];
+    if (!p) {
+      el.style.display = 'none';
+      continue;
+    }
+    el.style.display = '';
+    el.style.transform = `translate(${p.x.toFixed(1)}px, ${(p.y - p.taillePx / 2 - 18).toFixed(1)}px)`;
+  }
+}
+
+async function setUp(): Promise<void> {
+  const mesh = tiled();
+  const view = document.getElementById('vue')!;
+  replaceTiming({
+    // A frame clock far from zero, so a trail can be laid down with 250 s of history.
+    now: () => performance.now() + 1e6,
+    requestFrame: (step) =>
+      requestAnimationFrame((t) => {
+        const start = performance.now();
+        if (orbiting) orbit += 0.002;
+        manager.camera.position.set(summit.x + 1000 * Math.sin(orbit), summit.y + 1000, summit.z + 1000 * Math.cos(orbit));
+        manager.controls.target.copy(summit);
+        passThisFrame = 0;
+        step(t);
+        if (placeLabels) moveLabels();
+        if (recording) samples.push({ start, work: performance.now() - start, pass: passThisFrame, calls: manager.renderer.info.render.calls });
+      }),
+  });
+  manager = new SceneManager(view);
+  manager.controls.enableDamping = false;
+  manager.addLayer('t', mesh, origin);
+  const projector = manager.repere('t')!.projector;
+  // The seamount's summit (see the grid's formula).
+  const [x, , z] = projector.toSceneLocal(-28.5 + 2 * 0.55, 37.2 + 2 * 0.45, 0);
+  summit = new THREE.Vector3(x, 0, z);
+  for (let i = 0; i < 40 && manager.sonderRelief(x, z) === null; i++) await frame();
+  summit.y = manager.sonderRelief(x, z) ?? -1356;
+  const pass = manager.vehicles.runPass.bind(manager.vehicles);
+  manager.vehicles.runPass = (now, seconds) => {
+    const s = performance.now();
+    pass(now, seconds);
+    passThisFrame += performance.now() - s;
+  };
+  const layer = document.createElement('div');
+  layer.style.cssText = 'position:absolute;inset:0;pointer-events:none;overflow:hidden';
+  for (let i = 0; i < VEHICLES; i++) {
+    const el = document.createElement('div');
+    el.textContent = i % 4 === 0 ? `Vessel ${i}` : `ROV ${i}`;
+    el.style.cssText = 'position:absolute;left:0;top:0;display:none;font:12px sans-serif;color:#fff;background:#0008;padding:2px 6px;border-radius:3px;white-space:nowrap;will-change:transform';
+    labels.push(el);
+    layer.append(el);
+  }
+  view.append(layer);
+  const [rov, boat] = await Promise.all(['halvard_rov.glb', 'boat.glb'].map(async (f) => new Uint8Array(await (await fetch(`/resources/${f}`)).arrayBuffer())));
+  await manager.ensureModelAssetLoaded('__builtin__:rov', 'glb', rov);
+  await manager.ensureModelAssetLoaded('__builtin__:vessel', 'glb', boat);
+}
+
+interface Track {
+  centre: THREE.Vector3;
+  phase: number;
+  depth: number;
+  vessel: boolean;
+}
+let tracks: Track[] = [];
+
+function trackOf(i: number): Track {
+  const ring = Math.floor(i / 5);
+  const a = (i % 5) * ((2 * Math.PI) / 5) + ring;
+  const r = 250 + ring * 220;
+  const centre = new THREE.Vector3(summit.x + r * Math.cos(a), 0, summit.z + r * Math.sin(a));
+  const vessel = i % 4 === 0;
+  // 30 m over the highest seabed of its circle.
+  let ground = -Infinity;
+  for (let k = 0; k < 32; k++) {
+    const g = manager.sonderRelief(centre.x + CIRCLE_M * Math.cos((k / 32) * 2 * Math.PI), centre.z + CIRCLE_M * Math.sin((k / 32) * 2 * Math.PI));
+    ground = Math.max(ground, g ?? summit.y);
+  }
+  return { centre, phase: i, depth: vessel ? 0 : -(ground + 30), vessel };
+}
+
+function placeAt(track: Track, t: number): { x: number; z: number; headingDeg: number } {
+  const a = t * RAD_PER_MS + track.phase;
+  // Moving anticlockwise seen from above: heading is the tangent, clockwise from north (−z).
+  const x = track.centre.x + CIRCLE_M * Math.cos(a);
+  const z = track.centre.z + CIRCLE_M * Math.sin(a);
+  const dx = -Math.sin(a);
+  const dz = Math.cos(a);
+  return { x, z, headingDeg: ((Math.atan2(dx, -dz) * 180) / Math.PI + 360) % 360 };
+}
+
+function stateOf(i: number, t: number): VehicleState {
+  const track = tracks[i];
+  const { x, z, headingDeg } = placeAt(track, t);
+  const g = manager.repere('t')!.projector.toGeodetic(x, -z, 0);
+  return { vehicleId: `v${i}`, timestamp: t, positionTimestamp: t, lat: g.lat, lon: g.lon, depth: track.depth, hasDepth: true, headingDeg, pitchDeg: 0, rollDeg: 0, speedKn: 2, source: 'GGA' };
+}
+
+function addVehicles(): void {
+  if (tracks.length === 0) tracks = Array.from({ length: VEHICLES }, (_, i) => trackOf(i));
+  const fleet = manager.renderers.vehicleFleet;
+  const wall = Date.now();
+  const clock = timing.now();
+  for (let i = 0; i < VEHICLES; i++) {
+    const id = `v${i}`;
+    const track = tracks[i];
+    manager.addVehicleRenderEntry(id, track.vessel ? 'vessel' : 'rov');
+    manager.setVehicleLayer(id, 't');
+    // 10 Hz telemetry: the state changes every 100 ms.
+    manager.setVehicleStateProvider(id, () => stateOf(i, Math.floor(Date.now() / 100) * 100));
+    const y = -track.depth;
+    manager.setSimulatorRoute(
+      id,
+      Array.from({ length: 50 }, (_, k) => ({ x: track.centre.x + CIRCLE_M * Math.cos((k / 50) * 2 * Math.PI), y, z: track.centre.z + CIRCLE_M * Math.sin((k / 50) * 2 * Math.PI) })),
+      true,
+    );
+    manager.setVehicleCameraConfigProvider(id, () => ({
+      optics: { focalLengthMm: 4, sensorWidthMm: 6, sensorHeightMm: 4.5, portType: 'flat', waterRefractiveIndex: 1.34 },
+      mount: { x: 0, y: 0, z: -1, headingDeg: 0, pitchDeg: -60, rollDeg: 0 },
+      fovConeVisible: !track.vessel,
+    }));
+    // A full trail: the last 250 s of the same circle, one point each 500 ms, on the frame clock.
+    for (let k = TRAIL_POINTS; k > 0; k--) {
+      const p = placeAt(track, wall - k * TRAIL_STEP_MS);
+      fleet.appendTrailPoint(id, p.x, y, p.z, clock - k * TRAIL_STEP_MS - 1, 1);
+    }
+  }
+  placeLabels = true;
+}
+
+function removeVehicles(): void {
+  for (let i = 0; i < VEHICLES; i++) manager.removeVehicleRenderEntry(`v${i}`);
+  placeLabels = false;
+  for (const el of labels) el.style.display = 'none';
+}
+
+async function block(frames: number): Promise<Block> {
+  for (let i = 0; i < 10; i++) await frame();
+  samples = [];
+  recording = true;
+  while (samples.length < frames + 1) await frame();
+  recording = false;
+  const intervals = samples.slice(1).map((s, i) => s.start - samples[i].start);
+  return {
+    intervalMs: quantile(intervals, 0.5),
+    workMs: quantile(samples.map((s) => s.work), 0.5),
+    // A pass is near the page clock's 0.1 ms step: the mean of the block.
+    passMs: samples.reduce((t, s) => t + s.pass, 0) / samples.length,
+    calls: quantile(samples.map((s) => s.calls), 0.5),
+  };
+}
+
+const counts = () => {
+  const info = manager.renderer.info;
+  return { geometries: info.memory.geometries, textures: info.memory.textures, programs: info.programs?.length ?? 0 };
+};
+
+/** Alternating blocks with and without the vehicles, the order turning each round; `renderer.info` around them. */
+async function run(rounds: number, frames: number) {
+  if (!manager) await setUp();
+  // The terrain's levels and trees settle before anything is timed.
+  for (let i = 0; i < 30; i++) await frame();
+  const none = counts();
+  const out = { with: [] as Block[], without: [] as Block[], before: none, withVehicles: none, after: none, trailPoints: 0, labelsShown: 0 };
+  // First, with a still camera so no terrain level changes between the counts.
+  orbiting = false;
+  for (let i = 0; i < 20; i++) await frame();
+  out.before = counts();
+  addVehicles();
+  for (let i = 0; i < 20; i++) await frame();
+  out.withVehicles = counts();
+  removeVehicles();
+  for (let i = 0; i < 5; i++) await frame();
+  out.after = counts();
+  orbiting = true;
+
+  for (let i = 0; i < rounds; i++) {
+    for (const side of i % 2 === 0 ? (['with', 'without'] as const) : (['without', 'with'] as const)) {
+      if (side === 'with') addVehicles();
+      out[side].push(await block(frames));
+      if (side === 'with') {
+        out.trailPoints = manager.renderers.vehicleFleet.getTrailPoints('v1').length;
+        out.labelsShown = labels.filter((el) => el.style.display !== 'none').length;
+        removeVehicles();
+      }
+    }
+  }
+  return out;
+}
+
+/** Where the cost goes: blocks with one part of the vehicles taken away at a time. */
+async function parts(rounds: number, frames: number) {
+  if (!manager) await setUp();
+  for (let i = 0; i < 30; i++) await frame();
+  const ids = Array.from({ length: VEHICLES }, (_, i) => `v${i}`);
+  const fleet = manager.renderers.vehicleFleet;
+  const variants: Record<string, () => void | Promise<void>> = {
+    none: () => removeVehicles(),
+    all: () => addVehicles(),
+    'no labels': () => {
+      addVehicles();
+      placeLabels = false;
+      for (const el of labels) el.style.display = 'none';
+    },
+    'no trails or routes': () => {
+      addVehicles();
+      for (const id of ids) {
+        manager.setVehicleTrailVisible(id, false);
+        manager.setSimulatorRoute(id, null, false);
+      }
+    },
+    'no bodies': async () => {
+      addVehicles();
+      // Once the models are attached: on a layer the camera does not see.
+      for (let i = 0; i < 3; i++) await frame();
+      for (const id of ids) fleet.getRenderer(id)!.body.traverse((o) => o.layers.set(31));
+    },
+  };
+  const out: Record<string, Block[]> = {};
+  for (let r = 0; r < rounds; r++) {
+    const names = Object.keys(variants);
+    for (const name of r % 2 === 0 ? names : names.reverse()) {
+      await variants[name]();
+      (out[name] ??= []).push(await block(frames));
+      removeVehicles();
+    }
+  }
+  return out;
+}
+
+/** The vehicles' side in three steps, so a profiler can watch the frames only. */
+const profiling = {
+  async on(withVehicles: boolean) {
+    if (!manager) await setUp();
+    if (withVehicles) addVehicles();
+    // Shaders compile and buffers upload in the first frames.
+    await block(20);
+  },
+  frames: (frames: number) => block(frames),
+  off: () => removeVehicles(),
+};
+
+declare global {
+  interface Window {
+    runVehicleBench: typeof run;
+    runVehicleParts: typeof parts;
+    profileVehicles: typeof profiling;
+  }
+}
+window.profileVehicles = profiling;
+window.runVehicleBench = run;
+window.runVehicleParts = parts;
