@@ -55,6 +55,8 @@ const cpuNow = () => {
 function ours() {
   const layers = new TerrainLayers({ scene: new THREE.Scene(), createSea: createSeaVolume, createRuler: createDepthScaleRuler, requestWarmUp() {}, now: () => performance.now() });
   layers.add('t', mesh);
+  // The start geometries' garbage is collected before the passes, as the stock side's is.
+  globalThis.gc?.();
   const times = [];
   const cpu = [];
   let rebuilt = 0;
@@ -70,9 +72,22 @@ function ours() {
   return { times, cpu, rebuilt };
 }
 
+function stockGeometry(lod) {
+  const g = new THREE.BufferGeometry();
+  g.setAttribute('position', new THREE.BufferAttribute(lod.positions, 3));
+  g.setAttribute('elevation', new THREE.BufferAttribute(lod.elevations, 1));
+  g.setAttribute('edgeFade', new THREE.BufferAttribute(lod.edgeFade, 1));
+  g.setIndex(new THREE.BufferAttribute(lod.indices, 1));
+  g.computeVertexNormals();
+  g.computeBoundingBox();
+  g.computeBoundingSphere();
+  return g;
+}
+
 function stock(box) {
   const current = chunks.map((c) => c.lods.length - 1);
-  const geometries = chunks.map(() => null);
+  const geometries = chunks.map((c) => stockGeometry(c.lods[c.lods.length - 1]));
+  globalThis.gc?.();
   const range = Math.max(1, mesh.elevationRange.max - mesh.elevationRange.min);
   const pass = new LevelPass(chunks);
   const times = [];
@@ -86,16 +101,8 @@ function stock(box) {
     for (let i = 0; i < chunks.length; i++) {
       const level = levels[i];
       if (level === current[i]) continue;
-      const lod = chunks[i].lods[level];
-      const g = new THREE.BufferGeometry();
-      g.setAttribute('position', new THREE.BufferAttribute(lod.positions, 3));
-      g.setAttribute('elevation', new THREE.BufferAttribute(lod.elevations, 1));
-      g.setAttribute('edgeFade', new THREE.BufferAttribute(lod.edgeFade, 1));
-      g.setIndex(new THREE.BufferAttribute(lod.indices, 1));
-      g.computeVertexNormals();
-      g.computeBoundingBox();
-      g.computeBoundingSphere();
-      geometries[i]?.dispose();
+      const g = stockGeometry(chunks[i].lods[level]);
+      geometries[i].dispose();
       geometries[i] = g;
       current[i] = level;
       rebuilt += 1;
