@@ -1464,6 +1464,10 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
     this.camera.position.copy(pose.position);
     this.controls.target.copy(pose.target);
     this.camera.lookAt(pose.target);
+    // The controls orbit about world up and aim the camera with its up at every update: left at a
+    // top-down pose's north, the first tilt would roll the horizon. A hair off the vertical, world
+    // up keeps that pose's north on top.
+    this.camera.up.set(0, 1, 0);
     this.controls.update();
     this.initialCameraPosition.copy(this.camera.position);
     this.initialTarget.copy(this.controls.target);
