@@ -37,7 +37,7 @@ import { fogRange, grownFarPlane, inkFor, isLightBackground } from './viewLook';
 import { viewOffset, type Occlusion } from './viewOffset';
 import { fitBox, measurementFootprint, cornersFootprint, seabedPivot, topDownPose, type CameraPose, type ViewFrame } from './terrain/framing';
 import type { SceneTerrainLayer, TerrainLayerHooks } from './terrain/terrainLayer';
-import { TerrainLayers } from './terrain/terrainLayers';
+import { LEVEL_REBUILD_BUDGET_MS, TerrainLayers } from './terrain/terrainLayers';
 import { ShaderWarmUp } from './warmUp';
 import { createWebglRenderer, type SceneRendererEngine } from './webglRenderer';
 import {
@@ -236,6 +236,7 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
       createRuler: createDepthScaleRuler,
       requestWarmUp: () => this.demanderPrechauffage(),
       now: () => timing.now(),
+      rebuildBudgetMs: LEVEL_REBUILD_BUDGET_MS,
     });
     this.scene.add(this.renderers.terrainCursor.group);
 

@@ -25,6 +25,8 @@ export const INITIAL_GRID: Readonly<GridStyle> = Object.freeze({
 });
 const PROBE_LIFT = 10;
 const TREE_SLICE_MS = 2;
+/** A frame's share of level rebuilds in the scene: a few full-detail chunks. */
+export const LEVEL_REBUILD_BUDGET_MS = 3;
 /** Levels left lately are kept up to this share of the terrain's own bytes, and at most SPARE_MAX_BYTES. */
 const SPARE_SHARE = 0.1;
 const SPARE_MAX_BYTES = 16 * 1024 * 1024;
@@ -51,7 +53,7 @@ export interface TerrainLayerDeps {
   createRuler(): DepthScaleRuler;
   requestWarmUp(): void;
   now(): number;
-  /** Time a level pass may spend on rebuilds before leaving the rest to the next frames (none when left out). */
+  /** Time a routine level pass may spend on rebuilds before leaving the rest to the next frames (no limit when left out). */
   rebuildBudgetMs?: number;
   hooks?: Partial<TerrainLayerHooks>;
 }
@@ -294,14 +296,16 @@ export class TerrainLayers {
 
   /**
    * Switches chunk levels by distance; the choice at most every 150 ms unless the last run was
-   * reset to 0. Rebuilds past the deps' budget wait for the next calls, the level drawn so far
-   * staying on screen, so a ring of chunks crossing a level together never lands in one frame.
+   * reset to 0. In a routine pass, rebuilds past the deps' budget wait for the next calls, the
+   * level drawn so far staying on screen, so a ring of chunks crossing a level together never
+   * lands in one frame; a pass forced by that reset rebuilds everything at once.
    */
   updateLod(now: number, camera: THREE.PerspectiveCamera, viewHeightPx: number): number {
-    const choose = this.lastLodRun === 0 || now - this.lastLodRun >= THROTTLE_MS;
+    const forced = this.lastLodRun === 0;
+    const choose = forced || now - this.lastLodRun >= THROTTLE_MS;
     if (!choose && this.#pendingRebuilds === 0) return 0;
     const start = this.#deps.now();
-    const budget = this.#deps.rebuildBudgetMs ?? Infinity;
+    const budget = forced ? Infinity : (this.#deps.rebuildBudgetMs ?? Infinity);
     if (choose) this.#chooseLevels(now, camera, viewHeightPx);
     let rebuilt = 0;
     layers: for (const layer of this.layers.values()) {
