@@ -8,7 +8,10 @@
 //           processes at each step of a layer's life, against the terrain's own bytes; then 20
 //           openings and closings.
 // One page a run, the sides alternating inside it. Prints min / median / max of the runs.
-// Run: taskset -c 0-3 node bench/scene/terrain_layer_figures.mjs frames|sweep|memory [runs=3] [frames]
+//   profile where a frame's main-thread time goes at one pose, both sides (runs unused):
+//           profile 1 frames terrain|standIn poseIndex
+// Run: taskset -c 10 node bench/scene/terrain_layer_figures.mjs frames|sweep|memory [runs=3] [frames]
+import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
@@ -105,6 +108,8 @@ async function sweepFigure() {
   for (const side of ['manager', 'bare']) {
     console.log(`${side}: longest frame interval / median ${mmm(got[side].map((x) => x.intervalMaxMs / x.intervalMedianMs), 2)}`);
   }
+  // SWEEP_FRAMES=file: every frame's work and interval of every run, for a closer look.
+  if (process.env.SWEEP_FRAMES) writeFileSync(process.env.SWEEP_FRAMES, JSON.stringify(got));
 }
 
 async function memoryFigure() {
@@ -162,7 +167,36 @@ async function memoryFigure() {
   console.log(`too-many-contexts warnings: ${rows.map((x) => x.warnings).join(', ')}`);
 }
 
-await { frames: framesFigure, sweep: sweepFigure, memory: memoryFigure }[what]();
+// Where a frame's main-thread time goes at one pose, by function (self time), both sides.
+async function profileFigure() {
+  const [look = 'terrain', poseArg = '0'] = process.argv.slice(5);
+  const { page } = await openPage();
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Profiler.enable');
+  await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
+  for (const side of ['manager', 'bare']) {
+    await page.evaluate(([s, l, p]) => window.terrainHold.holdPose(s, l, p), [side, look, Number(poseArg)]);
+    await cdp.send('Profiler.start');
+    const started = Date.now();
+    await page.evaluate((n) => window.terrainHold.drawHeld(n), frames);
+    const wall = Date.now() - started;
+    const { profile } = await cdp.send('Profiler.stop');
+    await page.evaluate(() => window.terrainHold.releasePose());
+    const self = new Map();
+    const byId = new Map(profile.nodes.map((n) => [n.id, n]));
+    profile.samples.forEach((id, i) => {
+      const f = byId.get(id).callFrame;
+      const key = `${f.functionName || '(anonymous)'} ${f.url.split('/').pop()}:${f.lineNumber}`;
+      self.set(key, (self.get(key) ?? 0) + (profile.timeDeltas[i] ?? 0) / 1000);
+    });
+    const busy = [...self].filter(([k]) => !k.startsWith('(idle)') && !k.startsWith('(program)')).reduce((a, [, v]) => a + v, 0);
+    console.log(`\n${side}, ${look}, pose ${poseArg}: ${frames} frames in ${wall} ms; busy ${(busy / frames).toFixed(1)} ms a frame; self time a frame:`);
+    for (const [k, v] of [...self].sort((a, b) => b[1] - a[1]).slice(0, 18)) console.log(`  ${(v / frames).toFixed(2).padStart(7)} ms  ${k}`);
+  }
+  await page.close();
+}
+
+await { frames: framesFigure, sweep: sweepFigure, memory: memoryFigure, profile: profileFigure }[what]();
 await browser.close();
 await browserServer.close();
 server.close();

@@ -279,6 +279,23 @@ async function frames(side: Side, look: Look, count: number): Promise<PoseFigure
   return out;
 }
 
+/** Settles one pose and draws on; `stop()` ends it (the Node side profiles the frames between). */
+let held: { stage: Stage } | null = null;
+async function holdPose(side: Side, look: Look, poseIndex: number) {
+  const stage = stageFor(side, look);
+  stage.setPose(poses(meshBox(tiled()))[poseIndex]);
+  const until = performance.now() + 2 * THROTTLE_MS;
+  for (let i = 0; i < 10 || performance.now() < until; i++) await frame();
+  held = { stage };
+}
+async function drawHeld(count: number) {
+  for (let i = 0; i < count; i++) await frame();
+}
+function releasePose() {
+  held?.stage.dispose();
+  held = null;
+}
+
 async function sweep(side: Side, count: number) {
   const m = tiled();
   const stage = stageFor(side, 'terrain');
@@ -313,6 +330,8 @@ async function sweep(side: Side, count: number) {
   const spikes = work.map((w, i) => w / quantile(work.slice(Math.max(0, i - 10), i).concat(work.slice(i + 1, i + 11)), 0.5));
   stage.dispose();
   return {
+    work,
+    intervals,
     spikeMax: Math.max(...spikes),
     spikeP99: quantile(spikes, 0.99),
     frames: s.length,
@@ -326,7 +345,7 @@ async function sweep(side: Side, count: number) {
 }
 
 // The memory steps: the Node side takes the heap and the processes' RSS between them.
-let held: SceneManager | null = null;
+let kept: SceneManager | null = null;
 let refs: { manager: WeakRef<object>; chunk: WeakRef<object> } | null = null;
 
 const info = (r: THREE.WebGLRenderer | undefined) => (r ? { geometries: r.info.memory.geometries, textures: r.info.memory.textures, programs: r.info.programs?.length ?? 0 } : null);
@@ -345,41 +364,41 @@ const memory = {
     return { meshBytes, chunks: mesh!.chunks.length };
   },
   async fresh() {
-    held = new SceneManager(container());
-    await settle(held, 30);
-    return { gpuBytes: gpuBytes(), info: info(held.renderer as THREE.WebGLRenderer) };
+    kept = new SceneManager(container());
+    await settle(kept, 30);
+    return { gpuBytes: gpuBytes(), info: info(kept.renderer as THREE.WebGLRenderer) };
   },
   async fitAll() {
-    held!.addLayer('t', tiled());
-    held!.fitAll();
-    await settle(held!, 10);
-    refs = { manager: new WeakRef(held!), chunk: new WeakRef(held!.terrain.layers.get('t')!.entries[0].mesh) };
-    return { gpuBytes: gpuBytes(), info: info(held!.renderer as THREE.WebGLRenderer), pendingTrees: held!.terrain.pendingRayTrees };
+    kept!.addLayer('t', tiled());
+    kept!.fitAll();
+    await settle(kept!, 10);
+    refs = { manager: new WeakRef(kept!), chunk: new WeakRef(kept!.terrain.layers.get('t')!.entries[0].mesh) };
+    return { gpuBytes: gpuBytes(), info: info(kept!.renderer as THREE.WebGLRenderer), pendingTrees: kept!.terrain.pendingRayTrees };
   },
   async zoom() {
     const m = tiled();
     for (const pose of sweepPoses(meshBox(m), 30)) {
-      held!.camera.position.copy(pose.position);
-      held!.controls.target.copy(pose.target);
-      held!.controls.update();
-      held!.terrain.lastLodRun = 0;
+      kept!.camera.position.copy(pose.position);
+      kept!.controls.target.copy(pose.target);
+      kept!.controls.update();
+      kept!.terrain.lastLodRun = 0;
       await frame();
     }
-    await settle(held!, 10);
-    return { gpuBytes: gpuBytes(), info: info(held!.renderer as THREE.WebGLRenderer), pendingTrees: held!.terrain.pendingRayTrees };
+    await settle(kept!, 10);
+    return { gpuBytes: gpuBytes(), info: info(kept!.renderer as THREE.WebGLRenderer), pendingTrees: kept!.terrain.pendingRayTrees };
   },
   async remove() {
-    held!.removeLayer('t');
-    await settle(held!, 5);
+    kept!.removeLayer('t');
+    await settle(kept!, 5);
     const drawn: string[] = [];
-    held!.scene.traverseVisible((o) => {
+    kept!.scene.traverseVisible((o) => {
       if ((o as THREE.Mesh).geometry) drawn.push(o.name || o.type);
     });
-    return { gpuBytes: gpuBytes(), info: info(held!.renderer as THREE.WebGLRenderer), drawn };
+    return { gpuBytes: gpuBytes(), info: info(kept!.renderer as THREE.WebGLRenderer), drawn };
   },
   async close() {
-    held!.dispose();
-    held = null;
+    kept!.dispose();
+    kept = null;
     await frame();
     return { gpuBytes: gpuBytes() };
   },
@@ -401,8 +420,10 @@ declare global {
     terrainFrames: typeof frames;
     terrainSweep: typeof sweep;
     terrainMemory: typeof memory;
+    terrainHold: { holdPose: typeof holdPose; drawHeld: typeof drawHeld; releasePose: typeof releasePose };
   }
 }
 window.terrainFrames = frames;
 window.terrainSweep = sweep;
 window.terrainMemory = memory;
+window.terrainHold = { holdPose, drawHeld, releasePose };
