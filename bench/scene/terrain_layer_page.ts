@@ -121,7 +121,10 @@ interface Stage {
   renderer: THREE.WebGLRenderer;
   setPose(pose: Pose): void;
   levels(): number[];
-  samples: { start: number; work: number; calls: number }[];
+  /** Per frame: its start, its main-thread work, draw calls, the level pass's own time and the chunks it switched. */
+  samples: { start: number; work: number; calls: number; pass: number; swaps: number }[];
+  /** Whether the frames draw yet (the manager holds them through its shader warm-up). */
+  drawing(): boolean;
   recording: boolean;
   dispose(): void;
 }
@@ -142,20 +145,34 @@ function managerStage(m: TerrainMesh, look: Look): Stage {
       manager!.updateFog(performance.now(), true);
     },
     levels: () => manager!.terrain.layers.get('t')!.entries.map((e) => e.currentLod),
+    drawing: () => manager!.warmUp.rendusSuspendus === 0,
     dispose() {
       restore();
       manager!.dispose();
     },
   };
+  let pass = 0;
+  let swaps = 0;
   const restore = replaceTiming({
     requestFrame: (step) =>
       requestAnimationFrame((t) => {
         const start = performance.now();
+        pass = 0;
+        swaps = 0;
         step(t);
-        if (stage.recording) samples.push({ start, work: performance.now() - start, calls: manager!.renderer.info.render.calls });
+        if (stage.recording) samples.push({ start, work: performance.now() - start, calls: manager!.renderer.info.render.calls, pass, swaps });
       }),
   });
   manager = new SceneManager(container());
+  const terrain = manager.terrain;
+  const updateLod = terrain.updateLod.bind(terrain);
+  terrain.updateLod = (...args) => {
+    const s = performance.now();
+    const n = updateLod(...args);
+    pass += performance.now() - s;
+    swaps += n;
+    return n;
+  };
   manager.addLayer('t', m);
   if (look === 'standIn') {
     const material = standIn();
@@ -208,6 +225,7 @@ function bareStage(m: TerrainMesh, look: Look): Stage {
       camera.updateMatrixWorld();
     },
     levels: () => [...current],
+    drawing: () => true,
     dispose() {
       running = false;
       for (const mesh of meshes) mesh.geometry.dispose();
@@ -220,6 +238,7 @@ function bareStage(m: TerrainMesh, look: Look): Stage {
   const tick = (now: number) => {
     if (!running) return;
     const start = performance.now();
+    let swaps = 0;
     // The same rule on the same throttle as the layer, geometries built the stock way.
     if (now - lastLod >= THROTTLE_MS) {
       lastLod = now;
@@ -230,10 +249,12 @@ function bareStage(m: TerrainMesh, look: Look): Stage {
         meshes[i].geometry.dispose();
         meshes[i].geometry = stockGeometry(m.chunks[i], levels[i]);
         current[i] = levels[i];
+        swaps += 1;
       }
     }
+    const pass = performance.now() - start;
     renderer.render(scene, camera);
-    if (stage.recording) samples.push({ start, work: performance.now() - start, calls: renderer.info.render.calls });
+    if (stage.recording) samples.push({ start, work: performance.now() - start, calls: renderer.info.render.calls, pass, swaps });
     requestAnimationFrame(tick);
   };
   requestAnimationFrame(tick);
@@ -301,12 +322,12 @@ async function sweep(side: Side, count: number) {
   const stage = stageFor(side, 'terrain');
   const all = sweepPoses(meshBox(m), count);
   stage.setPose(all[0]);
-  // Until two frames in a row take under a second: SwiftShader's first draws of the fit-all
-  // levels (and the manager's shader warm-up) take many seconds and are no part of the zoom.
+  // Until two drawn frames in a row take under a second: SwiftShader's first draws of the fit-all
+  // levels (and the manager's shader warm-up, which holds its frames) are no part of the zoom.
   let quick = 0;
   for (let i = 0, last = await frame(); i < 200 && quick < 2; i++) {
     const now = await frame();
-    quick = now - last < 1000 ? quick + 1 : 0;
+    quick = now - last < 1000 && stage.drawing() ? quick + 1 : 0;
     last = now;
   }
   let rebuilt = 0;
@@ -328,10 +349,19 @@ async function sweep(side: Side, count: number) {
   // The draw cost falls a thousandfold from fit-all to 300 m, so a hitch is a frame against
   // the frames around it: its work over the median of the ten either side.
   const spikes = work.map((w, i) => w / quantile(work.slice(Math.max(0, i - 10), i).concat(work.slice(i + 1, i + 11)), 0.5));
+  const passes = s.map((x) => x.pass);
+  // The frames that switched chunks against their neighbours, as above: what the switching adds.
+  const switching = spikes.filter((_, i) => s[i].swaps > 0);
   stage.dispose();
   return {
     work,
     intervals,
+    passes,
+    swapsByFrame: s.map((x) => x.swaps),
+    passMaxMs: Math.max(...passes),
+    passSumMs: passes.reduce((a, b) => a + b, 0),
+    switchingSpikeMax: Math.max(...switching),
+    switchingSpikeMedian: quantile(switching, 0.5),
     spikeMax: Math.max(...spikes),
     spikeP99: quantile(spikes, 0.99),
     frames: s.length,

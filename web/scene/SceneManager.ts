@@ -224,6 +224,10 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
     this.controls.screenSpacePanning = true;
     this.controls.zoomToCursor = true;
     this.controls.maxPolarAngle = MAX_POLAR_ANGLE;
+    // The controls orbit about world up but aim the camera with its own up at every update: left at
+    // a top-down view's north, the first tilt would roll the horizon. Those views stand a hair off
+    // the vertical, where world up keeps their north on top, so nothing turns when it comes back.
+    this.controls.addEventListener('start', () => this.camera.up.set(0, 1, 0));
 
     this.transformControls = new TransformControls(this.camera, canvas);
     const handles = this.transformControls.getHelper();
@@ -1465,10 +1469,6 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
     this.camera.position.copy(pose.position);
     this.controls.target.copy(pose.target);
     this.camera.lookAt(pose.target);
-    // The controls orbit about world up and aim the camera with its up at every update: left at a
-    // top-down pose's north, the first tilt would roll the horizon. A hair off the vertical, world
-    // up keeps that pose's north on top.
-    this.camera.up.set(0, 1, 0);
     this.controls.update();
     this.initialCameraPosition.copy(this.camera.position);
     this.initialTarget.copy(this.controls.target);

@@ -97,7 +97,10 @@ describe('terrain layers in the scene manager', () => {
       expect(screenUp().z).toBeLessThan(-0.99);
       expect(screenRight().x).toBeGreaterThan(0.99);
     }
-    // Tilted down to 60° from the vertical and turned to look west: the ground stays below.
+    // A drag (its start as the controls announce it) tilting to 60° from the vertical and
+    // turning to look west: the ground stays below.
+    m.controls.dispatchEvent({ type: 'start' });
+    expect(screenUp().z).toBeLessThan(-0.99);
     m.controls.rotateUp(-Math.PI / 3);
     m.controls.rotateLeft(Math.PI / 2);
     for (let i = 0; i < 200; i++) frames.frame();
