@@ -25,8 +25,8 @@ export const INITIAL_GRID: Readonly<GridStyle> = Object.freeze({
 });
 const PROBE_LIFT = 10;
 const TREE_SLICE_MS = 2;
-/** A frame's share of level rebuilds in the scene: a few full-detail chunks. */
-export const LEVEL_REBUILD_BUDGET_MS = 3;
+/** A level pass's share of rebuilds in the scene: a third of a 60 Hz frame, some twenty full-detail chunks. */
+export const LEVEL_REBUILD_BUDGET_MS = 6;
 /** Levels left lately are kept up to this share of the terrain's own bytes, and at most SPARE_MAX_BYTES. */
 const SPARE_SHARE = 0.1;
 const SPARE_MAX_BYTES = 16 * 1024 * 1024;
