@@ -10,7 +10,9 @@
 // One page a run, the sides alternating inside it. Prints min / median / max of the runs.
 //   profile where a frame's main-thread time goes at one pose, both sides (runs unused):
 //           profile 1 frames terrain|standIn poseIndex
-// Run: taskset -c 10 node bench/scene/terrain_layer_figures.mjs frames|sweep|memory [runs=3] [frames]
+// Run: taskset -c 10 node bench/scene/terrain_layer_figures.mjs frames|sweep|memory [runs=3] [frames] [--webkit]
+// --webkit (frames and sweep): the same page in WebKitGTK under Xvfb, one view per side.
+import { spawn, spawnSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -19,18 +21,41 @@ import { SWIFTSHADER, UNTHROTTLED, scenePageHtml, servePageBench } from '../lib/
 import { peakRss } from '../terrain/ceiling_page.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const [what = 'frames', runsArg = '3', framesArg] = process.argv.slice(2);
+const webkit = process.argv.includes('--webkit');
+const [what = 'frames', runsArg = '3', framesArg] = process.argv.slice(2).filter((a) => a !== '--webkit');
 const runs = Number(runsArg);
 const frames = Number(framesArg ?? (what === 'sweep' ? 300 : 30));
 
-const { url, server } = await servePageBench('terrain-layer-bench', scenePageHtml(path.join(here, 'terrain_layer_page.ts')));
-const browserServer = await chromium.launchServer({
-  executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
-  headless: true,
-  args: [...SWIFTSHADER, ...UNTHROTTLED],
-});
-const browserPid = browserServer.process().pid;
-const browser = await chromium.connect(browserServer.wsEndpoint());
+const { dir, url, server } = await servePageBench('terrain-layer-bench', scenePageHtml(path.join(here, 'terrain_layer_page.ts')));
+const browserServer = webkit
+  ? null
+  : await chromium.launchServer({
+      executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
+      headless: true,
+      args: [...SWIFTSHADER, ...UNTHROTTLED],
+    });
+const browserPid = browserServer?.process().pid;
+const browser = webkit ? null : await chromium.connect(browserServer.wsEndpoint());
+
+// --webkit: each side in its own WebKitGTK view under Xvfb (800 × 600), the page running from its address.
+let viewer;
+if (webkit) {
+  viewer = path.join(dir, 'webkit_page');
+  const flags = spawnSync('pkg-config', ['--cflags', '--libs', 'webkit2gtk-4.1', 'gtk+-3.0'], { encoding: 'utf8' }).stdout.trim().split(/\s+/);
+  const cc = spawnSync('g++', ['-O1', '-o', viewer, path.join(here, '../terrain/webkit_page.cpp'), ...flags], { encoding: 'utf8' });
+  if (cc.status !== 0) throw new Error(`Building the WebKit viewer failed: ${cc.stderr}`);
+}
+
+async function inWebkit(query) {
+  const child = spawn('xvfb-run', ['-a', '-s', '-screen 0 1920x1080x24', viewer, `${url}?${query}`], { stdio: ['ignore', 'pipe', 'ignore'] });
+  let text = '';
+  child.stdout.on('data', (d) => (text += d));
+  await new Promise((resolve) => child.on('exit', resolve));
+  const line = text.split('\n').find((l) => l.startsWith('end')) ?? 'end {"error":"no answer"}';
+  const out = JSON.parse(line.slice(4));
+  if (out.error) throw new Error(`WebKitGTK ${query}: ${out.error}`);
+  return out;
+}
 
 const sorted = (v) => [...v].sort((a, b) => a - b);
 const median = (v) => sorted(v)[Math.floor(v.length / 2)];
@@ -62,12 +87,16 @@ async function framesFigure() {
   ];
   const got = Object.fromEntries(sides.map(([s, l]) => [`${s} ${l}`, []]));
   for (let r = 0; r < runs; r++) {
-    const { page } = await openPage();
+    const { page } = webkit ? {} : await openPage();
     for (const [side, look] of r % 2 === 0 ? sides : [...sides].reverse()) {
-      got[`${side} ${look}`].push(await page.evaluate(([s, l, n]) => window.terrainFrames(s, l, n), [side, look, frames]));
+      got[`${side} ${look}`].push(
+        webkit
+          ? await inWebkit(`figure=frames&side=${side}&look=${look}&frames=${frames}`)
+          : await page.evaluate(([s, l, n]) => window.terrainFrames(s, l, n), [side, look, frames]),
+      );
       process.stderr.write(`run ${r + 1} ${side} ${look} done\n`);
     }
-    await page.close();
+    await page?.close();
   }
   console.log(`\nFrames through addLayer, ${runs} runs of ${frames} frames a pose, 1280 × 720; min / median / max of the runs, ms`);
   console.log('| material | pose | measure | manager | bare three.js | ratio (medians) |');
@@ -90,12 +119,12 @@ async function framesFigure() {
 async function sweepFigure() {
   const got = { manager: [], bare: [] };
   for (let r = 0; r < runs; r++) {
-    const { page } = await openPage();
+    const { page } = webkit ? {} : await openPage();
     for (const side of r % 2 === 0 ? ['manager', 'bare'] : ['bare', 'manager']) {
-      got[side].push(await page.evaluate(([s, n]) => window.terrainSweep(s, n), [side, frames]));
+      got[side].push(webkit ? await inWebkit(`figure=sweep&side=${side}&frames=${frames}`) : await page.evaluate(([s, n]) => window.terrainSweep(s, n), [side, frames]));
       process.stderr.write(`run ${r + 1} ${side} done\n`);
     }
-    await page.close();
+    await page?.close();
   }
   console.log(`\nZoom from fit-all to 300 m, ${frames} frames, ${runs} runs; min / median / max of the runs, ms`);
   console.log('| measure | manager (layer rebuild) | bare three.js (stock rebuild) | ratio (medians) |');
@@ -197,6 +226,6 @@ async function profileFigure() {
 }
 
 await { frames: framesFigure, sweep: sweepFigure, memory: memoryFigure, profile: profileFigure }[what]();
-await browser.close();
-await browserServer.close();
+await browser?.close();
+await browserServer?.close();
 server.close();

@@ -457,3 +457,19 @@ window.terrainFrames = frames;
 window.terrainSweep = sweep;
 window.terrainMemory = memory;
 window.terrainHold = { holdPose, drawHeld, releasePose };
+
+// In the desktop web view the page runs one side by itself from its address and posts its
+// figures to the viewer's "bench" message handler.
+const asked = new URLSearchParams(location.search);
+const askedFigure = asked.get('figure');
+if (askedFigure) {
+  const post = (text: string) =>
+    (window as unknown as { webkit: { messageHandlers: { bench: { postMessage(t: string): void } } } }).webkit.messageHandlers.bench.postMessage(text);
+  const side = asked.get('side') as Side;
+  const count = Number(asked.get('frames') ?? 30);
+  const work = askedFigure === 'sweep' ? sweep(side, count) : frames(side, asked.get('look') as Look, count);
+  work.then(
+    (out) => post(`end ${JSON.stringify(out)}`),
+    (error: Error) => post(`end ${JSON.stringify({ error: error.message })}`),
+  );
+}
