@@ -252,9 +252,9 @@ function bareStage(m: TerrainMesh, look: Look): Stage {
         swaps += 1;
       }
     }
-    const pass = performance.now() - start;
+    const passMs = performance.now() - start;
     renderer.render(scene, camera);
-    if (stage.recording) samples.push({ start, work: performance.now() - start, calls: renderer.info.render.calls, pass, swaps });
+    if (stage.recording) samples.push({ start, work: performance.now() - start, calls: renderer.info.render.calls, pass: passMs, swaps });
     requestAnimationFrame(tick);
   };
   requestAnimationFrame(tick);
