@@ -467,7 +467,11 @@ if (askedFigure) {
     (window as unknown as { webkit: { messageHandlers: { bench: { postMessage(t: string): void } } } }).webkit.messageHandlers.bench.postMessage(text);
   const side = asked.get('side') as Side;
   const count = Number(asked.get('frames') ?? 30);
-  const work = askedFigure === 'sweep' ? sweep(side, count) : frames(side, asked.get('look') as Look, count);
+  // The view is laid out some frames after the load.
+  const laidOut = async () => {
+    while (container().clientHeight === 0) await frame();
+  };
+  const work = laidOut().then(() => (askedFigure === 'sweep' ? sweep(side, count) : frames(side, asked.get('look') as Look, count)));
   work.then(
     (out) => post(`end ${JSON.stringify(out)}`),
     (error: Error) => post(`end ${JSON.stringify({ error: error.message })}`),
