@@ -26,7 +26,10 @@ const [what = 'frames', runsArg = '3', framesArg] = process.argv.slice(2).filter
 const runs = Number(runsArg);
 const frames = Number(framesArg ?? (what === 'sweep' ? 300 : 30));
 
-const { dir, url, server } = await servePageBench('terrain-layer-bench', scenePageHtml(path.join(here, 'terrain_layer_page.ts')));
+// Profiles read the functions' own names.
+const { dir, url, server } = await servePageBench('terrain-layer-bench', scenePageHtml(path.join(here, 'terrain_layer_page.ts')), {
+  vite: what === 'profile' ? { build: { minify: false } } : {},
+});
 const browserServer = webkit
   ? null
   : await chromium.launchServer({
@@ -206,10 +209,12 @@ async function profileFigure() {
   for (const side of ['manager', 'bare']) {
     await page.evaluate(([s, l, p]) => window.terrainHold.holdPose(s, l, p), [side, look, Number(poseArg)]);
     await cdp.send('Profiler.start');
+    await cdp.send('HeapProfiler.startSampling', { samplingInterval: 1024, includeObjectsCollectedByMajorGC: true, includeObjectsCollectedByMinorGC: true });
     const started = Date.now();
     await page.evaluate((n) => window.terrainHold.drawHeld(n), frames);
     const wall = Date.now() - started;
     const { profile } = await cdp.send('Profiler.stop');
+    const { profile: allocations } = await cdp.send('HeapProfiler.stopSampling');
     await page.evaluate(() => window.terrainHold.releasePose());
     const self = new Map();
     const byId = new Map(profile.nodes.map((n) => [n.id, n]));
@@ -221,6 +226,19 @@ async function profileFigure() {
     const busy = [...self].filter(([k]) => !k.startsWith('(idle)') && !k.startsWith('(program)')).reduce((a, [, v]) => a + v, 0);
     console.log(`\n${side}, ${look}, pose ${poseArg}: ${frames} frames in ${wall} ms; busy ${(busy / frames).toFixed(1)} ms a frame; self time a frame:`);
     for (const [k, v] of [...self].sort((a, b) => b[1] - a[1]).slice(0, 18)) console.log(`  ${(v / frames).toFixed(2).padStart(7)} ms  ${k}`);
+    // Bytes allocated a frame by the function that allocated them, with its caller.
+    const bytes = new Map();
+    const walk = (node, caller) => {
+      const f = node.callFrame;
+      const name = `${f.functionName || '(anonymous)'} ${f.url.split('/').pop()}:${f.lineNumber}`;
+      const key = `${name} <- ${caller}`;
+      if (node.selfSize > 0) bytes.set(key, (bytes.get(key) ?? 0) + node.selfSize);
+      for (const child of node.children) walk(child, name);
+    };
+    walk(allocations.head, '');
+    const allocated = [...bytes.values()].reduce((a, b) => a + b, 0);
+    console.log(`  allocated about ${(allocated / frames / 1024).toFixed(0)} KB a frame (sampled); most by:`);
+    for (const [k, v] of [...bytes].sort((a, b) => b[1] - a[1]).slice(0, 12)) console.log(`  ${(v / frames / 1024).toFixed(1).padStart(7)} KB  ${k}`);
   }
   await page.close();
 }

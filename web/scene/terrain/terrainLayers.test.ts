@@ -277,6 +277,26 @@ describe('terrain rays', () => {
     expect(layers.statistics().chunkCount).toBe(16);
   });
 
+  it('keeps the scene sphere over every chunk as layers come and go', () => {
+    const { layers } = layerSet();
+    expect(layers.sceneSphere()).toBeNull();
+    layers.add('bowl', bowl);
+    const one = layers.sceneSphere()!;
+    one.radius = 1;
+    const again = layers.sceneSphere()!;
+    expect(again.radius).toBeGreaterThan(100);
+    layers.add('strip', strip17);
+    const both = layers.sceneSphere()!;
+    expect(both.radius).toBeGreaterThan(again.radius);
+    for (const chunk of [...bowl.chunks, ...strip17.chunks]) {
+      expect(both.center.distanceTo(new THREE.Vector3(...chunk.center)) + chunk.boundingRadius).toBeLessThanOrEqual(both.radius + 1e-6);
+    }
+    layers.remove('strip');
+    expect(layers.sceneSphere()!.equals(again)).toBe(true);
+    layers.remove('bowl');
+    expect(layers.sceneSphere()).toBeNull();
+  });
+
   it('falls back to the context surface only where the terrain has nothing', () => {
     const contextRelief = vi.fn(() => -4000);
     const { layers } = layerSet({ contextRelief });

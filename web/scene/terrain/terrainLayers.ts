@@ -78,6 +78,8 @@ export class TerrainLayers {
   readonly #treeQueue = new Set<THREE.BufferGeometry>();
   readonly #levelPasses = new Map<string, LevelPlan>();
   #pendingRebuilds = 0;
+  /** The chunks' sphere, kept until a layer comes or goes (undefined: to be taken again). */
+  #sphere: THREE.Sphere | null | undefined = undefined;
   readonly #eye = new THREE.Vector3();
   readonly #raycaster = new THREE.Raycaster();
 
@@ -136,6 +138,7 @@ export class TerrainLayers {
       invertRamp: false,
     };
     this.layers.set(layerId, layer);
+    this.#sphere = undefined;
     const drawn = Uint8Array.from(entries, (e) => e.currentLod);
     const levelPass = new LevelPass(entries.map((e) => e.chunk), drawn);
     const spares = new SpareLevels(Math.min(SPARE_MAX_BYTES, SPARE_SHARE * terrainBytes(mesh)));
@@ -169,6 +172,7 @@ export class TerrainLayers {
       layer.water.dispose();
     }
     this.layers.delete(layerId);
+    this.#sphere = undefined;
     this.#pendingRebuilds -= this.#levelPasses.get(layerId)?.pending.size ?? 0;
     this.#levelPasses.delete(layerId);
     // The grid holds the removed meshes until the next ray would rebuild it.
@@ -462,14 +466,20 @@ export class TerrainLayers {
 
   /** Every chunk of every layer, visible or not, in true heights; for the fog. */
   sceneSphere(): THREE.Sphere | null {
+    // Only adding and removing layers change it, and the fog asks for it on every update.
+    if (this.#sphere === undefined) this.#sphere = this.#chunksSphere();
+    return this.#sphere && this.#sphere.clone();
+  }
+
+  #chunksSphere(): THREE.Sphere | null {
     const box = new THREE.Box3();
     const v = new THREE.Vector3();
     for (const layer of this.layers.values()) {
       for (const { chunk } of layer.entries) {
-        const [cx, cy, cz] = chunk.center;
+        const c = chunk.center;
         const r = chunk.boundingRadius;
-        box.expandByPoint(v.set(cx - r, cy - r, cz - r));
-        box.expandByPoint(v.set(cx + r, cy + r, cz + r));
+        box.expandByPoint(v.set(c[0] - r, c[1] - r, c[2] - r));
+        box.expandByPoint(v.set(c[0] + r, c[1] + r, c[2] + r));
       }
     }
     if (box.isEmpty()) return null;
