@@ -8,7 +8,12 @@
 //           processes at each step of a layer's life, against the terrain's own bytes; then 20
 //           openings and closings.
 // One page a run, the sides alternating inside it. Prints min / median / max of the runs.
-// Run: taskset -c 0-3 node bench/scene/terrain_layer_figures.mjs frames|sweep|memory [runs=3] [frames]
+//   profile where a frame's main-thread time goes at one pose, both sides (runs unused):
+//           profile 1 frames terrain|standIn poseIndex
+// Run: taskset -c 10 node bench/scene/terrain_layer_figures.mjs frames|sweep|memory [runs=3] [frames] [--webkit]
+// --webkit (frames and sweep): the same page in WebKitGTK under Xvfb, one view per side.
+import { spawn, spawnSync } from 'node:child_process';
+import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
@@ -16,18 +21,44 @@ import { SWIFTSHADER, UNTHROTTLED, scenePageHtml, servePageBench } from '../lib/
 import { peakRss } from '../terrain/ceiling_page.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const [what = 'frames', runsArg = '3', framesArg] = process.argv.slice(2);
+const webkit = process.argv.includes('--webkit');
+const [what = 'frames', runsArg = '3', framesArg] = process.argv.slice(2).filter((a) => a !== '--webkit');
 const runs = Number(runsArg);
 const frames = Number(framesArg ?? (what === 'sweep' ? 300 : 30));
 
-const { url, server } = await servePageBench('terrain-layer-bench', scenePageHtml(path.join(here, 'terrain_layer_page.ts')));
-const browserServer = await chromium.launchServer({
-  executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
-  headless: true,
-  args: [...SWIFTSHADER, ...UNTHROTTLED],
+// Profiles read the functions' own names.
+const { dir, url, server } = await servePageBench('terrain-layer-bench', scenePageHtml(path.join(here, 'terrain_layer_page.ts')), {
+  vite: what === 'profile' ? { build: { minify: false } } : {},
 });
-const browserPid = browserServer.process().pid;
-const browser = await chromium.connect(browserServer.wsEndpoint());
+const browserServer = webkit
+  ? null
+  : await chromium.launchServer({
+      executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
+      headless: true,
+      args: [...SWIFTSHADER, ...UNTHROTTLED],
+    });
+const browserPid = browserServer?.process().pid;
+const browser = webkit ? null : await chromium.connect(browserServer.wsEndpoint());
+
+// --webkit: each side in its own WebKitGTK view under Xvfb (800 × 600), the page running from its address.
+let viewer;
+if (webkit) {
+  viewer = path.join(dir, 'webkit_page');
+  const flags = spawnSync('pkg-config', ['--cflags', '--libs', 'webkit2gtk-4.1', 'gtk+-3.0'], { encoding: 'utf8' }).stdout.trim().split(/\s+/);
+  const cc = spawnSync('g++', ['-O1', '-o', viewer, path.join(here, '../terrain/webkit_page.cpp'), ...flags], { encoding: 'utf8' });
+  if (cc.status !== 0) throw new Error(`Building the WebKit viewer failed: ${cc.stderr}`);
+}
+
+async function inWebkit(query) {
+  const child = spawn('xvfb-run', ['-a', '-s', '-screen 0 1920x1080x24', viewer, `${url}?${query}`], { stdio: ['ignore', 'pipe', 'ignore'] });
+  let text = '';
+  child.stdout.on('data', (d) => (text += d));
+  await new Promise((resolve) => child.on('exit', resolve));
+  const line = text.split('\n').find((l) => l.startsWith('end')) ?? 'end {"error":"no answer"}';
+  const out = JSON.parse(line.slice(4));
+  if (out.error) throw new Error(`WebKitGTK ${query}: ${out.error}`);
+  return out;
+}
 
 const sorted = (v) => [...v].sort((a, b) => a - b);
 const median = (v) => sorted(v)[Math.floor(v.length / 2)];
@@ -59,12 +90,16 @@ async function framesFigure() {
   ];
   const got = Object.fromEntries(sides.map(([s, l]) => [`${s} ${l}`, []]));
   for (let r = 0; r < runs; r++) {
-    const { page } = await openPage();
+    const { page } = webkit ? {} : await openPage();
     for (const [side, look] of r % 2 === 0 ? sides : [...sides].reverse()) {
-      got[`${side} ${look}`].push(await page.evaluate(([s, l, n]) => window.terrainFrames(s, l, n), [side, look, frames]));
+      got[`${side} ${look}`].push(
+        webkit
+          ? await inWebkit(`figure=frames&side=${side}&look=${look}&frames=${frames}`)
+          : await page.evaluate(([s, l, n]) => window.terrainFrames(s, l, n), [side, look, frames]),
+      );
       process.stderr.write(`run ${r + 1} ${side} ${look} done\n`);
     }
-    await page.close();
+    await page?.close();
   }
   console.log(`\nFrames through addLayer, ${runs} runs of ${frames} frames a pose, 1280 × 720; min / median / max of the runs, ms`);
   console.log('| material | pose | measure | manager | bare three.js | ratio (medians) |');
@@ -87,17 +122,17 @@ async function framesFigure() {
 async function sweepFigure() {
   const got = { manager: [], bare: [] };
   for (let r = 0; r < runs; r++) {
-    const { page } = await openPage();
+    const { page } = webkit ? {} : await openPage();
     for (const side of r % 2 === 0 ? ['manager', 'bare'] : ['bare', 'manager']) {
-      got[side].push(await page.evaluate(([s, n]) => window.terrainSweep(s, n), [side, frames]));
+      got[side].push(webkit ? await inWebkit(`figure=sweep&side=${side}&frames=${frames}`) : await page.evaluate(([s, n]) => window.terrainSweep(s, n), [side, frames]));
       process.stderr.write(`run ${r + 1} ${side} done\n`);
     }
-    await page.close();
+    await page?.close();
   }
   console.log(`\nZoom from fit-all to 300 m, ${frames} frames, ${runs} runs; min / median / max of the runs, ms`);
   console.log('| measure | manager (layer rebuild) | bare three.js (stock rebuild) | ratio (medians) |');
   console.log('|---|---|---|---|');
-  for (const key of ['rebuilt', 'intervalMedianMs', 'intervalMaxMs', 'workMedianMs', 'workMaxMs', 'workSumMs', 'spikeMax', 'spikeP99']) {
+  for (const key of ['rebuilt', 'intervalMedianMs', 'intervalMaxMs', 'workMedianMs', 'workMaxMs', 'workSumMs', 'spikeMax', 'spikeP99', 'passMaxMs', 'passSumMs', 'switchingSpikeMedian', 'switchingSpikeMax']) {
     const mv = got.manager.map((x) => x[key]);
     const bv = got.bare.map((x) => x[key]);
     console.log(`| ${key} | ${mmm(mv)} | ${mmm(bv)} | ${(median(mv) / median(bv)).toFixed(2)} |`);
@@ -105,6 +140,8 @@ async function sweepFigure() {
   for (const side of ['manager', 'bare']) {
     console.log(`${side}: longest frame interval / median ${mmm(got[side].map((x) => x.intervalMaxMs / x.intervalMedianMs), 2)}`);
   }
+  // SWEEP_FRAMES=file: every frame's work and interval of every run, for a closer look.
+  if (process.env.SWEEP_FRAMES) writeFileSync(process.env.SWEEP_FRAMES, JSON.stringify(got));
 }
 
 async function memoryFigure() {
@@ -162,7 +199,51 @@ async function memoryFigure() {
   console.log(`too-many-contexts warnings: ${rows.map((x) => x.warnings).join(', ')}`);
 }
 
-await { frames: framesFigure, sweep: sweepFigure, memory: memoryFigure }[what]();
-await browser.close();
-await browserServer.close();
+// Where a frame's main-thread time goes at one pose, by function (self time), both sides.
+async function profileFigure() {
+  const [look = 'terrain', poseArg = '0'] = process.argv.slice(5);
+  const { page } = await openPage();
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Profiler.enable');
+  await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
+  for (const side of ['manager', 'bare']) {
+    await page.evaluate(([s, l, p]) => window.terrainHold.holdPose(s, l, p), [side, look, Number(poseArg)]);
+    await cdp.send('Profiler.start');
+    await cdp.send('HeapProfiler.startSampling', { samplingInterval: 1024, includeObjectsCollectedByMajorGC: true, includeObjectsCollectedByMinorGC: true });
+    const started = Date.now();
+    await page.evaluate((n) => window.terrainHold.drawHeld(n), frames);
+    const wall = Date.now() - started;
+    const { profile } = await cdp.send('Profiler.stop');
+    const { profile: allocations } = await cdp.send('HeapProfiler.stopSampling');
+    await page.evaluate(() => window.terrainHold.releasePose());
+    const self = new Map();
+    const byId = new Map(profile.nodes.map((n) => [n.id, n]));
+    profile.samples.forEach((id, i) => {
+      const f = byId.get(id).callFrame;
+      const key = `${f.functionName || '(anonymous)'} ${f.url.split('/').pop()}:${f.lineNumber}`;
+      self.set(key, (self.get(key) ?? 0) + (profile.timeDeltas[i] ?? 0) / 1000);
+    });
+    const busy = [...self].filter(([k]) => !k.startsWith('(idle)') && !k.startsWith('(program)')).reduce((a, [, v]) => a + v, 0);
+    console.log(`\n${side}, ${look}, pose ${poseArg}: ${frames} frames in ${wall} ms; busy ${(busy / frames).toFixed(1)} ms a frame; self time a frame:`);
+    for (const [k, v] of [...self].sort((a, b) => b[1] - a[1]).slice(0, 18)) console.log(`  ${(v / frames).toFixed(2).padStart(7)} ms  ${k}`);
+    // Bytes allocated a frame by the function that allocated them, with its caller.
+    const bytes = new Map();
+    const walk = (node, caller) => {
+      const f = node.callFrame;
+      const name = `${f.functionName || '(anonymous)'} ${f.url.split('/').pop()}:${f.lineNumber}`;
+      const key = `${name} <- ${caller}`;
+      if (node.selfSize > 0) bytes.set(key, (bytes.get(key) ?? 0) + node.selfSize);
+      for (const child of node.children) walk(child, name);
+    };
+    walk(allocations.head, '');
+    const allocated = [...bytes.values()].reduce((a, b) => a + b, 0);
+    console.log(`  allocated about ${(allocated / frames / 1024).toFixed(0)} KB a frame (sampled); most by:`);
+    for (const [k, v] of [...bytes].sort((a, b) => b[1] - a[1]).slice(0, 12)) console.log(`  ${(v / frames / 1024).toFixed(1).padStart(7)} KB  ${k}`);
+  }
+  await page.close();
+}
+
+await { frames: framesFigure, sweep: sweepFigure, memory: memoryFigure, profile: profileFigure }[what]();
+await browser?.close();
+await browserServer?.close();
 server.close();

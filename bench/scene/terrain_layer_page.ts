@@ -121,7 +121,10 @@ interface Stage {
   renderer: THREE.WebGLRenderer;
   setPose(pose: Pose): void;
   levels(): number[];
-  samples: { start: number; work: number; calls: number }[];
+  /** Per frame: its start, its main-thread work, draw calls, the level pass's own time and the chunks it switched. */
+  samples: { start: number; work: number; calls: number; pass: number; swaps: number }[];
+  /** Whether the frames draw yet (the manager holds them through its shader warm-up). */
+  drawing(): boolean;
   recording: boolean;
   dispose(): void;
 }
@@ -142,20 +145,34 @@ function managerStage(m: TerrainMesh, look: Look): Stage {
       manager!.updateFog(performance.now(), true);
     },
     levels: () => manager!.terrain.layers.get('t')!.entries.map((e) => e.currentLod),
+    drawing: () => manager!.warmUp.rendusSuspendus === 0,
     dispose() {
       restore();
       manager!.dispose();
     },
   };
+  let pass = 0;
+  let swaps = 0;
   const restore = replaceTiming({
     requestFrame: (step) =>
       requestAnimationFrame((t) => {
         const start = performance.now();
+        pass = 0;
+        swaps = 0;
         step(t);
-        if (stage.recording) samples.push({ start, work: performance.now() - start, calls: manager!.renderer.info.render.calls });
+        if (stage.recording) samples.push({ start, work: performance.now() - start, calls: manager!.renderer.info.render.calls, pass, swaps });
       }),
   });
   manager = new SceneManager(container());
+  const terrain = manager.terrain;
+  const updateLod = terrain.updateLod.bind(terrain);
+  terrain.updateLod = (...args) => {
+    const s = performance.now();
+    const n = updateLod(...args);
+    pass += performance.now() - s;
+    swaps += n;
+    return n;
+  };
   manager.addLayer('t', m);
   if (look === 'standIn') {
     const material = standIn();
@@ -208,6 +225,7 @@ function bareStage(m: TerrainMesh, look: Look): Stage {
       camera.updateMatrixWorld();
     },
     levels: () => [...current],
+    drawing: () => true,
     dispose() {
       running = false;
       for (const mesh of meshes) mesh.geometry.dispose();
@@ -220,6 +238,7 @@ function bareStage(m: TerrainMesh, look: Look): Stage {
   const tick = (now: number) => {
     if (!running) return;
     const start = performance.now();
+    let swaps = 0;
     // The same rule on the same throttle as the layer, geometries built the stock way.
     if (now - lastLod >= THROTTLE_MS) {
       lastLod = now;
@@ -230,10 +249,12 @@ function bareStage(m: TerrainMesh, look: Look): Stage {
         meshes[i].geometry.dispose();
         meshes[i].geometry = stockGeometry(m.chunks[i], levels[i]);
         current[i] = levels[i];
+        swaps += 1;
       }
     }
+    const passMs = performance.now() - start;
     renderer.render(scene, camera);
-    if (stage.recording) samples.push({ start, work: performance.now() - start, calls: renderer.info.render.calls });
+    if (stage.recording) samples.push({ start, work: performance.now() - start, calls: renderer.info.render.calls, pass: passMs, swaps });
     requestAnimationFrame(tick);
   };
   requestAnimationFrame(tick);
@@ -279,17 +300,34 @@ async function frames(side: Side, look: Look, count: number): Promise<PoseFigure
   return out;
 }
 
+/** Settles one pose and draws on; `stop()` ends it (the Node side profiles the frames between). */
+let held: { stage: Stage } | null = null;
+async function holdPose(side: Side, look: Look, poseIndex: number) {
+  const stage = stageFor(side, look);
+  stage.setPose(poses(meshBox(tiled()))[poseIndex]);
+  const until = performance.now() + 2 * THROTTLE_MS;
+  for (let i = 0; i < 10 || performance.now() < until; i++) await frame();
+  held = { stage };
+}
+async function drawHeld(count: number) {
+  for (let i = 0; i < count; i++) await frame();
+}
+function releasePose() {
+  held?.stage.dispose();
+  held = null;
+}
+
 async function sweep(side: Side, count: number) {
   const m = tiled();
   const stage = stageFor(side, 'terrain');
   const all = sweepPoses(meshBox(m), count);
   stage.setPose(all[0]);
-  // Until two frames in a row take under a second: SwiftShader's first draws of the fit-all
-  // levels (and the manager's shader warm-up) take many seconds and are no part of the zoom.
+  // Until two drawn frames in a row take under a second: SwiftShader's first draws of the fit-all
+  // levels (and the manager's shader warm-up, which holds its frames) are no part of the zoom.
   let quick = 0;
   for (let i = 0, last = await frame(); i < 200 && quick < 2; i++) {
     const now = await frame();
-    quick = now - last < 1000 ? quick + 1 : 0;
+    quick = now - last < 1000 && stage.drawing() ? quick + 1 : 0;
     last = now;
   }
   let rebuilt = 0;
@@ -311,8 +349,19 @@ async function sweep(side: Side, count: number) {
   // The draw cost falls a thousandfold from fit-all to 300 m, so a hitch is a frame against
   // the frames around it: its work over the median of the ten either side.
   const spikes = work.map((w, i) => w / quantile(work.slice(Math.max(0, i - 10), i).concat(work.slice(i + 1, i + 11)), 0.5));
+  const passes = s.map((x) => x.pass);
+  // The frames that switched chunks against their neighbours, as above: what the switching adds.
+  const switching = spikes.filter((_, i) => s[i].swaps > 0);
   stage.dispose();
   return {
+    work,
+    intervals,
+    passes,
+    swapsByFrame: s.map((x) => x.swaps),
+    passMaxMs: Math.max(...passes),
+    passSumMs: passes.reduce((a, b) => a + b, 0),
+    switchingSpikeMax: Math.max(...switching),
+    switchingSpikeMedian: quantile(switching, 0.5),
     spikeMax: Math.max(...spikes),
     spikeP99: quantile(spikes, 0.99),
     frames: s.length,
@@ -326,7 +375,7 @@ async function sweep(side: Side, count: number) {
 }
 
 // The memory steps: the Node side takes the heap and the processes' RSS between them.
-let held: SceneManager | null = null;
+let kept: SceneManager | null = null;
 let refs: { manager: WeakRef<object>; chunk: WeakRef<object> } | null = null;
 
 const info = (r: THREE.WebGLRenderer | undefined) => (r ? { geometries: r.info.memory.geometries, textures: r.info.memory.textures, programs: r.info.programs?.length ?? 0 } : null);
@@ -345,41 +394,41 @@ const memory = {
     return { meshBytes, chunks: mesh!.chunks.length };
   },
   async fresh() {
-    held = new SceneManager(container());
-    await settle(held, 30);
-    return { gpuBytes: gpuBytes(), info: info(held.renderer as THREE.WebGLRenderer) };
+    kept = new SceneManager(container());
+    await settle(kept, 30);
+    return { gpuBytes: gpuBytes(), info: info(kept.renderer as THREE.WebGLRenderer) };
   },
   async fitAll() {
-    held!.addLayer('t', tiled());
-    held!.fitAll();
-    await settle(held!, 10);
-    refs = { manager: new WeakRef(held!), chunk: new WeakRef(held!.terrain.layers.get('t')!.entries[0].mesh) };
-    return { gpuBytes: gpuBytes(), info: info(held!.renderer as THREE.WebGLRenderer), pendingTrees: held!.terrain.pendingRayTrees };
+    kept!.addLayer('t', tiled());
+    kept!.fitAll();
+    await settle(kept!, 10);
+    refs = { manager: new WeakRef(kept!), chunk: new WeakRef(kept!.terrain.layers.get('t')!.entries[0].mesh) };
+    return { gpuBytes: gpuBytes(), info: info(kept!.renderer as THREE.WebGLRenderer), pendingTrees: kept!.terrain.pendingRayTrees };
   },
   async zoom() {
     const m = tiled();
     for (const pose of sweepPoses(meshBox(m), 30)) {
-      held!.camera.position.copy(pose.position);
-      held!.controls.target.copy(pose.target);
-      held!.controls.update();
-      held!.terrain.lastLodRun = 0;
+      kept!.camera.position.copy(pose.position);
+      kept!.controls.target.copy(pose.target);
+      kept!.controls.update();
+      kept!.terrain.lastLodRun = 0;
       await frame();
     }
-    await settle(held!, 10);
-    return { gpuBytes: gpuBytes(), info: info(held!.renderer as THREE.WebGLRenderer), pendingTrees: held!.terrain.pendingRayTrees };
+    await settle(kept!, 10);
+    return { gpuBytes: gpuBytes(), info: info(kept!.renderer as THREE.WebGLRenderer), pendingTrees: kept!.terrain.pendingRayTrees };
   },
   async remove() {
-    held!.removeLayer('t');
-    await settle(held!, 5);
+    kept!.removeLayer('t');
+    await settle(kept!, 5);
     const drawn: string[] = [];
-    held!.scene.traverseVisible((o) => {
+    kept!.scene.traverseVisible((o) => {
       if ((o as THREE.Mesh).geometry) drawn.push(o.name || o.type);
     });
-    return { gpuBytes: gpuBytes(), info: info(held!.renderer as THREE.WebGLRenderer), drawn };
+    return { gpuBytes: gpuBytes(), info: info(kept!.renderer as THREE.WebGLRenderer), drawn };
   },
   async close() {
-    held!.dispose();
-    held = null;
+    kept!.dispose();
+    kept = null;
     await frame();
     return { gpuBytes: gpuBytes() };
   },
@@ -401,8 +450,30 @@ declare global {
     terrainFrames: typeof frames;
     terrainSweep: typeof sweep;
     terrainMemory: typeof memory;
+    terrainHold: { holdPose: typeof holdPose; drawHeld: typeof drawHeld; releasePose: typeof releasePose };
   }
 }
 window.terrainFrames = frames;
 window.terrainSweep = sweep;
 window.terrainMemory = memory;
+window.terrainHold = { holdPose, drawHeld, releasePose };
+
+// In the desktop web view the page runs one side by itself from its address and posts its
+// figures to the viewer's "bench" message handler.
+const asked = new URLSearchParams(location.search);
+const askedFigure = asked.get('figure');
+if (askedFigure) {
+  const post = (text: string) =>
+    (window as unknown as { webkit: { messageHandlers: { bench: { postMessage(t: string): void } } } }).webkit.messageHandlers.bench.postMessage(text);
+  const side = asked.get('side') as Side;
+  const count = Number(asked.get('frames') ?? 30);
+  // The view is laid out some frames after the load.
+  const laidOut = async () => {
+    while (container().clientHeight === 0) await frame();
+  };
+  const work = laidOut().then(() => (askedFigure === 'sweep' ? sweep(side, count) : frames(side, asked.get('look') as Look, count)));
+  work.then(
+    (out) => post(`end ${JSON.stringify(out)}`),
+    (error: Error) => post(`end ${JSON.stringify({ error: error.message })}`),
+  );
+}

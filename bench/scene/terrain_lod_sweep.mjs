@@ -2,7 +2,8 @@
 // the layer's own pass against the same level choices (the same per-layer level rule) with the
 // geometries built the stock way (computeVertexNormals, computed bounds), runs alternating, in Node.
 // Each pass is timed on the wall clock and in the process's CPU time (the machine is shared).
-// node --expose-gc bench/scene/terrain_lod_sweep.mjs [runs]
+// A fourth side runs the passes as the scene does, 150 ms apart with its rebuild budget.
+// taskset -c 10 node --expose-gc bench/scene/terrain_lod_sweep.mjs [runs]
 import { JSDOM } from 'jsdom';
 import { createServer } from 'vite';
 
@@ -20,7 +21,7 @@ const load = (path) => server.ssrLoadModule(path);
 const THREE = await import('three');
 const { seamountGrid } = await load('/bench/terrain/benchGrid.ts');
 const { tileElevationGrid } = await load('/web/terrain/tiler/tileElevationGrid.ts');
-const { TerrainLayers } = await load('/web/scene/terrain/terrainLayers.ts');
+const { TerrainLayers, LEVEL_REBUILD_BUDGET_MS } = await load('/web/scene/terrain/terrainLayers.ts');
 const { pixelsPerMetre } = await load('/web/scene/terrain/lodRule.ts');
 const { LevelPass } = await load('/web/scene/terrain/levelPass.ts');
 const { fitBox } = await load('/web/scene/terrain/framing.ts');
@@ -52,27 +53,54 @@ const cpuNow = () => {
   return (u.user + u.system) / 1000;
 };
 
-function ours() {
-  const layers = new TerrainLayers({ scene: new THREE.Scene(), createSea: createSeaVolume, createRuler: createDepthScaleRuler, requestWarmUp() {}, now: () => performance.now() });
+// Every pass forced (all its rebuilds at once); with `budget`, routine passes 150 ms apart that
+// leave what does not fit the scene's rebuild budget to the next.
+function ours(budget) {
+  const layers = new TerrainLayers({
+    scene: new THREE.Scene(),
+    createSea: createSeaVolume,
+    createRuler: createDepthScaleRuler,
+    requestWarmUp() {},
+    now: () => performance.now(),
+    rebuildBudgetMs: budget ? LEVEL_REBUILD_BUDGET_MS : undefined,
+  });
   layers.add('t', mesh);
+  // The start geometries' garbage is collected before the passes, as the stock side's is.
+  globalThis.gc?.();
   const times = [];
   const cpu = [];
   let rebuilt = 0;
+  let now = 1;
   for (const camera of poses(layers.sceneBox())) {
-    layers.lastLodRun = 0;
+    if (budget) now += 150;
+    else layers.lastLodRun = 0;
     const c = cpuNow();
     const s = performance.now();
-    rebuilt += layers.updateLod(1, camera, 720);
+    rebuilt += layers.updateLod(now, camera, 720);
     times.push(performance.now() - s);
     cpu.push(cpuNow() - c);
   }
+  const pending = layers.pendingRebuilds;
   layers.dispose();
-  return { times, cpu, rebuilt };
+  return { times, cpu, rebuilt, pending };
+}
+
+function stockGeometry(lod) {
+  const g = new THREE.BufferGeometry();
+  g.setAttribute('position', new THREE.BufferAttribute(lod.positions, 3));
+  g.setAttribute('elevation', new THREE.BufferAttribute(lod.elevations, 1));
+  g.setAttribute('edgeFade', new THREE.BufferAttribute(lod.edgeFade, 1));
+  g.setIndex(new THREE.BufferAttribute(lod.indices, 1));
+  g.computeVertexNormals();
+  g.computeBoundingBox();
+  g.computeBoundingSphere();
+  return g;
 }
 
 function stock(box) {
   const current = chunks.map((c) => c.lods.length - 1);
-  const geometries = chunks.map(() => null);
+  const geometries = chunks.map((c) => stockGeometry(c.lods[c.lods.length - 1]));
+  globalThis.gc?.();
   const range = Math.max(1, mesh.elevationRange.max - mesh.elevationRange.min);
   const pass = new LevelPass(chunks);
   const times = [];
@@ -86,16 +114,8 @@ function stock(box) {
     for (let i = 0; i < chunks.length; i++) {
       const level = levels[i];
       if (level === current[i]) continue;
-      const lod = chunks[i].lods[level];
-      const g = new THREE.BufferGeometry();
-      g.setAttribute('position', new THREE.BufferAttribute(lod.positions, 3));
-      g.setAttribute('elevation', new THREE.BufferAttribute(lod.elevations, 1));
-      g.setAttribute('edgeFade', new THREE.BufferAttribute(lod.edgeFade, 1));
-      g.setIndex(new THREE.BufferAttribute(lod.indices, 1));
-      g.computeVertexNormals();
-      g.computeBoundingBox();
-      g.computeBoundingSphere();
-      geometries[i]?.dispose();
+      const g = stockGeometry(chunks[i].lods[level]);
+      geometries[i].dispose();
       geometries[i] = g;
       current[i] = level;
       rebuilt += 1;
@@ -128,10 +148,10 @@ probe.add('t', mesh);
 const box = probe.sceneBox();
 probe.dispose();
 
-const sides = { ours: () => ours(), stock: () => stock(box), decide: () => decide(box) };
-const results = { ours: [], stock: [], decide: [] };
+const sides = { ours: () => ours(false), budget: () => ours(true), stock: () => stock(box), decide: () => decide(box) };
+const results = { ours: [], budget: [], stock: [], decide: [] };
 for (let r = 0; r < runs; r++) {
-  const order = r % 2 === 0 ? ['ours', 'stock', 'decide'] : ['decide', 'stock', 'ours'];
+  const order = r % 2 === 0 ? ['ours', 'budget', 'stock', 'decide'] : ['decide', 'stock', 'budget', 'ours'];
   for (const name of order) {
     globalThis.gc?.();
     results[name].push(sides[name]());
@@ -144,9 +164,9 @@ const mmm = (v) => {
 };
 const sum = (v) => v.reduce((a, b) => a + b, 0);
 console.log(`${chunks.length} chunks, ${PASSES} passes from fit-all to 300 m, ${runs} runs, min / median / max of the runs`);
-for (const name of ['ours', 'stock', 'decide']) {
+for (const name of ['ours', 'budget', 'stock', 'decide']) {
   const rs = results[name];
-  console.log(`  ${name}: rebuilt ${rs[0].rebuilt} a sweep`);
+  console.log(`  ${name}: rebuilt ${rs[0].rebuilt} a sweep${rs[0].pending === undefined ? '' : `, ${rs[0].pending} left to build after the last pass`}`);
   for (const [label, key] of [['wall', 'times'], ['cpu', 'cpu']]) {
     console.log(
       `    ${label.padEnd(4)} sum ms ${mmm(rs.map((x) => sum(x[key])))}; longest pass ms ${mmm(rs.map((x) => Math.max(...x[key])))}; median pass ms ${mmm(rs.map((x) => median(x[key])))}`,
@@ -159,6 +179,5 @@ const rebuilds = (name, key) => median(results[name].map((x) => sum(x[key]))) - 
 console.log(
   `  rebuilds alone (sum less the choices' sum), cpu ms: ours ${rebuilds('ours', 'cpu').toFixed(1)}, stock ${rebuilds('stock', 'cpu').toFixed(1)}, ratio ${(rebuilds('ours', 'cpu') / rebuilds('stock', 'cpu')).toFixed(2)}`,
 );
-const worstOverMedian = (x) => Math.max(...x.times) / median(x.times);
-console.log(`  ours, longest pass / median pass: ${mmm(results.ours.map(worstOverMedian))}`);
+console.log(`  budget (${LEVEL_REBUILD_BUDGET_MS} ms a pass) / stock: longest pass wall ${(median(results.budget.map((x) => Math.max(...x.times))) / median(results.stock.map((x) => Math.max(...x.times)))).toFixed(2)}`);
 await server.close();

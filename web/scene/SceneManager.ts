@@ -37,7 +37,7 @@ import { fogRange, grownFarPlane, inkFor, isLightBackground } from './viewLook';
 import { viewOffset, type Occlusion } from './viewOffset';
 import { fitBox, measurementFootprint, cornersFootprint, seabedPivot, topDownPose, type CameraPose, type ViewFrame } from './terrain/framing';
 import type { SceneTerrainLayer, TerrainLayerHooks } from './terrain/terrainLayer';
-import { TerrainLayers } from './terrain/terrainLayers';
+import { LEVEL_REBUILD_BUDGET_MS, TerrainLayers } from './terrain/terrainLayers';
 import { ShaderWarmUp } from './warmUp';
 import { createWebglRenderer, type SceneRendererEngine } from './webglRenderer';
 import {
@@ -224,6 +224,10 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
     this.controls.screenSpacePanning = true;
     this.controls.zoomToCursor = true;
     this.controls.maxPolarAngle = MAX_POLAR_ANGLE;
+    // The controls orbit about world up but aim the camera with its own up at every update: left at
+    // a top-down view's north, the first tilt would roll the horizon. Those views stand a hair off
+    // the vertical, where world up keeps their north on top, so nothing turns when it comes back.
+    this.controls.addEventListener('start', () => this.camera.up.set(0, 1, 0));
 
     this.transformControls = new TransformControls(this.camera, canvas);
     const handles = this.transformControls.getHelper();
@@ -236,6 +240,7 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
       createRuler: createDepthScaleRuler,
       requestWarmUp: () => this.demanderPrechauffage(),
       now: () => timing.now(),
+      rebuildBudgetMs: LEVEL_REBUILD_BUDGET_MS,
     });
     this.scene.add(this.renderers.terrainCursor.group);
 

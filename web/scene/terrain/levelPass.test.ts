@@ -88,4 +88,27 @@ describe('LevelPass along a flight', () => {
     });
     expect(switched).toBeGreaterThan(2000);
   });
+
+  it('lists exactly the chunks each step changed, counted from the levels drawn at the start', () => {
+    const start = field.map((c) => c.lods.length - 1);
+    const pass = new LevelPass(field, start);
+    let last = start;
+    flight.forEach(({ eye, f, exaggeration, range }, k) => {
+      const [x, y, z] = eye;
+      const got = [...pass.choose(x, y, z, f, exaggeration, range)];
+      const want = got.flatMap((l, i) => (l !== last[i] ? [i] : []));
+      const listed = [...pass.changed.subarray(0, pass.changedCount)].sort((a, b) => a - b);
+      if (listed.join() !== want.join()) throw new Error(`step ${k}: changes listed ${listed.length}, made ${want.length}`);
+      last = got;
+    });
+  });
+
+  it('lists the chunks a small layer forces to full detail once', () => {
+    const chunks = chunksAt(switching, () => 5);
+    const pass = new LevelPass(chunks, chunks.map(() => 4));
+    pass.choose(0, 0, 0, F, 1, 1000);
+    expect(pass.changedCount).toBe(chunks.length);
+    pass.choose(0, 0, 0, F, 1, 1000);
+    expect(pass.changedCount).toBe(0);
+  });
 });

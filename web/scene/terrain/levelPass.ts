@@ -16,6 +16,9 @@ export class LevelPass {
   readonly size: number;
   /** The level of each chunk after the last pass. */
   readonly levels: Uint8Array;
+  /** The chunks whose level the last pass changed, in `changed[0 .. changedCount)`. */
+  readonly changed: Uint32Array;
+  changedCount = 0;
   /** x, y, z and radius of each chunk. */
   readonly #spheres: Float64Array;
   readonly #levelCounts: Uint8Array;
@@ -30,9 +33,11 @@ export class LevelPass {
   #started = false;
   #key: [number, number, number] = [NaN, NaN, NaN];
 
-  constructor(chunks: readonly TerrainChunk[]) {
+  /** `startLevels`: the levels drawn before the first pass, so its changes are counted from them (0 when left out). */
+  constructor(chunks: readonly TerrainChunk[], startLevels?: ArrayLike<number>) {
     this.size = chunks.length;
-    this.levels = new Uint8Array(chunks.length);
+    this.levels = startLevels ? Uint8Array.from(startLevels) : new Uint8Array(chunks.length);
+    this.changed = new Uint32Array(chunks.length);
     this.#spheres = new Float64Array(4 * chunks.length);
     this.#levelCounts = new Uint8Array(chunks.length);
     this.#passed = new Uint8Array(chunks.length);
@@ -46,7 +51,13 @@ export class LevelPass {
   /** Each chunk's level for an eye at (x, y, z) in drawn heights, in `levels`. */
   choose(x: number, y: number, z: number, pixelsPerMetre: number, exaggeration: number, elevationRange: number): Uint8Array {
     const out = this.levels;
-    if (this.size <= SMALL_LAYER_CHUNKS) return out.fill(0);
+    const changed = this.changed;
+    let count = 0;
+    if (this.size <= SMALL_LAYER_CHUNKS) {
+      for (let i = 0; i < this.size; i++) if (out[i] !== 0) changed[count++] = i;
+      this.changedCount = count;
+      return out.fill(0);
+    }
     const products = this.#products;
     const finer = this.#finer;
     const key = this.#key;
@@ -87,13 +98,18 @@ export class LevelPass {
         }
       }
       passed[i] = level;
-      out[i] = finer[level];
+      const drawn = finer[level];
+      if (out[i] !== drawn) {
+        out[i] = drawn;
+        changed[count++] = i;
+      }
       // The distances at which this level gives way to the next coarser or finer one.
       const coarser = level < top ? products[level + 1] / limit : Infinity;
       const finerAt = level > 0 ? products[level] / limit : -Infinity;
       const slack = Math.min(coarser - d, d - finerAt) - SLACK_MARGIN * (d + 1);
       due[i] = travel + Math.max(0, slack);
     }
+    this.changedCount = count;
     return out;
   }
 }

@@ -86,6 +86,31 @@ describe('terrain layers in the scene manager', () => {
     m.dispose();
   });
 
+  it('frames a measurement from above with north on top, and orbits from there with a level horizon', () => {
+    const m = new SceneManager(container);
+    m.addLayer('bowl', bowl);
+    m.focusMeasurement('bowl', [{ x: 100, z: -50 }]);
+    const screenUp = () => new THREE.Vector3(0, 1, 0).applyQuaternion(m.camera.quaternion);
+    const screenRight = () => new THREE.Vector3(1, 0, 0).applyQuaternion(m.camera.quaternion);
+    for (const at of [() => {}, () => frames.frame()]) {
+      at();
+      expect(screenUp().z).toBeLessThan(-0.99);
+      expect(screenRight().x).toBeGreaterThan(0.99);
+    }
+    // A drag (its start as the controls announce it) tilting to 60° from the vertical and
+    // turning to look west: the ground stays below.
+    m.controls.dispatchEvent({ type: 'start' });
+    expect(screenUp().z).toBeLessThan(-0.99);
+    m.controls.rotateUp(-Math.PI / 3);
+    m.controls.rotateLeft(Math.PI / 2);
+    for (let i = 0; i < 200; i++) frames.frame();
+    const offset = m.camera.position.clone().sub(m.controls.target).normalize();
+    expect(offset.y).toBeCloseTo(0.5, 1);
+    expect(Math.abs(screenRight().y)).toBeLessThan(1e-6);
+    expect(screenUp().y).toBeGreaterThan(0.5);
+    m.dispose();
+  });
+
   it('frees the layers on disposal', () => {
     const m = new SceneManager(container);
     m.addLayer('bowl', bowl);

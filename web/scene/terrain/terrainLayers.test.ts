@@ -143,6 +143,46 @@ describe('level of detail', () => {
     expect(layers.pendingRayTrees).toBe(0);
   });
 
+  it('spreads a routine pass over calls within its budget, and a forced one not', () => {
+    let clock = 0;
+    const layers = new TerrainLayers({
+      scene: new THREE.Scene(),
+      createSea: createSeaVolume,
+      createRuler: createDepthScaleRuler,
+      requestWarmUp: vi.fn(),
+      // Every reading a millisecond on: three rebuilds fill the budget.
+      now: () => (clock += 1),
+      rebuildBudgetMs: 3,
+    });
+    const { layers: free } = layerSet();
+    const big = layers.add('big', strip17);
+    free.add('big', strip17);
+    free.updateLod(1000, farCamera(100), 1000);
+    const near = free.layers.get('big')!.entries.map((e) => e.currentLod);
+    const changing = near.filter((l) => l !== 4).length;
+    expect(changing).toBeGreaterThan(6);
+
+    // Forced (just added): everything at once.
+    expect(layers.updateLod(1000, farCamera(200_000), 1000)).toBe(0);
+    expect(layers.updateLod(2000, farCamera(100), 1000)).toBe(3);
+    expect(layers.pendingRebuilds).toBe(changing - 3);
+    // The rest keep drawing their old level meanwhile.
+    expect(big.entries.filter((e) => e.currentLod === 4)).toHaveLength(17 - 3);
+    // Back out before they are built: only the three rebuilt go back.
+    expect(layers.updateLod(2200, farCamera(200_000), 1000)).toBe(3);
+    expect(layers.pendingRebuilds).toBe(0);
+    expect(big.entries.every((e) => e.currentLod === 4)).toBe(true);
+    // In again: calls between passes finish the rebuilds, to the levels of an unbudgeted pass.
+    layers.updateLod(2400, farCamera(100), 1000);
+    for (let now = 2401; layers.pendingRebuilds > 0; now++) expect(layers.updateLod(now, farCamera(100), 1000)).toBeGreaterThan(0);
+    expect(big.entries.map((e) => e.currentLod)).toEqual(near);
+    expect(layers.updateLod(2500, farCamera(100), 1000)).toBe(0);
+
+    layers.lastLodRun = 0;
+    expect(layers.updateLod(3000, farCamera(200_000), 1000)).toBe(changing);
+    expect(layers.pendingRebuilds).toBe(0);
+  });
+
   it('runs at most every 150 ms and leaves hidden layers alone', () => {
     const { layers } = layerSet();
     const big = layers.add('big', strip17);
@@ -235,6 +275,26 @@ describe('terrain rays', () => {
     expect(layers.sceneBox('bowl')).not.toBeNull();
     expect(layers.sceneSphere()).not.toBeNull();
     expect(layers.statistics().chunkCount).toBe(16);
+  });
+
+  it('keeps the scene sphere over every chunk as layers come and go', () => {
+    const { layers } = layerSet();
+    expect(layers.sceneSphere()).toBeNull();
+    layers.add('bowl', bowl);
+    const one = layers.sceneSphere()!;
+    one.radius = 1;
+    const again = layers.sceneSphere()!;
+    expect(again.radius).toBeGreaterThan(100);
+    layers.add('strip', strip17);
+    const both = layers.sceneSphere()!;
+    expect(both.radius).toBeGreaterThan(again.radius);
+    for (const chunk of [...bowl.chunks, ...strip17.chunks]) {
+      expect(both.center.distanceTo(new THREE.Vector3(...chunk.center)) + chunk.boundingRadius).toBeLessThanOrEqual(both.radius + 1e-6);
+    }
+    layers.remove('strip');
+    expect(layers.sceneSphere()!.equals(again)).toBe(true);
+    layers.remove('bowl');
+    expect(layers.sceneSphere()).toBeNull();
   });
 
   it('falls back to the context surface only where the terrain has nothing', () => {

@@ -25,6 +25,8 @@ export const INITIAL_GRID: Readonly<GridStyle> = Object.freeze({
 });
 const PROBE_LIFT = 10;
 const TREE_SLICE_MS = 2;
+/** A level pass's share of rebuilds in the scene: a third of a 60 Hz frame, some twenty full-detail chunks. */
+export const LEVEL_REBUILD_BUDGET_MS = 6;
 /** Levels left lately are kept up to this share of the terrain's own bytes, and at most SPARE_MAX_BYTES. */
 const SPARE_SHARE = 0.1;
 const SPARE_MAX_BYTES = 16 * 1024 * 1024;
@@ -37,12 +39,22 @@ function terrainBytes(mesh: TerrainMesh): number {
   return bytes;
 }
 
+/** A layer's level rule over its chunks, the levels drawn (dense), the chunks waiting for their chosen level, and the levels its chunks left. */
+interface LevelPlan {
+  pass: LevelPass;
+  drawn: Uint8Array;
+  pending: Set<number>;
+  spares: SpareLevels;
+}
+
 export interface TerrainLayerDeps {
   scene: THREE.Scene;
   createSea(): SeaVolume;
   createRuler(): DepthScaleRuler;
   requestWarmUp(): void;
   now(): number;
+  /** Time a routine level pass may spend on rebuilds before leaving the rest to the next frames (no limit when left out). */
+  rebuildBudgetMs?: number;
   hooks?: Partial<TerrainLayerHooks>;
 }
 
@@ -64,8 +76,10 @@ export class TerrainLayers {
   /** Box of the visible layers in true heights, kept with the ray grid. */
   #visibleBox: THREE.Box3 | null = null;
   readonly #treeQueue = new Set<THREE.BufferGeometry>();
-  /** Each layer's level rule over its chunks, the levels drawn (dense, so a pass reads no entry that keeps its level), and the levels its chunks left. */
-  readonly #levelPasses = new Map<string, { pass: LevelPass; drawn: Uint8Array; spares: SpareLevels }>();
+  readonly #levelPasses = new Map<string, LevelPlan>();
+  #pendingRebuilds = 0;
+  /** The chunks' sphere, kept until a layer comes or goes (undefined: to be taken again). */
+  #sphere: THREE.Sphere | null | undefined = undefined;
   readonly #eye = new THREE.Vector3();
   readonly #raycaster = new THREE.Raycaster();
 
@@ -124,10 +138,11 @@ export class TerrainLayers {
       invertRamp: false,
     };
     this.layers.set(layerId, layer);
-    const levelPass = new LevelPass(entries.map((e) => e.chunk));
-    const spares = new SpareLevels(Math.min(SPARE_MAX_BYTES, SPARE_SHARE * terrainBytes(mesh)));
+    this.#sphere = undefined;
     const drawn = Uint8Array.from(entries, (e) => e.currentLod);
-    this.#levelPasses.set(layerId, { pass: levelPass, drawn, spares });
+    const levelPass = new LevelPass(entries.map((e) => e.chunk), drawn);
+    const spares = new SpareLevels(Math.min(SPARE_MAX_BYTES, SPARE_SHARE * terrainBytes(mesh)));
+    this.#levelPasses.set(layerId, { pass: levelPass, drawn, pending: new Set(), spares });
     this.#raysStale = true;
     this.aggregateDepthRuler();
     this.lastLodRun = 0;
@@ -157,6 +172,8 @@ export class TerrainLayers {
       layer.water.dispose();
     }
     this.layers.delete(layerId);
+    this.#sphere = undefined;
+    this.#pendingRebuilds -= this.#levelPasses.get(layerId)?.pending.size ?? 0;
     this.#levelPasses.delete(layerId);
     // The grid holds the removed meshes until the next ray would rebuild it.
     this.#rays.rebuild([]);
@@ -281,41 +298,83 @@ export class TerrainLayers {
     this.#pushGrid();
   }
 
-  /** Switches chunk levels by distance; at most every 150 ms unless the last run was reset to 0. */
+  /**
+   * Switches chunk levels by distance; the choice at most every 150 ms unless the last run was
+   * reset to 0. In a routine pass, rebuilds past the deps' budget wait for the next calls, the
+   * level drawn so far staying on screen, so a ring of chunks crossing a level together never
+   * lands in one frame; a pass forced by that reset rebuilds everything at once.
+   */
   updateLod(now: number, camera: THREE.PerspectiveCamera, viewHeightPx: number): number {
-    if (this.lastLodRun !== 0 && now - this.lastLodRun < THROTTLE_MS) return 0;
-    this.lastLodRun = Math.max(now, 1e-9);
-    const f = pixelsPerMetre(viewHeightPx, camera.fov);
-    const eye = camera.getWorldPosition(this.#eye);
+    const forced = this.lastLodRun === 0;
+    const choose = forced || now - this.lastLodRun >= THROTTLE_MS;
+    if (!choose && this.#pendingRebuilds === 0) return 0;
+    const start = this.#deps.now();
+    const budget = forced ? Infinity : (this.#deps.rebuildBudgetMs ?? Infinity);
+    if (choose) this.#chooseLevels(now, camera, viewHeightPx);
     let rebuilt = 0;
-    for (const layer of this.layers.values()) {
+    layers: for (const layer of this.layers.values()) {
       const planned = this.#levelPasses.get(layer.id);
       if (!layer.group.visible || !planned) continue;
-      const e = layer.exaggeration;
-      const range = Math.max(1, layer.elevationRange.max - layer.elevationRange.min);
-      const levels = planned.pass.choose(eye.x, eye.y, eye.z, f, e, range);
-      const drawn = planned.drawn;
-      for (let i = 0; i < drawn.length; i++) {
-        const level = levels[i];
-        if (level === drawn[i]) continue;
-        drawn[i] = level;
-        const entry = layer.entries[i];
-        const old = entry.mesh.geometry;
-        const geometry = planned.spares.take(i, level) ?? chunkGeometry(entry.chunk, entry.chunk.lods[level]);
-        entry.mesh.geometry = geometry;
-        entry.mesh.exaggerate(e);
-        if (entry.profondeur) entry.profondeur.geometry = geometry;
-        this.#setAside(old);
-        for (const evicted of planned.spares.keep(i, entry.currentLod, old)) this.#freeChunkGeometry(evicted);
-        if (!geometry.boundsTree) this.#treeQueue.add(geometry);
-        entry.currentLod = level;
+      const { pending, drawn } = planned;
+      const levels = planned.pass.levels;
+      for (const i of pending) {
+        pending.delete(i);
+        this.#pendingRebuilds -= 1;
+        if (levels[i] === drawn[i]) continue;
+        this.#swapLevel(layer, planned, i, levels[i]);
         rebuilt += 1;
-        // Most swaps keep the ray grid; only the box of heights needs a fresh look.
-        if (!this.#rays.geometryChanged(entry.mesh)) this.#raysStale = true;
+        if (this.#deps.now() - start >= budget) break layers;
       }
     }
     if (rebuilt > 0) this.#boxStale = true;
     return rebuilt;
+  }
+
+  /** Chunks whose new level is chosen but not yet built. */
+  get pendingRebuilds(): number {
+    return this.#pendingRebuilds;
+  }
+
+  #chooseLevels(now: number, camera: THREE.PerspectiveCamera, viewHeightPx: number): void {
+    this.lastLodRun = Math.max(now, 1e-9);
+    const f = pixelsPerMetre(viewHeightPx, camera.fov);
+    const eye = camera.getWorldPosition(this.#eye);
+    for (const layer of this.layers.values()) {
+      const planned = this.#levelPasses.get(layer.id);
+      if (!layer.group.visible || !planned) continue;
+      const range = Math.max(1, layer.elevationRange.max - layer.elevationRange.min);
+      const { pass, pending, drawn } = planned;
+      const levels = pass.choose(eye.x, eye.y, eye.z, f, layer.exaggeration, range);
+      const changed = pass.changed;
+      for (let k = 0; k < pass.changedCount; k++) {
+        const i = changed[k];
+        const had = pending.has(i);
+        if (levels[i] !== drawn[i] && !had) {
+          pending.add(i);
+          this.#pendingRebuilds += 1;
+        } else if (levels[i] === drawn[i] && had) {
+          pending.delete(i);
+          this.#pendingRebuilds -= 1;
+        }
+      }
+    }
+  }
+
+  /** Draws chunk i at a level: a kept geometry of it when there is one, else a new one. */
+  #swapLevel(layer: SceneTerrainLayer, planned: LevelPlan, i: number, level: number): void {
+    planned.drawn[i] = level;
+    const entry = layer.entries[i];
+    const old = entry.mesh.geometry;
+    const geometry = planned.spares.take(i, level) ?? chunkGeometry(entry.chunk, entry.chunk.lods[level]);
+    entry.mesh.geometry = geometry;
+    entry.mesh.exaggerate(layer.exaggeration);
+    if (entry.profondeur) entry.profondeur.geometry = geometry;
+    this.#setAside(old);
+    for (const evicted of planned.spares.keep(i, entry.currentLod, old)) this.#freeChunkGeometry(evicted);
+    if (!geometry.boundsTree) this.#treeQueue.add(geometry);
+    entry.currentLod = level;
+    // Most swaps keep the ray grid; only the box of heights needs a fresh look.
+    if (!this.#rays.geometryChanged(entry.mesh)) this.#raysStale = true;
   }
 
   /** Builds queued ray trees for about `budgetMs`; returns how many are left. */
@@ -407,14 +466,20 @@ export class TerrainLayers {
 
   /** Every chunk of every layer, visible or not, in true heights; for the fog. */
   sceneSphere(): THREE.Sphere | null {
+    // Only adding and removing layers change it, and the fog asks for it on every update.
+    if (this.#sphere === undefined) this.#sphere = this.#chunksSphere();
+    return this.#sphere && this.#sphere.clone();
+  }
+
+  #chunksSphere(): THREE.Sphere | null {
     const box = new THREE.Box3();
     const v = new THREE.Vector3();
     for (const layer of this.layers.values()) {
       for (const { chunk } of layer.entries) {
-        const [cx, cy, cz] = chunk.center;
+        const c = chunk.center;
         const r = chunk.boundingRadius;
-        box.expandByPoint(v.set(cx - r, cy - r, cz - r));
-        box.expandByPoint(v.set(cx + r, cy + r, cz + r));
+        box.expandByPoint(v.set(c[0] - r, c[1] - r, c[2] - r));
+        box.expandByPoint(v.set(c[0] + r, c[1] + r, c[2] + r));
       }
     }
     if (box.isEmpty()) return null;
