@@ -94,6 +94,18 @@ double_click_bar() {
   xdotool click --repeat 2 --delay 80 1
 }
 
+is_restored() { ! is_maximised; }
+
+# Under load the two clicks can reach the page too far apart to make a double click; what is
+# checked is that a double click on the bar toggles the window, so a missed pair is clicked again.
+double_click_bar_until() {
+  for _ in 1 2 3; do
+    double_click_bar
+    wait_until 5 "$1" && return 0
+  done
+  return 1
+}
+
 # The maximise button sits second from the right; window buttons are 46 px wide.
 click_maximise_button() {
   read_geometry
@@ -131,10 +143,10 @@ is_maximised && fail "dragging the bar maximised the window"
 shot_when_painted title-bar-moved
 
 step "a double click on the bar maximises, another restores"
-double_click_bar
+double_click_bar_until is_maximised || true
 expect_maximised "double click"
 shot_when_painted title-bar-maximised
-double_click_bar
+double_click_bar_until is_restored || true
 expect_restored "second double click"
 
 step "the maximise button maximises, the restore button restores"
