@@ -38,7 +38,9 @@ try {
       run.terrain.push(...got.terrain);
       run.standard.push(...got.standard);
       run.blocks.push(got);
-      process.stderr.write(`run ${k + 1}: ${run.terrain.length} / ${frames} frames of each\n`);
+      const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+      const [t, b] = [median(got.terrain), median(got.standard)];
+      process.stderr.write(`run ${k + 1}: ${run.terrain.length} / ${frames} frames of each; this block ${t.toFixed(0)} / ${b.toFixed(0)} ms, ${(t / b).toFixed(2)}x\n`);
     }
     results.push(run);
     await page.close();
