@@ -11,9 +11,17 @@ export type Variant = 'seaConstant' | 'hidden' | 'sea' | 'realistic' | 'mirror' 
 const frame = () => new Promise<number>((resolve) => requestAnimationFrame(resolve));
 
 // Each frame's drawing, the mirror's own render included, timed to the end of the GPU's
-// work (finish), so the compositor's scheduling stays out of the figure.
+// work, so the compositor's scheduling stays out of the figure. A 1 x 1 readPixels is what
+// waits for that end: timed to finish(), a frame of terrain filling the screen read under a
+// millisecond on SwiftShader, so finish() did not wait for the drawing.
 const drawTimes: number[] = [];
 let pending = 0;
+const pixel = new Uint8Array(4);
+
+function drawn(m: SceneManager): void {
+  const gl = m.renderer.getContext();
+  gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+}
 
 async function drawCosts(count: number): Promise<number[]> {
   for (let i = 0; i < 5; i++) await frame();
@@ -22,16 +30,15 @@ async function drawCosts(count: number): Promise<number[]> {
   return drawTimes.slice(0, count);
 }
 
-// Draws repeated within one frame, after a first finish, so that the compositor's work on the
-// previous frame stays out of the figure; the mean of the repeats.
+// Draws repeated within one frame, after a first wait for the GPU, so that the compositor's
+// work on the previous frame stays out of the figure; the mean of the repeats.
 let repeats = 1;
 
 function timed(m: SceneManager, work: () => void): number {
-  const gl = m.renderer.getContext();
-  if (repeats > 1) gl.finish();
+  if (repeats > 1) drawn(m);
   const start = performance.now();
   for (let i = 0; i < repeats; i++) work();
-  gl.finish();
+  drawn(m);
   return (performance.now() - start) / repeats;
 }
 
@@ -153,13 +160,13 @@ async function measure(variant: Variant, count: number): Promise<number[]> {
 /**
  * `count` draws of the variant already set up, one after another inside one task: no frame is
  * presented between them, so neither the compositor nor the page's timers fall inside a draw.
- * Each draw starts after a finish, so none pays for the one before.
+ * Each draw starts once the one before is drawn, so none pays for another.
  */
 function drawnBackToBack(count: number): number[] {
   const m = manager!;
   drawTimes.length = 0;
   for (let i = 0; i < count; i++) {
-    m.renderer.getContext().finish();
+    drawn(m);
     m.frameSteps.run({ now: performance.now(), frameTimeMs: 1000 / 60, dt: 1 / 60 });
   }
   return drawTimes.slice(0, count);

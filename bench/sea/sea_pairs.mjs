@@ -1,9 +1,9 @@
 // The sea figures as interleaved pairs: each feature and its baseline alternate in rounds on one
 // page, so that a shared machine's changing load falls on both; each round draws each side
-// `draws` times back to back, each draw timed from one finish to the next. Prints min / median /
+// `draws` times back to back, each draw timed until a 1 x 1 readPixels returns. Prints min / median /
 // max of each side's round medians and of the per-round ratios.
 // Run: taskset -c 13-14 node bench/sea/sea_pairs.mjs [rounds=10] [draws=30] [feature or feature:baseline,…]
-// SEA_REPEATS=n draws each frame n times after a first finish and takes the mean.
+// SEA_REPEATS=n draws each frame n times after a first readPixels and takes the mean.
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { SWIFTSHADER, UNTHROTTLED, launchChromium, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
