@@ -1,6 +1,6 @@
 // Drawing time of each sea feature against the same scene without it, on the tiling figures'
 // 4000 × 4000 seamount grid, in Chromium (SwiftShader, frame rate unthrottled): each frame's
-// render (and the mirror's, where it has one) up to gl.finish. One page per run; within a run
+// render (and the mirror's, where it has one) up to a 1 x 1 readPixels. One page per run; within a run
 // the variants alternate order. Prints min / median / max over the runs of each run's median.
 // Run: taskset -c 0-3 node bench/sea/sea_figures.mjs [runs=3] [frames=30]
 import path from 'node:path';

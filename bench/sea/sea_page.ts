@@ -6,14 +6,22 @@ import { defaultWaterStyle, type SeaVolume } from '../../web/scene/sea/index';
 import { tileElevationGrid, type TerrainChunk, type TerrainMesh, type TerrainMeta } from '../../web/terrain/index';
 import { seamountGrid } from '../terrain/benchGrid';
 
-export type Variant = 'hidden' | 'sea' | 'realistic' | 'mirror' | 'plainView' | 'realisticView' | 'lookNoLens' | 'realisticViewClearing';
+export type Variant = 'seaConstant' | 'hidden' | 'sea' | 'realistic' | 'mirror' | 'plainView' | 'realisticView' | 'lookNoLens' | 'realisticViewClearing';
 
 const frame = () => new Promise<number>((resolve) => requestAnimationFrame(resolve));
 
 // Each frame's drawing, the mirror's own render included, timed to the end of the GPU's
-// work (finish), so the compositor's scheduling stays out of the figure.
+// work, so the compositor's scheduling stays out of the figure. A 1 x 1 readPixels is what
+// waits for that end: timed to finish(), a frame of terrain filling the screen read under a
+// millisecond on SwiftShader, so finish() did not wait for the drawing.
 const drawTimes: number[] = [];
 let pending = 0;
+const pixel = new Uint8Array(4);
+
+function drawn(m: SceneManager): void {
+  const gl = m.renderer.getContext();
+  gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+}
 
 async function drawCosts(count: number): Promise<number[]> {
   for (let i = 0; i < 5; i++) await frame();
@@ -22,16 +30,15 @@ async function drawCosts(count: number): Promise<number[]> {
   return drawTimes.slice(0, count);
 }
 
-// Draws repeated within one frame, after a first finish, so that the compositor's work on the
-// previous frame stays out of the figure; the mean of the repeats.
+// Draws repeated within one frame, after a first wait for the GPU, so that the compositor's
+// work on the previous frame stays out of the figure; the mean of the repeats.
 let repeats = 1;
 
 function timed(m: SceneManager, work: () => void): number {
-  const gl = m.renderer.getContext();
-  if (repeats > 1) gl.finish();
+  if (repeats > 1) drawn(m);
   const start = performance.now();
   for (let i = 0; i < repeats; i++) work();
-  gl.finish();
+  drawn(m);
   return (performance.now() - start) / repeats;
 }
 
@@ -76,7 +83,24 @@ async function setUp(): Promise<SceneManager> {
   return m;
 }
 
-const sea = (m: SceneManager) => m.terrain.layers.get('t')!.water as unknown as SeaVolume & { realistic: { mesh: THREE.Mesh } | null };
+function constantSea(m: SceneManager, on: boolean) {
+  const wanted = on ? sea(m).constantMaterial ??= constantSeaMaterial(sea(m).material) : sea(m).material;
+  const meshes = [sea(m).surface, sea(m).walls] as THREE.Mesh[];
+  for (const mesh of meshes) mesh.material = wanted;
+}
+
+function constantSeaMaterial(from: THREE.ShaderMaterial): THREE.ShaderMaterial {
+  return new THREE.ShaderMaterial({
+    uniforms: { shallowColor: from.uniforms.shallowColor, opacity: from.uniforms.opacity },
+    vertexShader: 'void main() { gl_Position = projectionMatrix * modelViewMatrix * vec4(position, 1.0); }',
+    fragmentShader: 'uniform vec3 shallowColor; uniform float opacity; void main() { gl_FragColor = vec4(shallowColor, opacity); }',
+    transparent: true,
+    depthWrite: false,
+    side: THREE.DoubleSide,
+  });
+}
+
+const sea = (m: SceneManager) => m.terrain.layers.get('t')!.water as unknown as SeaVolume & { realistic: { mesh: THREE.Mesh } | null; constantMaterial?: THREE.ShaderMaterial };
 
 /** Drawing times (ms) of `count` frames of one variant, after five to settle. */
 async function measure(variant: Variant, count: number): Promise<number[]> {
@@ -103,6 +127,9 @@ async function measure(variant: Variant, count: number): Promise<number[]> {
     m.fitAll('t');
   }
   m.controls.update();
+  // The sea drawn with a constant colour and the plain depth test: what its own shading costs
+  // beside the filling and blending of its fragments.
+  constantSea(m, variant === 'seaConstant');
   m.setLayerWaterStyle('t', { ...style, visible: variant !== 'hidden' && !nearSeabed, realisticSurface: variant === 'realistic' || variant === 'mirror' });
   if (variant === 'mirror') {
     // The mirror's second render alone: the reflective surface stays hidden, its render runs.
@@ -131,6 +158,58 @@ async function measure(variant: Variant, count: number): Promise<number[]> {
 }
 
 /**
+ * `count` draws of the variant already set up, one after another inside one task: no frame is
+ * presented between them, so neither the compositor nor the page's timers fall inside a draw.
+ * Each draw starts once the one before is drawn, so none pays for another.
+ */
+function drawnBackToBack(count: number): number[] {
+  const m = manager!;
+  drawTimes.length = 0;
+  for (let i = 0; i < count; i++) {
+    drawn(m);
+    m.frameSteps.run({ now: performance.now(), frameTimeMs: 1000 / 60, dt: 1 / 60 });
+  }
+  return drawTimes.slice(0, count);
+}
+
+export interface SteadyPair {
+  feature: number[];
+  baseline: number[];
+  ratios: number[];
+  /** Each round's fastest draw of either side, and their ratio: what a busy machine's
+   * preemptions add to a draw only ever lengthens it. */
+  featureBest: number[];
+  baselineBest: number[];
+  bestRatios: number[];
+}
+
+/**
+ * A feature and its baseline in turn, `rounds` times, each round `count` back-to-back draws of
+ * each side (the order flipping every round); gives each round's medians, fastest draws and
+ * their ratios.
+ */
+async function measureSteady(feature: Variant, baseline: Variant, rounds: number, count: number): Promise<SteadyPair> {
+  const median = (v: number[]) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+  const out: SteadyPair = { feature: [], baseline: [], ratios: [], featureBest: [], baselineBest: [], bestRatios: [] };
+  for (let r = 0; r < rounds; r++) {
+    const order = r % 2 === 0 ? [feature, baseline] : [baseline, feature];
+    const got: Record<string, number[]> = {};
+    for (const v of order) {
+      await measure(v, 0);
+      drawnBackToBack(2);
+      got[v] = drawnBackToBack(count);
+    }
+    out.feature.push(median(got[feature]));
+    out.baseline.push(median(got[baseline]));
+    out.ratios.push(median(got[feature]) / median(got[baseline]));
+    out.featureBest.push(Math.min(...got[feature]));
+    out.baselineBest.push(Math.min(...got[baseline]));
+    out.bestRatios.push(Math.min(...got[feature]) / Math.min(...got[baseline]));
+  }
+  return out;
+}
+
+/**
  * A feature and its baseline in turn, `rounds` times `count` frames each, so that load on a
  * shared machine falls on both alike; gives the ratio of each round's medians.
  */
@@ -152,11 +231,13 @@ declare global {
   interface Window {
     measureSea(variant: Variant, count: number): Promise<number[]>;
     measureSeaPair(feature: Variant, baseline: Variant, rounds: number, count: number): Promise<{ feature: number[]; baseline: number[]; ratios: number[] }>;
+    measureSeaSteady(feature: Variant, baseline: Variant, rounds: number, count: number): Promise<SteadyPair>;
     setDrawRepeats(n: number): void;
   }
 }
 window.measureSea = measure;
 window.measureSeaPair = measurePair;
+window.measureSeaSteady = measureSteady;
 window.setDrawRepeats = (n) => {
   repeats = Math.max(1, Math.floor(n));
 };

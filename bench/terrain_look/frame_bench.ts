@@ -61,7 +61,19 @@ export interface FrameFigures {
   renderer: string;
 }
 
-export async function runFrameBench(frames = 200, block = 10): Promise<FrameFigures> {
+interface Bench {
+  renderer: string;
+  use(key: 'terrain' | 'standard'): void;
+  frame(): number;
+  lost(): boolean;
+  blocks: number;
+}
+
+let bench: Bench | null = null;
+
+/** Builds the tiles, both materials and the view once, compiles and uploads both; gives the renderer's name. */
+export function setUpFrameBench(): string {
+  if (bench) return bench.renderer;
   const canvas = document.createElement('canvas');
   canvas.style.cssText = 'position:fixed;left:0;top:0;width:1280px;height:720px;z-index:100000';
   document.body.append(canvas);
@@ -76,6 +88,7 @@ export async function runFrameBench(frames = 200, block = 10): Promise<FrameFigu
   const terrain = createTerrainMaterial({ min: -1660, max: -1340 }, 'deep', { supportsEdgeFade: true });
   applyStyleToMaterial(terrain);
   const standard = new MeshStandardMaterial({ roughness: 0.95, metalness: 0, color: 0x6b8a9c });
+  const materials = { terrain, standard };
   const scene = new Scene();
   scene.add(new AmbientLight(0xffffff, 1.2));
   const sun = new DirectionalLight(0xffffff, 2.2);
@@ -102,16 +115,36 @@ export async function runFrameBench(frames = 200, block = 10): Promise<FrameFigu
     frame();
     frame();
   }
-  const times = { terrain: [] as number[], standard: [] as number[] };
-  for (let done = 0; done < frames; done += block) {
-    for (const [key, m] of [['terrain', terrain], ['standard', standard]] as const) {
-      use(m);
-      frame();
-      for (let i = 0; i < block; i += 1) times[key].push(frame());
-      await new Promise((resolve) => setTimeout(resolve, 0));
-    }
-  }
-  return { ...times, renderer: name };
+  bench = { renderer: name, use: (key) => use(materials[key]), frame, lost: () => gl.isContextLost(), blocks: 0 };
+  return name;
 }
 
-Object.assign(window, { runFrameBench });
+/** One block of `block` frames of each material, the first of them flipping from call to call. */
+export function frameBlock(block = 10): { terrain: number[]; standard: number[] } {
+  const b = bench!;
+  const times = { terrain: [] as number[], standard: [] as number[] };
+  const order = b.blocks % 2 === 0 ? (['terrain', 'standard'] as const) : (['standard', 'terrain'] as const);
+  b.blocks += 1;
+  for (const key of order) {
+    b.use(key);
+    b.frame();
+    for (let i = 0; i < block; i += 1) times[key].push(b.frame());
+  }
+  // A lost context draws nothing in no time: figures from it would be false.
+  if (b.lost()) throw new Error('The WebGL context was lost during the frame bench');
+  return times;
+}
+
+export async function runFrameBench(frames = 200, block = 10): Promise<FrameFigures> {
+  const renderer = setUpFrameBench();
+  const times = { terrain: [] as number[], standard: [] as number[] };
+  for (let done = 0; done < frames; done += block) {
+    const got = frameBlock(block);
+    times.terrain.push(...got.terrain);
+    times.standard.push(...got.standard);
+    await new Promise((resolve) => setTimeout(resolve, 0));
+  }
+  return { ...times, renderer };
+}
+
+Object.assign(window, { runFrameBench, setUpFrameBench, frameBlock });

@@ -14,3 +14,12 @@ export function printFrameFigures(label, runs) {
   const r = [...ratios].sort((a, b) => a - b);
   console.log(`  ratio min ${r[0].toFixed(2)}x  median ${median(r).toFixed(2)}x  max ${r[r.length - 1].toFixed(2)}x (goal: at most 1.3x)`);
 }
+
+// Blocks alternate within a run, so each block's ratio is a side-by-side figure of its own.
+export function printBlockFigures(runs) {
+  const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+  const ratios = runs.flatMap((r) => r.blocks.map((b) => median(b.terrain) / median(b.standard))).sort((a, b) => a - b);
+  console.log(
+    `  per block of ${runs[0].blocks[0].terrain.length} frames (${ratios.length} blocks): ratio min ${ratios[0].toFixed(2)}x  median ${median(ratios).toFixed(2)}x  max ${ratios.at(-1).toFixed(2)}x`,
+  );
+}

@@ -27,7 +27,9 @@ for run in $(seq "$runs"); do
       await ipc.invoke('test_log', { text: JSON.stringify(r) });
     } catch (e) { await ipc.invoke('test_log', { text: JSON.stringify({ error: String(e) }) }); }
     await ipc.invoke('test_exit'); })();"
-  VELMORA3_TEST_LOG="$work/run$run.json" VELMORA3_TEST_EVAL="$script" timeout 900 "$build_dir/velmora3-test-host" >/dev/null 2>&1
+  # A software frame of every tile takes seconds; a fixed quarter hour cut 200-frame runs short.
+  VELMORA3_TEST_LOG="$work/run$run.json" VELMORA3_TEST_EVAL="$script" timeout $((frames * 40 + 300)) "$build_dir/velmora3-test-host" >/dev/null 2>&1 ||
+    { echo "frame bench run $run stopped before it finished (exit $?)"; exit 1; }
 done
 node --input-type=module -e "
 import { readFileSync } from 'node:fs';

@@ -94,10 +94,12 @@ float terrainNoise(vec2 p) {
 }
 
 // width: the screen-space derivative of the coordinate, shared by the minor and major lines.
+// Three divisions where the plain form takes six: a software rasteriser pays for each one in
+// every fragment of every frame.
 float terrainLineMask(vec2 coord, vec2 width, float spacing) {
   if (spacing <= 0.0) return 0.0;
-  vec2 c = coord / spacing;
-  vec2 d = abs(fract(c - 0.5) - 0.5) / max(width / spacing, vec2(1e-6));
+  vec2 c = coord * (1.0 / spacing);
+  vec2 d = abs(fract(c - 0.5) - 0.5) * (spacing / max(width, vec2(1e-6 * spacing)));
   return 1.0 - clamp(min(d.x, d.y), 0.0, 1.0);
 }
 
