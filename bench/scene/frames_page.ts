@@ -281,7 +281,7 @@ async function captures(unheld = false): Promise<Record<string, number[]>> {
 
 // Where a capture's time goes: the render, the copy, the encoding's callback, the read of its
 // bytes, and every loop frame that runs in between.
-async function captureProfile(): Promise<unknown> {
+async function captureProfile(kind: 'fullFrame' | 'thumbnail'): Promise<unknown> {
   const manager = live!;
   fitAll();
   await new Promise((resolve) => requestAnimationFrame(resolve));
@@ -297,7 +297,9 @@ async function captureProfile(): Promise<unknown> {
     };
   };
   wrap(manager.renderer, 'render', 'render');
+  wrap(manager.renderer as THREE.WebGLRenderer, 'readRenderTargetPixels', 'readPixels');
   wrap(CanvasRenderingContext2D.prototype, 'drawImage', 'drawImage');
+  wrap(CanvasRenderingContext2D.prototype, 'putImageData', 'putImageData');
   const toBlob = HTMLCanvasElement.prototype.toBlob;
   HTMLCanvasElement.prototype.toBlob = function (done, ...rest) {
     const s = performance.now();
@@ -319,8 +321,9 @@ async function captureProfile(): Promise<unknown> {
   for (let i = 0; i < 4; i++) {
     events.length = 0;
     t0 = performance.now();
-    await manager.captureFullFrame(['E 512 340 m · N 6 210 400 m', 'Altitude 35.0 m']);
-    out.push({ total: performance.now() - t0, events: events.map(([n, s, d]) => `${n} @${s.toFixed(0)} +${d.toFixed(0)}`) });
+    if (kind === 'thumbnail') await takeThumbnail(manager, 1600);
+    else await manager.captureFullFrame(['E 512 340 m · N 6 210 400 m', 'Altitude 35.0 m']);
+    out.push({ kind, total: performance.now() - t0, events: events.map(([n, s, d]) => `${n} @${s.toFixed(0)} +${d.toFixed(0)}`) });
     await new Promise((resolve) => setTimeout(resolve, 200));
   }
   return out;
@@ -345,7 +348,7 @@ if (askedMode) {
   const frames = Number(asked.get('frames') ?? 100);
   const work =
     askedMode === 'captures'
-      ? run('manager', 1, true).then(() => (asked.has('profile') ? captureProfile() : captures(asked.has('unheld'))))
+      ? run('manager', 1, true).then(() => (asked.has('profile') ? captureProfile(asked.get('profile') === 'thumbnail' ? 'thumbnail' : 'fullFrame') : captures(asked.has('unheld'))))
       : run(askedMode as Mode, frames);
   work.then(
     (out) => post(`end ${JSON.stringify(out)}`),

@@ -3,7 +3,8 @@
 // (SwiftShader, frame rate unthrottled). Prints min / median / max over the runs.
 // Run: taskset -c 0-3 node bench/scene/scene_figures.mjs [runs=3] [frames=300] [--webkit]
 // --captures: only the capture figures; --frames: only the frame figures; --unheld: captures with
-// the loop drawing on meanwhile. --webkit --profile: where four full frames spend their time.
+// the loop drawing on meanwhile. --webkit --profile: where four full frames and four thumbnails
+// spend their time.
 // --webkit: the same pages in WebKitGTK under Xvfb (an 800 × 600 window), through the terrain
 // benchmarks' small viewer.
 // (SwiftShader takes every core it is given; taskset keeps it to four.)
@@ -41,7 +42,7 @@ async function inWebkit(query) {
 }
 
 if (process.argv.includes('--profile') && webkit) {
-  console.log(JSON.stringify(await inWebkit('mode=captures&profile=1'), null, 1));
+  for (const kind of ['fullFrame', 'thumbnail']) console.log(JSON.stringify(await inWebkit(`mode=captures&profile=${kind}`), null, 1));
   server.close();
   process.exit(0);
 }
