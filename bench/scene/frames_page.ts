@@ -317,7 +317,8 @@ async function captureProfile(kind: 'fullFrame' | 'thumbnail'): Promise<unknown>
       return v;
     });
   };
-  const out: unknown[] = [];
+  const gl = manager.renderer.getContext();
+  const out: unknown[] = [{ samples: gl.getParameter(gl.SAMPLES), attributes: gl.getContextAttributes() }];
   for (let i = 0; i < 4; i++) {
     events.length = 0;
     t0 = performance.now();

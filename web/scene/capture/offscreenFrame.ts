@@ -44,13 +44,27 @@ export function renderOffscreen(renderer: Engine, scene: THREE.Scene, camera: TH
     renderer.setRenderTarget(previous);
     target.dispose();
   }
-  // An opaque canvas shows no alpha; neither may the copy.
-  if (attributes?.alpha === false) {
-    const pixels = image.data;
-    for (let i = 3; i < pixels.length; i += 4) pixels[i] = 255;
-  }
+  matchCanvasAlpha(image.data, attributes?.alpha !== false, attributes?.premultipliedAlpha !== false);
   staging.putImageData(image, 0, 0);
   return { canvas: staging.canvas, width: size.x, height: size.y };
+}
+
+/**
+ * Gives the read pixels the alpha a copy of the canvas would have: none on an opaque canvas, and
+ * straight colours where the canvas holds premultiplied ones (a 2D canvas takes its pixels straight).
+ */
+export function matchCanvasAlpha(pixels: Uint8ClampedArray, alpha: boolean, premultiplied: boolean): void {
+  for (let i = 3; i < pixels.length; i += 4) {
+    const a = pixels[i];
+    if (a === 255) continue;
+    if (!alpha) pixels[i] = 255;
+    else if (premultiplied && a > 0) {
+      // Clamped on assignment, should a shader have written more colour than alpha.
+      pixels[i - 3] = (pixels[i - 3] * 255) / a;
+      pixels[i - 2] = (pixels[i - 2] * 255) / a;
+      pixels[i - 1] = (pixels[i - 1] * 255) / a;
+    }
+  }
 }
 
 /** Copies the from rectangle (top-down, drawing-buffer pixels) of a bottom-up frame into width × height. */
