@@ -298,6 +298,7 @@ async function captureProfile(kind: 'fullFrame' | 'thumbnail'): Promise<unknown>
   };
   wrap(manager.renderer, 'render', 'render');
   wrap(manager.renderer as THREE.WebGLRenderer, 'readRenderTargetPixels', 'readPixels');
+  wrap(manager.renderer as THREE.WebGLRenderer, 'setRenderTarget', 'setRenderTarget');
   wrap(CanvasRenderingContext2D.prototype, 'drawImage', 'drawImage');
   wrap(CanvasRenderingContext2D.prototype, 'putImageData', 'putImageData');
   const toBlob = HTMLCanvasElement.prototype.toBlob;
