@@ -5,6 +5,7 @@
 import * as THREE from 'three';
 import { mergeGeometries } from 'three/examples/jsm/utils/BufferGeometryUtils.js';
 import { replaceTiming, SceneManager } from '../../web/scene/index';
+import { FrameSteps } from '../../web/scene/frameSteps';
 import { thumbnailSize } from '../../web/scene/capture/captureGeometry';
 import { takeThumbnail } from '../../web/scene/capture/sceneCaptures';
 import { tileElevationGrid, type ElevationGrid, type TerrainChunk } from '../../web/terrain/index';
@@ -98,8 +99,28 @@ function poses(sphere: THREE.Sphere, seabed: (x: number, z: number) => number): 
   ];
 }
 
+// With ?profile=steps: the main-thread time of each of the manager's frame steps, summed over the
+// recorded frames.
+const stepTimes: Record<string, number> = {};
+if (new URLSearchParams(location.search).get('profile') === 'steps') {
+  const define = FrameSteps.prototype.define;
+  FrameSteps.prototype.define = function (name, body) {
+    const timed: typeof body = body && ((frame) => {
+      const s = performance.now();
+      try {
+        body(frame);
+      } finally {
+        stepTimes[name] = (stepTimes[name] ?? 0) + performance.now() - s;
+      }
+    });
+    define.call(this, name, timed);
+  };
+}
+
 interface Measured {
   pose: string;
+  /** Per step, ms per recorded frame (with ?profile=steps). */
+  steps?: Record<string, number>;
   medianMs: number;
   p95Ms: number;
   mainThreadMs: number;
@@ -219,6 +240,7 @@ async function run(mode: Mode, frames: number, fitAllOnly = false): Promise<Meas
     for (let i = 0; i < 30; i++) await frame();
     console.log(`${mode} ${pose.name}: 30 warm frames in ${((performance.now() - started) / 1000).toFixed(1)} s`);
     samples.length = 0;
+    for (const k of Object.keys(stepTimes)) delete stepTimes[k];
     recording = true;
     while (samples.length < frames + 1) await frame();
     recording = false;
@@ -230,6 +252,9 @@ async function run(mode: Mode, frames: number, fitAllOnly = false): Promise<Meas
       medianMs: quantile(intervals, 0.5),
       p95Ms: quantile(intervals, 0.95),
       mainThreadMs: quantile(work, 0.5),
+      ...(Object.keys(stepTimes).length > 0
+        ? { steps: Object.fromEntries(Object.entries(stepTimes).map(([k, v]) => [k, Number((v / samples.length).toFixed(2))])) }
+        : {}),
       drawCalls: samples.at(-1)!.calls,
     });
   }
@@ -258,7 +283,13 @@ async function captures(unheld = false): Promise<Record<string, number[]>> {
   };
   // Never enlarged, as the thumbnail is.
   const thumb = thumbnailSize(canvas.width, canvas.height, 1600);
+  const gl = manager.renderer.getContext();
   const timed = async (work: () => Promise<unknown>) => {
+    // Each from the same start: two loop frames drawn, then every queued draw done. Without it a
+    // capture that holds the loop leaves an empty queue to whichever capture follows, and a
+    // capture after an unheld one first waits out the frames it let queue up (seconds in Chromium).
+    await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+    gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));
     const start = performance.now();
     await work();
     return performance.now() - start;
@@ -335,10 +366,12 @@ declare global {
   interface Window {
     runSceneBench(mode: Mode, frames: number, fitAllOnly?: boolean): Promise<unknown>;
     runCaptureBench(unheld?: boolean): Promise<unknown>;
+    runCaptureProfile(kind: 'fullFrame' | 'thumbnail'): Promise<unknown>;
   }
 }
 window.runSceneBench = run;
 window.runCaptureBench = captures;
+window.runCaptureProfile = captureProfile;
 
 // In the desktop web view the page runs by itself from its address and posts
 // its figures to the viewer's "bench" message handler.
