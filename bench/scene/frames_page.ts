@@ -290,6 +290,9 @@ async function captures(unheld = false): Promise<Record<string, number[]>> {
     // capture after an unheld one first waits out the frames it let queue up (seconds in Chromium).
     await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
     gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));
+    // At any point of the loop's frame, as a caller's capture starts: right after a frame, a
+    // capture that leaves the loop drawing is the least likely to meet one.
+    await new Promise((resolve) => setTimeout(resolve, Math.random() * 100));
     const start = performance.now();
     await work();
     return performance.now() - start;
