@@ -125,6 +125,7 @@ interface Measured {
   p95Ms: number;
   mainThreadMs: number;
   drawCalls: number;
+  canvas: string;
 }
 
 const quantile = (values: number[], q: number) => {
@@ -172,6 +173,15 @@ async function run(mode: Mode, frames: number, fitAllOnly = false): Promise<Meas
     scene.background = new THREE.Color(0x0b0d11);
     scene.fog = new THREE.Fog(0x0b0d11, 800, 30_000);
     camera = new THREE.PerspectiveCamera(50, container.clientWidth / container.clientHeight, 0.5, 200_000);
+    // As the manager does: the desktop viewer's window may reach its size after the page starts.
+    const bareCamera = camera;
+    new ResizeObserver(() => {
+      const [w, h] = [container.clientWidth, container.clientHeight];
+      if (w === 0 || h === 0) return;
+      bareRenderer!.setSize(w, h);
+      bareCamera.aspect = w / h;
+      bareCamera.updateProjectionMatrix();
+    }).observe(container);
     scene.add(new THREE.HemisphereLight(0x8fb2c9, 0x2a3a44, 0.55));
     const headlight = new THREE.DirectionalLight(0xffffff, 1.1);
     headlight.target.position.set(0, 0, -1);
@@ -256,6 +266,7 @@ async function run(mode: Mode, frames: number, fitAllOnly = false): Promise<Meas
         ? { steps: Object.fromEntries(Object.entries(stepTimes).map(([k, v]) => [k, Number((v / samples.length).toFixed(2))])) }
         : {}),
       drawCalls: samples.at(-1)!.calls,
+      canvas: `${(manager?.renderer ?? bareRenderer)!.domElement.width} × ${(manager?.renderer ?? bareRenderer)!.domElement.height}`,
     });
   }
   live = manager;

@@ -105,6 +105,7 @@ const mmm = (values) => {
 };
 if (!capturesOnly) {
 console.log(`\n${webkit ? 'WebKitGTK' : 'Chromium'} frame figures, ${runs} runs of ${frames} frames per pose, min / median / max of each run's value (ms)`);
+console.log(`canvas: manager ${[...new Set(collected.manager.map((o) => o.results[0].canvas))].join(', ')}, bare ${[...new Set(collected.bare.map((o) => o.results[0].canvas))].join(', ')}`);
 console.log('| pose | measure | manager | bare three.js | ratio (medians) |');
 console.log('|---|---|---|---|---|');
 for (const [i, pose] of collected.manager[0].results.map((r, i) => [i, r.pose])) {
