@@ -232,6 +232,34 @@ describe('captures', () => {
     expect(live.pixel(800, 350).slice(0, 3)).toSatisfy((p: number[]) => near(p, [255, 0, 0], 8));
     const image = decodePng(await thumbnail(page));
     expect(image.pixel(240, 140).slice(0, 3)).toSatisfy((p: number[]) => near(p, [255, 0, 0], 8));
+
+    // Beside the panel the frame is drawn off screen; without it, on the canvas: the same picture,
+    // upright (the marker raised above the target shows above the middle).
+    await page.evaluate(async () => {
+      const scene = (window.sceneFixture.live() as unknown as { scene: { children: { position: { y: number } }[] } }).scene;
+      scene.children.at(-1)!.position.y += 30;
+      await window.sceneFixture.nextFrames(2);
+    });
+    const beside = decodePng(await fullFrame(page, []));
+    await page.evaluate(async () => {
+      window.sceneFixture.setPanel(0);
+      await window.sceneFixture.nextFrames(2);
+    });
+    const onCanvas = decodePng(await fullFrame(page, []));
+    expect([beside.width, beside.height]).toEqual([onCanvas.width, onCanvas.height]);
+    const red = (p: number[]) => near(p, [255, 0, 0], 8);
+    const middle = beside.height / 2;
+    expect(count(beside, 0, 0, beside.width, middle, red)).toBeGreaterThan(500);
+    expect(count(beside, 0, middle, beside.width, beside.height, red)).toBe(0);
+    let differing = 0;
+    for (let y = 0; y < beside.height; y += 2) {
+      for (let x = 0; x < beside.width; x += 2) {
+        const a = beside.pixel(x, y);
+        const b = onCanvas.pixel(x, y);
+        if (a.some((c, i) => Math.abs(c - b[i]) > 8)) differing++;
+      }
+    }
+    expect(differing).toBeLessThan(50);
     await collectShaderErrors(page);
   });
 

@@ -5,6 +5,7 @@
 import * as THREE from 'three';
 import { mergeGeometries } from 'three/examples/jsm/utils/BufferGeometryUtils.js';
 import { replaceTiming, SceneManager } from '../../web/scene/index';
+import { FrameSteps } from '../../web/scene/frameSteps';
 import { thumbnailSize } from '../../web/scene/capture/captureGeometry';
 import { takeThumbnail } from '../../web/scene/capture/sceneCaptures';
 import { tileElevationGrid, type ElevationGrid, type TerrainChunk } from '../../web/terrain/index';
@@ -98,12 +99,33 @@ function poses(sphere: THREE.Sphere, seabed: (x: number, z: number) => number): 
   ];
 }
 
+// With ?profile=steps: the main-thread time of each of the manager's frame steps, summed over the
+// recorded frames.
+const stepTimes: Record<string, number> = {};
+if (new URLSearchParams(location.search).get('profile') === 'steps') {
+  const define = FrameSteps.prototype.define;
+  FrameSteps.prototype.define = function (name, body) {
+    const timed: typeof body = body && ((frame) => {
+      const s = performance.now();
+      try {
+        body(frame);
+      } finally {
+        stepTimes[name] = (stepTimes[name] ?? 0) + performance.now() - s;
+      }
+    });
+    define.call(this, name, timed);
+  };
+}
+
 interface Measured {
   pose: string;
+  /** Per step, ms per recorded frame (with ?profile=steps). */
+  steps?: Record<string, number>;
   medianMs: number;
   p95Ms: number;
   mainThreadMs: number;
   drawCalls: number;
+  canvas: string;
 }
 
 const quantile = (values: number[], q: number) => {
@@ -151,6 +173,15 @@ async function run(mode: Mode, frames: number, fitAllOnly = false): Promise<Meas
     scene.background = new THREE.Color(0x0b0d11);
     scene.fog = new THREE.Fog(0x0b0d11, 800, 30_000);
     camera = new THREE.PerspectiveCamera(50, container.clientWidth / container.clientHeight, 0.5, 200_000);
+    // As the manager does: the desktop viewer's window may reach its size after the page starts.
+    const bareCamera = camera;
+    new ResizeObserver(() => {
+      const [w, h] = [container.clientWidth, container.clientHeight];
+      if (w === 0 || h === 0) return;
+      bareRenderer!.setSize(w, h);
+      bareCamera.aspect = w / h;
+      bareCamera.updateProjectionMatrix();
+    }).observe(container);
     scene.add(new THREE.HemisphereLight(0x8fb2c9, 0x2a3a44, 0.55));
     const headlight = new THREE.DirectionalLight(0xffffff, 1.1);
     headlight.target.position.set(0, 0, -1);
@@ -219,6 +250,7 @@ async function run(mode: Mode, frames: number, fitAllOnly = false): Promise<Meas
     for (let i = 0; i < 30; i++) await frame();
     console.log(`${mode} ${pose.name}: 30 warm frames in ${((performance.now() - started) / 1000).toFixed(1)} s`);
     samples.length = 0;
+    for (const k of Object.keys(stepTimes)) delete stepTimes[k];
     recording = true;
     while (samples.length < frames + 1) await frame();
     recording = false;
@@ -230,7 +262,11 @@ async function run(mode: Mode, frames: number, fitAllOnly = false): Promise<Meas
       medianMs: quantile(intervals, 0.5),
       p95Ms: quantile(intervals, 0.95),
       mainThreadMs: quantile(work, 0.5),
+      ...(Object.keys(stepTimes).length > 0
+        ? { steps: Object.fromEntries(Object.entries(stepTimes).map(([k, v]) => [k, Number((v / samples.length).toFixed(2))])) }
+        : {}),
       drawCalls: samples.at(-1)!.calls,
+      canvas: `${(manager?.renderer ?? bareRenderer)!.domElement.width} × ${(manager?.renderer ?? bareRenderer)!.domElement.height}`,
     });
   }
   live = manager;
@@ -258,7 +294,16 @@ async function captures(unheld = false): Promise<Record<string, number[]>> {
   };
   // Never enlarged, as the thumbnail is.
   const thumb = thumbnailSize(canvas.width, canvas.height, 1600);
+  const gl = manager.renderer.getContext();
   const timed = async (work: () => Promise<unknown>) => {
+    // Each from the same start: two loop frames drawn, then every queued draw done. Without it a
+    // capture that holds the loop leaves an empty queue to whichever capture follows, and a
+    // capture after an unheld one first waits out the frames it let queue up (seconds in Chromium).
+    await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+    gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));
+    // At any point of the loop's frame, as a caller's capture starts: right after a frame, a
+    // capture that leaves the loop drawing is the least likely to meet one.
+    await new Promise((resolve) => setTimeout(resolve, Math.random() * 100));
     const start = performance.now();
     await work();
     return performance.now() - start;
@@ -281,7 +326,7 @@ async function captures(unheld = false): Promise<Record<string, number[]>> {
 
 // Where a capture's time goes: the render, the copy, the encoding's callback, the read of its
 // bytes, and every loop frame that runs in between.
-async function captureProfile(): Promise<unknown> {
+async function captureProfile(kind: 'fullFrame' | 'thumbnail'): Promise<unknown> {
   const manager = live!;
   fitAll();
   await new Promise((resolve) => requestAnimationFrame(resolve));
@@ -297,7 +342,10 @@ async function captureProfile(): Promise<unknown> {
     };
   };
   wrap(manager.renderer, 'render', 'render');
+  wrap(manager.renderer as THREE.WebGLRenderer, 'readRenderTargetPixels', 'readPixels');
+  wrap(manager.renderer as THREE.WebGLRenderer, 'setRenderTarget', 'setRenderTarget');
   wrap(CanvasRenderingContext2D.prototype, 'drawImage', 'drawImage');
+  wrap(CanvasRenderingContext2D.prototype, 'putImageData', 'putImageData');
   const toBlob = HTMLCanvasElement.prototype.toBlob;
   HTMLCanvasElement.prototype.toBlob = function (done, ...rest) {
     const s = performance.now();
@@ -315,12 +363,14 @@ async function captureProfile(): Promise<unknown> {
       return v;
     });
   };
-  const out: unknown[] = [];
+  const gl = manager.renderer.getContext();
+  const out: unknown[] = [{ samples: gl.getParameter(gl.SAMPLES), attributes: gl.getContextAttributes() }];
   for (let i = 0; i < 4; i++) {
     events.length = 0;
     t0 = performance.now();
-    await manager.captureFullFrame(['E 512 340 m · N 6 210 400 m', 'Altitude 35.0 m']);
-    out.push({ total: performance.now() - t0, events: events.map(([n, s, d]) => `${n} @${s.toFixed(0)} +${d.toFixed(0)}`) });
+    if (kind === 'thumbnail') await takeThumbnail(manager, 1600);
+    else await manager.captureFullFrame(['E 512 340 m · N 6 210 400 m', 'Altitude 35.0 m']);
+    out.push({ kind, total: performance.now() - t0, events: events.map(([n, s, d]) => `${n} @${s.toFixed(0)} +${d.toFixed(0)}`) });
     await new Promise((resolve) => setTimeout(resolve, 200));
   }
   return out;
@@ -330,10 +380,12 @@ declare global {
   interface Window {
     runSceneBench(mode: Mode, frames: number, fitAllOnly?: boolean): Promise<unknown>;
     runCaptureBench(unheld?: boolean): Promise<unknown>;
+    runCaptureProfile(kind: 'fullFrame' | 'thumbnail'): Promise<unknown>;
   }
 }
 window.runSceneBench = run;
 window.runCaptureBench = captures;
+window.runCaptureProfile = captureProfile;
 
 // In the desktop web view the page runs by itself from its address and posts
 // its figures to the viewer's "bench" message handler.
@@ -345,7 +397,7 @@ if (askedMode) {
   const frames = Number(asked.get('frames') ?? 100);
   const work =
     askedMode === 'captures'
-      ? run('manager', 1, true).then(() => (asked.has('profile') ? captureProfile() : captures(asked.has('unheld'))))
+      ? run('manager', 1, true).then(() => (asked.has('profile') ? captureProfile(asked.get('profile') === 'thumbnail' ? 'thumbnail' : 'fullFrame') : captures(asked.has('unheld'))))
       : run(askedMode as Mode, frames);
   work.then(
     (out) => post(`end ${JSON.stringify(out)}`),

@@ -2,8 +2,10 @@
 // the capture times against a bare render + copy + PNG encoding, in Chromium
 // (SwiftShader, frame rate unthrottled). Prints min / median / max over the runs.
 // Run: taskset -c 0-3 node bench/scene/scene_figures.mjs [runs=3] [frames=300] [--webkit]
+// --steps: the main-thread time of each of the manager's frame steps too.
 // --captures: only the capture figures; --frames: only the frame figures; --unheld: captures with
-// the loop drawing on meanwhile. --webkit --profile: where four full frames spend their time.
+// the loop drawing on meanwhile. --profile: where four full frames and four thumbnails spend
+// their time.
 // --webkit: the same pages in WebKitGTK under Xvfb (an 800 × 600 window), through the terrain
 // benchmarks' small viewer.
 // (SwiftShader takes every core it is given; taskset keeps it to four.)
@@ -17,6 +19,7 @@ const webkit = process.argv.includes('--webkit');
 const capturesOnly = process.argv.includes('--captures');
 const framesOnly = process.argv.includes('--frames');
 const unheld = process.argv.includes('--unheld');
+const stepsProfile = process.argv.includes('--steps');
 const [runs = 3, frames = 300] = process.argv.slice(2).filter((a) => !a.startsWith('--')).map(Number);
 
 const { dir, url, server } = await servePageBench('scene-bench', scenePageHtml(path.join(here, 'frames_page.ts')));
@@ -41,19 +44,29 @@ async function inWebkit(query) {
 }
 
 if (process.argv.includes('--profile') && webkit) {
-  console.log(JSON.stringify(await inWebkit('mode=captures&profile=1'), null, 1));
+  for (const kind of ['fullFrame', 'thumbnail']) console.log(JSON.stringify(await inWebkit(`mode=captures&profile=${kind}`), null, 1));
   server.close();
   process.exit(0);
 }
 const browser = webkit ? null : await launchChromium([...SWIFTSHADER, ...UNTHROTTLED]);
+if (process.argv.includes('--profile')) {
+  const page = await browser.newPage({ viewport: { width: 1920, height: 1080 } });
+  await page.goto(url, { timeout: 0 });
+  await page.evaluate(() => window.runSceneBench('manager', 1, true));
+  for (const kind of ['fullFrame', 'thumbnail']) console.log(JSON.stringify(await page.evaluate((k) => window.runCaptureProfile(k), kind), null, 1));
+  await browser.close();
+  server.close();
+  process.exit(0);
+}
 
 async function once(mode) {
-  if (webkit) return { results: await inWebkit(`mode=${mode}&frames=${frames}`) };
+  const profiled = stepsProfile && mode === 'manager';
+  if (webkit) return { results: await inWebkit(`mode=${mode}&frames=${frames}${profiled ? '&profile=steps' : ''}`) };
   const page = await browser.newPage({ viewport: { width: 1280, height: 720 } });
   page.on('pageerror', (e) => console.error(`page error (${mode}):`, e.message));
   page.on('console', (m) => process.stderr.write(`  ${m.text()}\n`));
   // The machine may be loaded: a slow load is no failure.
-  await page.goto(url, { timeout: 0 });
+  await page.goto(profiled ? `${url}?profile=steps` : url, { timeout: 0 });
   const results = await page.evaluate(([m, n]) => window.runSceneBench(m, n), [mode, frames]);
   await page.close();
   return { results };
@@ -92,6 +105,7 @@ const mmm = (values) => {
 };
 if (!capturesOnly) {
 console.log(`\n${webkit ? 'WebKitGTK' : 'Chromium'} frame figures, ${runs} runs of ${frames} frames per pose, min / median / max of each run's value (ms)`);
+console.log(`canvas: manager ${[...new Set(collected.manager.map((o) => o.results[0].canvas))].join(', ')}, bare ${[...new Set(collected.bare.map((o) => o.results[0].canvas))].join(', ')}`);
 console.log('| pose | measure | manager | bare three.js | ratio (medians) |');
 console.log('|---|---|---|---|---|');
 for (const [i, pose] of collected.manager[0].results.map((r, i) => [i, r.pose])) {
@@ -100,6 +114,13 @@ for (const [i, pose] of collected.manager[0].results.map((r, i) => [i, r.pose]))
     const b = collected.bare.map((o) => o.results[i][key]);
     const med = (v) => [...v].sort((x, y) => x - y)[Math.floor(v.length / 2)];
     console.log(`| ${pose} | ${key} | ${mmm(m)} | ${mmm(b)} | ${(med(m) / med(b)).toFixed(2)} |`);
+  }
+}
+if (stepsProfile) {
+  console.log('\nThe manager\'s frame steps, ms per frame, each run (the draw step holds the render)');
+  for (const [i, pose] of collected.manager[0].results.map((r, i) => [i, r.pose])) {
+    const names = Object.keys(collected.manager[0].results[i].steps ?? {});
+    for (const name of names) console.log(`| ${pose} | ${name} | ${collected.manager.map((o) => o.results[i].steps[name].toFixed(2)).join(' / ')} |`);
   }
 }
 console.log('\nFit-all: chunk meshes against one merged draw of the same triangles (ms)');

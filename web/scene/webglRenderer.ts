@@ -18,6 +18,9 @@ export type SceneRendererEngine = Pick<
   | 'dispose'
   | 'forceContextLoss'
   | 'getContext'
+  | 'setRenderTarget'
+  | 'getRenderTarget'
+  | 'readRenderTargetPixels'
 >;
 
 export function createWebglRenderer(): SceneRendererEngine {

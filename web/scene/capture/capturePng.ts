@@ -4,12 +4,14 @@ import { drawCaptionLines } from './captionLines';
 import type { CropRect } from './captureGeometry';
 import { drawCaptureLogo } from './captureLogo';
 import { encodePng } from './encodePng';
+import { drawFrameUpright, renderOffscreen, type OffscreenFrame } from './offscreenFrame';
 
 export const NO_2D_CONTEXT = '2D canvas context unavailable for frame capture.';
 
 /**
  * Renders the scene once outside the loop and copies it, in the same task, into
- * a width × height PNG: the crop of the drawing buffer, or all of it.
+ * a width × height PNG: the crop of the drawing buffer, or all of it. Off screen, the
+ * WebGL canvas keeps the picture it shows (for a look or a framing other than the live one).
  */
 export function capturePng(
   manager: SceneManager,
@@ -17,13 +19,15 @@ export function capturePng(
   height: number,
   crop?: CropRect,
   captionLines: readonly string[] = [],
+  offscreen = false,
 ): Promise<Uint8Array> {
   const { renderer, camera, scene, renderers } = manager;
   const output = document.createElement('canvas');
   output.width = width;
   output.height = height;
   const ctx = output.getContext('2d');
-  if (!ctx) return Promise.reject(new Error(NO_2D_CONTEXT));
+  const staging = offscreen ? document.createElement('canvas').getContext('2d') : null;
+  if (!ctx || (offscreen && !staging)) return Promise.reject(new Error(NO_2D_CONTEXT));
 
   const size = renderer.getSize(new THREE.Vector2());
   const ratio = renderer.getPixelRatio();
@@ -31,6 +35,7 @@ export function capturePng(
     ? { x0: crop.x / ratio, y0: crop.y / ratio, x1: (crop.x + crop.width) / ratio, y1: (crop.y + crop.height) / ratio }
     : { x0: 0, y0: 0, x1: size.x, y1: size.y };
 
+  let frame: OffscreenFrame | null = null;
   // Centred on the camera axis, not on the area the panels leave free.
   const offset = camera.view?.enabled ? { ...camera.view } : null;
   if (offset) {
@@ -42,7 +47,8 @@ export function capturePng(
       renderers.measurementRenderer.layout({ camera, largeur: size.x, hauteur: size.y, ratio, libre, exclusions: null });
     }
     renderers.poiRenderer.dessinerToutPourCapture(camera);
-    renderer.render(scene, camera);
+    if (staging) frame = renderOffscreen(renderer, scene, camera, staging);
+    else renderer.render(scene, camera);
   } finally {
     if (offset) {
       camera.setViewOffset(offset.fullWidth, offset.fullHeight, offset.offsetX, offset.offsetY, offset.width, offset.height);
@@ -53,7 +59,8 @@ export function capturePng(
   // Copied before this task ends, while the drawing buffer still holds the frame.
   const source = renderer.domElement;
   const from = crop ?? { x: 0, y: 0, width: source.width, height: source.height };
-  ctx.drawImage(source, from.x, from.y, from.width, from.height, 0, 0, width, height);
+  if (frame) drawFrameUpright(ctx, frame, from, width, height);
+  else ctx.drawImage(source, from.x, from.y, from.width, from.height, 0, 0, width, height);
   if (captionLines.length > 0) {
     drawCaptionLines(ctx, height, captionLines);
     drawCaptureLogo(ctx, width, height);

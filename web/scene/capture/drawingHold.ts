@@ -23,12 +23,11 @@ export function holdDrawing(manager: HoldsDrawing, limitMs = DRAWING_HOLD_LIMIT_
 }
 
 /**
- * Waits for a capture's encoding. When the captured picture is the live one, the loop does not
- * draw meanwhile: a frame drawn then would only delay the bytes. Otherwise (another look, no
- * view offset) the loop's next frame must put the live picture back on screen.
+ * Waits for a capture's encoding without the loop drawing meanwhile: a frame drawn then would
+ * only delay the bytes, and the screen still shows the live picture (a capture in another look
+ * or framing renders off screen).
  */
-export async function whileEncoding<T>(manager: HoldsDrawing, encoding: Promise<T>, liveDiffers: boolean): Promise<T> {
-  if (liveDiffers) return encoding;
+export async function whileEncoding<T>(manager: HoldsDrawing, encoding: Promise<T>): Promise<T> {
   const release = holdDrawing(manager);
   try {
     return await encoding;

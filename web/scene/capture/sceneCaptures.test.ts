@@ -17,6 +17,7 @@ let restoreTiming: () => void;
 let resize: ReturnType<typeof installResizeObservers>;
 let container: HTMLElement;
 let drawImage: ReturnType<typeof vi.fn>;
+let setTransform: ReturnType<typeof vi.fn>;
 let blob: Blob | null;
 
 beforeEach(() => {
@@ -28,9 +29,20 @@ beforeEach(() => {
   drawImage = vi.fn();
   // jsdom's Blob cannot read itself back.
   blob = { size: 4, arrayBuffer: async () => new Uint8Array([0x89, 0x50, 0x4e, 0x47]).buffer } as Blob;
-  const ctx = { drawImage, save() {}, restore() {}, strokeText() {}, fillText() {} };
+  setTransform = vi.fn();
+  const context = (canvas: HTMLCanvasElement) => ({
+    canvas,
+    drawImage,
+    setTransform,
+    save() {},
+    restore() {},
+    strokeText() {},
+    fillText() {},
+    createImageData: (w: number, h: number) => ({ width: w, height: h, data: new Uint8ClampedArray(w * h * 4) }),
+    putImageData() {},
+  });
   vi.spyOn(HTMLCanvasElement.prototype, 'getContext').mockImplementation(function (this: HTMLCanvasElement, kind: string) {
-    return (kind === '2d' ? ctx : null) as never;
+    return (kind === '2d' ? context(this) : null) as never;
   } as never);
   vi.spyOn(HTMLCanvasElement.prototype, 'toBlob').mockImplementation((done: BlobCallback) => done(blob));
 });
@@ -64,9 +76,11 @@ describe('captureThumbnail', () => {
     const before = lookOf(m);
     let during: ReturnType<typeof lookOf> | null = null;
     let offsetDuring: boolean | undefined;
+    let targetDuring: THREE.WebGLRenderTarget | null = null;
     renderer.render.mockImplementationOnce(() => {
       during = lookOf(m);
       offsetDuring = m.camera.view?.enabled;
+      targetDuring = renderer.getRenderTarget();
     });
     const bytes = await m.captureThumbnail();
     expect([...bytes]).toEqual([0x89, 0x50, 0x4e, 0x47]);
@@ -79,8 +93,16 @@ describe('captureThumbnail', () => {
     expect(offsetDuring).toBe(false);
     expect(lookOf(m)).toEqual(before);
     expect(m.camera.view?.enabled).toBe(true);
-    // 2400 drawing-buffer pixels scaled to 480.
-    expect(drawImage).toHaveBeenCalledWith(renderer.domElement, 0, 0, 2400, 1500, 0, 0, 480, 300);
+    // Off screen at the drawing buffer's size, read back, and the canvas current again.
+    const target = targetDuring as THREE.WebGLRenderTarget | null;
+    expect([target?.width, target?.height]).toEqual([2400, 1500]);
+    expect(renderer.readRenderTargetPixels).toHaveBeenCalledWith(target, 0, 0, 2400, 1500, expect.any(Uint8ClampedArray));
+    expect(renderer.getRenderTarget()).toBeNull();
+    // 2400 drawing-buffer pixels scaled to 480, the rows WebGL reads bottom-up turned upright.
+    const [source, ...rect] = drawImage.mock.calls[0];
+    expect(source).not.toBe(renderer.domElement);
+    expect(rect).toEqual([0, 0, 2400, 1500, 0, 0, 480, 300]);
+    expect(setTransform).toHaveBeenCalledWith(1, 0, 0, -1, 0, 300);
     m.dispose();
   });
 
@@ -93,6 +115,7 @@ describe('captureThumbnail', () => {
     });
     await expect(m.captureThumbnail(1600)).rejects.toThrow('render failed');
     expect(lookOf(m)).toEqual(before);
+    expect(m.renderer.getRenderTarget()).toBeNull();
     m.dispose();
   });
 
@@ -226,13 +249,19 @@ describe('the loop while a capture is encoded', () => {
   it.each([
     ['a thumbnail, in its own look', (m: SceneManager) => m.captureThumbnail()],
     ['a full frame beside a panel, without the view offset', (m: SceneManager) => (m.setOcclusion(300, 0), m.captureFullFrame(['line']))],
-  ])('lets the next frame put the live picture back during %s', async (_, take) => {
+  ])('renders %s off screen and keeps the loop from drawing until its bytes are read', async (_, take) => {
     const m = lightScene();
+    const renderer = m.renderer as FakeRenderer;
+    const targets: (THREE.WebGLRenderTarget | null)[] = [];
+    renderer.render.mockImplementation(() => targets.push(renderer.getRenderTarget()));
     const capture = take(m);
     await vi.waitFor(() => expect(answer).not.toBeNull());
-    expect(drew(m)).toBe(true);
+    // The canvas keeps the live picture, and no frame delays the bytes.
+    expect(targets).toEqual([expect.any(THREE.WebGLRenderTarget)]);
+    expect([drew(m), drew(m)]).toEqual([false, false]);
     answer!(blob);
     await capture;
+    expect(drew(m)).toBe(true);
     m.dispose();
   });
 });

@@ -43,12 +43,13 @@ export function takeThumbnail(manager: SceneManager, maxWidth: number): Promise<
   const restore = applyThumbnailLook(manager);
   let capture: Promise<Uint8Array>;
   try {
-    capture = capturePng(manager, size.width, size.height);
+    // Off screen: the canvas keeps the live look through the encoding.
+    capture = capturePng(manager, size.width, size.height, undefined, [], true);
   } finally {
     // Before the next frame, while only the encoding is still to come.
     restore();
   }
-  return whileEncoding(manager, capture, true);
+  return whileEncoding(manager, capture);
 }
 
 export async function captureFullFrame(manager: SceneManager, captionLines: readonly string[]): Promise<Uint8Array> {
@@ -57,5 +58,5 @@ export async function captureFullFrame(manager: SceneManager, captionLines: read
   const crop = fullFrameCrop(canvas.width, canvas.height);
   // The capture is centred on the camera axis: with a view offset the live picture differs.
   const offset = manager.camera.view?.enabled === true;
-  return whileEncoding(manager, capturePng(manager, crop.width, crop.height, crop, captionLines), offset);
+  return whileEncoding(manager, capturePng(manager, crop.width, crop.height, crop, captionLines, offset));
 }

@@ -8,6 +8,7 @@ export function fakeRenderer() {
   const canvas = document.createElement('canvas');
   let ratio = 1;
   const size = { w: 0, h: 0 };
+  let current: THREE.WebGLRenderTarget | null = null;
   const renderer = {
     domElement: canvas,
     debug: { checkShaderErrors: false },
@@ -30,7 +31,12 @@ export function fakeRenderer() {
     initTexture: vi.fn(),
     dispose: vi.fn(),
     forceContextLoss: vi.fn(),
-    getContext: vi.fn(),
+    getContext: vi.fn(() => ({ getContextAttributes: () => ({ antialias: true, alpha: false }) })),
+    setRenderTarget: vi.fn((target: THREE.WebGLRenderTarget | null) => {
+      current = target;
+    }),
+    getRenderTarget: () => current,
+    readRenderTargetPixels: vi.fn(),
   };
   return renderer as typeof renderer & SceneRendererEngine;
 }
