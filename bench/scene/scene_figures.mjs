@@ -9,9 +9,9 @@
 // --webkit: the same pages in WebKitGTK under Xvfb (an 800 × 600 window), through the terrain
 // benchmarks' small viewer.
 // (SwiftShader takes every core it is given; taskset keeps it to four.)
-import { spawn, spawnSync } from 'node:child_process';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { webkitView } from '../lib/webkitView.mjs';
 import { SWIFTSHADER, UNTHROTTLED, launchChromium, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -24,24 +24,7 @@ const [runs = 3, frames = 300] = process.argv.slice(2).filter((a) => !a.startsWi
 
 const { dir, url, server } = await servePageBench('scene-bench', scenePageHtml(path.join(here, 'frames_page.ts')));
 
-let viewer;
-if (webkit) {
-  viewer = path.join(dir, 'webkit_page');
-  const flags = spawnSync('pkg-config', ['--cflags', '--libs', 'webkit2gtk-4.1', 'gtk+-3.0'], { encoding: 'utf8' }).stdout.trim().split(/\s+/);
-  const cc = spawnSync('g++', ['-O1', '-o', viewer, path.join(here, '../terrain/webkit_page.cpp'), ...flags], { encoding: 'utf8' });
-  if (cc.status !== 0) throw new Error(`Building the WebKit viewer failed: ${cc.stderr}`);
-}
-
-async function inWebkit(query) {
-  const child = spawn('xvfb-run', ['-a', '-s', '-screen 0 1920x1080x24', viewer, `${url}?${query}`], { stdio: ['ignore', 'pipe', 'ignore'] });
-  let text = '';
-  child.stdout.on('data', (d) => (text += d));
-  await new Promise((resolve) => child.on('exit', resolve));
-  const line = text.split('\n').find((l) => l.startsWith('end')) ?? 'end {"error":"no answer"}';
-  const out = JSON.parse(line.slice(4));
-  if (out.error) throw new Error(`WebKitGTK ${query}: ${out.error}`);
-  return out;
-}
+const inWebkit = webkit ? webkitView(dir, url) : null;
 
 if (process.argv.includes('--profile') && webkit) {
   for (const kind of ['fullFrame', 'thumbnail']) console.log(JSON.stringify(await inWebkit(`mode=captures&profile=${kind}`), null, 1));

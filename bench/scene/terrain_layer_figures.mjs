@@ -12,11 +12,11 @@
 //           profile 1 frames terrain|standIn poseIndex
 // Run: taskset -c 10 node bench/scene/terrain_layer_figures.mjs frames|sweep|memory [runs=3] [frames] [--webkit]
 // --webkit (frames and sweep): the same page in WebKitGTK under Xvfb, one view per side.
-import { spawn, spawnSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { webkitView } from '../lib/webkitView.mjs';
 import { SWIFTSHADER, UNTHROTTLED, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
 import { peakRss } from '../terrain/ceiling_page.mjs';
 
@@ -41,24 +41,7 @@ const browserPid = browserServer?.process().pid;
 const browser = webkit ? null : await chromium.connect(browserServer.wsEndpoint());
 
 // --webkit: each side in its own WebKitGTK view under Xvfb (800 × 600), the page running from its address.
-let viewer;
-if (webkit) {
-  viewer = path.join(dir, 'webkit_page');
-  const flags = spawnSync('pkg-config', ['--cflags', '--libs', 'webkit2gtk-4.1', 'gtk+-3.0'], { encoding: 'utf8' }).stdout.trim().split(/\s+/);
-  const cc = spawnSync('g++', ['-O1', '-o', viewer, path.join(here, '../terrain/webkit_page.cpp'), ...flags], { encoding: 'utf8' });
-  if (cc.status !== 0) throw new Error(`Building the WebKit viewer failed: ${cc.stderr}`);
-}
-
-async function inWebkit(query) {
-  const child = spawn('xvfb-run', ['-a', '-s', '-screen 0 1920x1080x24', viewer, `${url}?${query}`], { stdio: ['ignore', 'pipe', 'ignore'] });
-  let text = '';
-  child.stdout.on('data', (d) => (text += d));
-  await new Promise((resolve) => child.on('exit', resolve));
-  const line = text.split('\n').find((l) => l.startsWith('end')) ?? 'end {"error":"no answer"}';
-  const out = JSON.parse(line.slice(4));
-  if (out.error) throw new Error(`WebKitGTK ${query}: ${out.error}`);
-  return out;
-}
+const inWebkit = webkit ? webkitView(dir, url) : null;
 
 const sorted = (v) => [...v].sort((a, b) => a - b);
 const median = (v) => sorted(v)[Math.floor(v.length / 2)];
