@@ -19,6 +19,16 @@ desktop_init() {
   mkdir -p "$artifacts"
   work=$(mktemp -d /tmp/velmora-desktop-XXXXXX)
   trap cleanup EXIT
+  # Under set -e an unguarded command that fails ends the test; say which one, once.
+  set -E
+  trap 'desktop_failed_at "$?" "${BASH_SOURCE[0]}" "$LINENO" "$BASH_COMMAND"' ERR
+}
+
+desktop_failed_said=''
+desktop_failed_at() {
+  [[ -z $desktop_failed_said ]] || return 0
+  desktop_failed_said=1
+  echo "$test_name failed: $(basename "$2"):$3: '$4' exited with $1" >&2
 }
 
 readonly title='Velmora 3'

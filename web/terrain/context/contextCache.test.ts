@@ -1,4 +1,4 @@
-import { readFileSync, truncateSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, rmSync, truncateSync, writeFileSync } from 'node:fs';
 import { afterAll, describe, expect, it, vi } from 'vitest';
 import { gebcoElevationPath, gebcoMetadataPath } from '../../data';
 import { nodeHost } from '../../data/testing';
@@ -45,6 +45,22 @@ describe('the context cache', () => {
     await saveGebcoContextCache(id, grid(), 20);
     await deleteGebcoContextCache(id);
     expect(await hasGebcoContextCache(id)).toBe(false);
+  });
+
+  it('keeps no cache when a new save stops before its heights are written', async () => {
+    const id = newProject();
+    await saveGebcoContextCache(id, grid(), 20);
+    // Same size, other place: old heights under the new metadata would load as a wrong seabed.
+    const moved = gebcoGridOf(7.1, 40.2, 6, 4, 0.004, () => -2500);
+    const heights = nodeHost.appDataPath(gebcoElevationPath(id));
+    rmSync(heights);
+    mkdirSync(heights);
+    await expect(saveGebcoContextCache(id, moved, 30)).rejects.toBeDefined();
+    expect(await hasGebcoContextCache(id)).toBe(false);
+    expect(await loadGebcoContextCache(id)).toBeNull();
+    rmSync(heights, { recursive: true });
+    await saveGebcoContextCache(id, moved, 30);
+    expect((await loadGebcoContextCache(id))?.grid.bounds).toEqual(moved.bounds);
   });
 
   it('clamps a stored margin into 1..200', async () => {

@@ -57,8 +57,11 @@ export async function saveGebcoContextCache(projectId: string, grid: GebcoGrid, 
     2,
   );
   await makeDir(gebcoContextDir(projectId));
-  await writeText(gebcoMetadataPath(projectId), text);
+  // The metadata is what makes the cache count, so it goes last: a save cut
+  // short leaves no cache rather than new metadata over the old heights.
+  await removeTreeIfPresent(gebcoMetadataPath(projectId));
   await writeBytes(gebcoElevationPath(projectId), littleEndianBytes(grid.elevations));
+  await writeText(gebcoMetadataPath(projectId), text);
 }
 
 function littleEndianBytes(values: Float32Array): Uint8Array {
