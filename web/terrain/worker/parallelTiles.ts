@@ -49,6 +49,16 @@ export function startTileWorker(): TileWorkerLike {
 export type TileWorkersEnd = 'terminate' | 'with-this-thread';
 
 /**
+ * Rows that tile workers post straight to the page: each worker is handed its
+ * port, and each row, in the order one thread would cut it, is announced with
+ * its count of kept tiles and how many tiles went before it.
+ */
+export interface RowsToPage {
+  portFor(worker: number): MessagePort;
+  row(cy: number, count: number, sentBefore: number): void;
+}
+
+/**
  * Resolves once the meta and every kept tile went to the sink; every tile
  * worker is ended either way, as `ending` says. meanwhile runs once the
  * workers have their rows.
@@ -61,6 +71,7 @@ export function tileInParallel(
   start: () => TileWorkerLike = startTileWorker,
   meanwhile: () => void = () => {},
   ending: TileWorkersEnd = 'terminate',
+  rowsToPage?: RowsToPage,
 ): Promise<void> {
   checkGridSize(grid.width, grid.height);
   const framed = frameGrid(grid, frameOrigin);
@@ -70,7 +81,8 @@ export function tileInParallel(
   const range = { count: 0, min: Infinity, max: -Infinity };
   return new Promise((resolve, reject) => {
     const workers: TileWorkerLike[] = [];
-    const waiting: (TerrainChunk[] | null)[] = new Array(rows).fill(null);
+    // a row's tiles, or the count of those that went to the page
+    const waiting: (TerrainChunk[] | number | null)[] = new Array(rows).fill(null);
     let heightBands = 0;
     let announced = false;
     let current = 0;
@@ -89,8 +101,14 @@ export function tileInParallel(
     };
     const flush = () => {
       if (!announced) return;
-      while (current < rows && waiting[current]) {
-        for (const chunk of waiting[current]!) sink.chunk(chunk, ++sent);
+      while (current < rows && waiting[current] !== null) {
+        const row = waiting[current]!;
+        if (typeof row === 'number') {
+          rowsToPage?.row(current, row, sent);
+          sent += row;
+        } else {
+          for (const chunk of row) sink.chunk(chunk, ++sent);
+        }
         waiting[current] = null;
         current++;
       }
@@ -110,6 +128,8 @@ export function tileInParallel(
           announced = true;
           sink.meta(terrainMetaOf(framed, heights, range), framed.placement);
         }
+      } else if (message.type === 'rowSent') {
+        waiting[message.cy] = message.count;
       } else {
         for (const chunk of message.chunks) restoreSharedArrays(chunk);
         waiting[message.cy] = message.chunks;
@@ -133,7 +153,8 @@ export function tileInParallel(
         };
         const bands = Math.floor((rows - 1 - i) / workerCount) + 1;
         const frame = { width, height, lonMin: grid.lonMin, latMin: grid.latMin, resolutionLonDeg: grid.resolutionLonDeg, resolutionLatDeg: grid.resolutionLatDeg };
-        worker.postMessage({ type: 'setup', settings: framed.settings, columns, frame, origin: framed.placement.origin, bands }, []);
+        const port = rowsToPage?.portFor(i);
+        worker.postMessage({ type: 'setup', settings: framed.settings, columns, frame, origin: framed.placement.origin, bands, port }, port ? [port] : []);
       }
       for (let cy = 0; cy < rows; cy++) {
         const first = cy * 64;

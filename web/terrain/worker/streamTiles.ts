@@ -1,10 +1,11 @@
 // The part both workers share: tile a checked grid and stream the messages.
 import type { ElevationGrid } from '../elevationGrid';
 import { checkElevationGrid } from '../readers/checkElevationGrid';
-import { PROGRESS_EVERY_TILES, type ImportMetadata } from '../terrainTypes';
+import type { ImportMetadata } from '../terrainTypes';
 import { tileElevationGrid, type Placement, type TileSink } from '../tiler/tileElevationGrid';
 import { prestartedTileWorkers, startTileWorker, tileInParallel, tileWorkerCount, tileWorkersAtMost, type TileWorkersEnd } from './parallelTiles';
 import { movedBuffersOf } from './packedChunk';
+import { progressAfter, rowsToPageOver } from './rowsToPage';
 import { chunkForPosting } from './sharedLevelArrays';
 import type { TileWorkerLike } from './tileBand.protocol';
 import type { ImportRequest, PostMessage } from './import.protocol';
@@ -74,12 +75,15 @@ export interface TilingOptions {
   startTileWorker: (() => TileWorkerLike) | null;
   /** 'terminate' unless said */
   tileWorkersEnd?: TileWorkersEnd;
+  /** tile workers post their rows straight to the page over ports of their own */
+  rowsToPage?: boolean;
 }
 
 function defaultTiling(): TilingOptions {
   return {
     cores: globalThis.navigator?.hardwareConcurrency ?? 1,
     startTileWorker: typeof Worker === 'function' ? startTileWorker : null,
+    rowsToPage: typeof MessageChannel === 'function',
   };
 }
 
@@ -119,12 +123,14 @@ export async function streamTiles(
     chunk(chunk, sent) {
       const posted = chunkForPosting(chunk);
       post({ type: 'chunk', chunk: posted }, movedBuffersOf([posted]));
-      if (sent % PROGRESS_EVERY_TILES === 0) post({ type: 'progress', phase: `Building the terrain (${sent} tiles)` });
+      const progress = progressAfter(sent);
+      if (progress) post(progress);
     },
   };
   const workers = tiling.startTileWorker ? tileWorkerCount(tiling.cores, grid.width, grid.height) : 1;
   if (workers > 1 && tiling.startTileWorker) {
-    await tileInParallel(grid, request.frameOrigin, workers, sink, tiling.startTileWorker, summarise, tiling.tileWorkersEnd);
+    const direct = tiling.rowsToPage ? rowsToPageOver(workers, post) : undefined;
+    await tileInParallel(grid, request.frameOrigin, workers, sink, tiling.startTileWorker, summarise, tiling.tileWorkersEnd, direct);
   } else {
     tileElevationGrid(grid, request.frameOrigin, sink);
   }

@@ -6,9 +6,10 @@ import type { TerrainChunk } from '../terrainTypes';
 /**
  * Import worker to a tile worker: the settings and how many tile rows it gets,
  * then each tile row's grid rows (its 65, the last one shared with the next).
+ * With a port, the tile worker posts its rows there (to the page) instead.
  */
 export type TileBandRequest =
-  | { type: 'setup'; settings: TileSettings; columns: number; frame: GridFrame; origin: FrameOrigin; bands: number }
+  | { type: 'setup'; settings: TileSettings; columns: number; frame: GridFrame; origin: FrameOrigin; bands: number; port?: MessagePort }
   | { type: 'band'; cy: number; elevations: Float32Array; rowStart: number };
 
 /**
@@ -19,7 +20,12 @@ export type TileBandRequest =
 export type TileBandMessage =
   | { type: 'heights'; rowStart: number; heights: Float32Array; count: number; min: number; max: number }
   | { type: 'row'; cy: number; chunks: TerrainChunk[] }
+  /** a row posted to the port: how many kept tiles it holds */
+  | { type: 'rowSent'; cy: number; count: number }
   | { type: 'error'; message: string };
+
+/** What a tile worker posts to its port. */
+export type TileRowMessage = Extract<TileBandMessage, { type: 'row' }>;
 
 /** What the pool needs of a Worker; tests hand in their own. */
 export interface TileWorkerLike {

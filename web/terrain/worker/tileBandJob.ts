@@ -1,5 +1,6 @@
 // A tile worker's job: place the grid rows of every tile row it is given and
-// send their heights at once, then cut its rows in order, one message a row.
+// send their heights at once, then cut its rows in order, one message a row,
+// to the page's port when it was given one (telling its parent the count).
 import { GridPlacer } from '../tiler/gridPlacer';
 import type { PlacedRows } from '../tiler/placeGrid';
 import { TileCutter } from '../tiler/tileCutter';
@@ -15,6 +16,7 @@ export function tileBandJob(post: (message: TileBandMessage, transfer?: Transfer
   let expected = 0;
   let width = 0;
   let height = 0;
+  let rowPort: MessagePort | null = null;
   const placed: { cy: number; rows: PlacedRows }[] = [];
   return (request) => {
     try {
@@ -24,6 +26,7 @@ export function tileBandJob(post: (message: TileBandMessage, transfer?: Transfer
         columns = request.columns;
         expected = request.bands;
         ({ width, height } = request.settings);
+        rowPort = request.port ?? null;
         return;
       }
       if (!cutter || !placer) throw new Error('Tile worker received a tile row before its settings.');
@@ -48,7 +51,12 @@ export function tileBandJob(post: (message: TileBandMessage, transfer?: Transfer
           const chunk = cutter.cut(band.rows, cx, band.cy);
           if (chunk) chunks.push(packChunk(chunkForPosting(chunk)));
         }
-        post({ type: 'row', cy: band.cy, chunks }, movedBuffersOf(chunks));
+        if (rowPort) {
+          rowPort.postMessage({ type: 'row', cy: band.cy, chunks }, movedBuffersOf(chunks));
+          post({ type: 'rowSent', cy: band.cy, count: chunks.length });
+        } else {
+          post({ type: 'row', cy: band.cy, chunks }, movedBuffersOf(chunks));
+        }
       }
     } catch (error) {
       post({ type: 'error', message: error instanceof Error ? error.message : String(error) });
