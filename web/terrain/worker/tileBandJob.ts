@@ -49,7 +49,7 @@ export function tileBandJob(post: (message: TileBandMessage, transfer?: Transfer
         const chunks: TerrainChunk[] = [];
         for (let cx = 0; cx < columns; cx++) {
           const chunk = cutter.cut(band.rows, cx, band.cy);
-          if (chunk) chunks.push(packChunk(chunkForPosting(chunk)));
+          if (chunk) chunks.push(rowPort ? chunkForPosting(chunk) : packChunk(chunkForPosting(chunk)));
         }
         if (rowPort) {
           rowPort.postMessage({ type: 'row', cy: band.cy, chunks }, movedBuffersOf(chunks));
