@@ -16,7 +16,10 @@ class LateWorker implements TileWorkerLike {
   terminated = false;
   bands = 0;
   readonly #job = tileBandJob((message) => this.#later(() => this.onmessage?.({ data: message } as MessageEvent<TileBandMessage>)));
-  constructor(readonly delayMs: number, readonly failOnBand = Infinity) {}
+  constructor(readonly delayMs: number, readonly failOnBand = Infinity) {
+    // as the real one says once its script has run
+    this.#later(() => this.onmessage?.({ data: { type: 'ready' } } as MessageEvent<TileBandMessage>));
+  }
   #later(fn: () => void) {
     setTimeout(() => !this.terminated && fn(), this.delayMs);
   }

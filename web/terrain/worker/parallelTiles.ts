@@ -35,6 +35,55 @@ export function prestartedTileWorkers(start: () => TileWorkerLike, count: number
   return () => ready.shift() ?? start();
 }
 
+// how long a read waits at most for its tile workers to be up
+const READY_WAIT_MS = 300;
+
+export interface EarlyTileWorkers {
+  take: () => TileWorkerLike;
+  /** settles once each has said it is up or has failed, or after a short wait */
+  ready: Promise<void>;
+}
+
+/**
+ * Starts count tile workers now, as prestartedTileWorkers does, and says when
+ * they are up: a worker's start needs its starting thread free now and then,
+ * so a long read on that thread would hold them back. One that fails to start
+ * is dropped and a fresh one handed out instead, whose failure is then heard.
+ */
+export function startTileWorkersEarly(start: () => TileWorkerLike, count: number): EarlyTileWorkers {
+  let pending = count;
+  let settle!: () => void;
+  const ready = new Promise<void>((resolve) => (settle = resolve));
+  const timer = setTimeout(settle, READY_WAIT_MS);
+  const workers = Array.from({ length: count }, () => start());
+  const failed = new Set<TileWorkerLike>();
+  const done = () => {
+    if (--pending > 0) return;
+    clearTimeout(timer);
+    settle();
+  };
+  for (const worker of workers) {
+    worker.onmessage = (event) => {
+      if (event.data.type !== 'ready') return;
+      worker.onmessage = null;
+      done();
+    };
+    worker.onerror = (event) => {
+      event.preventDefault?.();
+      worker.onmessage = null;
+      worker.onerror = null;
+      failed.add(worker);
+      worker.terminate();
+      done();
+    };
+  }
+  const take = () => {
+    for (let w = workers.shift(); w; w = workers.shift()) if (!failed.has(w)) return w;
+    return start();
+  };
+  return { take, ready };
+}
+
 export function startTileWorker(): TileWorkerLike {
   return new Worker(new URL('./tileBand.worker.ts', import.meta.url), { type: 'module', name: 'tileWorker' });
 }
@@ -115,6 +164,7 @@ export function tileInParallel(
       if (current === rows) end();
     };
     const onMessage = (message: TileBandMessage) => {
+      if (message.type === 'ready') return;
       if (message.type === 'error') {
         end(new Error(message.message));
         return;

@@ -1,7 +1,7 @@
 import type { ElevationGrid } from '../elevationGrid';
 import { readGebcoGridFile } from '../gebco/gebcoGridFile';
 import type { ImportRequest, PostMessage } from './import.protocol';
-import { errorText, streamTiles, type TilingOptions } from './streamTiles';
+import { errorText, streamTiles, tileWorkersUp, type TilingOptions } from './streamTiles';
 
 export async function readGridByFormat(request: ImportRequest): Promise<ElevationGrid> {
   const buffer = request.buffer ?? new ArrayBuffer(0);
@@ -36,6 +36,8 @@ export async function runRasterImport(request: ImportRequest, post: PostMessage,
       throw new Error(`rasterImportWorker received a text-based "${request.format}" request.`);
     }
     post({ type: 'progress', phase: 'Reading the file' });
+    const up = tileWorkersUp(request, tiling);
+    if (up) await up;
     const grid = await readGridByFormat(request);
     await streamTiles(grid, request, (g) => ({ pointCount: validCount(g.elevations), skippedRows: 0, sourceCrs: g.sourceCrs }), post, tiling);
   } catch (error) {

@@ -3,7 +3,7 @@ import type { ElevationGrid } from '../elevationGrid';
 import { checkElevationGrid } from '../readers/checkElevationGrid';
 import type { ImportMetadata } from '../terrainTypes';
 import { tileElevationGrid, type Placement, type TileSink } from '../tiler/tileElevationGrid';
-import { prestartedTileWorkers, startTileWorker, tileInParallel, tileWorkerCount, tileWorkersAtMost, type TileWorkersEnd } from './parallelTiles';
+import { startTileWorker, startTileWorkersEarly, tileInParallel, tileWorkerCount, tileWorkersAtMost, type TileWorkersEnd } from './parallelTiles';
 import { movedBuffersOf } from './packedChunk';
 import { progressAfter, rowsToPageOver } from './rowsToPage';
 import { chunkForPosting } from './sharedLevelArrays';
@@ -77,6 +77,22 @@ export interface TilingOptions {
   tileWorkersEnd?: TileWorkersEnd;
   /** tile workers post their rows straight to the page over ports of their own */
   rowsToPage?: boolean;
+  /** settles once tile workers started early are up */
+  tileWorkersReady?: Promise<void>;
+}
+
+// a source this small is tiled on one thread, so its read need not wait for tile workers
+const WAIT_BUFFER_BYTES = 1 << 20;
+const WAIT_TEXT_CHARS = 4 << 20;
+
+/**
+ * What a long read waits for first: tile workers started early coming up, when
+ * the source is large enough to use them; null when nothing is waited for, so
+ * a job without tile workers still runs through without yielding.
+ */
+export function tileWorkersUp(request: ImportRequest, tiling: TilingOptions | undefined): Promise<void> | null {
+  const large = (request.buffer?.byteLength ?? 0) >= WAIT_BUFFER_BYTES || (request.text?.length ?? 0) >= WAIT_TEXT_CHARS;
+  return large && tiling?.tileWorkersReady ? tiling.tileWorkersReady : null;
 }
 
 function defaultTiling(): TilingOptions {
@@ -94,8 +110,9 @@ function defaultTiling(): TilingOptions {
 export function importWorkerTiling(tiling: TilingOptions = defaultTiling()): TilingOptions {
   // one worker at most means this thread tiles alone
   const most = tileWorkersAtMost(tiling.cores);
-  const start = tiling.startTileWorker && most > 1 ? prestartedTileWorkers(tiling.startTileWorker, most) : tiling.startTileWorker;
-  return { ...tiling, startTileWorker: start, tileWorkersEnd: 'with-this-thread' };
+  if (!tiling.startTileWorker || most < 2) return { ...tiling, tileWorkersEnd: 'with-this-thread' };
+  const early = startTileWorkersEarly(tiling.startTileWorker, most);
+  return { ...tiling, startTileWorker: early.take, tileWorkersReady: early.ready, tileWorkersEnd: 'with-this-thread' };
 }
 
 /** Resolves after "done"; on a thread that cannot start workers it finishes before it returns. */

@@ -18,6 +18,8 @@ export type TileBandRequest =
  * tiles of each row in column order (the exact level without its indices).
  */
 export type TileBandMessage =
+  /** once its script has run */
+  | { type: 'ready' }
   | { type: 'heights'; rowStart: number; heights: Float32Array; count: number; min: number; max: number }
   | { type: 'row'; cy: number; chunks: TerrainChunk[] }
   /** a row posted to the port: how many kept tiles it holds */
