@@ -8,6 +8,7 @@ import { checkGridSize } from '../gridSizeCap';
 import { frameGrid, terrainMetaOf } from '../tiler/placeGrid';
 import { tileCounts, type TileSink } from '../tiler/tileElevationGrid';
 import type { TerrainChunk } from '../terrainTypes';
+import { emptySummary, joinSummary, type GridSummary } from './gridSummary';
 import { restoreSharedArrays } from './sharedLevelArrays';
 import type { TileBandMessage, TileWorkerLike } from './tileBand.protocol';
 
@@ -109,8 +110,8 @@ export interface RowsToPage {
 
 /**
  * Resolves once the meta and every kept tile went to the sink; every tile
- * worker is ended either way, as `ending` says. meanwhile runs once the
- * workers have their rows.
+ * worker is ended either way, as `ending` says. The source grid's summary,
+ * joined from the workers' rows, goes to onSummary just before the meta.
  */
 export function tileInParallel(
   grid: ElevationGrid,
@@ -118,7 +119,7 @@ export function tileInParallel(
   workerCount: number,
   sink: TileSink,
   start: () => TileWorkerLike = startTileWorker,
-  meanwhile: () => void = () => {},
+  onSummary: (summary: GridSummary) => void = () => {},
   ending: TileWorkersEnd = 'terminate',
   rowsToPage?: RowsToPage,
 ): Promise<void> {
@@ -128,6 +129,7 @@ export function tileInParallel(
   const { columns, rows } = tileCounts(width, height);
   const heights = new Float32Array(width * height);
   const range = { count: 0, min: Infinity, max: -Infinity };
+  const source = emptySummary();
   return new Promise((resolve, reject) => {
     const workers: TileWorkerLike[] = [];
     // a row's tiles, or the count of those that went to the page
@@ -174,8 +176,10 @@ export function tileInParallel(
         range.count += message.count;
         if (message.min < range.min) range.min = message.min;
         if (message.max > range.max) range.max = message.max;
+        joinSummary(source, message.source);
         if (++heightBands === rows) {
           announced = true;
+          onSummary(source);
           sink.meta(terrainMetaOf(framed, heights, range), framed.placement);
         }
       } else if (message.type === 'rowSent') {
@@ -212,7 +216,6 @@ export function tileInParallel(
         const elevations = grid.elevations.slice(first * width, (last + 1) * width);
         workers[cy % workerCount].postMessage({ type: 'band', cy, elevations, rowStart: first }, [elevations.buffer]);
       }
-      meanwhile();
     } catch (error) {
       end(error instanceof Error ? error : new Error(String(error)));
     }

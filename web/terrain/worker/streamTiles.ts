@@ -5,6 +5,7 @@ import type { ImportMetadata } from '../terrainTypes';
 import { tileElevationGrid, type Placement, type TileSink } from '../tiler/tileElevationGrid';
 import { startTileWorker, startTileWorkersEarly, tileInParallel, tileWorkerCount, tileWorkersAtMost, type TileWorkersEnd } from './parallelTiles';
 import { movedBuffersOf } from './packedChunk';
+import { emptySummary, summariseValues, type GridSummary } from './gridSummary';
 import { progressAfter, rowsToPageOver } from './rowsToPage';
 import { chunkForPosting } from './sharedLevelArrays';
 import type { TileWorkerLike } from './tileBand.protocol';
@@ -19,28 +20,8 @@ export interface MetadataExtras {
   replacedPoints?: number;
 }
 
-/** The source grid's own range and no-data count, which the metadata reports. */
-export interface GridSummary {
-  min: number;
-  max: number;
-  noData: number;
-}
-
 export function summariseGrid(grid: ElevationGrid): GridSummary {
-  let min = Infinity;
-  let max = -Infinity;
-  let noData = 0;
-  const e = grid.elevations;
-  for (let i = 0; i < e.length; i++) {
-    const v = e[i];
-    if (v !== v) {
-      noData++;
-      continue;
-    }
-    if (v < min) min = v;
-    if (v > max) max = v;
-  }
-  return { min, max, noData };
+  return summariseValues(grid.elevations, 0, grid.elevations.length, emptySummary());
 }
 
 export function importMetadataOf(grid: ElevationGrid, placement: Placement, extras: MetadataExtras, { min, max, noData }: GridSummary): ImportMetadata {
@@ -119,15 +100,19 @@ export function importWorkerTiling(tiling: TilingOptions = defaultTiling()): Til
 export async function streamTiles(
   grid: ElevationGrid,
   request: ImportRequest,
-  extras: (grid: ElevationGrid) => MetadataExtras,
+  extras: (grid: ElevationGrid, summary: GridSummary) => MetadataExtras,
   post: PostMessage,
   tiling: TilingOptions = defaultTiling(),
 ): Promise<void> {
   checkElevationGrid(grid);
   post({ type: 'progress', phase: 'Building the terrain' });
-  // worked out while tile workers place their rows, so the meta leaves as soon as their heights are in
+  // tile workers summarise their own rows, which leaves this thread free while they come up
+  let source: GridSummary | null = null;
   let summary: { extras: MetadataExtras; grid: GridSummary } | null = null;
-  const summarise = () => (summary ??= { extras: extras(grid), grid: summariseGrid(grid) });
+  const summarise = () => {
+    source ??= summariseGrid(grid);
+    return (summary ??= { extras: extras(grid, source), grid: source });
+  };
   const sink: TileSink = {
     meta(terrainMeta, placement) {
       const { extras: more, grid: source } = summarise();
@@ -147,7 +132,8 @@ export async function streamTiles(
   const workers = tiling.startTileWorker ? tileWorkerCount(tiling.cores, grid.width, grid.height) : 1;
   if (workers > 1 && tiling.startTileWorker) {
     const direct = tiling.rowsToPage ? rowsToPageOver(workers, post) : undefined;
-    await tileInParallel(grid, request.frameOrigin, workers, sink, tiling.startTileWorker, summarise, tiling.tileWorkersEnd, direct);
+    const joined = (part: GridSummary) => (source = part);
+    await tileInParallel(grid, request.frameOrigin, workers, sink, tiling.startTileWorker, joined, tiling.tileWorkersEnd, direct);
   } else {
     tileElevationGrid(grid, request.frameOrigin, sink);
   }

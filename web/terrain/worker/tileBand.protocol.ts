@@ -2,6 +2,7 @@ import type { FrameOrigin } from '../../scene/geodesy';
 import type { GridFrame } from '../tiler/gridPlacer';
 import type { TileSettings } from '../tiler/placeGrid';
 import type { TerrainChunk } from '../terrainTypes';
+import type { GridSummary } from './gridSummary';
 
 /**
  * Import worker to a tile worker: the settings and how many tile rows it gets,
@@ -20,7 +21,8 @@ export type TileBandRequest =
 export type TileBandMessage =
   /** once its script has run */
   | { type: 'ready' }
-  | { type: 'heights'; rowStart: number; heights: Float32Array; count: number; min: number; max: number }
+  /** count, min and max of the placed heights; source: the range and no-data count of the source's own rows */
+  | { type: 'heights'; rowStart: number; heights: Float32Array; count: number; min: number; max: number; source: GridSummary }
   | { type: 'row'; cy: number; chunks: TerrainChunk[] }
   /** a row posted to the port: how many kept tiles it holds */
   | { type: 'rowSent'; cy: number; count: number }

@@ -5,6 +5,7 @@ import { GridPlacer } from '../tiler/gridPlacer';
 import type { PlacedRows } from '../tiler/placeGrid';
 import { TileCutter } from '../tiler/tileCutter';
 import type { TerrainChunk } from '../terrainTypes';
+import { emptySummary, summariseValues } from './gridSummary';
 import { movedBuffersOf, packChunk } from './packedChunk';
 import { chunkForPosting } from './sharedLevelArrays';
 import type { TileBandMessage, TileBandRequest } from './tileBand.protocol';
@@ -40,7 +41,8 @@ export function tileBandJob(post: (message: TileBandMessage, transfer?: Transfer
       placer.placeRows(rowStart, rowStart + own, elevations, rowStart, xyz, heights, range);
       placer.placeRows(rowStart + own, rowStart + rowCount, elevations, rowStart, xyz, heights, { count: 0, min: 0, max: 0 });
       const ownHeights = heights.slice(0, own * width);
-      post({ type: 'heights', rowStart, heights: ownHeights, ...range }, [ownHeights.buffer]);
+      const source = summariseValues(elevations, 0, own * width, emptySummary());
+      post({ type: 'heights', rowStart, heights: ownHeights, ...range, source }, [ownHeights.buffer]);
       placed.push({ cy, rows: { xyz, width, height, rowStart } });
       if (placed.length < expected) return;
       placed.sort((a, b) => a.cy - b.cy);
