@@ -23,7 +23,15 @@ const ENTRY = `
 import { runImportWorker, encodeGebcoGridFile } from ${JSON.stringify(path.join(root, 'web/terrain/index.ts'))};
 import { runRasterImport } from ${JSON.stringify(path.join(root, 'web/terrain/worker/rasterImportJob.ts'))};
 import { chunkForKeeping } from ${JSON.stringify(path.join(root, 'web/terrain/worker/sharedLevelArrays.ts'))};
-window.terrain = { runImportWorker, encodeGebcoGridFile, runRasterImport, chunkForKeeping };
+import { startImportWorker } from ${JSON.stringify(path.join(root, 'web/terrain/worker/runImportWorker.ts'))};
+// the real import worker, with the kinds of message it sends noted on the side
+const seenTypes = new Set();
+const watchedStart = (kind) => {
+  const worker = startImportWorker(kind);
+  worker.addEventListener('message', (event) => seenTypes.add(event.data.type));
+  return worker;
+};
+window.terrain = { runImportWorker, encodeGebcoGridFile, runRasterImport, chunkForKeeping, watchedStart, seenTypes };
 window.terrainReady = true;
 `;
 
@@ -214,7 +222,7 @@ describe('tiling in parallel tile workers', () => {
   it('sends what one thread sends, in the same order, and leaves no worker behind', async () => {
     const { page, tileWorkers } = await startParallelPage();
     const got = await page.evaluate(async () => {
-      const { runImportWorker, runRasterImport, chunkForKeeping } = (window as any).terrain;
+      const { runImportWorker, runRasterImport, chunkForKeeping, watchedStart, seenTypes } = (window as any).terrain;
       const digest = async (a: ArrayBufferView) =>
         Array.from(new Uint8Array(await crypto.subtle.digest('SHA-1', new Uint8Array(a.buffer as ArrayBuffer, a.byteOffset, a.byteLength))).slice(0, 8)).join('.');
       const lodDigest = async (lod: any) =>
@@ -223,7 +231,8 @@ describe('tiling in parallel tile workers', () => {
 
       const phases: string[] = [];
       const buffer = (window as any).gebcoFile;
-      const result = await runImportWorker({ type: 'import', format: 'gebco', sourceFileName: 'g.gebco', buffer }, (p: string) => phases.push(p)).result;
+      const result = await runImportWorker({ type: 'import', format: 'gebco', sourceFileName: 'g.gebco', buffer }, (p: string) => phases.push(p), watchedStart).result;
+      const types = [...seenTypes].sort();
       const parallel = { phases, heights: await digest(result.mesh.heightGrid.elevations), chunks: await Promise.all(result.mesh.chunks.map(chunkDigest)) };
 
       // the same request on this page's own thread, where no tile worker is started
@@ -236,8 +245,10 @@ describe('tiling in parallel tile workers', () => {
         // as the page keeps them
         chunks: await Promise.all(messages.filter((m) => m.type === 'chunk').map((m) => chunkDigest(chunkForKeeping(m.chunk)))),
       };
-      return { parallel, alone, expectedWorkers: Math.min(8, navigator.hardwareConcurrency - 1) };
+      return { parallel, alone, types, expectedWorkers: Math.min(8, navigator.hardwareConcurrency - 1) };
     });
+    // the tile workers' rows went straight to the page, none through the import worker
+    if (got.expectedWorkers > 1) expect(got.types).toEqual(['done', 'meta', 'progress', 'tilePorts', 'tiles']);
     expect(got.parallel.phases).toContain('Building the terrain (250 tiles)');
     expect(got.parallel).toEqual(got.alone);
     expect(got.parallel.chunks.length).toBeGreaterThan(250);
@@ -254,24 +265,29 @@ describe('tiling in parallel tile workers', () => {
   ])('cancels $when and ends every worker', async ({ phase }) => {
     const { page, tileWorkers } = await startParallelPage();
     const got = await page.evaluate(async (cancelAt) => {
-      const { runImportWorker } = (window as any).terrain;
+      const { runImportWorker, watchedStart, seenTypes } = (window as any).terrain;
       const phases: string[] = [];
       let run: any = null;
       run = runImportWorker({ type: 'import', format: 'gebco', sourceFileName: 'g.gebco', buffer: (window as any).gebcoFile }, (p: string) => {
         phases.push(p);
         if (p === cancelAt) run.cancel();
-      });
+      }, watchedStart);
       if (cancelAt === null) run.cancel();
+      const types = () => [...seenTypes];
       try {
         await run.result;
-        return { message: 'resolved', phases };
+        return { message: 'resolved', phases, types: types() };
       } catch (e) {
-        return { message: (e as Error).message, phases };
+        return { message: (e as Error).message, phases, types: types() };
       }
     }, phase);
     expect(got.message).toBe('Import cancelled.');
     expect(got.phases.at(-1) ?? null).toBe(phase);
-    if (phase?.startsWith('Building the terrain (')) expect(tileWorkers.length).toBeGreaterThan(1);
+    if (phase?.startsWith('Building the terrain (')) {
+      expect(tileWorkers.length).toBeGreaterThan(1);
+      // cancelled while rows were coming straight from the tile workers
+      expect(got.types).toEqual(expect.arrayContaining(['tilePorts', 'tiles']));
+    }
     await expect.poll(() => page.workers().length, { timeout: 10_000 }).toBe(0);
   }, 60_000);
 });

@@ -47,7 +47,8 @@ function bytesPerLevel(result: ImportResult) {
     let handler: ImportWorkerLike['onmessage'] = null;
     const real = worker as unknown as Worker;
     real.onmessage = (event: MessageEvent<TerrainImportMessage>) => {
-      const type = event.data.type;
+      // tiles straight from the tile workers are first named by a 'tiles' message
+      const type = event.data.type === 'tiles' ? 'chunk' : event.data.type;
       if ((type === 'meta' || type === 'chunk') && !marks[type]) marks[type] = performance.now();
       handler?.(event);
     };

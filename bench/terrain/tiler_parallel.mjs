@@ -3,7 +3,9 @@
 // tile on its own thread; alternating, several runs, min/median/max of cells
 // per second from "Building the terrain" to the mesh in the page. Then the
 // bytes per cell the page holds per level, each buffer once.
-// Run: node bench/terrain/tiler_parallel.mjs [runs] [size]
+// With BASELINE=<another checkout>, that tree's page is built too and its
+// parallel import alternates with this one's, in a tab of the same browser.
+// Run: [BASELINE=dir] node bench/terrain/tiler_parallel.mjs [runs] [size]
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { launchChromium, servePageBench } from '../lib/pageBench.mjs';
@@ -11,19 +13,28 @@ import { launchChromium, servePageBench } from '../lib/pageBench.mjs';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const runs = Number(process.argv[2] ?? 5);
 const n = Number(process.argv[3] ?? 4000);
-const { url, server } = await servePageBench('tiler-parallel', `<!doctype html><script type="module" src="${path.join(here, 'parallel_page.ts')}"></script>`, { vite: { worker: { format: 'es' } } });
+const baseline = process.env.BASELINE;
+const pageOf = (dir) => `<!doctype html><script type="module" src="${path.join(dir, 'bench/terrain/parallel_page.ts')}"></script>`;
+const served = { parallel: await servePageBench('tiler-parallel', pageOf(path.join(here, '../..')), { vite: { worker: { format: 'es' } } }) };
+if (baseline) served.baseline = await servePageBench('tiler-parallel-base', pageOf(path.resolve(baseline)), { vite: { worker: { format: 'es' } } });
 const browser = await launchChromium([]);
 try {
-  const page = await browser.newPage();
-  await page.goto(`${url}?n=${n}`);
-  await page.waitForFunction(() => window.benchReady === true, null, { timeout: 120_000 });
-  const cores = await page.evaluate(() => navigator.hardwareConcurrency);
-  const seconds = { parallel: [], single: [] };
-  const splits = { parallel: [], single: [] };
+  const pages = {};
+  for (const [name, { url }] of Object.entries(served)) {
+    pages[name] = await browser.newPage();
+    await pages[name].goto(`${url}?n=${n}`);
+    await pages[name].waitForFunction(() => window.benchReady === true, null, { timeout: 120_000 });
+  }
+  pages.single = pages.parallel;
+  const cores = await pages.parallel.evaluate(() => navigator.hardwareConcurrency);
+  const modes = Object.keys(pages);
+  const seconds = Object.fromEntries(modes.map((m) => [m, []]));
+  const splits = Object.fromEntries(modes.map((m) => [m, []]));
   let last;
   for (let run = 0; run < runs; run++) {
-    for (const mode of ['parallel', 'single']) {
-      last = await page.evaluate((parallel) => window.tileOnce(parallel), mode === 'parallel');
+    // the order flips every run, so neither side always follows the other
+    for (const mode of run % 2 ? [...modes].reverse() : modes) {
+      last = await pages[mode].evaluate((parallel) => window.tileOnce(parallel), mode !== 'single');
       seconds[mode].push(last.seconds);
       splits[mode].push(last.split);
     }
@@ -31,7 +42,7 @@ try {
   const cells = last.cells;
   console.log(`${n} x ${n} seamount, ${last.tiles} tiles, ${runs} alternating runs, ${cores} cores (tile workers: ${Math.min(8, cores - 1)})`);
   console.log('M cells/s min / median / max (seconds)');
-  for (const mode of ['parallel', 'single']) {
+  for (const mode of modes) {
     const s = [...seconds[mode]].sort((a, b) => a - b);
     const mid = s[Math.floor(s.length / 2)];
     const split = splits[mode][seconds[mode].indexOf(mid)];
@@ -42,5 +53,5 @@ try {
   console.log(`held beyond the arrays: ${m.hidden} bytes; distinct buffers ${m.distinctBuffers} for ${m.arrays} arrays`);
 } finally {
   await browser.close();
-  server.close();
+  for (const { server } of Object.values(served)) server.close();
 }

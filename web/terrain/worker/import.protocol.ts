@@ -23,13 +23,18 @@ export interface ImportRequest {
   rebuild?: boolean;
 }
 
-/** Worker to page: progress..., meta, chunk..., progress "Done", done; or one error instead. */
+/** Worker to page: progress..., meta, chunk (or tiles)..., progress "Done", done; or one error instead. */
 export type TerrainImportMessage =
   | { type: 'progress'; phase: string }
   | { type: 'meta'; metadata: ImportMetadata; origin: FrameOrigin; naturalOrigin: FrameOrigin; terrainMeta: TerrainMeta }
   | { type: 'chunk'; chunk: TerrainChunk }
   | { type: 'done' }
-  | { type: 'error'; message: string };
+  | { type: 'error'; message: string }
+  // between the import worker and runImportWorker only: where tile workers post their
+  // rows straight to the page, the import worker hands over their ports and then, in
+  // the order one thread would send them, says which of a row's tiles come next
+  | { type: 'tilePorts'; ports: MessagePort[] }
+  | { type: 'tiles'; cy: number; from: number; count: number };
 
 export type PostMessage = (message: TerrainImportMessage, transfer?: Transferable[]) => void;
 

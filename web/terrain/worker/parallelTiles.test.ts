@@ -16,12 +16,16 @@ class LateWorker implements TileWorkerLike {
   terminated = false;
   bands = 0;
   readonly #job = tileBandJob((message) => this.#later(() => this.onmessage?.({ data: message } as MessageEvent<TileBandMessage>)));
-  constructor(readonly delayMs: number, readonly failOnBand = Infinity) {}
+  constructor(readonly delayMs: number, readonly failOnBand = Infinity) {
+    // as the real one says once its script has run
+    this.#later(() => this.onmessage?.({ data: { type: 'ready' } } as MessageEvent<TileBandMessage>));
+  }
   #later(fn: () => void) {
     setTimeout(() => !this.terminated && fn(), this.delayMs);
   }
   postMessage(message: TileBandRequest) {
-    const copy = structuredClone(message);
+    // a setup's port moves to the worker, as in a browser
+    const copy = structuredClone(message, { transfer: message.type === 'setup' && message.port ? [message.port] : [] });
     this.#later(() => {
       if (copy.type === 'band' && ++this.bands === this.failOnBand) {
         this.onerror?.({ message: 'RangeError: out of memory', preventDefault() {} } as ErrorEvent);
@@ -45,16 +49,19 @@ class ImportThread implements ImportWorkerLike {
   onerror: ((event: ErrorEvent) => void) | null = null;
   ended = false;
   readonly tileWorkers: LateWorker[] = [];
-  constructor(readonly failOnBand = Infinity) {}
+  readonly types = new Set<string>();
+  constructor(readonly failOnBand = Infinity, readonly rowsToPage = false) {}
   postMessage(request: ImportRequest) {
     const startTileWorker = () => {
       const worker = new LateWorker(this.tileWorkers.length, this.tileWorkers.length === 1 ? this.failOnBand : Infinity);
       this.tileWorkers.push(worker);
       return worker;
     };
-    const post = (message: TerrainImportMessage) =>
+    const post = (message: TerrainImportMessage) => {
+      this.types.add(message.type);
       setTimeout(() => !this.ended && this.onmessage?.({ data: message } as MessageEvent<TerrainImportMessage>));
-    void runRasterImport(request, post, importWorkerTiling({ cores: 4, startTileWorker }));
+    };
+    void runRasterImport(request, post, importWorkerTiling({ cores: 4, startTileWorker, rowsToPage: this.rowsToPage }));
   }
   terminate() {
     if (this.tileWorkers.some((w) => w.terminated)) return;
@@ -142,6 +149,26 @@ describe('tiling with tile workers', () => {
     expect(workers.every((w) => w.bands > 0)).toBe(true);
   }, 20_000);
 
+  it.each([
+    { grid: '26 x 10 whole tiles', buffer: () => gebcoFile(26, 10) },
+    { grid: '18 x 15 tiles, the last tile row two node rows high', buffer: () => gebcoFile(18, 14, 2) },
+  ])('gives the page what it gets through the import worker when rows go straight to it: $grid', async ({ buffer: file }) => {
+    const buffer = file();
+    const through = async (thread: ImportThread) => {
+      const phases: string[] = [];
+      const result = await runImportWorker({ type: 'import', format: 'gebco', sourceFileName: 'g.gebco', buffer }, (p) => phases.push(p), () => thread).result;
+      return { phases, result: fingerprint([result as unknown as TerrainImportMessage]) };
+    };
+    const relayed = new ImportThread();
+    const direct = new ImportThread(Infinity, true);
+    const [a, b] = [await through(relayed), await through(direct)];
+    expect(b).toEqual(a);
+    expect(a.phases).toContain('Building the terrain (250 tiles)');
+    expect([...direct.types].sort()).toEqual(['done', 'meta', 'progress', 'tilePorts', 'tiles']);
+    expect(relayed.types.has('chunk')).toBe(true);
+    expect(direct.tileWorkers.every((w) => w.terminated)).toBe(true);
+  }, 20_000);
+
   it('ends the import with one error and every worker when a tile worker fails', async () => {
     const workers = [new LateWorker(1), new LateWorker(0, 2), new LateWorker(2)];
     const { messages } = await importWith(gebcoFile(12, 8), workers);
@@ -157,8 +184,9 @@ describe('tiling with tile workers', () => {
     { when: 'after the last tile, before done', cancelAt: 'Done', failOnBand: Infinity },
     { when: 'at its end', cancelAt: null, failOnBand: Infinity },
     { when: 'on a tile worker failing', cancelAt: null, failOnBand: 2 },
-  ])('ends the import worker and every tile worker when it is ended $when', async ({ cancelAt, failOnBand }) => {
-    const thread = new ImportThread(failOnBand);
+  ].flatMap((c) => [{ ...c, rows: 'through the import worker', direct: false }, { ...c, rows: 'straight to the page', direct: true }]))(
+    'ends the import worker and every tile worker when it is ended $when, rows $rows', async ({ cancelAt, failOnBand, direct }) => {
+    const thread = new ImportThread(failOnBand, direct);
     const phases: string[] = [];
     const run = runImportWorker({ type: 'import', format: 'gebco', sourceFileName: 'g.gebco', buffer: gebcoFile(26, 10) }, (phase) => {
       phases.push(phase);

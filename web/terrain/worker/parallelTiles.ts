@@ -8,6 +8,7 @@ import { checkGridSize } from '../gridSizeCap';
 import { frameGrid, terrainMetaOf } from '../tiler/placeGrid';
 import { tileCounts, type TileSink } from '../tiler/tileElevationGrid';
 import type { TerrainChunk } from '../terrainTypes';
+import { emptySummary, joinSummary, type GridSummary } from './gridSummary';
 import { restoreSharedArrays } from './sharedLevelArrays';
 import type { TileBandMessage, TileWorkerLike } from './tileBand.protocol';
 
@@ -35,6 +36,55 @@ export function prestartedTileWorkers(start: () => TileWorkerLike, count: number
   return () => ready.shift() ?? start();
 }
 
+// how long a read waits at most for its tile workers to be up
+const READY_WAIT_MS = 300;
+
+export interface EarlyTileWorkers {
+  take: () => TileWorkerLike;
+  /** settles once each has said it is up or has failed, or after a short wait */
+  ready: Promise<void>;
+}
+
+/**
+ * Starts count tile workers now, as prestartedTileWorkers does, and says when
+ * they are up: a worker's start needs its starting thread free now and then,
+ * so a long read on that thread would hold them back. One that fails to start
+ * is dropped and a fresh one handed out instead, whose failure is then heard.
+ */
+export function startTileWorkersEarly(start: () => TileWorkerLike, count: number): EarlyTileWorkers {
+  let pending = count;
+  let settle!: () => void;
+  const ready = new Promise<void>((resolve) => (settle = resolve));
+  const timer = setTimeout(settle, READY_WAIT_MS);
+  const workers = Array.from({ length: count }, () => start());
+  const failed = new Set<TileWorkerLike>();
+  const done = () => {
+    if (--pending > 0) return;
+    clearTimeout(timer);
+    settle();
+  };
+  for (const worker of workers) {
+    worker.onmessage = (event) => {
+      if (event.data.type !== 'ready') return;
+      worker.onmessage = null;
+      done();
+    };
+    worker.onerror = (event) => {
+      event.preventDefault?.();
+      worker.onmessage = null;
+      worker.onerror = null;
+      failed.add(worker);
+      worker.terminate();
+      done();
+    };
+  }
+  const take = () => {
+    for (let w = workers.shift(); w; w = workers.shift()) if (!failed.has(w)) return w;
+    return start();
+  };
+  return { take, ready };
+}
+
 export function startTileWorker(): TileWorkerLike {
   return new Worker(new URL('./tileBand.worker.ts', import.meta.url), { type: 'module', name: 'tileWorker' });
 }
@@ -49,9 +99,19 @@ export function startTileWorker(): TileWorkerLike {
 export type TileWorkersEnd = 'terminate' | 'with-this-thread';
 
 /**
+ * Rows that tile workers post straight to the page: each worker is handed its
+ * port, and each row, in the order one thread would cut it, is announced with
+ * its count of kept tiles and how many tiles went before it.
+ */
+export interface RowsToPage {
+  portFor(worker: number): MessagePort;
+  row(cy: number, count: number, sentBefore: number): void;
+}
+
+/**
  * Resolves once the meta and every kept tile went to the sink; every tile
- * worker is ended either way, as `ending` says. meanwhile runs once the
- * workers have their rows.
+ * worker is ended either way, as `ending` says. The source grid's summary,
+ * joined from the workers' rows, goes to onSummary just before the meta.
  */
 export function tileInParallel(
   grid: ElevationGrid,
@@ -59,8 +119,9 @@ export function tileInParallel(
   workerCount: number,
   sink: TileSink,
   start: () => TileWorkerLike = startTileWorker,
-  meanwhile: () => void = () => {},
+  onSummary: (summary: GridSummary) => void = () => {},
   ending: TileWorkersEnd = 'terminate',
+  rowsToPage?: RowsToPage,
 ): Promise<void> {
   checkGridSize(grid.width, grid.height);
   const framed = frameGrid(grid, frameOrigin);
@@ -68,9 +129,11 @@ export function tileInParallel(
   const { columns, rows } = tileCounts(width, height);
   const heights = new Float32Array(width * height);
   const range = { count: 0, min: Infinity, max: -Infinity };
+  const source = emptySummary();
   return new Promise((resolve, reject) => {
     const workers: TileWorkerLike[] = [];
-    const waiting: (TerrainChunk[] | null)[] = new Array(rows).fill(null);
+    // a row's tiles, or the count of those that went to the page
+    const waiting: (TerrainChunk[] | number | null)[] = new Array(rows).fill(null);
     let heightBands = 0;
     let announced = false;
     let current = 0;
@@ -89,14 +152,21 @@ export function tileInParallel(
     };
     const flush = () => {
       if (!announced) return;
-      while (current < rows && waiting[current]) {
-        for (const chunk of waiting[current]!) sink.chunk(chunk, ++sent);
+      while (current < rows && waiting[current] !== null) {
+        const row = waiting[current]!;
+        if (typeof row === 'number') {
+          rowsToPage?.row(current, row, sent);
+          sent += row;
+        } else {
+          for (const chunk of row) sink.chunk(chunk, ++sent);
+        }
         waiting[current] = null;
         current++;
       }
       if (current === rows) end();
     };
     const onMessage = (message: TileBandMessage) => {
+      if (message.type === 'ready') return;
       if (message.type === 'error') {
         end(new Error(message.message));
         return;
@@ -106,10 +176,14 @@ export function tileInParallel(
         range.count += message.count;
         if (message.min < range.min) range.min = message.min;
         if (message.max > range.max) range.max = message.max;
+        joinSummary(source, message.source);
         if (++heightBands === rows) {
           announced = true;
+          onSummary(source);
           sink.meta(terrainMetaOf(framed, heights, range), framed.placement);
         }
+      } else if (message.type === 'rowSent') {
+        waiting[message.cy] = message.count;
       } else {
         for (const chunk of message.chunks) restoreSharedArrays(chunk);
         waiting[message.cy] = message.chunks;
@@ -133,7 +207,8 @@ export function tileInParallel(
         };
         const bands = Math.floor((rows - 1 - i) / workerCount) + 1;
         const frame = { width, height, lonMin: grid.lonMin, latMin: grid.latMin, resolutionLonDeg: grid.resolutionLonDeg, resolutionLatDeg: grid.resolutionLatDeg };
-        worker.postMessage({ type: 'setup', settings: framed.settings, columns, frame, origin: framed.placement.origin, bands }, []);
+        const port = rowsToPage?.portFor(i);
+        worker.postMessage({ type: 'setup', settings: framed.settings, columns, frame, origin: framed.placement.origin, bands, port }, port ? [port] : []);
       }
       for (let cy = 0; cy < rows; cy++) {
         const first = cy * 64;
@@ -141,7 +216,6 @@ export function tileInParallel(
         const elevations = grid.elevations.slice(first * width, (last + 1) * width);
         workers[cy % workerCount].postMessage({ type: 'band', cy, elevations, rowStart: first }, [elevations.buffer]);
       }
-      meanwhile();
     } catch (error) {
       end(error instanceof Error ? error : new Error(String(error)));
     }

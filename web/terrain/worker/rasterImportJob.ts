@@ -1,7 +1,7 @@
 import type { ElevationGrid } from '../elevationGrid';
 import { readGebcoGridFile } from '../gebco/gebcoGridFile';
 import type { ImportRequest, PostMessage } from './import.protocol';
-import { errorText, streamTiles, type TilingOptions } from './streamTiles';
+import { errorText, streamTiles, tileWorkersUp, type TilingOptions } from './streamTiles';
 
 export async function readGridByFormat(request: ImportRequest): Promise<ElevationGrid> {
   const buffer = request.buffer ?? new ArrayBuffer(0);
@@ -21,14 +21,6 @@ export async function readGridByFormat(request: ImportRequest): Promise<Elevatio
   }
 }
 
-// an indexed loop: a fresh worker runs this once, and an iterator over
-// millions of values is slow until it is optimised
-function validCount(elevations: Float32Array): number {
-  let valid = 0;
-  for (let i = 0; i < elevations.length; i++) if (elevations[i] === elevations[i]) valid++;
-  return valid;
-}
-
 /** The raster worker's whole job for one request; every failure becomes one error message. */
 export async function runRasterImport(request: ImportRequest, post: PostMessage, tiling?: TilingOptions): Promise<void> {
   try {
@@ -36,8 +28,10 @@ export async function runRasterImport(request: ImportRequest, post: PostMessage,
       throw new Error(`rasterImportWorker received a text-based "${request.format}" request.`);
     }
     post({ type: 'progress', phase: 'Reading the file' });
+    const up = tileWorkersUp(request, tiling);
+    if (up) await up;
     const grid = await readGridByFormat(request);
-    await streamTiles(grid, request, (g) => ({ pointCount: validCount(g.elevations), skippedRows: 0, sourceCrs: g.sourceCrs }), post, tiling);
+    await streamTiles(grid, request, (g, { noData }) => ({ pointCount: g.elevations.length - noData, skippedRows: 0, sourceCrs: g.sourceCrs }), post, tiling);
   } catch (error) {
     post({ type: 'error', message: errorText(error) });
   }

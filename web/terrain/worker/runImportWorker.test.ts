@@ -126,3 +126,55 @@ describe('runImportWorker', () => {
     },
   );
 });
+
+describe('runImportWorker with tile rows straight from the tile workers', () => {
+  // the real stream's 2 x 2 tiles as two rows posted on a port, the rest from the import worker
+  function split() {
+    const messages = realMessages();
+    const chunks = messages.flatMap((m) => (m.type === 'chunk' ? [m.chunk] : []));
+    const before = messages.filter((m) => m.type !== 'chunk' && m.type !== 'done' && !(m.type === 'progress' && m.phase === 'Done'));
+    const channel = new MessageChannel();
+    const rows = [chunks.slice(0, 2), chunks.slice(2)];
+    const postRow = (cy: number) => channel.port1.postMessage({ type: 'row', cy, chunks: rows[cy] });
+    return { before, chunks, channel, postRow };
+  }
+
+  it('holds the import worker\'s messages while a row they name is on its way, and keeps one thread\'s order', async () => {
+    const s = start();
+    const { before, chunks, channel, postRow } = split();
+    s.worker.send({ type: 'tilePorts', ports: [channel.port2] });
+    for (const m of before) s.worker.send(m);
+    s.worker.send({ type: 'tiles', cy: 0, from: 0, count: 1 });
+    s.worker.send({ type: 'progress', phase: 'Building the terrain (1 tiles)' });
+    s.worker.send({ type: 'tiles', cy: 0, from: 1, count: 1 });
+    s.worker.send({ type: 'tiles', cy: 1, from: 0, count: 2 });
+    s.worker.send({ type: 'progress', phase: 'Done' });
+    s.worker.send({ type: 'done' });
+    // the second row first: nothing moves until the first is in
+    postRow(1);
+    await new Promise((resolve) => channel.port2.addEventListener('message', resolve, { once: true }));
+    expect(s.phases.at(-1)).toBe('Building the terrain');
+    postRow(0);
+    const result = await s.run.result;
+    expect(s.phases.slice(-2)).toEqual(['Building the terrain (1 tiles)', 'Done']);
+    expect(result.mesh.chunks.map((c) => [c.chunkX, c.chunkY])).toEqual(chunks.map((c) => [c.chunkX, c.chunkY]));
+    expect(s.worker.terminated).toBe(1);
+  });
+
+  it.each([
+    { name: 'an error', end: (s: ReturnType<typeof start>) => s.worker.send({ type: 'error', message: 'RangeError: out of memory' }), error: 'RangeError: out of memory' },
+    { name: 'a cancel', end: (s: ReturnType<typeof start>) => s.run.cancel(), error: 'Import cancelled.' },
+  ])('ends at once on $name while a named row is on its way', async ({ end, error }) => {
+    const s = start();
+    const { before, channel, postRow } = split();
+    s.worker.send({ type: 'tilePorts', ports: [channel.port2] });
+    for (const m of before) s.worker.send(m);
+    s.worker.send({ type: 'tiles', cy: 0, from: 0, count: 2 });
+    end(s);
+    await expect(s.run.result).rejects.toThrow(new Error(error));
+    expect(s.worker.terminated).toBe(1);
+    // the page's end is closed: a late row is not taken
+    postRow(0);
+    expect(channel.port2.onmessage).toBeNull();
+  });
+});

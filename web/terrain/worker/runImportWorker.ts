@@ -1,5 +1,6 @@
 import type { FrameOrigin } from '../../scene/geodesy';
 import type { ImportMetadata, ImportResult, TerrainChunk, TerrainMeta } from '../terrainTypes';
+import { PageTileRows } from './pageTileRows';
 import { chunkForKeeping } from './sharedLevelArrays';
 import { IMPORT_CANCELLED, type ImportRequest, type TerrainImportMessage } from './import.protocol';
 
@@ -39,19 +40,23 @@ export function runImportWorker(
     resolveRun = resolve;
     rejectRun = reject;
   });
+  // the import worker's messages, held in order while one names tiles of a row still on its way
+  const queue: TerrainImportMessage[] = [];
+  const rows = new PageTileRows(() => drain());
   const finish = (outcome: () => void) => {
     if (settled) return;
     settled = true;
     worker.onmessage = null;
     worker.onerror = null;
     worker.terminate();
+    rows.close();
+    queue.length = 0;
     outcome();
   };
 
   let meta: { metadata: ImportMetadata; origin: FrameOrigin; naturalOrigin: FrameOrigin; terrainMeta: TerrainMeta } | null = null;
   let chunks: TerrainChunk[] = [];
-  worker.onmessage = (event) => {
-    const message = event.data;
+  const handle = (message: TerrainImportMessage) => {
     switch (message.type) {
       case 'progress':
         onPhase?.(message.phase);
@@ -62,6 +67,12 @@ export function runImportWorker(
         break;
       case 'chunk':
         if (meta) chunks.push(chunkForKeeping(message.chunk));
+        break;
+      case 'tilePorts':
+        rows.listen(message.ports);
+        break;
+      case 'tiles':
+        for (const chunk of rows.take(message.cy, message.from, message.count)) if (meta) chunks.push(chunkForKeeping(chunk));
         break;
       case 'done': {
         const m = meta;
@@ -77,6 +88,26 @@ export function runImportWorker(
       case 'error':
         finish(() => rejectRun(new Error(message.message)));
         break;
+    }
+  };
+  function drain() {
+    try {
+      while (!settled && queue.length > 0) {
+        const next = queue[0];
+        if (next.type === 'tiles' && !rows.has(next.cy)) return;
+        queue.shift();
+        handle(next);
+      }
+    } catch (error) {
+      finish(() => rejectRun(error instanceof Error ? error : new Error(String(error))));
+    }
+  }
+  worker.onmessage = (event) => {
+    // a failure ends the import at once, whatever is still on its way
+    if (event.data.type === 'error') handle(event.data);
+    else {
+      queue.push(event.data);
+      drain();
     }
   };
   worker.onerror = (event) => {

@@ -1,10 +1,12 @@
 // The part both workers share: tile a checked grid and stream the messages.
 import type { ElevationGrid } from '../elevationGrid';
 import { checkElevationGrid } from '../readers/checkElevationGrid';
-import { PROGRESS_EVERY_TILES, type ImportMetadata } from '../terrainTypes';
+import type { ImportMetadata } from '../terrainTypes';
 import { tileElevationGrid, type Placement, type TileSink } from '../tiler/tileElevationGrid';
-import { prestartedTileWorkers, startTileWorker, tileInParallel, tileWorkerCount, tileWorkersAtMost, type TileWorkersEnd } from './parallelTiles';
+import { startTileWorker, startTileWorkersEarly, tileInParallel, tileWorkerCount, tileWorkersAtMost, type TileWorkersEnd } from './parallelTiles';
 import { movedBuffersOf } from './packedChunk';
+import { emptySummary, summariseValues, type GridSummary } from './gridSummary';
+import { progressAfter, rowsToPageOver } from './rowsToPage';
 import { chunkForPosting } from './sharedLevelArrays';
 import type { TileWorkerLike } from './tileBand.protocol';
 import type { ImportRequest, PostMessage } from './import.protocol';
@@ -18,28 +20,8 @@ export interface MetadataExtras {
   replacedPoints?: number;
 }
 
-/** The source grid's own range and no-data count, which the metadata reports. */
-export interface GridSummary {
-  min: number;
-  max: number;
-  noData: number;
-}
-
 export function summariseGrid(grid: ElevationGrid): GridSummary {
-  let min = Infinity;
-  let max = -Infinity;
-  let noData = 0;
-  const e = grid.elevations;
-  for (let i = 0; i < e.length; i++) {
-    const v = e[i];
-    if (v !== v) {
-      noData++;
-      continue;
-    }
-    if (v < min) min = v;
-    if (v > max) max = v;
-  }
-  return { min, max, noData };
+  return summariseValues(grid.elevations, 0, grid.elevations.length, emptySummary());
 }
 
 export function importMetadataOf(grid: ElevationGrid, placement: Placement, extras: MetadataExtras, { min, max, noData }: GridSummary): ImportMetadata {
@@ -74,12 +56,31 @@ export interface TilingOptions {
   startTileWorker: (() => TileWorkerLike) | null;
   /** 'terminate' unless said */
   tileWorkersEnd?: TileWorkersEnd;
+  /** tile workers post their rows straight to the page over ports of their own */
+  rowsToPage?: boolean;
+  /** settles once tile workers started early are up */
+  tileWorkersReady?: Promise<void>;
+}
+
+// a source this small is tiled on one thread, so its read need not wait for tile workers
+const WAIT_BUFFER_BYTES = 1 << 20;
+const WAIT_TEXT_CHARS = 4 << 20;
+
+/**
+ * What a long read waits for first: tile workers started early coming up, when
+ * the source is large enough to use them; null when nothing is waited for, so
+ * a job without tile workers still runs through without yielding.
+ */
+export function tileWorkersUp(request: ImportRequest, tiling: TilingOptions | undefined): Promise<void> | null {
+  const large = (request.buffer?.byteLength ?? 0) >= WAIT_BUFFER_BYTES || (request.text?.length ?? 0) >= WAIT_TEXT_CHARS;
+  return large && tiling?.tileWorkersReady ? tiling.tileWorkersReady : null;
 }
 
 function defaultTiling(): TilingOptions {
   return {
     cores: globalThis.navigator?.hardwareConcurrency ?? 1,
     startTileWorker: typeof Worker === 'function' ? startTileWorker : null,
+    rowsToPage: typeof MessageChannel === 'function',
   };
 }
 
@@ -90,23 +91,28 @@ function defaultTiling(): TilingOptions {
 export function importWorkerTiling(tiling: TilingOptions = defaultTiling()): TilingOptions {
   // one worker at most means this thread tiles alone
   const most = tileWorkersAtMost(tiling.cores);
-  const start = tiling.startTileWorker && most > 1 ? prestartedTileWorkers(tiling.startTileWorker, most) : tiling.startTileWorker;
-  return { ...tiling, startTileWorker: start, tileWorkersEnd: 'with-this-thread' };
+  if (!tiling.startTileWorker || most < 2) return { ...tiling, tileWorkersEnd: 'with-this-thread' };
+  const early = startTileWorkersEarly(tiling.startTileWorker, most);
+  return { ...tiling, startTileWorker: early.take, tileWorkersReady: early.ready, tileWorkersEnd: 'with-this-thread' };
 }
 
 /** Resolves after "done"; on a thread that cannot start workers it finishes before it returns. */
 export async function streamTiles(
   grid: ElevationGrid,
   request: ImportRequest,
-  extras: (grid: ElevationGrid) => MetadataExtras,
+  extras: (grid: ElevationGrid, summary: GridSummary) => MetadataExtras,
   post: PostMessage,
   tiling: TilingOptions = defaultTiling(),
 ): Promise<void> {
   checkElevationGrid(grid);
   post({ type: 'progress', phase: 'Building the terrain' });
-  // worked out while tile workers place their rows, so the meta leaves as soon as their heights are in
+  // tile workers summarise their own rows, which leaves this thread free while they come up
+  let source: GridSummary | null = null;
   let summary: { extras: MetadataExtras; grid: GridSummary } | null = null;
-  const summarise = () => (summary ??= { extras: extras(grid), grid: summariseGrid(grid) });
+  const summarise = () => {
+    source ??= summariseGrid(grid);
+    return (summary ??= { extras: extras(grid, source), grid: source });
+  };
   const sink: TileSink = {
     meta(terrainMeta, placement) {
       const { extras: more, grid: source } = summarise();
@@ -119,12 +125,15 @@ export async function streamTiles(
     chunk(chunk, sent) {
       const posted = chunkForPosting(chunk);
       post({ type: 'chunk', chunk: posted }, movedBuffersOf([posted]));
-      if (sent % PROGRESS_EVERY_TILES === 0) post({ type: 'progress', phase: `Building the terrain (${sent} tiles)` });
+      const progress = progressAfter(sent);
+      if (progress) post(progress);
     },
   };
   const workers = tiling.startTileWorker ? tileWorkerCount(tiling.cores, grid.width, grid.height) : 1;
   if (workers > 1 && tiling.startTileWorker) {
-    await tileInParallel(grid, request.frameOrigin, workers, sink, tiling.startTileWorker, summarise, tiling.tileWorkersEnd);
+    const direct = tiling.rowsToPage ? rowsToPageOver(workers, post) : undefined;
+    const joined = (part: GridSummary) => (source = part);
+    await tileInParallel(grid, request.frameOrigin, workers, sink, tiling.startTileWorker, joined, tiling.tileWorkersEnd, direct);
   } else {
     tileElevationGrid(grid, request.frameOrigin, sink);
   }

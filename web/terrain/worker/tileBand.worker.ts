@@ -6,3 +6,4 @@ import { tileBandJob } from './tileBandJob';
 const scope = self as unknown as DedicatedWorkerGlobalScope;
 const run = tileBandJob((message, transfer) => scope.postMessage(message, transfer ?? []));
 scope.onmessage = (event: MessageEvent<TileBandRequest>) => run(event.data);
+scope.postMessage({ type: 'ready' });

@@ -6,7 +6,7 @@ import { resampleUtmGrid } from '../readers/resampleUtmGrid';
 import { measureSourceSpacing } from '../readers/sourceSpacing';
 import { readEmoPoints, readXyzPoints } from '../readers/textPoints';
 import type { ImportRequest, PostMessage } from './import.protocol';
-import { errorText, streamTiles, type TilingOptions } from './streamTiles';
+import { errorText, streamTiles, tileWorkersUp, type TilingOptions } from './streamTiles';
 
 /** A new import of points too sparse to grid ends here; a stored terrain keeps opening as it did. */
 function refuseSparse(request: ImportRequest, grid: ElevationGrid, pointCount: number): void {
@@ -22,6 +22,8 @@ export async function runXyzImport(request: ImportRequest, post: PostMessage, ti
       throw new Error(`xyzImportWorker received an unsupported request (format="${request.format}").`);
     }
     post({ type: 'progress', phase: 'Reading the file' });
+    const up = tileWorkersUp(request, tiling);
+    if (up) await up;
     const text = request.text ?? '';
     if (request.format === 'emo') {
       const points = readEmoPoints(text);
