@@ -7,10 +7,12 @@
 //   memory  heap (after a collection), GPU buffer bytes and the RSS of the renderer and GPU
 //           processes at each step of a layer's life, against the terrain's own bytes; then 20
 //           openings and closings.
+//   compile the warm-up's compile walk with the layer in the scene, the whole scene against one
+//           object per program.
 // One page a run, the sides alternating inside it. Prints min / median / max of the runs.
 //   profile where a frame's main-thread time goes at one pose, both sides (runs unused):
 //           profile 1 frames terrain|standIn poseIndex|sweep
-// Run: taskset -c 10 node bench/scene/terrain_layer_figures.mjs frames|sweep|memory [runs=3] [frames] [--webkit]
+// Run: taskset -c 10 node bench/scene/terrain_layer_figures.mjs frames|sweep|memory|compile [runs=3] [frames] [--webkit]
 // --webkit: the same page in WebKitGTK under Xvfb (800 × 600), one view per side or memory run.
 // --steps (sweep): the main-thread time of each of the manager's frame steps too.
 import { spawn } from 'node:child_process';
@@ -25,7 +27,7 @@ import { peakRss } from '../terrain/ceiling_page.mjs';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const webkit = process.argv.includes('--webkit');
 const stepsProfile = process.argv.includes('--steps');
-// --without=sea,ruler (sweep in WebKitGTK, a closer look only): the manager's sea volume or depth ruler undrawn.
+// --without=sea,ruler (frames and sweep in WebKitGTK, a closer look only): the manager's sea volume or depth ruler undrawn.
 const without = process.argv.find((a) => a.startsWith('--without='))?.slice('--without='.length);
 const [what = 'frames', runsArg = '3', framesArg] = process.argv.slice(2).filter((a) => !a.startsWith('--'));
 const runs = Number(runsArg);
@@ -82,7 +84,7 @@ async function framesFigure() {
     for (const [side, look] of r % 2 === 0 ? sides : [...sides].reverse()) {
       got[`${side} ${look}`].push(
         webkit
-          ? await inWebkit(`figure=frames&side=${side}&look=${look}&frames=${frames}`)
+          ? await inWebkit(`figure=frames&side=${side}&look=${look}&frames=${frames}${without ? `&without=${without}` : ''}`)
           : await page.evaluate(([s, l, n]) => window.terrainFrames(s, l, n), [side, look, frames]),
       );
       process.stderr.write(`run ${r + 1} ${side} ${look} done\n`);
@@ -244,6 +246,15 @@ async function webkitMemoryFigure() {
   console.log(`20 openings: RSS after each, MB (first run): ${cycles[0].map((v) => mb(v).toFixed(0)).join(' ')}`);
 }
 
+// The warm-up's compile walk with the layer in the scene: the whole scene against one object per program.
+async function compileFigure() {
+  const { page } = await openPage();
+  const { whole, one } = await page.evaluate((n) => window.terrainCompile(n), runs);
+  await page.close();
+  console.log(`\nThe warm-up's compile walk, programs built, ${runs} rounds alternating; ms a walk, min / median / max`);
+  console.log(`whole scene ${mmm(whole, 2)}; one object per program ${mmm(one, 2)}; ratio (medians) ${(median(one) / median(whole)).toFixed(3)}`);
+}
+
 // Where a frame's main-thread time goes at one pose, by function (self time), both sides.
 async function profileFigure() {
   const [look = 'terrain', poseArg = '0'] = process.argv.slice(5);
@@ -291,7 +302,7 @@ async function profileFigure() {
   await page.close();
 }
 
-await { frames: framesFigure, sweep: sweepFigure, memory: webkit ? webkitMemoryFigure : memoryFigure, profile: profileFigure }[what]();
+await { frames: framesFigure, sweep: sweepFigure, compile: compileFigure, memory: webkit ? webkitMemoryFigure : memoryFigure, profile: profileFigure }[what]();
 await browser?.close();
 await browserServer?.close();
 server.close();

@@ -7,6 +7,7 @@ import * as THREE from 'three';
 import { createTerrainMaterial, tileElevationGrid, type TerrainChunk, type TerrainMesh, type TerrainMeta } from '../../web/terrain/index';
 import { replaceTiming, SceneManager } from '../../web/scene/index';
 import { FrameSteps } from '../../web/scene/frameSteps';
+import { oneObjectPerProgram } from '../../web/scene/warmUpObjects';
 import { fitBox } from '../../web/scene/terrain/framing';
 import { LevelPass } from '../../web/scene/terrain/levelPass';
 import { pixelsPerMetre } from '../../web/scene/terrain/lodRule';
@@ -516,13 +517,13 @@ const memory = {
 
 /**
  * The memory steps inside the desktop web view, which offers no collection on demand: each step
- * is said after 1.5 s of idle time (the engine's own collector runs then) and held 0.3 s while the
+ * is said after 3 s of idle time (the engine's own collector runs then) and held 0.3 s while the
  * Node side reads the web process's RSS.
  */
 async function memoryInView(post: (text: string) => void) {
   const idle = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
   const say = async (name: string, out: object) => {
-    await idle(1500);
+    await idle(3000);
     post(`step ${name} ${JSON.stringify({ ...out, gpuBytes: gpuBytes() })}`);
     await idle(300);
   };
@@ -537,17 +538,47 @@ async function memoryInView(post: (text: string) => void) {
   return { meshBytes, refsCleared };
 }
 
+/**
+ * The warm-up's compile walk with the layer in the scene, every program already built: the whole
+ * scene against one object per program, alternating. Returns ms per walk of each, per round.
+ */
+async function compileWalks(rounds: number) {
+  const manager = new SceneManager(container());
+  manager.addLayer('t', tiled());
+  await manager.prechauffer();
+  const renderer = manager.renderer as THREE.WebGLRenderer;
+  const time = (walk: () => void) => {
+    const s = performance.now();
+    for (let i = 0; i < 5; i++) walk();
+    return (performance.now() - s) / 5;
+  };
+  const whole: number[] = [];
+  const one: number[] = [];
+  for (let r = 0; r < rounds; r++) {
+    const pair = [
+      () => whole.push(time(() => renderer.compile(manager.scene, manager.camera))),
+      () => one.push(time(() => renderer.compile(oneObjectPerProgram(manager.scene), manager.camera, manager.scene))),
+    ];
+    for (const run of r % 2 === 0 ? pair : pair.reverse()) run();
+    await frame();
+  }
+  manager.dispose();
+  return { whole, one };
+}
+
 declare global {
   interface Window {
     terrainFrames: typeof frames;
     terrainSweep: typeof sweep;
     terrainMemory: typeof memory;
+    terrainCompile: typeof compileWalks;
     terrainHold: { holdPose: typeof holdPose; drawHeld: typeof drawHeld; releasePose: typeof releasePose };
   }
 }
 window.terrainFrames = frames;
 window.terrainSweep = sweep;
 window.terrainMemory = memory;
+window.terrainCompile = compileWalks;
 window.terrainHold = { holdPose, drawHeld, releasePose };
 
 // In the desktop web view the page runs one side by itself from its address and posts its
