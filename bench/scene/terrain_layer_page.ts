@@ -417,6 +417,7 @@ async function sweep(side: Side, count: number) {
   // The draw cost falls a thousandfold from fit-all to 300 m, so a hitch is a frame against
   // the frames around it: its work over the median of the ten either side.
   const spikes = work.map((w, i) => w / quantile(work.slice(Math.max(0, i - 10), i).concat(work.slice(i + 1, i + 11)), 0.5));
+  const intervalSpikes = intervals.map((v, i) => v / quantile(intervals.slice(Math.max(0, i - 10), i).concat(intervals.slice(i + 1, i + 11)), 0.5));
   const passes = s.map((x) => x.pass);
   // The frames that switched chunks against their neighbours, as above: what the switching adds.
   const switching = spikes.filter((_, i) => s[i].swaps > 0);
@@ -433,6 +434,8 @@ async function sweep(side: Side, count: number) {
     switchingSpikeMax: Math.max(...switching),
     switchingSpikeMedian: quantile(switching, 0.5),
     spikeMax: Math.max(...spikes),
+    intervalSpikeMax: Math.max(...intervalSpikes),
+    intervalSpikeP99: quantile(intervalSpikes, 0.99),
     spikeP99: quantile(spikes, 0.99),
     frames: s.length,
     rebuilt,
