@@ -7,11 +7,15 @@
 //   memory  heap (after a collection), GPU buffer bytes and the RSS of the renderer and GPU
 //           processes at each step of a layer's life, against the terrain's own bytes; then 20
 //           openings and closings.
+//   compile the warm-up's compile walk with the layer in the scene, the whole scene against one
+//           object per program.
 // One page a run, the sides alternating inside it. Prints min / median / max of the runs.
 //   profile where a frame's main-thread time goes at one pose, both sides (runs unused):
-//           profile 1 frames terrain|standIn poseIndex
-// Run: taskset -c 10 node bench/scene/terrain_layer_figures.mjs frames|sweep|memory [runs=3] [frames] [--webkit]
-// --webkit (frames and sweep): the same page in WebKitGTK under Xvfb, one view per side.
+//           profile 1 frames terrain|standIn poseIndex|sweep
+// Run: taskset -c 10 node bench/scene/terrain_layer_figures.mjs frames|sweep|memory|compile [runs=3] [frames] [--webkit]
+// --webkit: the same page in WebKitGTK under Xvfb (800 × 600), one view per side or memory run.
+// --steps (sweep): the main-thread time of each of the manager's frame steps too.
+import { spawn } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -22,7 +26,10 @@ import { peakRss } from '../terrain/ceiling_page.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const webkit = process.argv.includes('--webkit');
-const [what = 'frames', runsArg = '3', framesArg] = process.argv.slice(2).filter((a) => a !== '--webkit');
+const stepsProfile = process.argv.includes('--steps');
+// --without=sea,ruler (frames and sweep in WebKitGTK, a closer look only): the manager's sea volume or depth ruler undrawn.
+const without = process.argv.find((a) => a.startsWith('--without='))?.slice('--without='.length);
+const [what = 'frames', runsArg = '3', framesArg] = process.argv.slice(2).filter((a) => !a.startsWith('--'));
 const runs = Number(runsArg);
 const frames = Number(framesArg ?? (what === 'sweep' ? 300 : 30));
 
@@ -59,7 +66,7 @@ async function openPage() {
     if (/too many active webgl contexts/i.test(m.text())) warnings.push(m.text());
     if (m.type() === 'error' || m.text().startsWith('tiled')) process.stderr.write(`  ${m.text()}\n`);
   });
-  await page.goto(url);
+  await page.goto(stepsProfile ? `${url}?profile=steps` : url);
   await page.evaluate(() => window.terrainMemory.tile());
   return { page, warnings };
 }
@@ -77,7 +84,7 @@ async function framesFigure() {
     for (const [side, look] of r % 2 === 0 ? sides : [...sides].reverse()) {
       got[`${side} ${look}`].push(
         webkit
-          ? await inWebkit(`figure=frames&side=${side}&look=${look}&frames=${frames}`)
+          ? await inWebkit(`figure=frames&side=${side}&look=${look}&frames=${frames}${without ? `&without=${without}` : ''}`)
           : await page.evaluate(([s, l, n]) => window.terrainFrames(s, l, n), [side, look, frames]),
       );
       process.stderr.write(`run ${r + 1} ${side} ${look} done\n`);
@@ -107,7 +114,11 @@ async function sweepFigure() {
   for (let r = 0; r < runs; r++) {
     const { page } = webkit ? {} : await openPage();
     for (const side of r % 2 === 0 ? ['manager', 'bare'] : ['bare', 'manager']) {
-      got[side].push(webkit ? await inWebkit(`figure=sweep&side=${side}&frames=${frames}`) : await page.evaluate(([s, n]) => window.terrainSweep(s, n), [side, frames]));
+      got[side].push(
+        webkit
+          ? await inWebkit(`figure=sweep&side=${side}&frames=${frames}${stepsProfile ? '&profile=steps' : ''}${without ? `&without=${without}` : ''}`)
+          : await page.evaluate(([s, n]) => window.terrainSweep(s, n), [side, frames]),
+      );
       process.stderr.write(`run ${r + 1} ${side} done\n`);
     }
     await page?.close();
@@ -115,10 +126,14 @@ async function sweepFigure() {
   console.log(`\nZoom from fit-all to 300 m, ${frames} frames, ${runs} runs; min / median / max of the runs, ms`);
   console.log('| measure | manager (layer rebuild) | bare three.js (stock rebuild) | ratio (medians) |');
   console.log('|---|---|---|---|');
-  for (const key of ['rebuilt', 'intervalMedianMs', 'intervalMaxMs', 'workMedianMs', 'workMaxMs', 'workSumMs', 'spikeMax', 'spikeP99', 'passMaxMs', 'passSumMs', 'switchingSpikeMedian', 'switchingSpikeMax']) {
+  for (const key of ['rebuilt', 'intervalMedianMs', 'intervalMaxMs', 'workMedianMs', 'workMaxMs', 'workSumMs', 'spikeMax', 'spikeP99', 'intervalSpikeMax', 'intervalSpikeP99', 'passMaxMs', 'passSumMs', 'switchingSpikeMedian', 'switchingSpikeMax']) {
     const mv = got.manager.map((x) => x[key]);
     const bv = got.bare.map((x) => x[key]);
     console.log(`| ${key} | ${mmm(mv)} | ${mmm(bv)} | ${(median(mv) / median(bv)).toFixed(2)} |`);
+  }
+  if (stepsProfile) {
+    console.log('\nThe manager\'s frame steps during the zoom, ms a frame, each run (the draw step holds the render)');
+    for (const name of Object.keys(got.manager[0].steps)) console.log(`| ${name} | ${got.manager.map((x) => x.steps[name].toFixed(2)).join(' / ')} |`);
   }
   for (const side of ['manager', 'bare']) {
     console.log(`${side}: longest frame interval / median ${mmm(got[side].map((x) => x.intervalMaxMs / x.intervalMedianMs), 2)}`);
@@ -182,6 +197,64 @@ async function memoryFigure() {
   console.log(`too-many-contexts warnings: ${rows.map((x) => x.warnings).join(', ')}`);
 }
 
+// The memory steps in WebKitGTK: the page walks them itself and says each, and the RSS of its web
+// process (and of a GPU process, if any) is read at each line; no heap reading or collection on demand there.
+async function webkitMemoryRun() {
+  const child = spawn('xvfb-run', ['-a', '-s', '-screen 0 1920x1080x24', path.join(dir, 'webkit_page'), `${url}?figure=memory`], {
+    stdio: ['ignore', 'pipe', 'ignore'],
+  });
+  const steps = {};
+  let end = null;
+  let text = '';
+  child.stdout.on('data', (d) => {
+    text += d;
+    for (let i = text.indexOf('\n'); i >= 0; i = text.indexOf('\n')) {
+      const line = text.slice(0, i);
+      text = text.slice(i + 1);
+      const step = /^step (\S+) (.*)$/.exec(line);
+      if (step) steps[step[1]] = { ...JSON.parse(step[2]), rss: { renderer: peakRss(child.pid, 'WebKitWebProcess'), gpu: peakRss(child.pid, 'WebKitGPUProcess') } };
+      if (line.startsWith('end')) end = JSON.parse(line.slice(4));
+    }
+  });
+  await new Promise((resolve) => child.on('exit', resolve));
+  if (!end || end.error) throw new Error(`WebKitGTK memory: ${end?.error ?? 'no answer'}`);
+  return { ...end, steps };
+}
+
+async function webkitMemoryFigure() {
+  const rows = [];
+  for (let r = 0; r < runs; r++) {
+    rows.push(await webkitMemoryRun());
+    process.stderr.write(`run ${r + 1} done\n`);
+  }
+  const m = rows[0].meshBytes;
+  console.log(`\nMemory of the layer in WebKitGTK, ${runs} runs; the terrain's own bytes ${mb(m).toFixed(0)} MB; min / median / max of the runs`);
+  console.log('| step | web process RSS added, MB | GPU buffers, MB | RSS added over the terrain | GPU process RSS, MB | renderer.info |');
+  console.log('|---|---|---|---|---|---|');
+  for (const name of ['fresh', 'fit', 'zoom', 'removed', 'closed']) {
+    const added = rows.map((x) => x.steps[name].rss.renderer - x.steps.fresh.rss.renderer);
+    console.log(
+      `| ${name} | ${mmm(added.map(mb))} | ${mmm(rows.map((x) => mb(x.steps[name].gpuBytes - x.steps.fresh.gpuBytes)))} | ${mmm(added.map((a, i) => a / rows[i].meshBytes), 3)} | ${mmm(rows.map((x) => mb(x.steps[name].rss.gpu)))} | ${JSON.stringify(rows[0].steps[name].info ?? '')} |`,
+    );
+  }
+  console.log(`drawn after removing the layer: ${rows[0].steps.removed.drawn.join(', ') || 'nothing'}`);
+  console.log(`WeakRefs cleared after closing, without a forced collection (manager, chunk mesh): ${rows.map((x) => `${x.refsCleared.manager}/${x.refsCleared.chunk}`).join(', ')}`);
+  console.log(`RSS after closing against before the scene, MB: ${mmm(rows.map((x) => mb(x.steps.closed.rss.renderer - x.steps.before.rss.renderer)))}`);
+  const cycles = rows.map((x) => Array.from({ length: 20 }, (_, c) => x.steps[`cycle${c}`].rss.renderer));
+  console.log(`20 openings: RSS after the last against after the first, MB: ${mmm(cycles.map((c) => mb(c.at(-1) - c[0])))}`);
+  console.log(`20 openings: largest RSS over the first, MB: ${mmm(cycles.map((c) => mb(Math.max(...c) - c[0])))}`);
+  console.log(`20 openings: RSS after each, MB (first run): ${cycles[0].map((v) => mb(v).toFixed(0)).join(' ')}`);
+}
+
+// The warm-up's compile walk with the layer in the scene: the whole scene against one object per program.
+async function compileFigure() {
+  const { page } = await openPage();
+  const { whole, one } = await page.evaluate((n) => window.terrainCompile(n), runs);
+  await page.close();
+  console.log(`\nThe warm-up's compile walk, programs built, ${runs} rounds alternating; ms a walk, min / median / max`);
+  console.log(`whole scene ${mmm(whole, 2)}; one object per program ${mmm(one, 2)}; ratio (medians) ${(median(one) / median(whole)).toFixed(3)}`);
+}
+
 // Where a frame's main-thread time goes at one pose, by function (self time), both sides.
 async function profileFigure() {
   const [look = 'terrain', poseArg = '0'] = process.argv.slice(5);
@@ -189,16 +262,19 @@ async function profileFigure() {
   const cdp = await page.context().newCDPSession(page);
   await cdp.send('Profiler.enable');
   await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
+  const zoom = poseArg === 'sweep';
   for (const side of ['manager', 'bare']) {
-    await page.evaluate(([s, l, p]) => window.terrainHold.holdPose(s, l, p), [side, look, Number(poseArg)]);
+    if (!zoom) await page.evaluate(([s, l, p]) => window.terrainHold.holdPose(s, l, p), [side, look, Number(poseArg)]);
     await cdp.send('Profiler.start');
     await cdp.send('HeapProfiler.startSampling', { samplingInterval: 1024, includeObjectsCollectedByMajorGC: true, includeObjectsCollectedByMinorGC: true });
     const started = Date.now();
-    await page.evaluate((n) => window.terrainHold.drawHeld(n), frames);
+    // The whole zoom, its start-up included; else the frames of a settled pose.
+    if (zoom) await page.evaluate(([s, n]) => window.terrainSweep(s, n), [side, frames]);
+    else await page.evaluate((n) => window.terrainHold.drawHeld(n), frames);
     const wall = Date.now() - started;
     const { profile } = await cdp.send('Profiler.stop');
     const { profile: allocations } = await cdp.send('HeapProfiler.stopSampling');
-    await page.evaluate(() => window.terrainHold.releasePose());
+    if (!zoom) await page.evaluate(() => window.terrainHold.releasePose());
     const self = new Map();
     const byId = new Map(profile.nodes.map((n) => [n.id, n]));
     profile.samples.forEach((id, i) => {
@@ -226,7 +302,7 @@ async function profileFigure() {
   await page.close();
 }
 
-await { frames: framesFigure, sweep: sweepFigure, memory: memoryFigure, profile: profileFigure }[what]();
+await { frames: framesFigure, sweep: sweepFigure, compile: compileFigure, memory: webkit ? webkitMemoryFigure : memoryFigure, profile: profileFigure }[what]();
 await browser?.close();
 await browserServer?.close();
 server.close();

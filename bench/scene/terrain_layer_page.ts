@@ -6,10 +6,13 @@
 import * as THREE from 'three';
 import { createTerrainMaterial, tileElevationGrid, type TerrainChunk, type TerrainMesh, type TerrainMeta } from '../../web/terrain/index';
 import { replaceTiming, SceneManager } from '../../web/scene/index';
+import { FrameSteps } from '../../web/scene/frameSteps';
+import { oneObjectPerProgram } from '../../web/scene/warmUpObjects';
 import { fitBox } from '../../web/scene/terrain/framing';
 import { LevelPass } from '../../web/scene/terrain/levelPass';
 import { pixelsPerMetre } from '../../web/scene/terrain/lodRule';
 import { positionsBox } from '../../web/scene/terrain/chunkGeometry';
+import { fogRange, grownFarPlane } from '../../web/scene/viewLook';
 import { seamountGrid } from '../terrain/benchGrid';
 
 type Side = 'manager' | 'bare';
@@ -34,6 +37,24 @@ gl2.deleteBuffer = function (this: WebGL2RenderingContext, buffer: WebGLBuffer |
   return deleteBuffer.call(this, buffer);
 };
 const gpuBytes = () => [...bufferBytes.values()].reduce((a, b) => a + b, 0);
+
+// With ?profile=steps: the manager's frame steps timed one by one while a sweep records.
+const stepTimes: Record<string, number> = {};
+let timingSteps = false;
+if (new URLSearchParams(location.search).get('profile') === 'steps') {
+  const define = FrameSteps.prototype.define;
+  FrameSteps.prototype.define = function (name, body) {
+    const timed: typeof body = body && ((frame) => {
+      const s = performance.now();
+      try {
+        body(frame);
+      } finally {
+        if (timingSteps) stepTimes[name] = (stepTimes[name] ?? 0) + performance.now() - s;
+      }
+    });
+    define.call(this, name, timed);
+  };
+}
 
 let mesh: TerrainMesh | null = null;
 let meshBytes = 0;
@@ -85,16 +106,36 @@ function poses(box: THREE.Box3): Pose[] {
   ];
 }
 
-/** Zoom from fit-all to 300 m from the centre at a fixed pace. */
+/** The full-detail seabed under (x, z), else the box's centre height. */
+function groundUnder(m: TerrainMesh, box: THREE.Box3, x: number, z: number): THREE.Vector3 {
+  const ray = new THREE.Raycaster(new THREE.Vector3(x, box.max.y + 10, z), new THREE.Vector3(0, -1, 0));
+  for (const chunk of m.chunks) {
+    const lod = chunk.lods[0];
+    const b = positionsBox(lod.positions);
+    if (x < b.min.x || x > b.max.x || z < b.min.z || z > b.max.z) continue;
+    const g = new THREE.BufferGeometry();
+    g.setAttribute('position', new THREE.BufferAttribute(lod.positions, 3));
+    g.setIndex(new THREE.BufferAttribute(lod.indices, 1));
+    const hit = ray.intersectObject(new THREE.Mesh(g, new THREE.MeshBasicMaterial({ side: THREE.DoubleSide })))[0];
+    if (hit) return hit.point;
+  }
+  return box.getCenter(new THREE.Vector3());
+}
+
+/**
+ * Zoom from fit-all to 300 m from the seabed under the centre at a fixed pace (toward the box's
+ * centre, inside the seamount, the last two thirds of the zoom drew nothing).
+ */
 function sweepPoses(box: THREE.Box3, count: number): Pose[] {
   const fit = fitPose(box);
-  const dir = fit.position.clone().sub(fit.target);
+  const ground = groundUnder(tiled(), box, fit.target.x, fit.target.z);
+  const dir = fit.position.clone().sub(ground);
   const d0 = dir.length();
   dir.normalize();
   return Array.from({ length: count }, (_, i) => ({
     name: `sweep ${i}`,
-    position: fit.target.clone().addScaledVector(dir, d0 * (300 / d0) ** (i / (count - 1))),
-    target: fit.target,
+    position: ground.clone().addScaledVector(dir, d0 * (300 / d0) ** (i / (count - 1))),
+    target: ground,
   }));
 }
 
@@ -113,6 +154,17 @@ function stockGeometry(chunk: TerrainChunk, level: number): THREE.BufferGeometry
   g.computeBoundingBox();
   g.computeBoundingSphere();
   return g;
+}
+
+/** The radius of the sphere the manager's fog reads: the box of every chunk's bounding sphere. */
+function chunksSphereRadius(m: TerrainMesh): number {
+  const box = new THREE.Box3();
+  const v = new THREE.Vector3();
+  for (const { center: c, boundingRadius: r } of m.chunks) {
+    box.expandByPoint(v.set(c[0] - r, c[1] - r, c[2] - r));
+    box.expandByPoint(v.set(c[0] + r, c[1] + r, c[2] + r));
+  }
+  return box.min.distanceTo(box.getCenter(v)) || 100;
 }
 
 /** One drawing side: a scene, its loop timed frame by frame, and a way to set the pose. */
@@ -174,6 +226,11 @@ function managerStage(m: TerrainMesh, look: Look): Stage {
     return n;
   };
   manager.addLayer('t', m);
+  // ?without=sea,ruler (a closer look only): the layer's sea volume or depth ruler left undrawn.
+  const without = new URLSearchParams(location.search).get('without')?.split(',') ?? [];
+  const layer = manager.terrain.layers.get('t')!;
+  if (without.includes('sea') && layer.water) layer.water.group.visible = false;
+  if (without.includes('ruler') && manager.terrain.echelleProfondeur) manager.terrain.echelleProfondeur.group.visible = false;
   if (look === 'standIn') {
     const material = standIn();
     for (const e of manager.terrain.layers.get('t')!.entries) e.mesh.material = material;
@@ -209,6 +266,7 @@ function bareStage(m: TerrainMesh, look: Look): Stage {
     scene.add(mesh);
     return mesh;
   });
+  const sphereRadius = chunksSphereRadius(m);
   let lastLod = 0;
   const samples: Stage['samples'] = [];
   let running = true;
@@ -220,7 +278,12 @@ function bareStage(m: TerrainMesh, look: Look): Stage {
     setPose(pose) {
       camera.position.copy(pose.position);
       camera.lookAt(pose.target);
-      camera.far = Math.max(200_000, (camera.position.distanceTo(pose.target) + 30_000) * 1.2);
+      // The manager's fog and far-plane rule, so both sides cull and shade the same chunks.
+      const d = camera.position.distanceTo(pose.target);
+      const fog = fogRange(d, sphereRadius, false);
+      (scene.fog as THREE.Fog).near = fog.near;
+      (scene.fog as THREE.Fog).far = fog.far;
+      camera.far = grownFarPlane(camera.far, d, sphereRadius);
       camera.updateProjectionMatrix();
       camera.updateMatrixWorld();
     },
@@ -304,7 +367,8 @@ async function frames(side: Side, look: Look, count: number): Promise<PoseFigure
 let held: { stage: Stage } | null = null;
 async function holdPose(side: Side, look: Look, poseIndex: number) {
   const stage = stageFor(side, look);
-  stage.setPose(poses(meshBox(tiled()))[poseIndex]);
+  // -1: where the zoom ends.
+  stage.setPose(poseIndex === -1 ? sweepPoses(meshBox(tiled()), 2)[1] : poses(meshBox(tiled()))[poseIndex]);
   const until = performance.now() + 2 * THROTTLE_MS;
   for (let i = 0; i < 10 || performance.now() < until; i++) await frame();
   held = { stage };
@@ -334,6 +398,8 @@ async function sweep(side: Side, count: number) {
   let before = stage.levels();
   stage.samples.length = 0;
   stage.recording = true;
+  for (const k of Object.keys(stepTimes)) delete stepTimes[k];
+  timingSteps = true;
   for (const pose of all) {
     stage.setPose(pose);
     await frame();
@@ -343,12 +409,15 @@ async function sweep(side: Side, count: number) {
   }
   await frame();
   stage.recording = false;
+  timingSteps = false;
   const s = stage.samples;
   const intervals = s.slice(1).map((x, i) => x.start - s[i].start);
   const work = s.map((x) => x.work);
+  const steps = Object.fromEntries(Object.entries(stepTimes).map(([k, v]) => [k, v / s.length]));
   // The draw cost falls a thousandfold from fit-all to 300 m, so a hitch is a frame against
   // the frames around it: its work over the median of the ten either side.
   const spikes = work.map((w, i) => w / quantile(work.slice(Math.max(0, i - 10), i).concat(work.slice(i + 1, i + 11)), 0.5));
+  const intervalSpikes = intervals.map((v, i) => v / quantile(intervals.slice(Math.max(0, i - 10), i).concat(intervals.slice(i + 1, i + 11)), 0.5));
   const passes = s.map((x) => x.pass);
   // The frames that switched chunks against their neighbours, as above: what the switching adds.
   const switching = spikes.filter((_, i) => s[i].swaps > 0);
@@ -356,13 +425,17 @@ async function sweep(side: Side, count: number) {
   return {
     work,
     intervals,
+    steps,
     passes,
     swapsByFrame: s.map((x) => x.swaps),
+    callsByFrame: s.map((x) => x.calls),
     passMaxMs: Math.max(...passes),
     passSumMs: passes.reduce((a, b) => a + b, 0),
     switchingSpikeMax: Math.max(...switching),
     switchingSpikeMedian: quantile(switching, 0.5),
     spikeMax: Math.max(...spikes),
+    intervalSpikeMax: Math.max(...intervalSpikes),
+    intervalSpikeP99: quantile(intervalSpikes, 0.99),
     spikeP99: quantile(spikes, 0.99),
     frames: s.length,
     rebuilt,
@@ -445,17 +518,70 @@ const memory = {
   },
 };
 
+/**
+ * The memory steps inside the desktop web view, which offers no collection on demand: each step
+ * is said after 3 s of idle time (the engine's own collector runs then) and held 0.3 s while the
+ * Node side reads the web process's RSS.
+ */
+async function memoryInView(post: (text: string) => void) {
+  const idle = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+  const say = async (name: string, out: object) => {
+    await idle(3000);
+    post(`step ${name} ${JSON.stringify({ ...out, gpuBytes: gpuBytes() })}`);
+    await idle(300);
+  };
+  await say('before', memory.tile());
+  await say('fresh', await memory.fresh());
+  await say('fit', await memory.fitAll());
+  await say('zoom', await memory.zoom());
+  await say('removed', await memory.remove());
+  await say('closed', await memory.close());
+  const refsCleared = memory.refsCleared();
+  for (let c = 0; c < 20; c++) await say(`cycle${c}`, await memory.cycle());
+  return { meshBytes, refsCleared };
+}
+
+/**
+ * The warm-up's compile walk with the layer in the scene, every program already built: the whole
+ * scene against one object per program, alternating. Returns ms per walk of each, per round.
+ */
+async function compileWalks(rounds: number) {
+  const manager = new SceneManager(container());
+  manager.addLayer('t', tiled());
+  await manager.prechauffer();
+  const renderer = manager.renderer as THREE.WebGLRenderer;
+  const time = (walk: () => void) => {
+    const s = performance.now();
+    for (let i = 0; i < 5; i++) walk();
+    return (performance.now() - s) / 5;
+  };
+  const whole: number[] = [];
+  const one: number[] = [];
+  for (let r = 0; r < rounds; r++) {
+    const pair = [
+      () => whole.push(time(() => renderer.compile(manager.scene, manager.camera))),
+      () => one.push(time(() => renderer.compile(oneObjectPerProgram(manager.scene), manager.camera, manager.scene))),
+    ];
+    for (const run of r % 2 === 0 ? pair : pair.reverse()) run();
+    await frame();
+  }
+  manager.dispose();
+  return { whole, one };
+}
+
 declare global {
   interface Window {
     terrainFrames: typeof frames;
     terrainSweep: typeof sweep;
     terrainMemory: typeof memory;
+    terrainCompile: typeof compileWalks;
     terrainHold: { holdPose: typeof holdPose; drawHeld: typeof drawHeld; releasePose: typeof releasePose };
   }
 }
 window.terrainFrames = frames;
 window.terrainSweep = sweep;
 window.terrainMemory = memory;
+window.terrainCompile = compileWalks;
 window.terrainHold = { holdPose, drawHeld, releasePose };
 
 // In the desktop web view the page runs one side by itself from its address and posts its
@@ -471,7 +597,9 @@ if (askedFigure) {
   const laidOut = async () => {
     while (container().clientHeight === 0) await frame();
   };
-  const work = laidOut().then(() => (askedFigure === 'sweep' ? sweep(side, count) : frames(side, asked.get('look') as Look, count)));
+  const work = laidOut().then(() =>
+    askedFigure === 'memory' ? memoryInView(post) : askedFigure === 'sweep' ? sweep(side, count) : frames(side, asked.get('look') as Look, count),
+  );
   work.then(
     (out) => post(`end ${JSON.stringify(out)}`),
     (error: Error) => post(`end ${JSON.stringify({ error: error.message })}`),

@@ -39,6 +39,7 @@ import { fitBox, measurementFootprint, cornersFootprint, seabedPivot, topDownPos
 import type { SceneTerrainLayer, TerrainLayerHooks } from './terrain/terrainLayer';
 import { LEVEL_REBUILD_BUDGET_MS, TerrainLayers } from './terrain/terrainLayers';
 import { ShaderWarmUp } from './warmUp';
+import { oneObjectPerProgram } from './warmUpObjects';
 import { createWebglRenderer, type SceneRendererEngine } from './webglRenderer';
 import {
   cameraKeyframe,
@@ -264,7 +265,7 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
     this.scene.add(handles);
 
     this.warmUp = new ShaderWarmUp({
-      compile: () => this.renderer.compileAsync(this.scene, this.camera),
+      compile: () => this.renderer.compileAsync(oneObjectPerProgram(this.scene), this.camera, this.scene),
       texturesToUpload: () =>
         texturesToUpload(this.scene, (t) => (this.renderer.properties.get(t) as { __version?: number }).__version),
       upload: (t) => this.renderer.initTexture(t),

@@ -18,10 +18,17 @@ function texturesOf(material: THREE.Material, into: Set<THREE.Texture>): void {
  */
 export function texturesToUpload(scene: THREE.Object3D, uploadedVersion: (texture: THREE.Texture) => number | undefined): THREE.Texture[] {
   const found = new Set<THREE.Texture>();
+  // Thousands of terrain chunks share one material: each is read once.
+  const seen = new Set<THREE.Material>();
+  const visit = (m: THREE.Material) => {
+    if (seen.has(m)) return;
+    seen.add(m);
+    texturesOf(m, found);
+  };
   scene.traverse((object) => {
     const material = (object as THREE.Mesh).material as THREE.Material | THREE.Material[] | undefined;
-    if (!material) return;
-    for (const m of Array.isArray(material) ? material : [material]) texturesOf(m, found);
+    if (Array.isArray(material)) material.forEach(visit);
+    else if (material) visit(material);
   });
   return [...found].filter(
     (t) => t.version > 0 && !t.isRenderTargetTexture && uploadedVersion(t) !== t.version,

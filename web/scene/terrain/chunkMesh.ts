@@ -12,6 +12,8 @@ export class ChunkMesh extends THREE.Mesh<THREE.BufferGeometry, THREE.Material> 
   constructor(geometry: THREE.BufferGeometry, material: THREE.Material) {
     super(geometry, material);
     this.matrixAutoUpdate = false;
+    // Chunks sit at the scene's origin for good: thousands of world matrices left out of every frame's update.
+    this.matrixWorldAutoUpdate = false;
   }
 
   // The tree's test when it has one; until the idle builder reaches it (a level change queues

@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { applyTerrainStyle, defaultTerrainStyle } from '../../terrain';
 import { replaceTiming } from '../pageTiming';
 import { FIRST_TERRAIN_FRAME_MARK, SceneManager } from '../SceneManager';
-import { installResizeObservers, manualFrames, setClientSize } from '../testing/fakeEngine';
+import { installResizeObservers, manualFrames, setClientSize, type FakeRenderer } from '../testing/fakeEngine';
 import { bowlTerrain } from './testing/formulaTerrain';
 
 vi.mock('../webglRenderer', async () => {
@@ -43,6 +43,25 @@ describe('terrain layers in the scene manager', () => {
     m.addLayer('other', bowl);
     frames.frame();
     expect(performance.getEntriesByName(FIRST_TERRAIN_FRAME_MARK)).toHaveLength(1);
+    m.dispose();
+  });
+
+  it('compiles one chunk of a layer, against the whole scene', async () => {
+    const m = new SceneManager(container);
+    const renderer = m.renderer as unknown as FakeRenderer;
+    const walked: THREE.Object3D[] = [];
+    renderer.compileAsync.mockImplementation(((root: THREE.Object3D, _camera: THREE.Camera, target: THREE.Object3D) => {
+      expect(target).toBe(m.scene);
+      root.traverse((o) => walked.push(o));
+      return Promise.resolve();
+    }) as never);
+    m.addLayer('bowl', bowl);
+    const layer = m.terrain.layers.get('bowl')!;
+    void m.prechauffer();
+    await Promise.resolve();
+    await Promise.resolve();
+    expect(layer.entries.length).toBe(16);
+    expect(walked.filter((o) => layer.group.children.includes(o))).toHaveLength(1);
     m.dispose();
   });
 
