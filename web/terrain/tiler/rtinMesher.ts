@@ -9,7 +9,7 @@ const MAX = S - 1;
 const TRIANGLES = MAX * MAX * 2 - 2;
 const PARENTS = TRIANGLES - MAX * MAX;
 
-/** The (ax, ay, bx, by) of every triangle of the implicit binary tree, leaves last. */
+/** The (ax, ay, bx, by) of every triangle of the implicit binary tree, parents first. */
 function triangleCoords(): Uint16Array {
   const coords = new Uint16Array(TRIANGLES * 4);
   for (let i = 0; i < TRIANGLES; i++) {
@@ -38,36 +38,49 @@ function triangleCoords(): Uint16Array {
 }
 
 /**
- * Per triangle, children first: its long edge's ends, the middle of that edge
- * and, for parents, the middles of its two children's long edges (sample indices).
+ * Per middle of a parent's long edge, children first: that edge's ends, the
+ * middle, and the middles of the long edges of the children of the one or two
+ * triangles that share it (sample indices). The smallest triangles' middles
+ * are the samples with one odd coordinate, their edge along the odd axis.
  */
-function errorTable(coords: Uint16Array): Int32Array {
-  const table = new Int32Array(TRIANGLES * 5);
-  for (let i = TRIANGLES - 1, o = 0; i >= 0; i--, o += 5) {
+function parentTable(coords: Uint16Array): Uint16Array {
+  const entries: number[] = [];
+  const at = new Map<number, number>();
+  for (let i = PARENTS - 1; i >= 0; i--) {
     const k = i * 4;
     const ax = coords[k], ay = coords[k + 1], bx = coords[k + 2], by = coords[k + 3];
     const mx = (ax + bx) >> 1;
     const my = (ay + by) >> 1;
     const cx = mx + my - ay;
     const cy = my + ax - mx;
-    table[o] = ay * S + ax;
-    table[o + 1] = by * S + bx;
-    table[o + 2] = my * S + mx;
-    table[o + 3] = ((ay + cy) >> 1) * S + ((ax + cx) >> 1);
-    table[o + 4] = ((by + cy) >> 1) * S + ((bx + cx) >> 1);
+    const m = my * S + mx;
+    const left = ((ay + cy) >> 1) * S + ((ax + cx) >> 1);
+    const right = ((by + cy) >> 1) * S + ((bx + cx) >> 1);
+    const o = at.get(m);
+    if (o === undefined) {
+      at.set(m, entries.length);
+      entries.push(ay * S + ax, by * S + bx, m, left, right, left, right);
+    } else {
+      entries[o + 5] = left;
+      entries[o + 6] = right;
+    }
   }
-  return table;
+  return Uint16Array.from(entries);
 }
 
 // The traversal's tree in heap order: triangle id's children are 2 id (met
 // first) and 2 id + 1; ids 2 and 3 are the tile's two halves, 3 met second.
-// Per id: its corners a, b, c and the middle of its long edge a-b (sample indices).
+// Per id: its corners a, b, c and the middle of its long edge a-b (sample
+// indices); a leaf's middle is NO_SPLIT, whose error is below any maximum, so
+// the traversal tests one error and no leaf bound.
 const IDS = 2 * (TRIANGLES + 2);
+const NO_SPLIT = S * S;
 const cornerA = new Int32Array(IDS);
 const cornerB = new Int32Array(IDS);
 const cornerC = new Int32Array(IDS);
-const middle = new Int32Array(IDS);
-let firstLeaf = IDS;
+const middle = new Int32Array(IDS).fill(NO_SPLIT);
+// ids from here on split into two leaves, which the traversal meets at once
+const LAST_PARENTS = IDS >> 2;
 (function build(): void {
   const at: number[] = [2, 0, 0, MAX, MAX, MAX, 0, 3, MAX, MAX, 0, 0, 0, MAX];
   while (at.length > 0) {
@@ -77,23 +90,21 @@ let firstLeaf = IDS;
     cornerA[id] = ay * S + ax;
     cornerB[id] = by * S + bx;
     cornerC[id] = cy * S + cx;
-    middle[id] = my * S + mx;
     if (Math.abs(ax - cx) + Math.abs(ay - cy) > 1) {
+      middle[id] = my * S + mx;
       at.push(2 * id, cx, cy, ax, ay, mx, my, 2 * id + 1, bx, by, cx, cy, mx, my);
-    } else if (id < firstLeaf) {
-      firstLeaf = id;
     }
   }
 })();
 
 export class RtinMesher {
-  readonly #table = errorTable(triangleCoords());
-  readonly #errors = new Float32Array(S * S);
+  readonly #parents = parentTable(triangleCoords());
+  readonly #errors = new Float32Array(NO_SPLIT + 1).fill(-Infinity, NO_SPLIT);
   /** sample index -> vertex number + 1 of the last mesh; 0 where the sample is not a vertex */
   readonly vertexOf = new Int32Array(S * S);
   /** sample index of each vertex of the last mesh */
   readonly vertexSample = new Int32Array(S * S);
-  /** vertex triples of the last mesh, in the mesher's winding */
+  /** vertex triples of the last mesh, a, c, b: rows run north, which is scene −z, so they face up */
   readonly triangles = new Uint32Array(MAX * MAX * 2 * 3);
   vertexCount = 0;
   triangleCount = 0;
@@ -101,22 +112,27 @@ export class RtinMesher {
 
   /** Errors of every triangle of a tile's heights, children before parents. */
   prepare(heights: Float32Array): void {
-    const table = this.#table;
-    const errors = this.#errors.fill(0);
-    const leaves = (TRIANGLES - PARENTS) * 5;
-    for (let o = 0; o < leaves; o += 5) {
-      const m = table[o + 2];
-      const e = Math.abs((heights[table[o]] + heights[table[o + 1]]) / 2 - heights[m]);
-      if (e > errors[m]) errors[m] = e;
+    const errors = this.#errors;
+    for (let j = 0; j < S; j++) {
+      // even rows: middles at odd columns between their row neighbours; odd rows: at even columns between the rows
+      const odd = j & 1;
+      const step = odd ? S : 1;
+      for (let k = j * S + 1 - odd, end = j * S + S; k < end; k += 2) {
+        errors[k] = Math.abs((heights[k - step] + heights[k + step]) / 2 - heights[k]);
+      }
     }
-    for (let o = leaves; o < TRIANGLES * 5; o += 5) {
+    const table = this.#parents;
+    for (let o = 0; o < table.length; o += 7) {
       const m = table[o + 2];
       let e = Math.abs((heights[table[o]] + heights[table[o + 1]]) / 2 - heights[m]);
-      const left = errors[table[o + 3]];
-      const right = errors[table[o + 4]];
-      if (errors[m] > e) e = errors[m];
-      if (left > e) e = left;
-      if (right > e) e = right;
+      const c1 = errors[table[o + 3]];
+      const c2 = errors[table[o + 4]];
+      const c3 = errors[table[o + 5]];
+      const c4 = errors[table[o + 6]];
+      if (c1 > e) e = c1;
+      if (c2 > e) e = c2;
+      if (c3 > e) e = c3;
+      if (c4 > e) e = c4;
       errors[m] = e;
     }
   }
@@ -135,21 +151,29 @@ export class RtinMesher {
     stack[top++] = 2;
     while (top > 0) {
       const id = stack[--top];
-      if (id < firstLeaf && errors[middle[id]] > maxError) {
-        // the second child goes under the first, so the first is met first
-        stack[top++] = 2 * id + 1;
-        stack[top++] = 2 * id;
-        continue;
+      let first = id;
+      let last = id;
+      if (errors[middle[id]] > maxError) {
+        if (id < LAST_PARENTS) {
+          // the second child goes under the first, so the first is met first
+          stack[top++] = 2 * id + 1;
+          stack[top++] = 2 * id;
+          continue;
+        }
+        first = 2 * id;
+        last = first + 1;
       }
-      const a = cornerA[id];
-      const b = cornerB[id];
-      const c = cornerC[id];
-      if (vertexOf[a] === 0) { vertexSample[vertices] = a; vertexOf[a] = ++vertices; }
-      if (vertexOf[b] === 0) { vertexSample[vertices] = b; vertexOf[b] = ++vertices; }
-      if (vertexOf[c] === 0) { vertexSample[vertices] = c; vertexOf[c] = ++vertices; }
-      triangles[t++] = vertexOf[a] - 1;
-      triangles[t++] = vertexOf[b] - 1;
-      triangles[t++] = vertexOf[c] - 1;
+      for (let leaf = first; leaf <= last; leaf++) {
+        const a = cornerA[leaf];
+        const b = cornerB[leaf];
+        const c = cornerC[leaf];
+        if (vertexOf[a] === 0) { vertexSample[vertices] = a; vertexOf[a] = ++vertices; }
+        if (vertexOf[b] === 0) { vertexSample[vertices] = b; vertexOf[b] = ++vertices; }
+        if (vertexOf[c] === 0) { vertexSample[vertices] = c; vertexOf[c] = ++vertices; }
+        triangles[t++] = vertexOf[a] - 1;
+        triangles[t++] = vertexOf[c] - 1;
+        triangles[t++] = vertexOf[b] - 1;
+      }
     }
     this.vertexCount = vertices;
     this.triangleCount = t / 3;
