@@ -70,15 +70,14 @@ function parentTable(coords: Uint16Array): Uint16Array {
 
 // The traversal's tree in heap order: triangle id's children are 2 id (met
 // first) and 2 id + 1; ids 2 and 3 are the tile's two halves, 3 met second.
-// Per id: its corners a, b, c and the middle of its long edge a-b (sample
-// indices); a leaf's middle is NO_SPLIT, whose error is below any maximum, so
-// the traversal tests one error and no leaf bound.
+// Per id, side by side so one cache line holds a node and its sibling: the
+// middle of its long edge a-b and its corners a, b, c (sample indices). A
+// leaf's middle is NO_SPLIT, whose error is below any maximum, so the
+// traversal tests one error and no leaf bound.
 const IDS = 2 * (TRIANGLES + 2);
 const NO_SPLIT = S * S;
-const cornerA = new Int32Array(IDS);
-const cornerB = new Int32Array(IDS);
-const cornerC = new Int32Array(IDS);
-const middle = new Int32Array(IDS).fill(NO_SPLIT);
+const MIDDLE = 0, A = 1, B = 2, C = 3;
+const node = new Uint16Array(4 * IDS);
 // ids from here on split into two leaves, which the traversal meets at once
 const LAST_PARENTS = IDS >> 2;
 (function build(): void {
@@ -87,11 +86,12 @@ const LAST_PARENTS = IDS >> 2;
     const [id, ax, ay, bx, by, cx, cy] = at.splice(at.length - 7, 7);
     const mx = (ax + bx) >> 1;
     const my = (ay + by) >> 1;
-    cornerA[id] = ay * S + ax;
-    cornerB[id] = by * S + bx;
-    cornerC[id] = cy * S + cx;
+    node[4 * id + A] = ay * S + ax;
+    node[4 * id + B] = by * S + bx;
+    node[4 * id + C] = cy * S + cx;
+    node[4 * id + MIDDLE] = NO_SPLIT;
     if (Math.abs(ax - cx) + Math.abs(ay - cy) > 1) {
-      middle[id] = my * S + mx;
+      node[4 * id + MIDDLE] = my * S + mx;
       at.push(2 * id, cx, cy, ax, ay, mx, my, 2 * id + 1, bx, by, cx, cy, mx, my);
     }
   }
@@ -153,7 +153,7 @@ export class RtinMesher {
       const id = stack[--top];
       let first = id;
       let last = id;
-      if (errors[middle[id]] > maxError) {
+      if (errors[node[4 * id + MIDDLE]] > maxError) {
         if (id < LAST_PARENTS) {
           // the second child goes under the first, so the first is met first
           stack[top++] = 2 * id + 1;
@@ -164,9 +164,9 @@ export class RtinMesher {
         last = first + 1;
       }
       for (let leaf = first; leaf <= last; leaf++) {
-        const a = cornerA[leaf];
-        const b = cornerB[leaf];
-        const c = cornerC[leaf];
+        const a = node[4 * leaf + A];
+        const b = node[4 * leaf + B];
+        const c = node[4 * leaf + C];
         if (vertexOf[a] === 0) { vertexSample[vertices] = a; vertexOf[a] = ++vertices; }
         if (vertexOf[b] === 0) { vertexSample[vertices] = b; vertexOf[b] = ++vertices; }
         if (vertexOf[c] === 0) { vertexSample[vertices] = c; vertexOf[c] = ++vertices; }
