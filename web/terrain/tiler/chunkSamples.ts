@@ -21,7 +21,6 @@ export class ChunkSamples {
    */
   positions: Float32Array = new Float32Array(S * S * 3);
   readonly heights = new Float32Array(S * S);
-  readonly valid = new Uint8Array(S * S);
   readonly fade = new Float32Array(S * S);
   readonly bounds: SampleBounds = { x0: 0, y0: 0, z0: 0, x1: 0, y1: 0, z1: 0 };
   validCount = 0;
@@ -44,7 +43,6 @@ export class ChunkSamples {
     const cols = Math.min(S, width - col0);
     const p = positions;
     const heights = this.heights;
-    const valid = this.valid;
     this.positions = p;
     let count = 0;
     let x0 = Infinity, y0 = Infinity, z0 = Infinity;
@@ -62,12 +60,9 @@ export class ChunkSamples {
         heights[k] = y;
         // NaN fails every comparison, so no-data leaves the y bounds alone
         if (y === y) {
-          valid[k] = 1;
           count++;
           if (y < y0) y0 = y;
           if (y > y1) y1 = y;
-        } else {
-          valid[k] = 0;
         }
         if (x < x0) x0 = x;
         if (x > x1) x1 = x;
@@ -78,9 +73,9 @@ export class ChunkSamples {
         p[3 * k] = p[3 * k - 3];
         p[3 * k + 1] = p[3 * k - 2];
         p[3 * k + 2] = p[3 * k - 1];
-        heights[k] = heights[k - 1];
-        valid[k] = valid[k - 1];
-        count += valid[k];
+        const y = heights[k - 1];
+        heights[k] = y;
+        if (y === y) count++;
       }
     }
     this.validCount = count;
@@ -122,7 +117,7 @@ export class ChunkSamples {
     return true;
   }
 
-  /** Breadth-first 4-neighbour distance from the no-data samples, on the mask taken before filling. */
+  /** Breadth-first 4-neighbour distance from the no-data samples; before the holes are filled. */
   edgeFade(): void {
     const total = S * S;
     const fade = this.fade;
@@ -130,10 +125,12 @@ export class ChunkSamples {
     if (this.validCount === total) return;
     const distance = this.#distance.fill(-1);
     const queue = this.#queue;
+    const heights = this.heights;
     let head = 0;
     let tail = 0;
     for (let k = 0; k < total; k++) {
-      if (!this.valid[k]) {
+      // heights are still unfilled here: no-data is NaN
+      if (heights[k] !== heights[k]) {
         distance[k] = 0;
         queue[tail++] = k;
       }
