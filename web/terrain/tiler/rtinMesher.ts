@@ -167,12 +167,16 @@ export class RtinMesher {
         const a = node[4 * leaf + A];
         const b = node[4 * leaf + B];
         const c = node[4 * leaf + C];
-        if (vertexOf[a] === 0) { vertexSample[vertices] = a; vertexOf[a] = ++vertices; }
-        if (vertexOf[b] === 0) { vertexSample[vertices] = b; vertexOf[b] = ++vertices; }
-        if (vertexOf[c] === 0) { vertexSample[vertices] = c; vertexOf[c] = ++vertices; }
-        triangles[t++] = vertexOf[a] - 1;
-        triangles[t++] = vertexOf[c] - 1;
-        triangles[t++] = vertexOf[b] - 1;
+        let va = vertexOf[a];
+        if (va === 0) { vertexSample[vertices] = a; vertexOf[a] = va = ++vertices; }
+        let vb = vertexOf[b];
+        if (vb === 0) { vertexSample[vertices] = b; vertexOf[b] = vb = ++vertices; }
+        let vc = vertexOf[c];
+        if (vc === 0) { vertexSample[vertices] = c; vertexOf[c] = vc = ++vertices; }
+        triangles[t] = va - 1;
+        triangles[t + 1] = vc - 1;
+        triangles[t + 2] = vb - 1;
+        t += 3;
       }
     }
     this.vertexCount = vertices;
