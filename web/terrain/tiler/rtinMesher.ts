@@ -68,33 +68,35 @@ function parentTable(coords: Uint16Array): Uint16Array {
   return Uint16Array.from(entries);
 }
 
-// The traversal's tree in heap order: triangle id's children are 2 id (met
-// first) and 2 id + 1; ids 2 and 3 are the tile's two halves, 3 met second.
-// Per id, side by side so one cache line holds a node and its sibling: the
-// middle of its long edge a-b and its corners a, b, c (sample indices). A
-// leaf's middle is NO_SPLIT, whose error is below any maximum, so the
-// traversal tests one error and no leaf bound.
-const IDS = 2 * (TRIANGLES + 2);
+// The traversal's tree in depth-first order, first child first (the tile's
+// two halves, then each triangle's children across its long edge's middle):
+// the walk reads it front to back, one node after another, and jumps past a
+// subtree it keeps whole. Per node: the middle of its long edge a-b, its
+// corners a, b, c (sample indices) and the node after its subtree. A leaf's
+// middle is NO_SPLIT, whose error is below any maximum.
 const NO_SPLIT = S * S;
-const MIDDLE = 0, A = 1, B = 2, C = 3;
-const node = new Uint16Array(4 * IDS);
-// ids from here on split into two leaves, which the traversal meets at once
-const LAST_PARENTS = IDS >> 2;
+const MIDDLE = 0, A = 1, B = 2, C = 3, AFTER = 4, STRIDE = 5;
+const NODES = 2 * (TRIANGLES + 2) - 2;
+const tree = new Uint16Array(STRIDE * NODES);
 (function build(): void {
-  const at: number[] = [2, 0, 0, MAX, MAX, MAX, 0, 3, MAX, MAX, 0, 0, 0, MAX];
-  while (at.length > 0) {
-    const [id, ax, ay, bx, by, cx, cy] = at.splice(at.length - 7, 7);
+  let next = 0;
+  const add = (ax: number, ay: number, bx: number, by: number, cx: number, cy: number): void => {
+    const o = STRIDE * next++;
     const mx = (ax + bx) >> 1;
     const my = (ay + by) >> 1;
-    node[4 * id + A] = ay * S + ax;
-    node[4 * id + B] = by * S + bx;
-    node[4 * id + C] = cy * S + cx;
-    node[4 * id + MIDDLE] = NO_SPLIT;
+    tree[o + A] = ay * S + ax;
+    tree[o + B] = by * S + bx;
+    tree[o + C] = cy * S + cx;
+    tree[o + MIDDLE] = NO_SPLIT;
     if (Math.abs(ax - cx) + Math.abs(ay - cy) > 1) {
-      node[4 * id + MIDDLE] = my * S + mx;
-      at.push(2 * id, cx, cy, ax, ay, mx, my, 2 * id + 1, bx, by, cx, cy, mx, my);
+      tree[o + MIDDLE] = my * S + mx;
+      add(cx, cy, ax, ay, mx, my);
+      add(bx, by, cx, cy, mx, my);
     }
-  }
+    tree[o + AFTER] = next;
+  };
+  add(0, 0, MAX, MAX, MAX, 0);
+  add(MAX, MAX, 0, 0, 0, MAX);
 })();
 
 export class RtinMesher {
@@ -108,7 +110,6 @@ export class RtinMesher {
   readonly triangles = new Uint32Array(MAX * MAX * 2 * 3);
   vertexCount = 0;
   triangleCount = 0;
-  readonly #stack = new Int32Array(64);
 
   /** Errors of every triangle of a tile's heights, children before parents. */
   prepare(heights: Float32Array): void {
@@ -143,41 +144,27 @@ export class RtinMesher {
     const vertexOf = this.vertexOf.fill(0);
     const vertexSample = this.vertexSample;
     const triangles = this.triangles;
-    const stack = this.#stack;
     let vertices = 0;
     let t = 0;
-    let top = 0;
-    stack[top++] = 3;
-    stack[top++] = 2;
-    while (top > 0) {
-      const id = stack[--top];
-      let first = id;
-      let last = id;
-      if (errors[node[4 * id + MIDDLE]] > maxError) {
-        if (id < LAST_PARENTS) {
-          // the second child goes under the first, so the first is met first
-          stack[top++] = 2 * id + 1;
-          stack[top++] = 2 * id;
-          continue;
-        }
-        first = 2 * id;
-        last = first + 1;
+    for (let o = 0; o < STRIDE * NODES; ) {
+      if (errors[tree[o + MIDDLE]] > maxError) {
+        o += STRIDE;
+        continue;
       }
-      for (let leaf = first; leaf <= last; leaf++) {
-        const a = node[4 * leaf + A];
-        const b = node[4 * leaf + B];
-        const c = node[4 * leaf + C];
-        let va = vertexOf[a];
-        if (va === 0) { vertexSample[vertices] = a; vertexOf[a] = va = ++vertices; }
-        let vb = vertexOf[b];
-        if (vb === 0) { vertexSample[vertices] = b; vertexOf[b] = vb = ++vertices; }
-        let vc = vertexOf[c];
-        if (vc === 0) { vertexSample[vertices] = c; vertexOf[c] = vc = ++vertices; }
-        triangles[t] = va - 1;
-        triangles[t + 1] = vc - 1;
-        triangles[t + 2] = vb - 1;
-        t += 3;
-      }
+      const a = tree[o + A];
+      const b = tree[o + B];
+      const c = tree[o + C];
+      let va = vertexOf[a];
+      if (va === 0) { vertexSample[vertices] = a; vertexOf[a] = va = ++vertices; }
+      let vb = vertexOf[b];
+      if (vb === 0) { vertexSample[vertices] = b; vertexOf[b] = vb = ++vertices; }
+      let vc = vertexOf[c];
+      if (vc === 0) { vertexSample[vertices] = c; vertexOf[c] = vc = ++vertices; }
+      triangles[t] = va - 1;
+      triangles[t + 1] = vc - 1;
+      triangles[t + 2] = vb - 1;
+      t += 3;
+      o = STRIDE * tree[o + AFTER];
     }
     this.vertexCount = vertices;
     this.triangleCount = t / 3;
