@@ -37,14 +37,21 @@ function triangleCoords(): Uint16Array {
   return coords;
 }
 
+const BLOCKS = MAX / 2;
+
 /**
  * Per middle of a parent's long edge, children first: that edge's ends, the
  * middle, and the middles of the long edges of the children of the one or two
- * triangles that share it (sample indices). The smallest triangles' middles
- * are the samples with one odd coordinate, their edge along the odd axis.
+ * triangles that share it (sample indices). Left out, as the errors walk them
+ * in grid order: the smallest triangles' middles (the samples with one odd
+ * coordinate, their edge along the odd axis) and the next smallest ones (both
+ * coordinates odd, the edge a diagonal of a 2 x 2 block, the children's
+ * middles the four next to it), whose diagonals are kept per block as the
+ * step from the middle to one end.
  */
-function parentTable(coords: Uint16Array): Uint16Array {
+function parentTable(coords: Uint16Array): { parents: Uint16Array; diagonals: Int16Array } {
   const entries: number[] = [];
+  const diagonals = new Int16Array(BLOCKS * BLOCKS);
   const at = new Map<number, number>();
   for (let i = PARENTS - 1; i >= 0; i--) {
     const k = i * 4;
@@ -54,6 +61,10 @@ function parentTable(coords: Uint16Array): Uint16Array {
     const cx = mx + my - ay;
     const cy = my + ax - mx;
     const m = my * S + mx;
+    if (mx & my & 1) {
+      diagonals[(my >> 1) * BLOCKS + (mx >> 1)] = m - (ay * S + ax);
+      continue;
+    }
     const left = ((ay + cy) >> 1) * S + ((ax + cx) >> 1);
     const right = ((by + cy) >> 1) * S + ((bx + cx) >> 1);
     const o = at.get(m);
@@ -65,7 +76,7 @@ function parentTable(coords: Uint16Array): Uint16Array {
       entries[o + 6] = right;
     }
   }
-  return Uint16Array.from(entries);
+  return { parents: Uint16Array.from(entries), diagonals };
 }
 
 // The traversal's tree in depth-first order, first child first (the tile's
@@ -100,7 +111,7 @@ const tree = new Uint16Array(STRIDE * NODES);
 })();
 
 export class RtinMesher {
-  readonly #parents = parentTable(triangleCoords());
+  readonly #table = parentTable(triangleCoords());
   readonly #errors = new Float32Array(NO_SPLIT + 1).fill(-Infinity, NO_SPLIT);
   /** sample index -> vertex number + 1 of the last mesh; 0 where the sample is not a vertex */
   readonly vertexOf = new Int32Array(S * S);
@@ -122,7 +133,23 @@ export class RtinMesher {
         errors[k] = Math.abs((heights[k - step] + heights[k + step]) / 2 - heights[k]);
       }
     }
-    const table = this.#parents;
+    const diagonals = this.#table.diagonals;
+    for (let j = 1, block = 0; j < S; j += 2) {
+      for (let k = j * S + 1, end = j * S + S; k < end; k += 2, block++) {
+        const d = diagonals[block];
+        let e = Math.abs((heights[k - d] + heights[k + d]) / 2 - heights[k]);
+        const c1 = errors[k - 1];
+        const c2 = errors[k + 1];
+        const c3 = errors[k - S];
+        const c4 = errors[k + S];
+        if (c1 > e) e = c1;
+        if (c2 > e) e = c2;
+        if (c3 > e) e = c3;
+        if (c4 > e) e = c4;
+        errors[k] = e;
+      }
+    }
+    const table = this.#table.parents;
     for (let o = 0; o < table.length; o += 7) {
       const m = table[o + 2];
       let e = Math.abs((heights[table[o]] + heights[table[o + 1]]) / 2 - heights[m]);
