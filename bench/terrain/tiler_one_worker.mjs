@@ -6,7 +6,9 @@
 // are dropped once made, as the import worker transfers them away. Then the
 // one-thread tiler's peak memory above the grid, and the bytes per cell of
 // what the page would hold, per level.
-// Run: node --expose-gc bench/terrain/tiler_one_worker.mjs [runs] [size]
+// Run: node --expose-gc bench/terrain/tiler_one_worker.mjs [runs] [size] [--baseline=DIR] [--one-thread]
+// --baseline=DIR adds DIR's one-thread tiler (another checkout) as a contender;
+// --one-thread leaves the tile workers out.
 import { mkdtempSync, rmSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -17,15 +19,25 @@ import { build } from 'vite';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const tmp = mkdtempSync(path.join(os.tmpdir(), 'velmora-tiler-bench-'));
 process.on('exit', () => rmSync(tmp, { recursive: true, force: true }));
-await build({
-  configFile: false,
-  logLevel: 'silent',
-  build: { outDir: tmp, lib: { entry: path.join(here, 'tiler_entry.ts'), formats: ['es'], fileName: 'tiler' }, minify: false },
-});
-const t = await import(path.join(tmp, 'tiler.js'));
+async function buildTiler(entry, outDir) {
+  await build({
+    configFile: false,
+    logLevel: 'silent',
+    build: { outDir, lib: { entry, formats: ['es'], fileName: 'tiler' }, minify: false },
+  });
+  return import(path.join(outDir, 'tiler.js'));
+}
+const t = await buildTiler(path.join(here, 'tiler_entry.ts'), tmp);
 
-const runs = Number(process.argv[2] ?? 5);
-const n = Number(process.argv[3] ?? 4000);
+const flags = process.argv.slice(2).filter((a) => a.startsWith('--'));
+const [runsArg, sizeArg] = process.argv.slice(2).filter((a) => !a.startsWith('--'));
+const baselineDir = flags.find((f) => f.startsWith('--baseline='))?.slice('--baseline='.length);
+const oneThread = flags.includes('--one-thread');
+const baseline = baselineDir
+  ? await buildTiler(path.resolve(baselineDir, 'bench/terrain/tiler_entry.ts'), path.join(tmp, 'baseline'))
+  : null;
+const runs = Number(runsArg ?? 5);
+const n = Number(sizeArg ?? 4000);
 const grid = t.seamountGrid(n);
 const cells = (n - 1) * (n - 1);
 const LEVELS = [0, 1, 4, 12, 40];
@@ -96,8 +108,13 @@ async function prepareStartedWorkers() {
 
 const contenders = [
   ['ours, 1 thread', () => tileWith(t.tileElevationGrid)],
-  [`ours, ${workers} workers`, () => tileInWorkers()],
-  [`ours, ${workers} started`, () => tileInWorkers(prestarted), prepareStartedWorkers],
+  ...(baseline ? [['baseline, 1 thread', () => tileWith(baseline.tileElevationGrid)]] : []),
+  ...(oneThread
+    ? []
+    : [
+        [`ours, ${workers} workers`, () => tileInWorkers()],
+        [`ours, ${workers} started`, () => tileInWorkers(prestarted), prepareStartedWorkers],
+      ]),
   ['before', () => tileWith(t.referenceTileElevationGrid)],
   ['raw martini', rawMartini],
 ];

@@ -3,42 +3,85 @@ import type { PlacedRows } from './placeGrid';
 
 const S = CHUNK_GRID_SIZE;
 
+/** Lowest and highest scene x, y, z of a tile's samples (y of the valid ones). */
+export interface SampleBounds {
+  x0: number;
+  y0: number;
+  z0: number;
+  x1: number;
+  y1: number;
+  z1: number;
+}
+
 /** One tile's 65 x 65 working set, reused from tile to tile. */
 export class ChunkSamples {
-  /** scene x, y, z per sample; y is NaN at no-data samples until they are filled */
-  readonly positions = new Float32Array(S * S * 3);
+  /**
+   * scene x, y, z per sample; y is NaN at no-data samples until they are
+   * filled. The tile's exact level positions, written in place.
+   */
+  positions: Float32Array = new Float32Array(S * S * 3);
   readonly heights = new Float32Array(S * S);
-  readonly valid = new Uint8Array(S * S);
   readonly fade = new Float32Array(S * S);
+  readonly bounds: SampleBounds = { x0: 0, y0: 0, z0: 0, x1: 0, y1: 0, z1: 0 };
   validCount = 0;
   #queue = new Int32Array(S * S);
   #distance = new Int32Array(S * S);
 
+  /** Whether every sample holds data: then the tile fades nowhere. */
+  get complete(): boolean {
+    return this.validCount === S * S;
+  }
+
   /**
-   * Copies tile (cx, cy) from placed rows (scene x, y, z per node, y NaN at
-   * no-data) holding grid rows rowStart onwards; past the grid's last column
-   * or row the last one repeats.
+   * Copies tile (cx, cy) into the first 65 x 65 x 3 of positions from placed
+   * rows (scene x, y, z per node, y NaN at no-data) holding grid rows rowStart
+   * onwards; past the grid's last column or row the last one repeats.
    */
-  extract(band: PlacedRows, cx: number, cy: number): void {
+  extract(band: PlacedRows, cx: number, cy: number, positions: Float32Array): void {
     const { xyz, width, height, rowStart } = band;
     const col0 = cx * (S - 1);
     const cols = Math.min(S, width - col0);
-    const p = this.positions;
+    const p = positions;
+    const heights = this.heights;
+    this.positions = p;
+    let count = 0;
+    let x0 = Infinity, y0 = Infinity, z0 = Infinity;
+    let x1 = -Infinity, y1 = -Infinity, z1 = -Infinity;
     for (let j = 0; j < S; j++) {
       const row = Math.min(cy * (S - 1) + j, height - 1) - rowStart;
-      const from = 3 * (row * width + col0);
-      p.set(xyz.subarray(from, from + 3 * cols), 3 * j * S);
-      for (let i = cols; i < S; i++) p.copyWithin(3 * (j * S + i), 3 * (j * S + cols - 1), 3 * (j * S + cols));
-    }
-    let count = 0;
-    for (let k = 0; k < S * S; k++) {
-      const y = p[3 * k + 1];
-      this.heights[k] = y;
-      const ok = y === y;
-      this.valid[k] = ok ? 1 : 0;
-      if (ok) count++;
+      let from = 3 * (row * width + col0);
+      let k = j * S;
+      // a repeated last column changes no bound, so the bounds skip it
+      for (let i = 0; i < cols; i++, k++, from += 3) {
+        const x = xyz[from], y = xyz[from + 1], z = xyz[from + 2];
+        p[3 * k] = x;
+        p[3 * k + 1] = y;
+        p[3 * k + 2] = z;
+        heights[k] = y;
+        // NaN fails every comparison, so no-data leaves the y bounds alone
+        if (y === y) {
+          count++;
+          if (y < y0) y0 = y;
+          if (y > y1) y1 = y;
+        }
+        if (x < x0) x0 = x;
+        if (x > x1) x1 = x;
+        if (z < z0) z0 = z;
+        if (z > z1) z1 = z;
+      }
+      for (let i = cols; i < S; i++, k++) {
+        p[3 * k] = p[3 * k - 3];
+        p[3 * k + 1] = p[3 * k - 2];
+        p[3 * k + 2] = p[3 * k - 1];
+        const y = heights[k - 1];
+        heights[k] = y;
+        if (y === y) count++;
+      }
     }
     this.validCount = count;
+    const b = this.bounds;
+    b.x0 = x0; b.y0 = y0; b.z0 = z0;
+    b.x1 = x1; b.y1 = y1; b.z1 = z1;
   }
 
   /**
@@ -74,20 +117,20 @@ export class ChunkSamples {
     return true;
   }
 
-  /** Breadth-first 4-neighbour distance from the no-data samples, on the mask taken before filling. */
+  /** Breadth-first 4-neighbour distance from the no-data samples; before the holes are filled. */
   edgeFade(): void {
     const total = S * S;
     const fade = this.fade;
-    if (this.validCount === total) {
-      fade.fill(1);
-      return;
-    }
+    // a complete tile's levels share one all-ones fade, so its own is never read
+    if (this.validCount === total) return;
     const distance = this.#distance.fill(-1);
     const queue = this.#queue;
+    const heights = this.heights;
     let head = 0;
     let tail = 0;
     for (let k = 0; k < total; k++) {
-      if (!this.valid[k]) {
+      // heights are still unfilled here: no-data is NaN
+      if (heights[k] !== heights[k]) {
         distance[k] = 0;
         queue[tail++] = k;
       }

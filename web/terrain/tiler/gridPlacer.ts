@@ -85,6 +85,52 @@ export class GridPlacer {
   }
 
   /**
+   * The height (scene y) of every node, NaN at no-data, by the same arithmetic
+   * as a full placement, so a later placement of rows gives the same y.
+   */
+  placeHeights(elevations: Float32Array, heights: Float32Array): PlacedRange {
+    const range = { count: 0, min: Infinity, max: -Infinity };
+    const width = this.#cosLon.length;
+    for (let r = 0; r < this.#n.length; r++) this.#rowHeights(r, r * width, elevations, heights, range);
+    return range;
+  }
+
+  #rowHeights(r: number, at: number, elevations: Float32Array, heights: Float32Array, range: PlacedRange): void {
+    const cosLon = this.#cosLon;
+    const sinLon = this.#sinLon;
+    const width = cosLon.length;
+    const b = this.#basis;
+    const u0 = b[6], u1 = b[7], u2 = b[8];
+    const ox = this.#o.x, oy = this.#o.y, oz = this.#o.z;
+    const n = this.#n[r];
+    const cosLat = this.#cosLat[r];
+    const sinLat = this.#sinLat[r];
+    const polar = n * (1 - WGS84_E2);
+    let count = 0;
+    let min = range.min;
+    let max = range.max;
+    for (let c = 0, i = at; c < width; c++, i++) {
+      const e = elevations[i];
+      if (e !== e) {
+        heights[i] = NaN;
+        continue;
+      }
+      const rr = (n + e) * cosLat;
+      const dx = rr * cosLon[c] - ox;
+      const dy = rr * sinLon[c] - oy;
+      const dz = (polar + e) * sinLat - oz;
+      const y = dx * u0 + dy * u1 + dz * u2;
+      heights[i] = y;
+      count++;
+      if (y < min) min = y;
+      if (y > max) max = y;
+    }
+    range.count += count;
+    range.min = min;
+    range.max = max;
+  }
+
+  /**
    * Places grid rows [first, end) the same way; elevations, xyz and heights
    * hold grid rows from rowStart on. Adds the rows' valid nodes to range.
    */

@@ -57,29 +57,56 @@ function collectBorders(vertexOf: Int32Array, base: number): number {
   return skirts;
 }
 
-/** Writes the skirt vertices after the base ones, each below and inside its border vertex. */
-function addSkirtVertices(lod: TerrainLod, vertexOf: Int32Array, skirts: number, depth: number, basis: SkirtBasis): void {
+/**
+ * How far each border sample's skirt vertex sits inside it in scene x and z
+ * (0 elsewhere): the same for every tile of a grid.
+ */
+export interface SkirtInsets {
+  x: Float64Array;
+  z: Float64Array;
+}
+
+export function skirtInsets(basis: SkirtBasis): SkirtInsets {
+  const x = new Float64Array(S * S);
+  const z = new Float64Array(S * S);
+  for (let side = 0; side < 4; side++) {
+    for (let i = 0; i < S; i++) {
+      const k = borderSample[side * S + i];
+      const col = k % S;
+      const row = (k - col) / S;
+      let mx = 0;
+      let mz = 0;
+      if (col === 0) { mx += basis.colX; mz += basis.colZ; }
+      if (col === LAST) { mx -= basis.colX; mz -= basis.colZ; }
+      if (row === 0) { mx += basis.rowX; mz += basis.rowZ; }
+      if (row === LAST) { mx -= basis.rowX; mz -= basis.rowZ; }
+      const length = Math.hypot(mx, mz);
+      const scale = length < 1e-9 ? 0 : basis.inset / length;
+      x[k] = mx * scale;
+      z[k] = mz * scale;
+    }
+  }
+  return { x, z };
+}
+
+/**
+ * Writes the skirt vertices after the base ones, each below and inside its
+ * border vertex; their fade too unless the level shares an all-ones one.
+ */
+function addSkirtVertices(lod: TerrainLod, vertexOf: Int32Array, skirts: number, depth: number, insets: SkirtInsets, ownFade: boolean): void {
   const { positions, elevations, edgeFade } = lod;
   const base = lod.baseVertexCount;
+  const insetX = insets.x;
+  const insetZ = insets.z;
   for (let s = 0; s < skirts; s++) {
     const k = skirtSample[s];
     const v = vertexOf[k] - 1;
-    const col = k % S;
-    const row = (k - col) / S;
-    let mx = 0;
-    let mz = 0;
-    if (col === 0) { mx += basis.colX; mz += basis.colZ; }
-    if (col === LAST) { mx -= basis.colX; mz -= basis.colZ; }
-    if (row === 0) { mx += basis.rowX; mz += basis.rowZ; }
-    if (row === LAST) { mx -= basis.rowX; mz -= basis.rowZ; }
-    const length = Math.hypot(mx, mz);
-    const scale = length < 1e-9 ? 0 : basis.inset / length;
     const o = 3 * (base + s);
-    positions[o] = positions[3 * v] + mx * scale;
+    positions[o] = positions[3 * v] + insetX[k];
     positions[o + 1] = positions[3 * v + 1] - depth;
-    positions[o + 2] = positions[3 * v + 2] + mz * scale;
+    positions[o + 2] = positions[3 * v + 2] + insetZ[k];
     elevations[base + s] = elevations[v];
-    edgeFade[base + s] = edgeFade[v];
+    if (ownFade) edgeFade[base + s] = edgeFade[v];
   }
 }
 
@@ -104,7 +131,16 @@ function addSkirtTriangles(indices: Uint32Array, at: number, vertexOf: Int32Arra
   }
 }
 
-function allocate(baseVertices: number, baseTriangles: number, skirts: number): TerrainLod {
+/** What a level needs of its tile besides the mesher. */
+export interface LevelSource {
+  samples: ChunkSamples;
+  /** the all-ones fade a complete tile's levels share, or null when the tile fades */
+  sharedFade: ((vertices: number) => Float32Array) | null;
+  skirtDepth: number;
+  insets: SkirtInsets;
+}
+
+function allocate(baseVertices: number, baseTriangles: number, skirts: number, sharedFade: LevelSource['sharedFade']): TerrainLod {
   const segments = skirts; // a closed loop of border vertices has as many segments as vertices
   const vertexCount = baseVertices + skirts;
   const triangleCount = baseTriangles + 4 * segments;
@@ -112,7 +148,7 @@ function allocate(baseVertices: number, baseTriangles: number, skirts: number): 
     positions: new Float32Array(vertexCount * 3),
     indices: new Uint32Array(triangleCount * 3),
     elevations: new Float32Array(vertexCount),
-    edgeFade: new Float32Array(vertexCount),
+    edgeFade: sharedFade ? sharedFade(vertexCount) : new Float32Array(vertexCount),
     triangleCount,
     baseVertexCount: baseVertices,
     baseTriangleCount: baseTriangles,
@@ -120,14 +156,14 @@ function allocate(baseVertices: number, baseTriangles: number, skirts: number): 
 }
 
 /** One error level of a tile: the RTIN mesh at that error, then skirts hanging from its borders. */
-export function buildLodMesh(mesher: RtinMesher, maxError: number, samples: ChunkSamples, skirtDepth: number, basis: SkirtBasis): TerrainLod {
+export function buildLodMesh(mesher: RtinMesher, maxError: number, source: LevelSource): TerrainLod {
   mesher.mesh(maxError);
   const base = mesher.vertexCount;
   const skirts = collectBorders(mesher.vertexOf, base);
-  const lod = allocate(base, mesher.triangleCount, skirts);
+  const { samples, sharedFade } = source;
+  const lod = allocate(base, mesher.triangleCount, skirts, sharedFade);
   const { positions, elevations, edgeFade, indices } = lod;
   const xyz = samples.positions;
-  const fade = samples.fade;
   const sampleOf = mesher.vertexSample;
   for (let v = 0; v < base; v++) {
     const k = sampleOf[v];
@@ -136,16 +172,13 @@ export function buildLodMesh(mesher: RtinMesher, maxError: number, samples: Chun
     positions[3 * v + 1] = y;
     positions[3 * v + 2] = xyz[3 * k + 2];
     elevations[v] = y;
-    edgeFade[v] = fade[k];
   }
-  const triangles = mesher.triangles;
-  for (let t = 0; t < 3 * lod.baseTriangleCount; t += 3) {
-    // rows run north, which is scene −z: swapped, the triangles face up
-    indices[t] = triangles[t];
-    indices[t + 1] = triangles[t + 2];
-    indices[t + 2] = triangles[t + 1];
+  if (!sharedFade) {
+    const fade = samples.fade;
+    for (let v = 0; v < base; v++) edgeFade[v] = fade[sampleOf[v]];
   }
-  addSkirtVertices(lod, mesher.vertexOf, skirts, skirtDepth, basis);
+  indices.set(mesher.triangles.subarray(0, 3 * lod.baseTriangleCount));
+  addSkirtVertices(lod, mesher.vertexOf, skirts, source.skirtDepth, source.insets, !sharedFade);
   addSkirtTriangles(indices, 3 * lod.baseTriangleCount, mesher.vertexOf);
   return lod;
 }
@@ -153,6 +186,9 @@ export function buildLodMesh(mesher: RtinMesher, maxError: number, samples: Chun
 // every sample its own vertex, numbered in sample order
 const everySample = Int32Array.from({ length: S * S }, (_, k) => k + 1);
 let fullIndices: Uint32Array | null = null;
+
+/** Vertices of the exact level: every sample, then one skirt vertex per border sample. */
+export const EXACT_LEVEL_VERTICES = S * S + BORDER_SAMPLES;
 
 /**
  * The exact level's indices, skirts included: the same for every tile, so
@@ -171,33 +207,37 @@ function fullTemplate(mesher: RtinMesher): Uint32Array {
   const indices = new Uint32Array((triangles + 4 * skirts) * 3);
   const sample = mesher.vertexSample;
   const t3 = mesher.triangles;
-  for (let t = 0; t < 3 * triangles; t += 3) {
-    indices[t] = sample[t3[t]];
-    indices[t + 1] = sample[t3[t + 2]];
-    indices[t + 2] = sample[t3[t + 1]];
-  }
+  for (let t = 0; t < 3 * triangles; t++) indices[t] = sample[t3[t]];
   addSkirtTriangles(indices, 3 * triangles, everySample);
   fullIndices = indices;
   return indices;
 }
 
-/** The exact level: every sample of the tile at its height, then the skirts. */
-export function buildFullLodMesh(mesher: RtinMesher, samples: ChunkSamples, skirtDepth: number, basis: SkirtBasis): TerrainLod {
+/**
+ * The exact level: every sample of the tile at its height, then the skirts;
+ * its positions are the samples' own array, sized for the skirts as well.
+ */
+export function buildFullLodMesh(mesher: RtinMesher, source: LevelSource): TerrainLod {
   const template = fullTemplate(mesher);
   const base = S * S;
   const skirts = collectBorders(everySample, base);
+  const { samples, sharedFade } = source;
+  const positions = samples.positions;
   const vertexCount = base + skirts;
-  const positions = new Float32Array(vertexCount * 3);
-  positions.set(samples.positions);
   const elevations = new Float32Array(vertexCount);
-  for (let k = 0; k < base; k++) elevations[k] = positions[3 * k + 1];
-  const edgeFade = new Float32Array(vertexCount);
-  edgeFade.set(samples.fade);
+  elevations.set(samples.heights);
+  let edgeFade: Float32Array;
+  if (sharedFade) {
+    edgeFade = sharedFade(vertexCount);
+  } else {
+    edgeFade = new Float32Array(vertexCount);
+    edgeFade.set(samples.fade);
+  }
   const triangleCount = template.length / 3;
   const lod: TerrainLod = {
     positions, indices: template, elevations, edgeFade, triangleCount,
     baseVertexCount: base, baseTriangleCount: triangleCount - 4 * skirts,
   };
-  addSkirtVertices(lod, everySample, skirts, skirtDepth, basis);
+  addSkirtVertices(lod, everySample, skirts, source.skirtDepth, source.insets, !sharedFade);
   return lod;
 }

@@ -34,8 +34,9 @@ export interface TileSettings {
 export interface PlacedGrid {
   placement: Placement;
   terrainMeta: TerrainMeta;
-  rows: PlacedRows;
   settings: TileSettings;
+  /** places rows for the tiles, the same way the heights were */
+  placer: GridPlacer;
 }
 
 /** Skirt depth of level i with maximum error L. */
@@ -112,16 +113,18 @@ export function terrainMetaOf(framed: FramedGrid, heights: Float32Array, { count
   };
 }
 
+/**
+ * Frames the grid and finds every node's height for the meta; the tiles'
+ * positions are placed later, a tile row at a time.
+ */
 export function placeGrid(grid: ElevationGrid, frameOrigin: FrameOrigin | undefined): PlacedGrid {
   const framed = frameGrid(grid, frameOrigin);
-  const { width, height } = grid;
-  const xyz = new Float32Array(width * height * 3);
-  const heights = new Float32Array(width * height);
-  const range = framed.placer.placeAll(grid.elevations, xyz, heights);
+  const heights = new Float32Array(grid.width * grid.height);
+  const range = framed.placer.placeHeights(grid.elevations, heights);
   return {
     placement: framed.placement,
     terrainMeta: terrainMetaOf(framed, heights, range),
-    rows: { xyz, width, height, rowStart: 0 },
     settings: framed.settings,
+    placer: framed.placer,
   };
 }

@@ -9,7 +9,7 @@ const MAX = S - 1;
 const TRIANGLES = MAX * MAX * 2 - 2;
 const PARENTS = TRIANGLES - MAX * MAX;
 
-/** The (ax, ay, bx, by) of every triangle of the implicit binary tree, leaves last. */
+/** The (ax, ay, bx, by) of every triangle of the implicit binary tree, parents first. */
 function triangleCoords(): Uint16Array {
   const coords = new Uint16Array(TRIANGLES * 4);
   for (let i = 0; i < TRIANGLES; i++) {
@@ -37,86 +37,130 @@ function triangleCoords(): Uint16Array {
   return coords;
 }
 
+const BLOCKS = MAX / 2;
+
 /**
- * Per triangle, children first: its long edge's ends, the middle of that edge
- * and, for parents, the middles of its two children's long edges (sample indices).
+ * Per middle of a parent's long edge, children first: that edge's ends, the
+ * middle, and the middles of the long edges of the children of the one or two
+ * triangles that share it (sample indices). Left out, as the errors walk them
+ * in grid order: the smallest triangles' middles (the samples with one odd
+ * coordinate, their edge along the odd axis) and the next smallest ones (both
+ * coordinates odd, the edge a diagonal of a 2 x 2 block, the children's
+ * middles the four next to it), whose diagonals are kept per block as the
+ * step from the middle to one end.
  */
-function errorTable(coords: Uint16Array): Int32Array {
-  const table = new Int32Array(TRIANGLES * 5);
-  for (let i = TRIANGLES - 1, o = 0; i >= 0; i--, o += 5) {
+function parentTable(coords: Uint16Array): { parents: Uint16Array; diagonals: Int16Array } {
+  const entries: number[] = [];
+  const diagonals = new Int16Array(BLOCKS * BLOCKS);
+  const at = new Map<number, number>();
+  for (let i = PARENTS - 1; i >= 0; i--) {
     const k = i * 4;
     const ax = coords[k], ay = coords[k + 1], bx = coords[k + 2], by = coords[k + 3];
     const mx = (ax + bx) >> 1;
     const my = (ay + by) >> 1;
     const cx = mx + my - ay;
     const cy = my + ax - mx;
-    table[o] = ay * S + ax;
-    table[o + 1] = by * S + bx;
-    table[o + 2] = my * S + mx;
-    table[o + 3] = ((ay + cy) >> 1) * S + ((ax + cx) >> 1);
-    table[o + 4] = ((by + cy) >> 1) * S + ((bx + cx) >> 1);
-  }
-  return table;
-}
-
-// The traversal's tree in heap order: triangle id's children are 2 id (met
-// first) and 2 id + 1; ids 2 and 3 are the tile's two halves, 3 met second.
-// Per id: its corners a, b, c and the middle of its long edge a-b (sample indices).
-const IDS = 2 * (TRIANGLES + 2);
-const cornerA = new Int32Array(IDS);
-const cornerB = new Int32Array(IDS);
-const cornerC = new Int32Array(IDS);
-const middle = new Int32Array(IDS);
-let firstLeaf = IDS;
-(function build(): void {
-  const at: number[] = [2, 0, 0, MAX, MAX, MAX, 0, 3, MAX, MAX, 0, 0, 0, MAX];
-  while (at.length > 0) {
-    const [id, ax, ay, bx, by, cx, cy] = at.splice(at.length - 7, 7);
-    const mx = (ax + bx) >> 1;
-    const my = (ay + by) >> 1;
-    cornerA[id] = ay * S + ax;
-    cornerB[id] = by * S + bx;
-    cornerC[id] = cy * S + cx;
-    middle[id] = my * S + mx;
-    if (Math.abs(ax - cx) + Math.abs(ay - cy) > 1) {
-      at.push(2 * id, cx, cy, ax, ay, mx, my, 2 * id + 1, bx, by, cx, cy, mx, my);
-    } else if (id < firstLeaf) {
-      firstLeaf = id;
+    const m = my * S + mx;
+    if (mx & my & 1) {
+      diagonals[(my >> 1) * BLOCKS + (mx >> 1)] = m - (ay * S + ax);
+      continue;
+    }
+    const left = ((ay + cy) >> 1) * S + ((ax + cx) >> 1);
+    const right = ((by + cy) >> 1) * S + ((bx + cx) >> 1);
+    const o = at.get(m);
+    if (o === undefined) {
+      at.set(m, entries.length);
+      entries.push(ay * S + ax, by * S + bx, m, left, right, left, right);
+    } else {
+      entries[o + 5] = left;
+      entries[o + 6] = right;
     }
   }
+  return { parents: Uint16Array.from(entries), diagonals };
+}
+
+// The traversal's tree in depth-first order, first child first (the tile's
+// two halves, then each triangle's children across its long edge's middle):
+// the walk reads it front to back, one node after another, and jumps past a
+// subtree it keeps whole. Per node: the middle of its long edge a-b, its
+// corners a, b, c (sample indices) and the node after its subtree. A leaf's
+// middle is NO_SPLIT, whose error is below any maximum.
+const NO_SPLIT = S * S;
+const MIDDLE = 0, A = 1, B = 2, C = 3, AFTER = 4, STRIDE = 5;
+const NODES = 2 * (TRIANGLES + 2) - 2;
+const tree = new Uint16Array(STRIDE * NODES);
+(function build(): void {
+  let next = 0;
+  const add = (ax: number, ay: number, bx: number, by: number, cx: number, cy: number): void => {
+    const o = STRIDE * next++;
+    const mx = (ax + bx) >> 1;
+    const my = (ay + by) >> 1;
+    tree[o + A] = ay * S + ax;
+    tree[o + B] = by * S + bx;
+    tree[o + C] = cy * S + cx;
+    tree[o + MIDDLE] = NO_SPLIT;
+    if (Math.abs(ax - cx) + Math.abs(ay - cy) > 1) {
+      tree[o + MIDDLE] = my * S + mx;
+      add(cx, cy, ax, ay, mx, my);
+      add(bx, by, cx, cy, mx, my);
+    }
+    tree[o + AFTER] = next;
+  };
+  add(0, 0, MAX, MAX, MAX, 0);
+  add(MAX, MAX, 0, 0, 0, MAX);
 })();
 
 export class RtinMesher {
-  readonly #table = errorTable(triangleCoords());
-  readonly #errors = new Float32Array(S * S);
+  readonly #table = parentTable(triangleCoords());
+  readonly #errors = new Float32Array(NO_SPLIT + 1).fill(-Infinity, NO_SPLIT);
   /** sample index -> vertex number + 1 of the last mesh; 0 where the sample is not a vertex */
   readonly vertexOf = new Int32Array(S * S);
   /** sample index of each vertex of the last mesh */
   readonly vertexSample = new Int32Array(S * S);
-  /** vertex triples of the last mesh, in the mesher's winding */
+  /** vertex triples of the last mesh, a, c, b: rows run north, which is scene −z, so they face up */
   readonly triangles = new Uint32Array(MAX * MAX * 2 * 3);
   vertexCount = 0;
   triangleCount = 0;
-  readonly #stack = new Int32Array(64);
 
   /** Errors of every triangle of a tile's heights, children before parents. */
   prepare(heights: Float32Array): void {
-    const table = this.#table;
-    const errors = this.#errors.fill(0);
-    const leaves = (TRIANGLES - PARENTS) * 5;
-    for (let o = 0; o < leaves; o += 5) {
-      const m = table[o + 2];
-      const e = Math.abs((heights[table[o]] + heights[table[o + 1]]) / 2 - heights[m]);
-      if (e > errors[m]) errors[m] = e;
+    const errors = this.#errors;
+    for (let j = 0; j < S; j++) {
+      // even rows: middles at odd columns between their row neighbours; odd rows: at even columns between the rows
+      const odd = j & 1;
+      const step = odd ? S : 1;
+      for (let k = j * S + 1 - odd, end = j * S + S; k < end; k += 2) {
+        errors[k] = Math.abs((heights[k - step] + heights[k + step]) / 2 - heights[k]);
+      }
     }
-    for (let o = leaves; o < TRIANGLES * 5; o += 5) {
+    const diagonals = this.#table.diagonals;
+    for (let j = 1, block = 0; j < S; j += 2) {
+      for (let k = j * S + 1, end = j * S + S; k < end; k += 2, block++) {
+        const d = diagonals[block];
+        let e = Math.abs((heights[k - d] + heights[k + d]) / 2 - heights[k]);
+        const c1 = errors[k - 1];
+        const c2 = errors[k + 1];
+        const c3 = errors[k - S];
+        const c4 = errors[k + S];
+        if (c1 > e) e = c1;
+        if (c2 > e) e = c2;
+        if (c3 > e) e = c3;
+        if (c4 > e) e = c4;
+        errors[k] = e;
+      }
+    }
+    const table = this.#table.parents;
+    for (let o = 0; o < table.length; o += 7) {
       const m = table[o + 2];
       let e = Math.abs((heights[table[o]] + heights[table[o + 1]]) / 2 - heights[m]);
-      const left = errors[table[o + 3]];
-      const right = errors[table[o + 4]];
-      if (errors[m] > e) e = errors[m];
-      if (left > e) e = left;
-      if (right > e) e = right;
+      const c1 = errors[table[o + 3]];
+      const c2 = errors[table[o + 4]];
+      const c3 = errors[table[o + 5]];
+      const c4 = errors[table[o + 6]];
+      if (c1 > e) e = c1;
+      if (c2 > e) e = c2;
+      if (c3 > e) e = c3;
+      if (c4 > e) e = c4;
       errors[m] = e;
     }
   }
@@ -127,29 +171,27 @@ export class RtinMesher {
     const vertexOf = this.vertexOf.fill(0);
     const vertexSample = this.vertexSample;
     const triangles = this.triangles;
-    const stack = this.#stack;
     let vertices = 0;
     let t = 0;
-    let top = 0;
-    stack[top++] = 3;
-    stack[top++] = 2;
-    while (top > 0) {
-      const id = stack[--top];
-      if (id < firstLeaf && errors[middle[id]] > maxError) {
-        // the second child goes under the first, so the first is met first
-        stack[top++] = 2 * id + 1;
-        stack[top++] = 2 * id;
+    for (let o = 0; o < STRIDE * NODES; ) {
+      if (errors[tree[o + MIDDLE]] > maxError) {
+        o += STRIDE;
         continue;
       }
-      const a = cornerA[id];
-      const b = cornerB[id];
-      const c = cornerC[id];
-      if (vertexOf[a] === 0) { vertexSample[vertices] = a; vertexOf[a] = ++vertices; }
-      if (vertexOf[b] === 0) { vertexSample[vertices] = b; vertexOf[b] = ++vertices; }
-      if (vertexOf[c] === 0) { vertexSample[vertices] = c; vertexOf[c] = ++vertices; }
-      triangles[t++] = vertexOf[a] - 1;
-      triangles[t++] = vertexOf[b] - 1;
-      triangles[t++] = vertexOf[c] - 1;
+      const a = tree[o + A];
+      const b = tree[o + B];
+      const c = tree[o + C];
+      let va = vertexOf[a];
+      if (va === 0) { vertexSample[vertices] = a; vertexOf[a] = va = ++vertices; }
+      let vb = vertexOf[b];
+      if (vb === 0) { vertexSample[vertices] = b; vertexOf[b] = vb = ++vertices; }
+      let vc = vertexOf[c];
+      if (vc === 0) { vertexSample[vertices] = c; vertexOf[c] = vc = ++vertices; }
+      triangles[t] = va - 1;
+      triangles[t + 1] = vc - 1;
+      triangles[t + 2] = vb - 1;
+      t += 3;
+      o = STRIDE * tree[o + AFTER];
     }
     this.vertexCount = vertices;
     this.triangleCount = t / 3;

@@ -1,8 +1,9 @@
 // Cuts one tile from placed rows: samples, fade, holes, the exact level and
 // the four RTIN levels with their skirts, and the tile's bounds.
 import { TERRAIN_ERROR_LEVELS, type TerrainChunk, type TerrainLod } from '../terrainTypes';
-import { ChunkSamples } from './chunkSamples';
-import { buildFullLodMesh, buildLodMesh } from './lodMesh';
+import { noFade } from '../worker/sharedLevelArrays';
+import { ChunkSamples, type SampleBounds } from './chunkSamples';
+import { buildFullLodMesh, buildLodMesh, EXACT_LEVEL_VERTICES, skirtInsets, type LevelSource } from './lodMesh';
 import type { PlacedRows, TileSettings } from './placeGrid';
 import { RtinMesher } from './rtinMesher';
 
@@ -11,33 +12,41 @@ export class TileCutter {
   readonly #mesher = new RtinMesher();
   readonly #samples = new ChunkSamples();
   readonly #settings: TileSettings;
+  readonly #source: LevelSource;
 
   constructor(settings: TileSettings) {
     this.#settings = settings;
+    this.#source = { samples: this.#samples, sharedFade: null, skirtDepth: 0, insets: skirtInsets(settings.basis) };
   }
 
   /** Tile (cx, cy), or null when it is skipped for its holes. */
   cut(rows: PlacedRows, cx: number, cy: number): TerrainChunk | null {
     const samples = this.#samples;
-    const { depths, basis } = this.#settings;
-    samples.extract(rows, cx, cy);
+    const { depths } = this.#settings;
+    // the samples land straight in the exact level's positions
+    samples.extract(rows, cx, cy, new Float32Array(3 * EXACT_LEVEL_VERTICES));
     // fade is taken from the mask before the holes are filled
     samples.edgeFade();
     if (!samples.fillHoles()) return null;
     const mesher = this.#mesher;
-    const lods: TerrainLod[] = [buildFullLodMesh(mesher, samples, depths[0], basis)];
+    const source = this.#source;
+    source.sharedFade = samples.complete ? noFade : null;
+    source.skirtDepth = depths[0];
+    const lods: TerrainLod[] = [buildFullLodMesh(mesher, source)];
     mesher.prepare(samples.heights);
     for (let i = 1; i < TERRAIN_ERROR_LEVELS.length; i++) {
-      lods.push(buildLodMesh(mesher, TERRAIN_ERROR_LEVELS[i], samples, depths[i], basis));
+      source.skirtDepth = depths[i];
+      lods.push(buildLodMesh(mesher, TERRAIN_ERROR_LEVELS[i], source));
     }
-    return { chunkX: cx, chunkY: cy, ...boundsOf(lods[0].positions), lods };
+    return { chunkX: cx, chunkY: cy, ...boundsOf(samples.bounds, lods[0]), lods };
   }
 }
 
-function boundsOf(positions: Float32Array): { center: [number, number, number]; boundingRadius: number } {
-  let x0 = Infinity, y0 = Infinity, z0 = Infinity;
-  let x1 = -Infinity, y1 = -Infinity, z1 = -Infinity;
-  for (let i = 0; i < positions.length; i += 3) {
+/** The tile's bounds: its samples' (filled ones lie within them) and its exact level's skirts. */
+function boundsOf(b: SampleBounds, exact: TerrainLod): { center: [number, number, number]; boundingRadius: number } {
+  let { x0, y0, z0, x1, y1, z1 } = b;
+  const positions = exact.positions;
+  for (let i = 3 * exact.baseVertexCount; i < positions.length; i += 3) {
     const x = positions[i], y = positions[i + 1], z = positions[i + 2];
     if (x < x0) x0 = x;
     if (x > x1) x1 = x;

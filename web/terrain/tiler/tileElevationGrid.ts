@@ -6,6 +6,7 @@ import { checkGridSize } from '../gridSizeCap';
 import { CHUNK_GRID_SIZE, type TerrainChunk, type TerrainMeta } from '../terrainTypes';
 import { placeGrid, type PlacedGrid, type Placement } from './placeGrid';
 import { TileCutter } from './tileCutter';
+import { TileRowBand } from './tileRowBand';
 
 export { skirtDepth, type Placement } from './placeGrid';
 
@@ -31,11 +32,13 @@ export function placeAndAnnounce(grid: ElevationGrid, frameOrigin: FrameOrigin |
 export function tileElevationGrid(grid: ElevationGrid, frameOrigin: FrameOrigin | undefined, sink: TileSink): void {
   const placed = placeAndAnnounce(grid, frameOrigin, sink);
   const cutter = new TileCutter(placed.settings);
+  const band = new TileRowBand(placed.placer, grid);
   const { columns, rows } = tileCounts(grid.width, grid.height);
   let sent = 0;
   for (let cy = 0; cy < rows; cy++) {
+    const placedRows = band.place(cy);
     for (let cx = 0; cx < columns; cx++) {
-      const chunk = cutter.cut(placed.rows, cx, cy);
+      const chunk = cutter.cut(placedRows, cx, cy);
       if (chunk) sink.chunk(chunk, ++sent);
     }
   }
