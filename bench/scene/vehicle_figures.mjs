@@ -46,6 +46,7 @@ for (const [key, name] of [
 console.log(`vehicle pass per frame (mean of each block): ${mmm(results.flatMap((o) => o.with.map((b) => b.passMs)), 3)} ms`);
 console.log(`draw calls, median: with ${med(results.flatMap((o) => o.with.map((b) => b.calls)))}, without ${med(results.flatMap((o) => o.without.map((b) => b.calls)))}`);
 console.log(`trail points held (v1): ${results.map((o) => o.trailPoints).join(', ')}; labels shown: ${results.map((o) => o.labelsShown).join(', ')}`);
+console.log(`vehicles drawn with their models, each block with them: ${results.map((o) => o.modelsAttached.join(' ')).join(', ')}`);
 for (const [i, o] of results.entries()) {
   console.log(`run ${i + 1} renderer.info before ${JSON.stringify(o.before)}, with ${JSON.stringify(o.withVehicles)}, after removal ${JSON.stringify(o.after)}`);
 }
