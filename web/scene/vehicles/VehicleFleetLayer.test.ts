@@ -120,6 +120,25 @@ describe('VehicleFleetLayer built-in models', () => {
     expect(cache.isAssetLoaded('__builtin__:vessel')).toBe(false);
   });
 
+  it('draws every vehicle of a model in one call per part, as each is shown, and frees them with the last', async () => {
+    const { layer } = fleet();
+    const counts = () => {
+      layer.group.updateMatrixWorld(true);
+      return drawnBodies(layer).map((m) => m.count);
+    };
+    for (const id of ['a', 'b', 'c']) {
+      layer.ensurePresent(id, 'rov');
+      await layer.ensureDefaultModelLoaded(id, 'rov');
+      layer.setVisible(id, true);
+    }
+    expect(counts()).toEqual([3, 3, 3, 3]);
+    layer.setVisible('a', false);
+    layer.getRenderer('b')!.setTooSmall(true);
+    expect(counts()).toEqual([1, 1, 1, 1]);
+    for (const id of ['a', 'b', 'c']) layer.remove(id);
+    expect(drawnBodies(layer)).toEqual([]);
+  });
+
   it('keeps the placeholder on a missing file, says so, and tries again next time', async () => {
     const read = vi.fn().mockRejectedValueOnce(new Error('No such file or directory (os error 2)')).mockImplementation(fromDisk);
     const { layer, warn } = fleet(read);
