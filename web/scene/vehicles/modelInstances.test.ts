@@ -59,6 +59,8 @@ describe('ModelInstances', () => {
     // In the parent's frame; the mast 2 m up at the model's half scale.
     expect(drawnAt(hull, 0).toArray()).toEqual([10, 0, -5]);
     expect(drawnAt(mast, 1).toArray()).toEqual([30, 1, -5]);
+    // Culled as one: the bound holds every drawn part (the mast's top is 1.25 m up).
+    for (const mesh of [hull, mast]) for (const x of [9.75, 30.25]) expect(mesh.boundingSphere!.containsPoint(new THREE.Vector3(x, 1.25, -5))).toBe(true);
     instances.remove(a.anchor);
     c.anchor.visible = false;
     parent.updateMatrixWorld(true);

@@ -7,6 +7,8 @@ import * as THREE from 'three';
 
 const relative = new THREE.Matrix4();
 const groupInverse = new THREE.Matrix4();
+const placed = new THREE.Sphere();
+const at = new THREE.Matrix4();
 
 /** A merged model whose parts are plain meshes and nothing else, so each can be instanced. */
 export function canInstance(model: THREE.Object3D): boolean {
@@ -36,6 +38,10 @@ export class ModelInstances {
   readonly #anchors: THREE.Object3D[] = [];
   #parts: Part[] = [];
   #capacity: number;
+  /** Around every part, in the model's frame. */
+  readonly #modelSphere = new THREE.Sphere();
+  /** Around every drawn instance: one bound shared by the parts, so each frame tests the anchors once. */
+  readonly #fleetSphere = new THREE.Sphere();
 
   /** `parent` holds the instanced meshes; instances are placed in its frame. */
   constructor(model: THREE.Object3D, parent: THREE.Object3D, capacity = 8) {
@@ -43,6 +49,11 @@ export class ModelInstances {
     this.#parent = parent;
     this.#capacity = Math.max(1, capacity);
     this.#parts = this.#build();
+    this.#modelSphere.makeEmpty();
+    for (const { mesh, local } of this.#parts) {
+      if (!mesh.geometry.boundingSphere) mesh.geometry.computeBoundingSphere();
+      this.#modelSphere.union(placed.copy(mesh.geometry.boundingSphere!).applyMatrix4(local));
+    }
   }
 
   get size(): number {
@@ -77,10 +88,13 @@ export class ModelInstances {
   sync(): void {
     groupInverse.copy(this.#parent.matrixWorld).invert();
     let count = 0;
+    this.#fleetSphere.makeEmpty();
     for (const anchor of this.#anchors) {
       if (!this.#shown(anchor)) continue;
+      at.multiplyMatrices(groupInverse, anchor.matrixWorld);
+      this.#fleetSphere.union(placed.copy(this.#modelSphere).applyMatrix4(at));
       for (const part of this.#parts) {
-        relative.multiplyMatrices(groupInverse, anchor.matrixWorld).multiply(part.local);
+        relative.multiplyMatrices(at, part.local);
         part.mesh.setMatrixAt(count, relative);
       }
       count += 1;
@@ -92,7 +106,7 @@ export class ModelInstances {
       mesh.instanceMatrix.clearUpdateRanges();
       mesh.instanceMatrix.addUpdateRange(0, count * 16);
       mesh.instanceMatrix.needsUpdate = true;
-      mesh.computeBoundingSphere();
+      (mesh.boundingSphere ??= new THREE.Sphere()).copy(this.#fleetSphere);
     }
   }
 
