@@ -3,6 +3,7 @@
 // blocks; the pass's own main-thread time; `renderer.info` before, with and after them.
 // Chromium with SwiftShader, unthrottled. A fresh page per run.
 // Run: taskset -c 11-12 node bench/scene/vehicle_figures.mjs [runs=3] [rounds=4] [frames=40]
+import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { SWIFTSHADER, UNTHROTTLED, launchChromium, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
@@ -28,6 +29,8 @@ for (let r = 0; r < runs; r++) {
 }
 await browser.close();
 server.close();
+// The blocks themselves, for setting runs of two builds side by side.
+if (process.env.VEHICLE_FIGURES_JSON) writeFileSync(process.env.VEHICLE_FIGURES_JSON, JSON.stringify(results));
 
 const sorted = (v) => [...v].sort((a, b) => a - b);
 const med = (v) => sorted(v)[Math.floor(v.length / 2)];
@@ -46,6 +49,7 @@ for (const [key, name] of [
 console.log(`vehicle pass per frame (mean of each block): ${mmm(results.flatMap((o) => o.with.map((b) => b.passMs)), 3)} ms`);
 console.log(`draw calls, median: with ${med(results.flatMap((o) => o.with.map((b) => b.calls)))}, without ${med(results.flatMap((o) => o.without.map((b) => b.calls)))}`);
 console.log(`trail points held (v1): ${results.map((o) => o.trailPoints).join(', ')}; labels shown: ${results.map((o) => o.labelsShown).join(', ')}`);
+console.log(`vehicles drawn with their models, each block with them: ${results.map((o) => o.modelsAttached.join(' ')).join(', ')}`);
 for (const [i, o] of results.entries()) {
   console.log(`run ${i + 1} renderer.info before ${JSON.stringify(o.before)}, with ${JSON.stringify(o.withVehicles)}, after removal ${JSON.stringify(o.after)}`);
 }

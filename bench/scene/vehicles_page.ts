@@ -38,6 +38,7 @@ let recording = false;
 let passThisFrame = 0;
 const labels: HTMLDivElement[] = [];
 let placeLabels = false;
+let builtinBytes: Record<string, Uint8Array> = {};
 
 const quantile = (v: number[], q: number) => [...v].sort((a, b) => a - b)[Math.min(v.length - 1, Math.floor(q * v.length))];
 const frame = () => new Promise<number>((resolve) => requestAnimationFrame(resolve));
@@ -113,9 +114,16 @@ async function setUp(): Promise<void> {
   }
   view.append(layer);
   const [rov, boat] = await Promise.all(['halvard_rov.glb', 'boat.glb'].map(async (f) => new Uint8Array(await (await fetch(`/resources/${f}`)).arrayBuffer())));
-  await manager.ensureModelAssetLoaded('__builtin__:rov', 'glb', rov);
-  await manager.ensureModelAssetLoaded('__builtin__:vessel', 'glb', boat);
+  builtinBytes = { '__builtin__:rov': rov, '__builtin__:vessel': boat };
 }
+
+/** The built-in models into the cache, as the host's file reader gives them in the app (the cache lets them go with the last vehicle). */
+async function loadBuiltins(): Promise<void> {
+  for (const [key, bytes] of Object.entries(builtinBytes)) await manager.ensureModelAssetLoaded(key, 'glb', bytes);
+}
+
+/** Vehicles drawn with their models, not the placeholder. */
+const modelsAttached = () => Array.from({ length: VEHICLES }, (_, i) => manager.renderers.vehicleFleet.cleModele(`v${i}`)).filter(Boolean).length;
 
 interface Track {
   centre: THREE.Vector3;
@@ -157,7 +165,8 @@ function stateOf(i: number, t: number): VehicleState {
   return { vehicleId: `v${i}`, timestamp: t, positionTimestamp: t, lat: g.lat, lon: g.lon, depth: track.depth, hasDepth: true, headingDeg, pitchDeg: 0, rollDeg: 0, speedKn: 2, source: 'GGA' };
 }
 
-function addVehicles(): void {
+async function addVehicles(): Promise<void> {
+  await loadBuiltins();
   if (tracks.length === 0) tracks = Array.from({ length: VEHICLES }, (_, i) => trackOf(i));
   const fleet = manager.renderers.vehicleFleet;
   const wall = Date.now();
@@ -222,12 +231,12 @@ async function run(rounds: number, frames: number) {
   // The terrain's levels and trees settle before anything is timed.
   for (let i = 0; i < 30; i++) await frame();
   const none = counts();
-  const out = { with: [] as Block[], without: [] as Block[], before: none, withVehicles: none, after: none, trailPoints: 0, labelsShown: 0 };
+  const out = { with: [] as Block[], without: [] as Block[], before: none, withVehicles: none, after: none, trailPoints: 0, labelsShown: 0, modelsAttached: [] as number[] };
   // First, with a still camera so no terrain level changes between the counts.
   orbiting = false;
   for (let i = 0; i < 20; i++) await frame();
   out.before = counts();
-  addVehicles();
+  await addVehicles();
   for (let i = 0; i < 20; i++) await frame();
   out.withVehicles = counts();
   removeVehicles();
@@ -237,9 +246,10 @@ async function run(rounds: number, frames: number) {
 
   for (let i = 0; i < rounds; i++) {
     for (const side of i % 2 === 0 ? (['with', 'without'] as const) : (['without', 'with'] as const)) {
-      if (side === 'with') addVehicles();
+      if (side === 'with') await addVehicles();
       out[side].push(await block(frames));
       if (side === 'with') {
+        out.modelsAttached.push(modelsAttached());
         out.trailPoints = manager.renderers.vehicleFleet.getTrailPoints('v1').length;
         out.labelsShown = labels.filter((el) => el.style.display !== 'none').length;
         removeVehicles();
@@ -258,23 +268,24 @@ async function parts(rounds: number, frames: number) {
   const variants: Record<string, () => void | Promise<void>> = {
     none: () => removeVehicles(),
     all: () => addVehicles(),
-    'no labels': () => {
-      addVehicles();
+    'no labels': async () => {
+      await addVehicles();
       placeLabels = false;
       for (const el of labels) el.style.display = 'none';
     },
-    'no trails or routes': () => {
-      addVehicles();
+    'no trails or routes': async () => {
+      await addVehicles();
       for (const id of ids) {
         manager.setVehicleTrailVisible(id, false);
         manager.setSimulatorRoute(id, null, false);
       }
     },
     'no bodies': async () => {
-      addVehicles();
+      await addVehicles();
       // Once the models are attached: on a layer the camera does not see.
       for (let i = 0; i < 3; i++) await frame();
-      for (const id of ids) fleet.getRenderer(id)!.body.traverse((o) => o.layers.set(31));
+      // Drawn per vehicle or instanced for the fleet: every mesh of the group but the lines.
+      fleet.group.traverse((o) => (o as THREE.Mesh).isMesh && o.layers.set(31));
     },
   };
   const out: Record<string, Block[]> = {};
@@ -293,7 +304,7 @@ async function parts(rounds: number, frames: number) {
 const profiling = {
   async on(withVehicles: boolean) {
     if (!manager) await setUp();
-    if (withVehicles) addVehicles();
+    if (withVehicles) await addVehicles();
     // Shaders compile and buffers upload in the first frames.
     await block(20);
   },

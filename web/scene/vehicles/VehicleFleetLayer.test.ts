@@ -8,6 +8,9 @@ import { VehicleFleetLayer } from './VehicleFleetLayer';
 const resources = path.resolve(__dirname, '../../..');
 const fromDisk = async (file: string) => new Uint8Array(readFileSync(path.join(resources, file)));
 
+/** The meshes that draw the fleet's models. */
+const drawnBodies = (layer: VehicleFleetLayer) => layer.group.children.filter((o) => (o as THREE.InstancedMesh).isInstancedMesh) as THREE.InstancedMesh[];
+
 function fleet(read = fromDisk) {
   const warn = vi.fn();
   const cache = new ModelAssetCache();
@@ -102,15 +105,38 @@ describe('VehicleFleetLayer built-in models', () => {
     // The vessel hull is drawn 80 m long with its keel on the node's origin.
     const node = layer.getRenderer('boat')!;
     node.setVisible(true);
-    node.root.updateMatrixWorld(true);
-    const box = new THREE.Box3().setFromObject(node.body.children[0]);
+    layer.remove('boat2');
+    layer.group.updateMatrixWorld(true);
+    const box = new THREE.Box3();
+    for (const part of drawnBodies(layer)) box.union(new THREE.Box3().setFromObject(part));
     expect(box.max.z - box.min.z).toBeCloseTo(80, 3);
     expect(box.min.y).toBeCloseTo(0, 3);
     // The cache entry lives while a vehicle still uses it.
+    layer.ensurePresent('boat2', 'vessel');
+    await layer.ensureDefaultModelLoaded('boat2', 'vessel');
     layer.remove('boat');
     expect(cache.isAssetLoaded('__builtin__:vessel')).toBe(true);
     layer.remove('boat2');
     expect(cache.isAssetLoaded('__builtin__:vessel')).toBe(false);
+  });
+
+  it('draws every vehicle of a model in one call per part, as each is shown, and frees them with the last', async () => {
+    const { layer } = fleet();
+    const counts = () => {
+      layer.group.updateMatrixWorld(true);
+      return drawnBodies(layer).map((m) => m.count);
+    };
+    for (const id of ['a', 'b', 'c']) {
+      layer.ensurePresent(id, 'rov');
+      await layer.ensureDefaultModelLoaded(id, 'rov');
+      layer.setVisible(id, true);
+    }
+    expect(counts()).toEqual([3, 3, 3, 3]);
+    layer.setVisible('a', false);
+    layer.getRenderer('b')!.setTooSmall(true);
+    expect(counts()).toEqual([1, 1, 1, 1]);
+    for (const id of ['a', 'b', 'c']) layer.remove(id);
+    expect(drawnBodies(layer)).toEqual([]);
   });
 
   it('keeps the placeholder on a missing file, says so, and tries again next time', async () => {

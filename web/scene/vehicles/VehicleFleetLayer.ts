@@ -1,6 +1,7 @@
 import * as THREE from 'three';
 import type { ModelAssetCache } from '../models';
 import { builtinModelFailure, builtinModelOf, readResource, vehicleDisplaySize, type ResourceReader } from './builtinModels';
+import { canInstance, ModelInstances } from './modelInstances';
 import { SegmentBatch, type BatchSlot } from './segmentBatch';
 import { TrailBuffer, type TrailPoint } from './TrailBuffer';
 import { VehicleModelNode } from './VehicleModelNode';
@@ -13,6 +14,8 @@ interface Entry {
   type: string;
   renderer: VehicleModelNode;
   cacheKey: string | null;
+  /** Where the vehicle's instance of a shared model stands, when its model is drawn instanced. */
+  anchor: THREE.Object3D | null;
   trail: TrailBuffer;
   trailLine: BatchSlot;
   trailVisible: boolean;
@@ -30,10 +33,25 @@ export interface VehicleFleetDeps {
   warn?: (line: string, error: unknown) => void;
 }
 
+/** The fleet's group: once the world matrices are updated, the instanced models follow their anchors. */
+class FleetGroup extends THREE.Group {
+  constructor(readonly afterUpdate: () => void) {
+    super();
+  }
+
+  override updateMatrixWorld(force?: boolean): void {
+    super.updateMatrixWorld(force);
+    this.afterUpdate();
+  }
+}
+
 /** Every vehicle node with its trail and route line, and the built-in models they fall back on. */
 export class VehicleFleetLayer {
-  readonly group = new THREE.Group();
+  readonly group: THREE.Group = new FleetGroup(() => {
+    for (const instances of this.#instances.values()) instances.sync();
+  });
   readonly #entries = new Map<string, Entry>();
+  readonly #instances = new Map<string, ModelInstances>();
   readonly #loading = new Map<string, Promise<void>>();
   readonly #cache: ModelAssetCache;
   readonly #read: ResourceReader;
@@ -68,6 +86,7 @@ export class VehicleFleetLayer {
       type,
       renderer,
       cacheKey: null,
+      anchor: null,
       trail: new TrailBuffer(TRAIL_CAPACITY),
       trailLine: this.#trails.slot(TRAIL_CAPACITY - 1),
       trailVisible: true,
@@ -131,8 +150,8 @@ export class VehicleFleetLayer {
       if (baked) this.#cache.release(key);
       return;
     }
-    if (entry.cacheKey) this.#cache.release(entry.cacheKey);
-    entry.renderer.setModel(baked.clone(true), bounds, type === 'vessel' ? 'bottom' : 'center');
+    this.#detach(entry);
+    entry.renderer.setModel(this.#modelFor(entry, key, baked), bounds, type === 'vessel' ? 'bottom' : 'center');
     entry.cacheKey = key;
     this.#onModelAttached?.();
   }
@@ -140,8 +159,7 @@ export class VehicleFleetLayer {
   clearModel(id: string): void {
     const entry = this.#entries.get(id);
     if (!entry?.cacheKey) return;
-    this.#cache.release(entry.cacheKey);
-    entry.cacheKey = null;
+    this.#detach(entry);
     entry.renderer.clearModel();
   }
 
@@ -225,7 +243,7 @@ export class VehicleFleetLayer {
     if (!entry) return;
     this.#entries.delete(id);
     entry.renderer.dispose();
-    if (entry.cacheKey) this.#cache.release(entry.cacheKey);
+    this.#detach(entry);
     entry.trailLine.dispose();
     entry.routeLine.dispose();
     if (this.#entries.size === 0) this.group.remove(this.#trails.line, this.#routes.line);
@@ -239,6 +257,34 @@ export class VehicleFleetLayer {
     this.#trailMaterial.dispose();
     this.#routeMaterial.dispose();
     this.group.removeFromParent();
+  }
+
+  /** An anchor among the model's instances, or a clone of its own when it cannot be instanced. */
+  #modelFor(entry: Entry, key: string, baked: THREE.Group): THREE.Object3D {
+    if (!canInstance(baked)) return baked.clone(true);
+    let instances = this.#instances.get(key);
+    if (!instances) {
+      instances = new ModelInstances(baked, this.group);
+      this.#instances.set(key, instances);
+    }
+    entry.anchor = instances.add();
+    return entry.anchor;
+  }
+
+  /** Lets go of the vehicle's model: its instance, then its hold on the cache. */
+  #detach(entry: Entry): void {
+    if (!entry.cacheKey) return;
+    const instances = this.#instances.get(entry.cacheKey);
+    if (instances && entry.anchor) {
+      instances.remove(entry.anchor);
+      if (instances.size === 0) {
+        instances.dispose();
+        this.#instances.delete(entry.cacheKey);
+      }
+    }
+    entry.anchor = null;
+    this.#cache.release(entry.cacheKey);
+    entry.cacheKey = null;
   }
 
   #applyLines(entry: Entry): void {
