@@ -150,6 +150,29 @@ describe('MeasurementRenderer', () => {
     r.dispose();
   });
 
+  it('draws the shown labels as one batch at their placed centres, and drops removed ones at once', () => {
+    const r = new MeasurementRenderer(painter().p);
+    const cam = camera();
+    r.upsert(leg('a', -100));
+    r.upsert(leg('b', 100));
+    r.layout(view(cam));
+    const batch = r.group.getObjectByName('mesures-etiquettes') as THREE.Mesh<THREE.InstancedBufferGeometry>;
+    const centres = () => {
+      const a = batch.geometry.getAttribute('centre');
+      return Array.from({ length: batch.geometry.instanceCount }, (_, i) => [a.getX(i), a.getY(i), a.getZ(i)]);
+    };
+    const at = (id: string) => r.labelState(id)!.position.toArray().map((v) => Math.fround(v));
+    expect([r.labelState('a')!.visible, r.labelState('b')!.visible]).toEqual([true, true]);
+    expect(centres()).toEqual([at('a'), at('b')]);
+    expect(batch.visible).toBe(true);
+    // No layout in between: the removed label must not linger on screen.
+    r.remove('a');
+    expect(centres()).toEqual([at('b')]);
+    r.remove('b');
+    expect(batch.visible).toBe(false);
+    r.dispose();
+  });
+
   it('frees every bake on dispose and ignores layout afterwards', () => {
     const { p, made } = painter();
     const r = new MeasurementRenderer(p);

@@ -13,6 +13,7 @@ import {
   type ScreenBuffer,
   type XYZ,
 } from './labelPlacement';
+import { LabelBatch } from './labelBatch';
 import { defaultLabelPainter, DISC_HALO_PX, type Baked, type LabelPainter } from './labelPainter';
 import { MeasurementBatches } from './measurementBatches';
 import { areaFill, disposeDrawn, fillTriangles, wideLine } from './measurementShape';
@@ -48,10 +49,13 @@ interface Disc {
 }
 
 interface Label {
-  sprite: THREE.Sprite;
   key: string;
+  bake: Baked;
   largeur: number;
   hauteur: number;
+  visible: boolean;
+  /** Centre in scene coordinates while visible. */
+  position: THREE.Vector3;
 }
 
 interface Entry {
@@ -96,6 +100,9 @@ export class MeasurementRenderer {
   readonly #cache = new RefCountedCache<Baked>(TEXTURE_CACHE_SIZE);
   readonly #discs: { plain: Disc; selected: Disc };
   readonly #batches: MeasurementBatches;
+  readonly #labels = new LabelBatch();
+  /** A label was added or dropped since the batch last drew. */
+  #labelsChanged = false;
   readonly #unsubscribe: () => void;
   #selectedColour = canvasInk();
   #ratio = 1;
@@ -118,6 +125,7 @@ export class MeasurementRenderer {
     });
     this.#discs = { plain: disc(DISC_DIAMETER_PX), selected: disc(SELECTED_DISC_DIAMETER_PX) };
     this.#batches = new MeasurementBatches(this.#discs.plain.material);
+    this.group.add(this.#labels.mesh);
     this.#unsubscribe = subscribeTheme(() => this.repaint());
     void loadFonts().then(() => this.repaint());
   }
@@ -148,6 +156,7 @@ export class MeasurementRenderer {
     entry.labelText = entry.points.length > 0 ? (input.labelText ?? null) : null;
     this.#applyLabel(entry);
     this.#dirty = true;
+    this.#drawLabels();
   }
 
   remove(id: string): void {
@@ -157,6 +166,7 @@ export class MeasurementRenderer {
     this.#disposeEntry(entry);
     if (!entry.selected) this.#rebatch();
     this.#dirty = true;
+    this.#drawLabels();
   }
 
   setLayerVisible(visible: boolean): void {
@@ -209,7 +219,7 @@ export class MeasurementRenderer {
 
     const mpp = (2 * Math.tan(THREE.MathUtils.degToRad(camera.fov) / 2)) / view.hauteur;
     this.#metresPerPixel = mpp;
-    for (const e of this.#entries.values()) if (e.label) e.label.sprite.visible = false;
+    for (const e of this.#entries.values()) if (e.label) e.label.visible = false;
 
     const viewProjection = new THREE.Matrix4().multiplyMatrices(camera.projectionMatrix, camera.matrixWorldInverse);
     const candidates: LabelCandidate[] = [];
@@ -235,10 +245,11 @@ export class MeasurementRenderer {
       const c = centres.get(id)!;
       point.set((c.x / view.largeur) * 2 - 1, 1 - (c.y / view.hauteur) * 2, c.depth).unproject(camera);
       const label = e.label!;
-      label.sprite.position.copy(point);
-      label.sprite.scale.set(label.largeur * mpp, label.hauteur * mpp, 1);
-      label.sprite.visible = true;
+      label.position.copy(point);
+      label.visible = true;
     }
+    this.#labelsChanged = true;
+    this.#drawLabels();
   }
 
   /** Re-bakes discs and labels in the current theme and ratio. */
@@ -257,13 +268,14 @@ export class MeasurementRenderer {
       this.#applyLabel(e);
     }
     this.#dirty = true;
+    this.#drawLabels();
   }
 
   /** Where a label sits, or null when hidden (for the capture and the tests). */
-  labelState(id: string): { visible: boolean; position: THREE.Vector3; largeur: number; hauteur: number } | null {
+  labelState(id: string): { visible: boolean; position: THREE.Vector3; largeur: number; hauteur: number; bake: string } | null {
     const label = this.#entries.get(id)?.label;
     if (!label) return null;
-    return { visible: label.sprite.visible, position: label.sprite.position.clone(), largeur: label.largeur, hauteur: label.hauteur };
+    return { visible: label.visible, position: label.position.clone(), largeur: label.largeur, hauteur: label.hauteur, bake: label.bake.texture.uuid };
   }
 
   get metresPerPixelAtUnitDepth(): number {
@@ -278,6 +290,7 @@ export class MeasurementRenderer {
     this.#unsubscribe();
     this.#cache.vider();
     this.#batches.dispose();
+    this.#labels.dispose();
     for (const disc of Object.values(this.#discs)) disc.material.dispose();
     this.group.removeFromParent();
   }
@@ -373,21 +386,31 @@ export class MeasurementRenderer {
     const accent = e.selected ? this.#selectedColour : null;
     const style = { theme: currentTheme(), ratio: this.#ratio };
     const bake = this.#cache.prendre(key, () => this.#painter.etiquette(text, style, accent));
-    const sprite = new THREE.Sprite(
-      new THREE.SpriteMaterial({ map: bake.texture, sizeAttenuation: false, depthTest: false, depthWrite: false, transparent: true }),
-    );
-    sprite.renderOrder = 12;
-    sprite.visible = false;
-    e.group.add(sprite);
-    e.label = { sprite, key, largeur: bake.largeur, hauteur: bake.hauteur };
+    // Hidden until the next layout places it.
+    e.label = { key, bake, largeur: bake.largeur, hauteur: bake.hauteur, visible: false, position: new THREE.Vector3() };
+    this.#labelsChanged = true;
   }
 
   #dropLabel(e: Entry): void {
     if (!e.label) return;
-    e.label.sprite.removeFromParent();
-    e.label.sprite.material.dispose();
     this.#cache.rendre(e.label.key);
     e.label = null;
+    this.#labelsChanged = true;
+  }
+
+  /** Hands the shown labels to the batch after any change to them. */
+  #drawLabels(): void {
+    if (!this.#labelsChanged || this.#disposed) return;
+    this.#labelsChanged = false;
+    const shown = [];
+    const live = new Set<string>();
+    for (const e of this.#entries.values()) {
+      if (!e.label) continue;
+      live.add(e.label.key);
+      if (e.label.visible) shown.push(e.label);
+    }
+    this.#labels.atlas.keep(live);
+    this.#labels.draw(shown, this.#metresPerPixel);
   }
 
   #bakeDiscs(): void {
