@@ -39,7 +39,7 @@ console.log(`\nChromium (SwiftShader), ${runs} runs × ${rounds} alternating rou
 console.log('| feature | measure | with | without | ratio (medians) |');
 console.log('|---|---|---|---|---|');
 for (const feature of ['measurements', 'ghosts'].filter((f) => only.includes(f))) {
-  for (const key of ['intervalMs', 'workMs']) {
+  for (const key of ['intervalMs', 'workMs', 'ownMs', 'calls']) {
     const w = results[feature].flatMap((o) => o.with.map((b) => b[key]));
     const wo = results[feature].flatMap((o) => o.without.map((b) => b[key]));
     console.log(`| ${feature} | ${key} | ${mmm(w)} | ${mmm(wo)} | ${(med(w) / med(wo)).toFixed(2)} |`);

@@ -16,7 +16,10 @@ let manager: SceneManager;
 let centre = new THREE.Vector3();
 let groundAt: (x: number, z: number) => number = () => 0;
 let orbit = 0;
-let frameSamples: { start: number; work: number; calls: number }[] = [];
+let frameSamples: { start: number; work: number; calls: number; own: number }[] = [];
+/** Time in the features' own steps this frame (label layout, ghost pass), and the longest layout since reset. */
+let ownThisFrame = 0;
+let longestLayout = 0;
 let recording = false;
 let extraEachFrame: (now: number) => void = () => {};
 let origin = { lon: -28.5, lat: 37.2, elevation: 0 };
@@ -42,8 +45,9 @@ async function setUp(): Promise<void> {
         manager.camera.position.set(centre.x + 1414 * Math.sin(orbit), centre.y + 1414, centre.z + 1414 * Math.cos(orbit));
         manager.controls.target.copy(centre);
         extraEachFrame(start);
+        ownThisFrame = 0;
         step(t);
-        if (recording) frameSamples.push({ start, work: performance.now() - start, calls: manager.renderer.info.render.calls });
+        if (recording) frameSamples.push({ start, work: performance.now() - start, calls: manager.renderer.info.render.calls, own: ownThisFrame });
       }),
   });
   manager = new SceneManager(document.getElementById('vue')!);
@@ -56,6 +60,21 @@ async function setUp(): Promise<void> {
   for (let i = 0; i < 40 && manager.sonderRelief(x, z) === null; i++) await frame();
   groundAt = (gx, gz) => manager.sonderRelief(gx, gz) ?? centre.y;
   centre.y = manager.sonderRelief(x, z) ?? -1356;
+  const r = manager.renderers.measurementRenderer;
+  const layout = r.layout.bind(r);
+  r.layout = (view) => {
+    const s = performance.now();
+    layout(view);
+    const ms = performance.now() - s;
+    ownThisFrame += ms;
+    longestLayout = Math.max(longestLayout, ms);
+  };
+  const ghosts = manager.ghosts.run.bind(manager.ghosts);
+  manager.ghosts.run = (now) => {
+    const s = performance.now();
+    ghosts(now);
+    ownThisFrame += performance.now() - s;
+  };
   // The terrain's levels and trees settle before anything is timed.
   for (let i = 0; i < 30; i++) await frame();
 }
@@ -129,16 +148,25 @@ interface Block {
   intervalMs: number;
   workMs: number;
   calls: number;
+  /** Mean per frame: near the page clock's 0.1 ms step. */
+  ownMs: number;
 }
 
 async function block(frames: number): Promise<Block> {
+  // Every block flies the same arc, so with and without see the same terrain.
+  orbit = 0;
   for (let i = 0; i < 10; i++) await frame();
   frameSamples = [];
   recording = true;
   while (frameSamples.length < frames + 1) await frame();
   recording = false;
   const intervals = frameSamples.slice(1).map((s, i) => s.start - frameSamples[i].start);
-  return { intervalMs: quantile(intervals, 0.5), workMs: quantile(frameSamples.map((s) => s.work), 0.5), calls: quantile(frameSamples.map((s) => s.calls), 0.5) };
+  return {
+    intervalMs: quantile(intervals, 0.5),
+    workMs: quantile(frameSamples.map((s) => s.work), 0.5),
+    calls: quantile(frameSamples.map((s) => s.calls), 0.5),
+    ownMs: frameSamples.reduce((t, s) => t + s.own, 0) / frameSamples.length,
+  };
 }
 
 /** Alternating blocks with and without a feature; plus the feature's own timings. */
@@ -149,13 +177,7 @@ async function run(feature: 'measurements' | 'ghosts', rounds: number, frames: n
   const add = feature === 'measurements' ? addMeasurements : addGhosts;
   const remove = feature === 'measurements' ? removeMeasurements : removeGhosts;
   const r = manager.renderers.measurementRenderer;
-  const layout = r.layout.bind(r);
-  let longest = 0;
-  r.layout = (view) => {
-    const start = performance.now();
-    layout(view);
-    longest = Math.max(longest, performance.now() - start);
-  };
+  longestLayout = 0;
   for (let i = 0; i < rounds; i++) {
     const order = i % 2 === 0 ? ['with', 'without'] : ['without', 'with'];
     for (const side of order) {
@@ -172,7 +194,7 @@ async function run(feature: 'measurements' | 'ghosts', rounds: number, frames: n
       if (side === 'with') remove();
     }
   }
-  out.longestLayoutMs = longest;
+  out.longestLayoutMs = longestLayout;
   if (feature === 'measurements') {
     addMeasurements();
     const view = {
@@ -183,14 +205,13 @@ async function run(feature: 'measurements' | 'ghosts', rounds: number, frames: n
       libre: { x0: 0, y0: 0, x1: manager.largeurVue, y1: manager.hauteurVue },
       exclusions: [],
     };
-    layout(view);
+    r.layout(view);
     // One call is far below the page clock's step: the mean of 2,000.
     const start = performance.now();
-    for (let i = 0; i < 2000; i++) layout(view);
+    for (let i = 0; i < 2000; i++) r.layout(view);
     out.stillLayoutMs = (performance.now() - start) / 2000;
     removeMeasurements();
   }
-  r.layout = layout;
   return out;
 }
 

@@ -47,8 +47,9 @@ const leg = (id: string, z: number, extra: Partial<MeasurementInput> = {}): Meas
   ...extra,
 });
 
+// An unselected measurement has no parts of its own, and no node in the scene.
 const kinds = (r: MeasurementRenderer, id: string) =>
-  r.group.getObjectByName(`mesure:${id}`)!.children.map((c) => ((c as THREE.Object3D & { isLine2?: boolean }).isLine2 ? 'wide' : c.type));
+  r.group.getObjectByName(`mesure:${id}`)?.children.map((c) => ((c as THREE.Object3D & { isLine2?: boolean }).isLine2 ? 'wide' : c.type)) ?? [];
 
 /** What the shared batches draw: outline segments, fill triangles and discs. */
 function batched(r: MeasurementRenderer) {

@@ -139,7 +139,6 @@ export class MeasurementRenderer {
     if (!entry) {
       entry = this.#createEntry(input);
       this.#entries.set(input.id, entry);
-      this.group.add(entry.group);
     }
     const shapeChanged = created || entry.closed !== input.closed || pointsDiffer(entry.points, input.points);
     if (shapeChanged) {
@@ -226,9 +225,11 @@ export class MeasurementRenderer {
     const centres = new Map<string, { x: number; y: number; depth: number }>();
     for (const e of this.#entries.values()) {
       if (!e.label) continue;
-      project(e, viewProjection, camera.near, view.largeur, view.hauteur);
+      // The anchor reads only the discs' points; the offset then reads the anchored span.
+      project(e, e.vertices, 0, e.vertices.length, viewProjection, camera.near, view.largeur, view.hauteur);
       const anchor = labelAnchor(e.screen, e.vertices, e.closed, view.libre);
       if (!anchor) continue;
+      projectSpan(e, anchor.span.from, anchor.span.to, viewProjection, camera.near, view.largeur, view.hauteur);
       const radius = (e.selected ? SELECTED_DISC_DIAMETER_PX : DISC_DIAMETER_PX) / 2 + DISC_HALO_PX;
       const centre = labelOffset(anchor, e.label.largeur, e.label.hauteur, e.screen, e.flags, radius);
       const snap = (v: number) => Math.round(v * view.ratio) / view.ratio;
@@ -298,6 +299,7 @@ export class MeasurementRenderer {
   #createEntry(input: MeasurementInput): Entry {
     const group = new THREE.Group();
     group.name = `mesure:${input.id}`;
+    group.matrixAutoUpdate = false;
     return {
       id: input.id,
       group,
@@ -344,9 +346,16 @@ export class MeasurementRenderer {
     e.discs.renderOrder = 11;
     e.discs.frustumCulled = false;
     e.group.add(e.discs);
+    for (const o of e.group.children) {
+      o.matrixAutoUpdate = false;
+      o.updateMatrix();
+    }
+    // Only a selected measurement has parts of its own; the others would be empty nodes to walk each frame.
+    this.group.add(e.group);
   }
 
   #dropOwnParts(e: Entry): void {
+    e.group.removeFromParent();
     disposeDrawn(e.fill);
     disposeDrawn(e.wide);
     e.fill = null;
@@ -442,19 +451,40 @@ function pointsDiffer(a: readonly XYZ[], b: readonly XYZ[]): boolean {
   return false;
 }
 
-const clip = new THREE.Vector4();
-
-function project(e: Entry, viewProjection: THREE.Matrix4, near: number, width: number, height: number): void {
+/** Projects the points at indices[from..to), or at from..to without indices, into e.screen. */
+function project(
+  e: Entry,
+  indices: readonly number[] | null,
+  from: number,
+  to: number,
+  viewProjection: THREE.Matrix4,
+  near: number,
+  width: number,
+  height: number,
+): void {
   const s = e.screen;
-  e.points.forEach((p, i) => {
-    clip.set(p.x, p.y, p.z, 1).applyMatrix4(viewProjection);
-    if (clip.w <= near) {
+  const m = viewProjection.elements;
+  for (let k = from; k < to; k++) {
+    const i = indices ? indices[k] : k;
+    const p = e.points[i];
+    const w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
+    if (w <= near) {
       s.onScreen[i] = 0;
-      return;
+      continue;
     }
     s.onScreen[i] = 1;
-    s.x[i] = ((clip.x / clip.w + 1) / 2) * width;
-    s.y[i] = ((1 - clip.y / clip.w) / 2) * height;
-    s.depth[i] = clip.z / clip.w;
-  });
+    s.x[i] = (((m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12]) / w + 1) / 2) * width;
+    s.y[i] = ((1 - (m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13]) / w) / 2) * height;
+    s.depth[i] = (m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]) / w;
+  }
+}
+
+/** Projects the points from one index to another, wrapping past the last as a closing segment does. */
+function projectSpan(e: Entry, from: number, to: number, viewProjection: THREE.Matrix4, near: number, width: number, height: number): void {
+  const n = e.points.length;
+  if (to >= from) project(e, null, from, to + 1, viewProjection, near, width, height);
+  else {
+    project(e, null, from, n, viewProjection, near, width, height);
+    project(e, null, 0, to + 1, viewProjection, near, width, height);
+  }
 }
