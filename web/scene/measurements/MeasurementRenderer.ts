@@ -85,6 +85,13 @@ interface LastView {
   exclusions: readonly Rect[] | null;
 }
 
+interface Placed extends LabelCandidate {
+  depth: number;
+  label: Label;
+}
+
+const _viewProjection = new THREE.Matrix4();
+
 const sameRect = (a: Rect, b: Rect) => a.x0 === b.x0 && a.y0 === b.y0 && a.x1 === b.x1 && a.y1 === b.y1;
 const NO_EXCLUSIONS: readonly Rect[] = [];
 
@@ -101,8 +108,10 @@ export class MeasurementRenderer {
   readonly #discs: { plain: Disc; selected: Disc };
   readonly #batches: MeasurementBatches;
   readonly #labels = new LabelBatch();
-  /** A label was added or dropped since the batch last drew. */
+  /** A label was placed, added or dropped since the batch last drew. */
   #labelsChanged = false;
+  /** A label was added or dropped: the atlas may let some bakes go. */
+  #keysChanged = false;
   readonly #unsubscribe: () => void;
   #selectedColour = canvasInk();
   #ratio = 1;
@@ -205,14 +214,14 @@ export class MeasurementRenderer {
     ) {
       return;
     }
-    this.#last = {
-      world: camera.matrixWorld.clone(),
-      projection: camera.projectionMatrix.clone(),
-      largeur: view.largeur,
-      hauteur: view.hauteur,
-      libre: { ...view.libre },
-      exclusions: view.exclusions,
-    };
+    // Kept in place: this runs every frame while the camera moves.
+    const kept = (this.#last ??= { world: new THREE.Matrix4(), projection: new THREE.Matrix4(), largeur: 0, hauteur: 0, libre: { x0: 0, y0: 0, x1: 0, y1: 0 }, exclusions: null });
+    kept.world.copy(camera.matrixWorld);
+    kept.projection.copy(camera.projectionMatrix);
+    kept.largeur = view.largeur;
+    kept.hauteur = view.hauteur;
+    Object.assign(kept.libre, view.libre);
+    kept.exclusions = view.exclusions;
     this.#dirty = false;
     this.layoutRuns += 1;
 
@@ -220,9 +229,9 @@ export class MeasurementRenderer {
     this.#metresPerPixel = mpp;
     for (const e of this.#entries.values()) if (e.label) e.label.visible = false;
 
-    const viewProjection = new THREE.Matrix4().multiplyMatrices(camera.projectionMatrix, camera.matrixWorldInverse);
-    const candidates: LabelCandidate[] = [];
-    const centres = new Map<string, { x: number; y: number; depth: number }>();
+    const viewProjection = _viewProjection.multiplyMatrices(camera.projectionMatrix, camera.matrixWorldInverse);
+    const candidates: Placed[] = [];
+    const ratio = view.ratio;
     for (const e of this.#entries.values()) {
       if (!e.label) continue;
       // The anchor reads only the discs' points; the offset then reads the anchored span.
@@ -232,22 +241,19 @@ export class MeasurementRenderer {
       projectSpan(e, anchor.span.from, anchor.span.to, viewProjection, camera.near, view.largeur, view.hauteur);
       const radius = (e.selected ? SELECTED_DISC_DIAMETER_PX : DISC_DIAMETER_PX) / 2 + DISC_HALO_PX;
       const centre = labelOffset(anchor, e.label.largeur, e.label.hauteur, e.screen, e.flags, radius);
-      const snap = (v: number) => Math.round(v * view.ratio) / view.ratio;
-      const x0 = snap(centre.x - e.label.largeur / 2);
-      const y0 = snap(centre.y - e.label.hauteur / 2);
+      // On whole device pixels, so the bake's texels land on the screen's.
+      const x0 = Math.round((centre.x - e.label.largeur / 2) * ratio) / ratio;
+      const y0 = Math.round((centre.y - e.label.hauteur / 2) * ratio) / ratio;
       const box = { x0, y0, x1: x0 + e.label.largeur, y1: y0 + e.label.hauteur };
-      candidates.push({ id: e.id, selected: e.selected, visibleLength: anchor.visibleLength, box });
-      centres.set(e.id, { x: (box.x0 + box.x1) / 2, y: (box.y0 + box.y1) / 2, depth: anchor.depth });
+      candidates.push({ id: e.id, selected: e.selected, visibleLength: anchor.visibleLength, box, depth: anchor.depth, label: e.label });
     }
-    const accepted = chooseLabels(candidates, view.libre, view.exclusions ?? NO_EXCLUSIONS);
-    const point = new THREE.Vector3();
-    for (const id of accepted) {
-      const e = this.#entries.get(id)!;
-      const c = centres.get(id)!;
-      point.set((c.x / view.largeur) * 2 - 1, 1 - (c.y / view.hauteur) * 2, c.depth).unproject(camera);
-      const label = e.label!;
-      label.position.copy(point);
-      label.visible = true;
+    const accepted = new Set(chooseLabels(candidates, view.libre, view.exclusions ?? NO_EXCLUSIONS));
+    for (const c of candidates) {
+      if (!accepted.has(c.id)) continue;
+      const x = (c.box.x0 + c.box.x1) / 2;
+      const y = (c.box.y0 + c.box.y1) / 2;
+      c.label.position.set((x / view.largeur) * 2 - 1, 1 - (y / view.hauteur) * 2, c.depth).unproject(camera);
+      c.label.visible = true;
     }
     this.#labelsChanged = true;
     this.#drawLabels();
@@ -398,6 +404,7 @@ export class MeasurementRenderer {
     // Hidden until the next layout places it.
     e.label = { key, bake, largeur: bake.largeur, hauteur: bake.hauteur, visible: false, position: new THREE.Vector3() };
     this.#labelsChanged = true;
+    this.#keysChanged = true;
   }
 
   #dropLabel(e: Entry): void {
@@ -405,6 +412,7 @@ export class MeasurementRenderer {
     this.#cache.rendre(e.label.key);
     e.label = null;
     this.#labelsChanged = true;
+    this.#keysChanged = true;
   }
 
   /** Hands the shown labels to the batch after any change to them. */
@@ -412,13 +420,13 @@ export class MeasurementRenderer {
     if (!this.#labelsChanged || this.#disposed) return;
     this.#labelsChanged = false;
     const shown = [];
-    const live = new Set<string>();
-    for (const e of this.#entries.values()) {
-      if (!e.label) continue;
-      live.add(e.label.key);
-      if (e.label.visible) shown.push(e.label);
+    for (const e of this.#entries.values()) if (e.label?.visible) shown.push(e.label);
+    if (this.#keysChanged) {
+      this.#keysChanged = false;
+      const live = new Set<string>();
+      for (const e of this.#entries.values()) if (e.label) live.add(e.label.key);
+      this.#labels.atlas.keep(live);
     }
-    this.#labels.atlas.keep(live);
     this.#labels.draw(shown, this.#metresPerPixel);
   }
 
