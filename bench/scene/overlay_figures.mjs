@@ -20,6 +20,7 @@ const results = { measurements: [], ghosts: [], ruler: [] };
 for (let r = 0; r < runs; r++) {
   const page = await browser.newPage({ viewport: { width: 1280, height: 720 } });
   page.on('pageerror', (e) => console.error('page error:', e.message));
+  page.on('console', (m) => m.type() === 'error' && console.error('page console:', m.text()));
   await page.goto(url);
   const order = r % 2 === 0 ? ['measurements', 'ghosts'] : ['ghosts', 'measurements'];
   for (const feature of order.filter((f) => only.includes(f))) {
