@@ -170,7 +170,7 @@ describe('MeasurementRenderer', () => {
     r.remove('a');
     expect(centres()).toEqual([at('b')]);
     r.remove('b');
-    expect(batch.visible).toBe(false);
+    expect([batch.visible, batch.parent]).toEqual([false, null]);
     r.dispose();
   });
 

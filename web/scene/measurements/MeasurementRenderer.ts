@@ -134,7 +134,6 @@ export class MeasurementRenderer {
     });
     this.#discs = { plain: disc(DISC_DIAMETER_PX), selected: disc(SELECTED_DISC_DIAMETER_PX) };
     this.#batches = new MeasurementBatches(this.#discs.plain.material);
-    this.group.add(this.#labels.mesh);
     this.#unsubscribe = subscribeTheme(() => this.repaint());
     void loadFonts().then(() => this.repaint());
   }
@@ -428,6 +427,10 @@ export class MeasurementRenderer {
       this.#labels.atlas.keep(live);
     }
     this.#labels.draw(shown, this.#metresPerPixel);
+    // In the scene only while it draws something, as the batches.
+    const mesh = this.#labels.mesh;
+    if (mesh.visible) this.group.add(mesh);
+    else mesh.removeFromParent();
   }
 
   #bakeDiscs(): void {
