@@ -313,11 +313,7 @@ describe('measurement labels', () => {
     const rebaked = await page.evaluate(async () => {
       const f = (window as unknown as SceneWindow).sceneFixture;
       const r = f.live().renderers.measurementRenderer;
-      const maps = () => {
-        const out: string[] = [];
-        r.group.traverse((o: any) => o.renderOrder === 12 && out.push(o.material.map.uuid));
-        return out;
-      };
+      const maps = () => ['a', 'b', 'area'].map((id) => r.labelState(id).bake as string);
       const before = maps();
       f.setTheme('light');
       await f.nextFrames(3);

@@ -20,6 +20,7 @@ const results = { measurements: [], ghosts: [], ruler: [] };
 for (let r = 0; r < runs; r++) {
   const page = await browser.newPage({ viewport: { width: 1280, height: 720 } });
   page.on('pageerror', (e) => console.error('page error:', e.message));
+  page.on('console', (m) => m.type() === 'error' && console.error('page console:', m.text()));
   await page.goto(url);
   const order = r % 2 === 0 ? ['measurements', 'ghosts'] : ['ghosts', 'measurements'];
   for (const feature of order.filter((f) => only.includes(f))) {
@@ -39,7 +40,7 @@ console.log(`\nChromium (SwiftShader), ${runs} runs × ${rounds} alternating rou
 console.log('| feature | measure | with | without | ratio (medians) |');
 console.log('|---|---|---|---|---|');
 for (const feature of ['measurements', 'ghosts'].filter((f) => only.includes(f))) {
-  for (const key of ['intervalMs', 'workMs']) {
+  for (const key of ['intervalMs', 'workMs', 'ownMs', 'calls']) {
     const w = results[feature].flatMap((o) => o.with.map((b) => b[key]));
     const wo = results[feature].flatMap((o) => o.without.map((b) => b[key]));
     console.log(`| ${feature} | ${key} | ${mmm(w)} | ${mmm(wo)} | ${(med(w) / med(wo)).toFixed(2)} |`);

@@ -1,7 +1,7 @@
 // Where a frame's main-thread time goes with one overlay feature on: a CPU
 // profile of 60 frames (after 20 settling frames) of the overlay figures' page,
 // its functions ranked by self time. Not minified, so the names are the code's.
-// Run: taskset -c 0-3 node bench/scene/overlay_profile.mjs ghosts,measurements [frames=60]
+// Run: taskset -c 0-3 node bench/scene/overlay_profile.mjs none,ghosts,measurements [frames=60]
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { SWIFTSHADER, UNTHROTTLED, launchChromium, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
@@ -39,6 +39,24 @@ function report(feature, times, profile) {
     const key = `${functionName || '(anonymous)'} ${path.basename(url)}:${lineNumber + 1}`;
     self.set(key, (self.get(key) ?? 0) + 1);
   }
-  console.log(`${feature}: frame interval ${times.intervalMs.toFixed(1)} ms, main thread ${times.workMs.toFixed(1)} ms (medians); self time over ${total} samples:`);
+  console.log(`${feature}: frame interval ${times.intervalMs.toFixed(1)} ms, main thread ${times.workMs.toFixed(1)} ms, ${times.calls} draw calls (medians), own steps ${times.ownMs.toFixed(2)} ms (mean); self time over ${total} samples:`);
   for (const [key, n] of [...self].sort((a, b) => b[1] - a[1]).slice(0, 30)) console.log(`${((100 * n) / total).toFixed(1).padStart(5)}%  ${key}`);
+  // Inclusive time of the named functions (INCLUSIVE=run,layout,…): each sample counts once per function on its stack.
+  const names = (process.env.INCLUSIVE ?? '').split(',').filter(Boolean);
+  if (names.length === 0) return;
+  const parent = new Map();
+  for (const n of profile.nodes) for (const c of n.children ?? []) parent.set(c, n.id);
+  const inclusive = new Map();
+  for (const id of profile.samples) {
+    const seen = new Set();
+    for (let at = id; at !== undefined; at = parent.get(at)) {
+      const name = byId.get(at).callFrame.functionName;
+      if (names.includes(name) && !seen.has(name)) {
+        seen.add(name);
+        inclusive.set(name, (inclusive.get(name) ?? 0) + 1);
+      }
+    }
+  }
+  console.log('inclusive:');
+  for (const name of names) console.log(`${((100 * (inclusive.get(name) ?? 0)) / total).toFixed(1).padStart(5)}%  ${name}`);
 }

@@ -1,73 +1,41 @@
-// The page of the overlay figures: the 4000 × 4000 formula terrain of the scene
-// figures drawn by the scene manager from an orbiting oblique pose, with and
+// The page of the overlay figures: the 4000 × 4000 seamount grid drawn through
+// `addLayer` by the scene manager, orbited 2 km from the summit, with and
 // without 200 labelled measurements or 5 replaying ghosts, in alternating blocks.
 import * as THREE from 'three';
 import type { VehicleState } from '../../web/fleet/index';
-import { createEnuProjector } from '../../web/scene/geodesy/index';
 import { replaceTiming, SceneManager } from '../../web/scene/index';
-import { tileElevationGrid, type ElevationGrid, type TerrainChunk } from '../../web/terrain/index';
+import { tileElevationGrid, type TerrainChunk, type TerrainMesh, type TerrainMeta } from '../../web/terrain/index';
+import { seamountGrid } from '../terrain/benchGrid';
 
 const N = 4000;
-const CELL_M = 5;
-const LAT = 43;
-
-function formulaGrid(): ElevationGrid {
-  const elevations = new Float32Array(N * N);
-  for (let r = 0; r < N; r++) {
-    for (let c = 0; c < N; c++) {
-      elevations[r * N + c] =
-        -1500 + 350 * Math.sin(c / 310) * Math.cos(r / 270) + 120 * Math.sin((c + r) / 53) + 30 * Math.cos(c / 11) * Math.sin(r / 13);
-    }
-  }
-  const dLat = CELL_M / 111_320;
-  const dLon = CELL_M / (111_320 * Math.cos((LAT * Math.PI) / 180));
-  return {
-    width: N,
-    height: N,
-    elevations,
-    lonMin: 5,
-    lonMax: 5 + (N - 1) * dLon,
-    latMin: LAT,
-    latMax: LAT + (N - 1) * dLat,
-    resolutionLonDeg: dLon,
-    resolutionLatDeg: dLat,
-    sourceCrs: 'EPSG:4326',
-    sourceFileName: 'formula',
-  };
-}
-
-function levelFor(chunk: TerrainChunk, camera: THREE.Vector3): number {
-  const d = camera.distanceTo(new THREE.Vector3(...chunk.center));
-  return Math.max(0, Math.min(chunk.lods.length - 1, Math.floor(Math.log2(Math.max(d / (2 * chunk.boundingRadius), 1)))));
-}
 
 const quantile = (v: number[], q: number) => [...v].sort((a, b) => a - b)[Math.min(v.length - 1, Math.floor(q * v.length))];
+const frame = () => new Promise<number>((resolve) => requestAnimationFrame(resolve));
 
 let manager: SceneManager;
 let centre = new THREE.Vector3();
 let groundAt: (x: number, z: number) => number = () => 0;
 let orbit = 0;
-let frameSamples: { start: number; work: number }[] = [];
+let frameSamples: { start: number; work: number; calls: number; own: number }[] = [];
+/** Time in the features' own steps this frame (label layout, ghost pass), and the longest layout since reset. */
+let ownThisFrame = 0;
+let longestLayout = 0;
 let recording = false;
 let extraEachFrame: (now: number) => void = () => {};
+let origin = { lon: -28.5, lat: 37.2, elevation: 0 };
+
+function tiled(): TerrainMesh {
+  let meta: TerrainMeta | null = null;
+  const chunks: TerrainChunk[] = [];
+  tileElevationGrid(seamountGrid(N), undefined, { meta: (m) => (meta = m), chunk: (c) => chunks.push(c) });
+  const m = meta as unknown as TerrainMeta & { bounds?: { west: number; south: number } };
+  // The layer's own frame, at the grid's south-west corner.
+  if (m.bounds) origin = { lon: m.bounds.west, lat: m.bounds.south, elevation: 0 };
+  return { ...m, chunks };
+}
 
 async function setUp(): Promise<void> {
-  const chunks: TerrainChunk[] = [];
-  tileElevationGrid(formulaGrid(), undefined, { meta() {}, chunk: (c) => chunks.push(c) });
-  const box = new THREE.Box3();
-  for (const c of chunks) box.expandByPoint(new THREE.Vector3(...c.center));
-  const sphere = box.getBoundingSphere(new THREE.Sphere());
-  centre = sphere.center.clone();
-  groundAt = (x, z) => {
-    let best = chunks[0];
-    let bestD = Infinity;
-    for (const c of chunks) {
-      const d = (c.center[0] - x) ** 2 + (c.center[2] - z) ** 2;
-      if (d < bestD) [best, bestD] = [c, d];
-    }
-    return best.center[1];
-  };
-  centre.y = groundAt(centre.x, centre.z);
+  const mesh = tiled();
   replaceTiming({
     requestFrame: (step) =>
       requestAnimationFrame((t) => {
@@ -77,23 +45,38 @@ async function setUp(): Promise<void> {
         manager.camera.position.set(centre.x + 1414 * Math.sin(orbit), centre.y + 1414, centre.z + 1414 * Math.cos(orbit));
         manager.controls.target.copy(centre);
         extraEachFrame(start);
+        ownThisFrame = 0;
         step(t);
-        if (recording) frameSamples.push({ start, work: performance.now() - start });
+        if (recording) frameSamples.push({ start, work: performance.now() - start, calls: manager.renderer.info.render.calls, own: ownThisFrame });
       }),
   });
   manager = new SceneManager(document.getElementById('vue')!);
-  manager.sceneSphere = () => sphere;
   manager.controls.enableDamping = false;
-  const material = new THREE.MeshStandardMaterial({ color: 0x7a8c99, roughness: 0.9 });
-  const eye = new THREE.Vector3(centre.x, centre.y + 1414, centre.z + 1414);
-  for (const chunk of chunks) {
-    const lod = chunk.lods[levelFor(chunk, eye)];
-    const g = new THREE.BufferGeometry();
-    g.setAttribute('position', new THREE.BufferAttribute(lod.positions, 3));
-    g.setIndex(new THREE.BufferAttribute(lod.indices, 1));
-    g.computeVertexNormals();
-    manager.scene.add(new THREE.Mesh(g, material));
-  }
+  manager.addLayer('t', mesh, origin);
+  const projector = manager.repere('t')!.projector;
+  // The seamount's summit (see the grid's formula).
+  const [x, , z] = projector.toSceneLocal(-28.5 + 2 * 0.55, 37.2 + 2 * 0.45, 0);
+  centre = new THREE.Vector3(x, 0, z);
+  for (let i = 0; i < 40 && manager.sonderRelief(x, z) === null; i++) await frame();
+  groundAt = (gx, gz) => manager.sonderRelief(gx, gz) ?? centre.y;
+  centre.y = manager.sonderRelief(x, z) ?? -1356;
+  const r = manager.renderers.measurementRenderer;
+  const layout = r.layout.bind(r);
+  r.layout = (view) => {
+    const s = performance.now();
+    layout(view);
+    const ms = performance.now() - s;
+    ownThisFrame += ms;
+    longestLayout = Math.max(longestLayout, ms);
+  };
+  const ghosts = manager.ghosts.run.bind(manager.ghosts);
+  manager.ghosts.run = (now) => {
+    const s = performance.now();
+    ghosts(now);
+    ownThisFrame += performance.now() - s;
+  };
+  // The terrain's levels and trees settle before anything is timed.
+  for (let i = 0; i < 30; i++) await frame();
 }
 
 function addMeasurements(): void {
@@ -115,8 +98,6 @@ function removeMeasurements(): void {
   for (let m = 0; m < 200; m++) manager.renderers.measurementRenderer.remove(`m${m}`);
 }
 
-// Ghosts replay on no layer in a frame of their own: the terrain here is plain meshes.
-const projector = createEnuProjector({ lon: 5, lat: 43, elevation: 0 });
 const GHOSTS = 5;
 let replayT = 0;
 
@@ -129,10 +110,9 @@ async function loadModel(): Promise<void> {
 }
 
 function addGhosts(): void {
-  manager.noTerrainFrame = () => ({ projector, exaggeration: 1, layer: null });
   for (let g = 0; g < GHOSTS; g++) {
     const couleur = ['#ff8800', '#00aaff', '#66dd66', '#ff55aa', '#ffee55'][g];
-    manager.setFantome(`fantome:g${g}`, { nom: `g${g}`, couleur, type: 'rov', layerId: null, etat: () => stateAt(g, replayT) });
+    manager.setFantome(`fantome:g${g}`, { nom: `g${g}`, couleur, type: 'rov', layerId: 't', etat: () => stateAt(g, replayT) });
   }
   // Dressed and placed once, then a 6,000-point track laid down within one redraw interval so it is drawn once.
   manager.ghosts.run(0);
@@ -155,7 +135,7 @@ function sampleAt(g: number, t: number) {
 
 function stateAt(g: number, t: number): VehicleState {
   const { x, y, z } = sampleAt(g, t);
-  const geo = projector.toGeodetic(x, -z, 0);
+  const geo = manager.repere('t')!.projector.toGeodetic(x, -z, 0);
   return { vehicleId: `v${g}`, timestamp: t, positionTimestamp: t, lat: geo.lat, lon: geo.lon, depth: -y, hasDepth: true, headingDeg: (t / 1000) % 360, pitchDeg: 0, rollDeg: 0, speedKn: 2, source: 'replay' };
 }
 
@@ -164,32 +144,40 @@ function removeGhosts(): void {
   manager.effacerFantomes();
 }
 
-async function block(frames: number) {
-  const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+interface Block {
+  intervalMs: number;
+  workMs: number;
+  calls: number;
+  /** Mean per frame: near the page clock's 0.1 ms step. */
+  ownMs: number;
+}
+
+async function block(frames: number): Promise<Block> {
+  // Every block flies the same arc, so with and without see the same terrain.
+  orbit = 0;
   for (let i = 0; i < 10; i++) await frame();
   frameSamples = [];
   recording = true;
   while (frameSamples.length < frames + 1) await frame();
   recording = false;
   const intervals = frameSamples.slice(1).map((s, i) => s.start - frameSamples[i].start);
-  return { intervalMs: quantile(intervals, 0.5), workMs: quantile(frameSamples.map((s) => s.work), 0.5) };
+  return {
+    intervalMs: quantile(intervals, 0.5),
+    workMs: quantile(frameSamples.map((s) => s.work), 0.5),
+    calls: quantile(frameSamples.map((s) => s.calls), 0.5),
+    ownMs: frameSamples.reduce((t, s) => t + s.own, 0) / frameSamples.length,
+  };
 }
 
 /** Alternating blocks with and without a feature; plus the feature's own timings. */
 async function run(feature: 'measurements' | 'ghosts', rounds: number, frames: number) {
   if (!manager) await setUp();
   if (feature === 'ghosts' && !manager.renderers.modelAssetCache.isAssetLoaded('__builtin__:rov')) await loadModel();
-  const out = { with: [] as { intervalMs: number; workMs: number }[], without: [] as { intervalMs: number; workMs: number }[], longestLayoutMs: 0, stillLayoutMs: 0, rebuildMs: [] as number[] };
+  const out = { with: [] as Block[], without: [] as Block[], longestLayoutMs: 0, stillLayoutMs: 0, rebuildMs: [] as number[] };
   const add = feature === 'measurements' ? addMeasurements : addGhosts;
   const remove = feature === 'measurements' ? removeMeasurements : removeGhosts;
   const r = manager.renderers.measurementRenderer;
-  const layout = r.layout.bind(r);
-  let longest = 0;
-  r.layout = (view) => {
-    const start = performance.now();
-    layout(view);
-    longest = Math.max(longest, performance.now() - start);
-  };
+  longestLayout = 0;
   for (let i = 0; i < rounds; i++) {
     const order = i % 2 === 0 ? ['with', 'without'] : ['without', 'with'];
     for (const side of order) {
@@ -206,7 +194,7 @@ async function run(feature: 'measurements' | 'ghosts', rounds: number, frames: n
       if (side === 'with') remove();
     }
   }
-  out.longestLayoutMs = longest;
+  out.longestLayoutMs = longestLayout;
   if (feature === 'measurements') {
     addMeasurements();
     const view = {
@@ -217,14 +205,13 @@ async function run(feature: 'measurements' | 'ghosts', rounds: number, frames: n
       libre: { x0: 0, y0: 0, x1: manager.largeurVue, y1: manager.hauteurVue },
       exclusions: [],
     };
-    layout(view);
+    r.layout(view);
     // One call is far below the page clock's step: the mean of 2,000.
     const start = performance.now();
-    for (let i = 0; i < 2000; i++) layout(view);
+    for (let i = 0; i < 2000; i++) r.layout(view);
     out.stillLayoutMs = (performance.now() - start) / 2000;
     removeMeasurements();
   }
-  r.layout = layout;
   return out;
 }
 
@@ -253,16 +240,17 @@ async function ruler() {
 
 /** The feature's side in three steps, so a profiler can watch the frames only. */
 const profiling = {
-  async on(feature: 'measurements' | 'ghosts') {
+  // 'none' profiles the scene alone, the baseline of both.
+  async on(feature: 'measurements' | 'ghosts' | 'none') {
     if (!manager) await setUp();
     if (feature === 'ghosts' && !manager.renderers.modelAssetCache.isAssetLoaded('__builtin__:rov')) await loadModel();
-    (feature === 'measurements' ? addMeasurements : addGhosts)();
+    if (feature !== 'none') (feature === 'measurements' ? addMeasurements : addGhosts)();
     // Shaders compile and buffers upload in the first frames.
     await block(20);
   },
   frames: (frames: number) => block(frames),
-  off(feature: 'measurements' | 'ghosts') {
-    (feature === 'measurements' ? removeMeasurements : removeGhosts)();
+  off(feature: 'measurements' | 'ghosts' | 'none') {
+    if (feature !== 'none') (feature === 'measurements' ? removeMeasurements : removeGhosts)();
   },
 };
 

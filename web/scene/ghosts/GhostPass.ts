@@ -4,6 +4,7 @@ import type { EnuProjector } from '../geodesy';
 import { screenSizePx } from '../vehicles';
 import { placeGhosts, type GhostFrameRecord } from './ghostFrame';
 import { lendingVehicle, type RegisteredVehicle } from './ghostLending';
+import { probeProjector } from './probeProjector';
 import type { GhostRenderer, PlacedGhostSample } from './GhostRenderer';
 
 // The scene's replay ghosts each frame: kept in step with the ghosts the viewer
@@ -100,6 +101,7 @@ export class GhostPass {
     }
     const placed = placeGhosts(h.renderer, records, now, h.log);
     const view = h.view();
+    const toScreen = probeProjector(view);
     h.screen.clear();
     for (const key of [...h.settings.keys()].sort()) {
       const sample = placed.get(key);
@@ -107,7 +109,7 @@ export class GhostPass {
       const setting = h.settings.get(key)!;
       const e = records.get(key)!.exaggeration;
       if (setting.layerId === null) h.onGrid.push({ x: sample.x, y: sample.y, z: sample.z });
-      h.renderer.reglerPointille(key, (p) => h.project(p, view));
+      h.renderer.reglerPointille(key, toScreen);
       this.#report(key, setting, drawn.set(sample.x, sample.y * e, sample.z), view);
     }
   }

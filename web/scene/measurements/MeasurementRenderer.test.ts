@@ -47,8 +47,9 @@ const leg = (id: string, z: number, extra: Partial<MeasurementInput> = {}): Meas
   ...extra,
 });
 
+// An unselected measurement has no parts of its own, and no node in the scene.
 const kinds = (r: MeasurementRenderer, id: string) =>
-  r.group.getObjectByName(`mesure:${id}`)!.children.map((c) => ((c as THREE.Object3D & { isLine2?: boolean }).isLine2 ? 'wide' : c.type));
+  r.group.getObjectByName(`mesure:${id}`)?.children.map((c) => ((c as THREE.Object3D & { isLine2?: boolean }).isLine2 ? 'wide' : c.type)) ?? [];
 
 /** What the shared batches draw: outline segments, fill triangles and discs. */
 function batched(r: MeasurementRenderer) {
@@ -147,6 +148,29 @@ describe('MeasurementRenderer', () => {
     expect([r.labelState('a')!.visible, r.labelState('b')!.visible]).toEqual([true, false]);
     r.layout(view(cam, [{ x0: 0, y0: 0, x1: 800, y1: 600 }]));
     expect([r.labelState('a')!.visible, r.labelState('b')!.visible]).toEqual([false, false]);
+    r.dispose();
+  });
+
+  it('draws the shown labels as one batch at their placed centres, and drops removed ones at once', () => {
+    const r = new MeasurementRenderer(painter().p);
+    const cam = camera();
+    r.upsert(leg('a', -100));
+    r.upsert(leg('b', 100));
+    r.layout(view(cam));
+    const batch = r.group.getObjectByName('mesures-etiquettes') as THREE.Mesh<THREE.InstancedBufferGeometry>;
+    const centres = () => {
+      const a = batch.geometry.getAttribute('centre');
+      return Array.from({ length: batch.geometry.instanceCount }, (_, i) => [a.getX(i), a.getY(i), a.getZ(i)]);
+    };
+    const at = (id: string) => r.labelState(id)!.position.toArray().map((v) => Math.fround(v));
+    expect([r.labelState('a')!.visible, r.labelState('b')!.visible]).toEqual([true, true]);
+    expect(centres()).toEqual([at('a'), at('b')]);
+    expect(batch.visible).toBe(true);
+    // No layout in between: the removed label must not linger on screen.
+    r.remove('a');
+    expect(centres()).toEqual([at('b')]);
+    r.remove('b');
+    expect([batch.visible, batch.parent]).toEqual([false, null]);
     r.dispose();
   });
 

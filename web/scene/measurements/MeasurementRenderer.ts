@@ -13,6 +13,7 @@ import {
   type ScreenBuffer,
   type XYZ,
 } from './labelPlacement';
+import { LabelBatch } from './labelBatch';
 import { defaultLabelPainter, DISC_HALO_PX, type Baked, type LabelPainter } from './labelPainter';
 import { MeasurementBatches } from './measurementBatches';
 import { areaFill, disposeDrawn, fillTriangles, wideLine } from './measurementShape';
@@ -48,10 +49,13 @@ interface Disc {
 }
 
 interface Label {
-  sprite: THREE.Sprite;
   key: string;
+  bake: Baked;
   largeur: number;
   hauteur: number;
+  visible: boolean;
+  /** Centre in scene coordinates while visible. */
+  position: THREE.Vector3;
 }
 
 interface Entry {
@@ -81,6 +85,13 @@ interface LastView {
   exclusions: readonly Rect[] | null;
 }
 
+interface Placed extends LabelCandidate {
+  depth: number;
+  label: Label;
+}
+
+const _viewProjection = new THREE.Matrix4();
+
 const sameRect = (a: Rect, b: Rect) => a.x0 === b.x0 && a.y0 === b.y0 && a.x1 === b.x1 && a.y1 === b.y1;
 const NO_EXCLUSIONS: readonly Rect[] = [];
 
@@ -96,6 +107,11 @@ export class MeasurementRenderer {
   readonly #cache = new RefCountedCache<Baked>(TEXTURE_CACHE_SIZE);
   readonly #discs: { plain: Disc; selected: Disc };
   readonly #batches: MeasurementBatches;
+  readonly #labels = new LabelBatch();
+  /** A label was placed, added or dropped since the batch last drew. */
+  #labelsChanged = false;
+  /** A label was added or dropped: the atlas may let some bakes go. */
+  #keysChanged = false;
   readonly #unsubscribe: () => void;
   #selectedColour = canvasInk();
   #ratio = 1;
@@ -131,7 +147,6 @@ export class MeasurementRenderer {
     if (!entry) {
       entry = this.#createEntry(input);
       this.#entries.set(input.id, entry);
-      this.group.add(entry.group);
     }
     const shapeChanged = created || entry.closed !== input.closed || pointsDiffer(entry.points, input.points);
     if (shapeChanged) {
@@ -148,6 +163,7 @@ export class MeasurementRenderer {
     entry.labelText = entry.points.length > 0 ? (input.labelText ?? null) : null;
     this.#applyLabel(entry);
     this.#dirty = true;
+    this.#drawLabels();
   }
 
   remove(id: string): void {
@@ -157,6 +173,7 @@ export class MeasurementRenderer {
     this.#disposeEntry(entry);
     if (!entry.selected) this.#rebatch();
     this.#dirty = true;
+    this.#drawLabels();
   }
 
   setLayerVisible(visible: boolean): void {
@@ -196,49 +213,49 @@ export class MeasurementRenderer {
     ) {
       return;
     }
-    this.#last = {
-      world: camera.matrixWorld.clone(),
-      projection: camera.projectionMatrix.clone(),
-      largeur: view.largeur,
-      hauteur: view.hauteur,
-      libre: { ...view.libre },
-      exclusions: view.exclusions,
-    };
+    // Kept in place: this runs every frame while the camera moves.
+    const kept = (this.#last ??= { world: new THREE.Matrix4(), projection: new THREE.Matrix4(), largeur: 0, hauteur: 0, libre: { x0: 0, y0: 0, x1: 0, y1: 0 }, exclusions: null });
+    kept.world.copy(camera.matrixWorld);
+    kept.projection.copy(camera.projectionMatrix);
+    kept.largeur = view.largeur;
+    kept.hauteur = view.hauteur;
+    Object.assign(kept.libre, view.libre);
+    kept.exclusions = view.exclusions;
     this.#dirty = false;
     this.layoutRuns += 1;
 
     const mpp = (2 * Math.tan(THREE.MathUtils.degToRad(camera.fov) / 2)) / view.hauteur;
     this.#metresPerPixel = mpp;
-    for (const e of this.#entries.values()) if (e.label) e.label.sprite.visible = false;
+    for (const e of this.#entries.values()) if (e.label) e.label.visible = false;
 
-    const viewProjection = new THREE.Matrix4().multiplyMatrices(camera.projectionMatrix, camera.matrixWorldInverse);
-    const candidates: LabelCandidate[] = [];
-    const centres = new Map<string, { x: number; y: number; depth: number }>();
+    const viewProjection = _viewProjection.multiplyMatrices(camera.projectionMatrix, camera.matrixWorldInverse);
+    const candidates: Placed[] = [];
+    const ratio = view.ratio;
     for (const e of this.#entries.values()) {
       if (!e.label) continue;
-      project(e, viewProjection, camera.near, view.largeur, view.hauteur);
+      // The anchor reads only the discs' points; the offset then reads the anchored span.
+      project(e, e.vertices, 0, e.vertices.length, viewProjection, camera.near, view.largeur, view.hauteur);
       const anchor = labelAnchor(e.screen, e.vertices, e.closed, view.libre);
       if (!anchor) continue;
+      projectSpan(e, anchor.span.from, anchor.span.to, viewProjection, camera.near, view.largeur, view.hauteur);
       const radius = (e.selected ? SELECTED_DISC_DIAMETER_PX : DISC_DIAMETER_PX) / 2 + DISC_HALO_PX;
       const centre = labelOffset(anchor, e.label.largeur, e.label.hauteur, e.screen, e.flags, radius);
-      const snap = (v: number) => Math.round(v * view.ratio) / view.ratio;
-      const x0 = snap(centre.x - e.label.largeur / 2);
-      const y0 = snap(centre.y - e.label.hauteur / 2);
+      // On whole device pixels, so the bake's texels land on the screen's.
+      const x0 = Math.round((centre.x - e.label.largeur / 2) * ratio) / ratio;
+      const y0 = Math.round((centre.y - e.label.hauteur / 2) * ratio) / ratio;
       const box = { x0, y0, x1: x0 + e.label.largeur, y1: y0 + e.label.hauteur };
-      candidates.push({ id: e.id, selected: e.selected, visibleLength: anchor.visibleLength, box });
-      centres.set(e.id, { x: (box.x0 + box.x1) / 2, y: (box.y0 + box.y1) / 2, depth: anchor.depth });
+      candidates.push({ id: e.id, selected: e.selected, visibleLength: anchor.visibleLength, box, depth: anchor.depth, label: e.label });
     }
-    const accepted = chooseLabels(candidates, view.libre, view.exclusions ?? NO_EXCLUSIONS);
-    const point = new THREE.Vector3();
-    for (const id of accepted) {
-      const e = this.#entries.get(id)!;
-      const c = centres.get(id)!;
-      point.set((c.x / view.largeur) * 2 - 1, 1 - (c.y / view.hauteur) * 2, c.depth).unproject(camera);
-      const label = e.label!;
-      label.sprite.position.copy(point);
-      label.sprite.scale.set(label.largeur * mpp, label.hauteur * mpp, 1);
-      label.sprite.visible = true;
+    const accepted = new Set(chooseLabels(candidates, view.libre, view.exclusions ?? NO_EXCLUSIONS));
+    for (const c of candidates) {
+      if (!accepted.has(c.id)) continue;
+      const x = (c.box.x0 + c.box.x1) / 2;
+      const y = (c.box.y0 + c.box.y1) / 2;
+      c.label.position.set((x / view.largeur) * 2 - 1, 1 - (y / view.hauteur) * 2, c.depth).unproject(camera);
+      c.label.visible = true;
     }
+    this.#labelsChanged = true;
+    this.#drawLabels();
   }
 
   /** Re-bakes discs and labels in the current theme and ratio. */
@@ -257,13 +274,14 @@ export class MeasurementRenderer {
       this.#applyLabel(e);
     }
     this.#dirty = true;
+    this.#drawLabels();
   }
 
   /** Where a label sits, or null when hidden (for the capture and the tests). */
-  labelState(id: string): { visible: boolean; position: THREE.Vector3; largeur: number; hauteur: number } | null {
+  labelState(id: string): { visible: boolean; position: THREE.Vector3; largeur: number; hauteur: number; bake: string } | null {
     const label = this.#entries.get(id)?.label;
     if (!label) return null;
-    return { visible: label.sprite.visible, position: label.sprite.position.clone(), largeur: label.largeur, hauteur: label.hauteur };
+    return { visible: label.visible, position: label.position.clone(), largeur: label.largeur, hauteur: label.hauteur, bake: label.bake.texture.uuid };
   }
 
   get metresPerPixelAtUnitDepth(): number {
@@ -278,6 +296,7 @@ export class MeasurementRenderer {
     this.#unsubscribe();
     this.#cache.vider();
     this.#batches.dispose();
+    this.#labels.dispose();
     for (const disc of Object.values(this.#discs)) disc.material.dispose();
     this.group.removeFromParent();
   }
@@ -285,6 +304,7 @@ export class MeasurementRenderer {
   #createEntry(input: MeasurementInput): Entry {
     const group = new THREE.Group();
     group.name = `mesure:${input.id}`;
+    group.matrixAutoUpdate = false;
     return {
       id: input.id,
       group,
@@ -331,9 +351,16 @@ export class MeasurementRenderer {
     e.discs.renderOrder = 11;
     e.discs.frustumCulled = false;
     e.group.add(e.discs);
+    for (const o of e.group.children) {
+      o.matrixAutoUpdate = false;
+      o.updateMatrix();
+    }
+    // Only a selected measurement has parts of its own; the others would be empty nodes to walk each frame.
+    this.group.add(e.group);
   }
 
   #dropOwnParts(e: Entry): void {
+    e.group.removeFromParent();
     disposeDrawn(e.fill);
     disposeDrawn(e.wide);
     e.fill = null;
@@ -373,21 +400,37 @@ export class MeasurementRenderer {
     const accent = e.selected ? this.#selectedColour : null;
     const style = { theme: currentTheme(), ratio: this.#ratio };
     const bake = this.#cache.prendre(key, () => this.#painter.etiquette(text, style, accent));
-    const sprite = new THREE.Sprite(
-      new THREE.SpriteMaterial({ map: bake.texture, sizeAttenuation: false, depthTest: false, depthWrite: false, transparent: true }),
-    );
-    sprite.renderOrder = 12;
-    sprite.visible = false;
-    e.group.add(sprite);
-    e.label = { sprite, key, largeur: bake.largeur, hauteur: bake.hauteur };
+    // Hidden until the next layout places it.
+    e.label = { key, bake, largeur: bake.largeur, hauteur: bake.hauteur, visible: false, position: new THREE.Vector3() };
+    this.#labelsChanged = true;
+    this.#keysChanged = true;
   }
 
   #dropLabel(e: Entry): void {
     if (!e.label) return;
-    e.label.sprite.removeFromParent();
-    e.label.sprite.material.dispose();
     this.#cache.rendre(e.label.key);
     e.label = null;
+    this.#labelsChanged = true;
+    this.#keysChanged = true;
+  }
+
+  /** Hands the shown labels to the batch after any change to them. */
+  #drawLabels(): void {
+    if (!this.#labelsChanged || this.#disposed) return;
+    this.#labelsChanged = false;
+    const shown = [];
+    for (const e of this.#entries.values()) if (e.label?.visible) shown.push(e.label);
+    if (this.#keysChanged) {
+      this.#keysChanged = false;
+      const live = new Set<string>();
+      for (const e of this.#entries.values()) if (e.label) live.add(e.label.key);
+      this.#labels.atlas.keep(live);
+    }
+    this.#labels.draw(shown, this.#metresPerPixel);
+    // In the scene only while it draws something, as the batches.
+    const mesh = this.#labels.mesh;
+    if (mesh.visible) this.group.add(mesh);
+    else mesh.removeFromParent();
   }
 
   #bakeDiscs(): void {
@@ -419,19 +462,40 @@ function pointsDiffer(a: readonly XYZ[], b: readonly XYZ[]): boolean {
   return false;
 }
 
-const clip = new THREE.Vector4();
-
-function project(e: Entry, viewProjection: THREE.Matrix4, near: number, width: number, height: number): void {
+/** Projects the points at indices[from..to), or at from..to without indices, into e.screen. */
+function project(
+  e: Entry,
+  indices: readonly number[] | null,
+  from: number,
+  to: number,
+  viewProjection: THREE.Matrix4,
+  near: number,
+  width: number,
+  height: number,
+): void {
   const s = e.screen;
-  e.points.forEach((p, i) => {
-    clip.set(p.x, p.y, p.z, 1).applyMatrix4(viewProjection);
-    if (clip.w <= near) {
+  const m = viewProjection.elements;
+  for (let k = from; k < to; k++) {
+    const i = indices ? indices[k] : k;
+    const p = e.points[i];
+    const w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
+    if (w <= near) {
       s.onScreen[i] = 0;
-      return;
+      continue;
     }
     s.onScreen[i] = 1;
-    s.x[i] = ((clip.x / clip.w + 1) / 2) * width;
-    s.y[i] = ((1 - clip.y / clip.w) / 2) * height;
-    s.depth[i] = clip.z / clip.w;
-  });
+    s.x[i] = (((m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12]) / w + 1) / 2) * width;
+    s.y[i] = ((1 - (m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13]) / w) / 2) * height;
+    s.depth[i] = (m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]) / w;
+  }
+}
+
+/** Projects the points from one index to another, wrapping past the last as a closing segment does. */
+function projectSpan(e: Entry, from: number, to: number, viewProjection: THREE.Matrix4, near: number, width: number, height: number): void {
+  const n = e.points.length;
+  if (to >= from) project(e, null, from, to + 1, viewProjection, near, width, height);
+  else {
+    project(e, null, from, n, viewProjection, near, width, height);
+    project(e, null, 0, to + 1, viewProjection, near, width, height);
+  }
 }

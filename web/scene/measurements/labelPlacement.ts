@@ -109,7 +109,10 @@ export function labelAnchor(
     const b = vertices[(k + 1) % nv];
     if (!screen.onScreen[a] || !screen.onScreen[b]) continue;
     if (!clipInto(screen.x[a], screen.y[a], screen.x[b], screen.y[b], free)) continue;
-    const length = Math.hypot(screen.x[b] - screen.x[a], screen.y[b] - screen.y[a]) * (clipped.t1 - clipped.t0);
+    const dx = screen.x[b] - screen.x[a];
+    const dy = screen.y[b] - screen.y[a];
+    // Math.hypot is several times slower, and screen pixels never overflow a square.
+    const length = Math.sqrt(dx * dx + dy * dy) * (clipped.t1 - clipped.t0);
     total += length;
     if (length > bestLength) {
       bestA = a;
