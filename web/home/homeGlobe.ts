@@ -62,5 +62,6 @@ export interface HomeGlobe {
   setAreaSelection(bounds: GlobeBounds): void;
   cadrerSelection(): void;
   lacherSelection(options?: { revenir?: boolean }): void;
-  dispose(): void;
+  /** Stops the globe at once; its GPU teardown goes to `later`, which runs it when it suits. */
+  dispose(later?: (release: () => void) => void): void;
 }

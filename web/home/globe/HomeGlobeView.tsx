@@ -1,5 +1,6 @@
 import './globe.css';
 import { useEffect, useRef } from 'react';
+import { afterOpening } from '../../shell';
 import type { HomeGlobe } from '../homeGlobe';
 
 // The engine's workers and imagery are served from the page's own table under this path.
@@ -33,7 +34,8 @@ export function HomeGlobeView({ onGlobe }: HomeGlobeViewProps) {
     });
     return () => {
       live = false;
-      globe?.dispose();
+      // The home screen closes as a project opens: the globe stops now, its GPU teardown waits.
+      globe?.dispose(afterOpening);
       handOver.current(null);
     };
   }, []);
