@@ -62,6 +62,5 @@ export interface HomeGlobe {
   setAreaSelection(bounds: GlobeBounds): void;
   cadrerSelection(): void;
   lacherSelection(options?: { revenir?: boolean }): void;
-  /** Stops the globe at once; its GPU teardown goes to `later`, which runs it when it suits. */
-  dispose(later?: (release: () => void) => void): void;
+  dispose(): void;
 }

@@ -102,5 +102,3 @@ export { fromByteArray } from './bridge/bytes';
 export { BaseDirectory } from './bridge/path';
 export { readFile } from './bridge/fs';
 export { useLeaveGuard, flushPendingWrites, LEAVE_POLL_MS, FLUSH_CAP_MS, type GuardedLeave } from './leaveGuard/useLeaveGuard';
-export { afterOpening, openingShown } from './afterOpening';
-export { whenIdle } from './whenIdle';

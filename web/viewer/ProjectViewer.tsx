@@ -2,7 +2,7 @@ import { useCallback, useEffect, useMemo, useRef, useState, type CSSProperties }
 import { dbSelectDatasets, isMonitoringDemo, loadProjectTerrains, saveProjectThumbnail, type ProjectRow } from '../data';
 import { ViewStatsBar, ViewportCanvas, type SceneManager } from '../scene';
 import { createEnuProjector } from '../scene/geodesy';
-import { openingShown, StageBar, subscribeTheme, themeBackgroundColor, type LeaveGuard } from '../shell';
+import { StageBar, subscribeTheme, themeBackgroundColor, type LeaveGuard } from '../shell';
 import {
   appendProgressStep,
   GebcoContextPanel,
@@ -175,7 +175,6 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
           // The veil goes with the first frame of the terrains; the thumbnail is saved behind it.
           setTerrainsShown(true);
           setLoading(false);
-          openingShown();
         },
       })
         .catch((error: unknown) => {
@@ -183,7 +182,6 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
         })
         .finally(() => {
           if (sceneRef.current === manager) setLoading(false);
-          openingShown();
         });
     },
     [projectId, reloadMeasurements],
@@ -192,7 +190,6 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
   useEffect(
     () => () => {
       sceneRef.current = null;
-      openingShown();
     },
     [],
   );

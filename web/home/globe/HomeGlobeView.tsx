@@ -1,6 +1,5 @@
 import './globe.css';
 import { useEffect, useRef } from 'react';
-import { afterOpening } from '../../shell';
 import type { HomeGlobe } from '../homeGlobe';
 
 // The engine's workers and imagery are served from the page's own table under this path.
@@ -34,8 +33,7 @@ export function HomeGlobeView({ onGlobe }: HomeGlobeViewProps) {
     });
     return () => {
       live = false;
-      // The home screen closes as a project opens: the globe stops now, its GPU teardown waits.
-      globe?.dispose(afterOpening);
+      globe?.dispose();
       handOver.current(null);
     };
   }, []);

@@ -782,33 +782,28 @@ export class CesiumHomeGlobe implements HomeGlobe {
 
   // ---- end ---------------------------------------------------------------
 
-  dispose(later: (release: () => void) => void = (release) => release()) {
+  dispose() {
     if (this.disposed) return;
     this.disposed = true;
     for (const cleanup of this.cleanups.splice(0)) cleanup();
     this.renderCallbacks.clear();
     this.images.clear();
     this.pins.clear();
-    this.tileRequests.cancelAll();
     const widget = this.widget;
     this.widget = null;
+    if (widget) {
+      const canvas = widget.canvas;
+      const gl = canvas.getContext('webgl2') ?? canvas.getContext('webgl');
+      const shared = sharedIndexBuffersOf(widget);
+      const slotTargets = slotTargetsOf(widget);
+      this.tileRequests.cancelAll();
+      widget.destroy();
+      forgetIndexBuffers(shared);
+      emptyObjects(slotTargets);
+      // Chromium keeps a context alive until it is collected; a few home visits would hit its limit.
+      gl?.getExtension('WEBGL_lose_context')?.loseContext();
+    }
     this.host.remove();
     this.credits.remove();
-    if (!widget) return;
-    // Stopped now, torn down when it suits: freeing the context waits for the GPU process.
-    widget.useDefaultRenderLoop = false;
-    later(() => releaseWidget(widget));
   }
-}
-
-function releaseWidget(widget: CesiumWidget) {
-  const canvas = widget.canvas;
-  const gl = canvas.getContext('webgl2') ?? canvas.getContext('webgl');
-  const shared = sharedIndexBuffersOf(widget);
-  const slotTargets = slotTargetsOf(widget);
-  widget.destroy();
-  forgetIndexBuffers(shared);
-  emptyObjects(slotTargets);
-  // Chromium keeps a context alive until it is collected; a few home visits would hit its limit.
-  gl?.getExtension('WEBGL_lose_context')?.loseContext();
 }
