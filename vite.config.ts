@@ -17,6 +17,7 @@ const CESIUM_WORKERS = [
   'createVerticesFromHeightmap',
   'upsampleQuantizedTerrainMesh',
   'transferTypedArrayTest',
+  'incrementallyBuildTerrainPicker',
 ];
 const CESIUM_ASSETS = ['Assets/Textures/NaturalEarthII'];
 

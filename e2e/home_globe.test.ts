@@ -298,6 +298,19 @@ describe('home globe', () => {
       if (tiles.test(request.url())) unanswered.add(request.url());
     });
     page.on('requestfailed', (request) => unanswered.delete(request.url()));
+    // A worker script the page does not serve leaves each of its tasks waiting for good.
+    await page.evaluate(() => {
+      const w = window as unknown as { __workerErrors: string[] };
+      w.__workerErrors = [];
+      const Base = window.Worker;
+      window.Worker = class extends Base {
+        constructor(url: string | URL, options?: WorkerOptions) {
+          super(url, options);
+          this.addEventListener('error', () => w.__workerErrors.push(String(url)));
+        }
+      };
+    });
+    const workerErrors = () => page.evaluate(() => (window as unknown as { __workerErrors: string[] }).__workerErrors);
     const drawButton = page.locator('button', { hasText: 'Draw an area' });
     const headStyles = () => page.evaluate(() => document.head.querySelectorAll('style').length);
     const stylesAtFirst = await headStyles();
@@ -323,5 +336,6 @@ describe('home globe', () => {
     await cdp.detach();
     await expect.poll(() => drawButton.isEnabled()).toBe(true);
     expect(await headStyles()).toBe(stylesAtFirst);
+    expect(await workerErrors()).toEqual([]);
   }, 120_000);
 });

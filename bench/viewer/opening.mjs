@@ -272,10 +272,25 @@ try {
     }
   }
 
+  // A crew picks a project from a home screen that has come up: the globe started and drawn, no
+  // frame drawn for a while, the page idle. SETTLE=0 presses as soon as the cards show.
+  async function homeSettled() {
+    if (process.env.SETTLE === '0') return;
+    await page.locator('button', { hasText: 'Draw an area' }).and(page.locator(':enabled')).waitFor({ timeout: 120_000 });
+    await page.waitForFunction(() => {
+      const now = window.__beside.draws;
+      const quiet = window.__settle?.draws === now && performance.now() - window.__settle.at > 1000;
+      if (window.__settle?.draws !== now) window.__settle = { draws: now, at: performance.now() };
+      return quiet;
+    }, null, { polling: 100, timeout: 120_000 });
+    await page.evaluate(() => new Promise((done) => requestIdleCallback(() => done(), { timeout: 2000 })));
+  }
+
   // The viewer: double click on the card to the first frame with the terrain.
   async function throughViewer() {
     await page.goto(address);
     await page.locator('.home-carte-corps').first().waitFor();
+    await homeSettled();
     await page.evaluate(() => {
       window.__pressedAt = null;
       document.addEventListener('dblclick', () => (window.__pressedAt = performance.now()), { capture: true, once: true });
@@ -370,6 +385,8 @@ try {
     const readings = [];
     for (let i = 0; i < count; i++) {
       await page.evaluate((mark) => performance.clearMarks(mark), MARK);
+      await page.locator('.home-carte-corps').first().waitFor();
+      await homeSettled();
       await page.locator('.home-carte-corps').first().dblclick();
       await firstTerrainFrame();
       // Let the opening's last steps (thumbnail, warm-up) finish before reading.

@@ -1,4 +1,4 @@
-import { cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { createElement, useState } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { ProjectRow } from '../data';
@@ -12,11 +12,12 @@ import { giveDisplayedElementsABox } from './overlay/jsdomLayout';
 const chunk = vi.hoisted(() => {
   let release: () => void = () => undefined;
   const loaded = new Promise<void>((done) => (release = done));
-  return { loaded, release: () => release() };
+  return { loaded, release: () => release(), requested: false };
 });
 const store = vi.hoisted(() => ({ projects: 1, homeMounts: 0 }));
 
 vi.mock('../viewer', async () => {
+  chunk.requested = true;
   await chunk.loaded;
   return { ProjectViewer: () => createElement('div', { 'data-testid': 'viewer' }) };
 });
@@ -56,6 +57,17 @@ const project: ProjectRow = {
 
 beforeEach(giveDisplayedElementsABox);
 afterEach(cleanup);
+
+describe('the viewer\'s code', () => {
+  it('is asked for while the home screen shows, before any project opens', async () => {
+    render(createElement(App));
+    await screen.findByText('Listed 1', {}, { timeout: 5000 });
+    await waitFor(() => expect(chunk.requested).toBe(true));
+    expect(screen.queryByText('Loading...')).toBeNull();
+    cleanup();
+    store.homeMounts = 0;
+  });
+});
 
 describe('coming back before the viewer has loaded', () => {
   it('builds the home screen afresh, listing the project just made', async () => {

@@ -1,7 +1,8 @@
-import { lazy, Suspense, useCallback, useState } from 'react';
+import { lazy, Suspense, useCallback, useEffect, useState } from 'react';
 import { getDatabase, isMonitoringDemo, type ProjectRow } from '../data';
 import { useLeaveGuard } from './leaveGuard/useLeaveGuard';
 import { TitleBar } from './titleBar/TitleBar';
+import { whenIdle } from './whenIdle';
 
 // Each in its own chunk: the home screen's globe and the viewer's scene load when first shown.
 const HomeScreen = lazy(() => {
@@ -10,7 +11,14 @@ const HomeScreen = lazy(() => {
   getDatabase().catch(() => undefined);
   return import('../home').then((home) => ({ default: home.HomeScreen }));
 });
-const ProjectViewer = lazy(() => import('../viewer').then((viewer) => ({ default: viewer.ProjectViewer })));
+// One load shared by the idle prefetch and the first opening; a failed one is tried again.
+let viewerChunk: Promise<typeof import('../viewer')> | null = null;
+const loadViewer = () =>
+  (viewerChunk ??= import('../viewer').catch((error: unknown) => {
+    viewerChunk = null;
+    throw error;
+  }));
+const ProjectViewer = lazy(() => loadViewer().then((viewer) => ({ default: viewer.ProjectViewer })));
 
 const loadingScreen = <div className="app-loading">Loading...</div>;
 
@@ -36,6 +44,12 @@ export function App() {
     [leave.partir],
   );
   const reopen = useCallback(() => setReopenCount((n) => n + 1), []);
+  // Fetched while the home screen is idle, so a press on a card does not wait for the viewer's code.
+  const homeShown = project === null;
+  useEffect(() => {
+    if (!homeShown) return undefined;
+    return whenIdle(() => void loadViewer().catch(() => undefined));
+  }, [homeShown]);
 
   return (
     <div className="app-frame" data-terrain-pret={project !== null && terrainReady ? 'oui' : 'non'}>
