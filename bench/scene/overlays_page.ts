@@ -4,13 +4,9 @@
 import * as THREE from 'three';
 import type { VehicleState } from '../../web/fleet/index';
 import { replaceTiming, SceneManager } from '../../web/scene/index';
-import { tileElevationGrid, type TerrainChunk, type TerrainMesh, type TerrainMeta } from '../../web/terrain/index';
-import { seamountGrid } from '../terrain/benchGrid';
+import { nextFrame, quantile, tiledSeamount } from './seamountScene';
 
-const N = 4000;
 
-const quantile = (v: number[], q: number) => [...v].sort((a, b) => a - b)[Math.min(v.length - 1, Math.floor(q * v.length))];
-const frame = () => new Promise<number>((resolve) => requestAnimationFrame(resolve));
 
 let manager: SceneManager;
 let centre = new THREE.Vector3();
@@ -22,20 +18,9 @@ let ownThisFrame = 0;
 let longestLayout = 0;
 let recording = false;
 let extraEachFrame: (now: number) => void = () => {};
-let origin = { lon: -28.5, lat: 37.2, elevation: 0 };
-
-function tiled(): TerrainMesh {
-  let meta: TerrainMeta | null = null;
-  const chunks: TerrainChunk[] = [];
-  tileElevationGrid(seamountGrid(N), undefined, { meta: (m) => (meta = m), chunk: (c) => chunks.push(c) });
-  const m = meta as unknown as TerrainMeta & { bounds?: { west: number; south: number } };
-  // The layer's own frame, at the grid's south-west corner.
-  if (m.bounds) origin = { lon: m.bounds.west, lat: m.bounds.south, elevation: 0 };
-  return { ...m, chunks };
-}
 
 async function setUp(): Promise<void> {
-  const mesh = tiled();
+  const { mesh, origin } = tiledSeamount(4000);
   replaceTiming({
     requestFrame: (step) =>
       requestAnimationFrame((t) => {
@@ -57,7 +42,7 @@ async function setUp(): Promise<void> {
   // The seamount's summit (see the grid's formula).
   const [x, , z] = projector.toSceneLocal(-28.5 + 2 * 0.55, 37.2 + 2 * 0.45, 0);
   centre = new THREE.Vector3(x, 0, z);
-  for (let i = 0; i < 40 && manager.sonderRelief(x, z) === null; i++) await frame();
+  for (let i = 0; i < 40 && manager.sonderRelief(x, z) === null; i++) await nextFrame();
   groundAt = (gx, gz) => manager.sonderRelief(gx, gz) ?? centre.y;
   centre.y = manager.sonderRelief(x, z) ?? -1356;
   const r = manager.renderers.measurementRenderer;
@@ -76,7 +61,7 @@ async function setUp(): Promise<void> {
     ownThisFrame += performance.now() - s;
   };
   // The terrain's levels and trees settle before anything is timed.
-  for (let i = 0; i < 30; i++) await frame();
+  for (let i = 0; i < 30; i++) await nextFrame();
 }
 
 function addMeasurements(): void {
@@ -155,10 +140,10 @@ interface Block {
 async function block(frames: number): Promise<Block> {
   // Every block flies the same arc, so with and without see the same terrain.
   orbit = 0;
-  for (let i = 0; i < 10; i++) await frame();
+  for (let i = 0; i < 10; i++) await nextFrame();
   frameSamples = [];
   recording = true;
-  while (frameSamples.length < frames + 1) await frame();
+  while (frameSamples.length < frames + 1) await nextFrame();
   recording = false;
   const intervals = frameSamples.slice(1).map((s, i) => s.start - frameSamples[i].start);
   return {

@@ -4,7 +4,7 @@
 // layer rule picks, each geometry built the stock way ("bare"). Three figures: frames at three
 // poses, the zoom from fit-all to 300 m, and the memory of a layer and of 20 openings.
 import * as THREE from 'three';
-import { createTerrainMaterial, tileElevationGrid, type TerrainChunk, type TerrainMesh, type TerrainMeta } from '../../web/terrain/index';
+import { createTerrainMaterial, type TerrainChunk, type TerrainMesh } from '../../web/terrain/index';
 import { replaceTiming, SceneManager } from '../../web/scene/index';
 import { FrameSteps } from '../../web/scene/frameSteps';
 import { oneObjectPerProgram } from '../../web/scene/warmUpObjects';
@@ -13,7 +13,7 @@ import { LevelPass } from '../../web/scene/terrain/levelPass';
 import { pixelsPerMetre } from '../../web/scene/terrain/lodRule';
 import { positionsBox } from '../../web/scene/terrain/chunkGeometry';
 import { fogRange, grownFarPlane } from '../../web/scene/viewLook';
-import { seamountGrid } from '../terrain/benchGrid';
+import { nextFrame, quantile, tiledSeamount } from './seamountScene';
 
 type Side = 'manager' | 'bare';
 type Look = 'terrain' | 'standIn';
@@ -61,22 +61,15 @@ let meshBytes = 0;
 
 function tiled(): TerrainMesh {
   if (mesh) return mesh;
-  let meta: TerrainMeta | null = null;
-  const chunks: TerrainChunk[] = [];
   const started = performance.now();
-  tileElevationGrid(seamountGrid(4000), undefined, { meta: (m) => (meta = m), chunk: (c) => chunks.push(c) });
-  mesh = { ...(meta as unknown as TerrainMeta), chunks };
+  mesh = tiledSeamount(4000).mesh;
+  const { chunks } = mesh;
   for (const c of chunks) for (const l of c.lods) meshBytes += l.positions.byteLength + l.indices.byteLength + l.elevations.byteLength + l.edgeFade.byteLength;
   console.log(`tiled ${chunks.length} chunks in ${((performance.now() - started) / 1000).toFixed(1)} s`);
   return mesh;
 }
 
 const container = () => document.getElementById('vue')!;
-const frame = () => new Promise<number>((resolve) => requestAnimationFrame(resolve));
-const quantile = (values: number[], q: number) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
-};
 
 function meshBox(m: TerrainMesh): THREE.Box3 {
   const box = new THREE.Box3();
@@ -343,10 +336,10 @@ async function frames(side: Side, look: Look, count: number): Promise<PoseFigure
     stage.setPose(pose);
     // Settle: levels passed (every 150 ms) and a few frames drawn with them.
     const until = performance.now() + 2 * THROTTLE_MS;
-    for (let i = 0; i < 10 || performance.now() < until; i++) await frame();
+    for (let i = 0; i < 10 || performance.now() < until; i++) await nextFrame();
     stage.samples.length = 0;
     stage.recording = true;
-    while (stage.samples.length < count + 1) await frame();
+    while (stage.samples.length < count + 1) await nextFrame();
     stage.recording = false;
     const s = stage.samples;
     const intervals = s.slice(1).map((x, i) => x.start - s[i].start);
@@ -370,11 +363,11 @@ async function holdPose(side: Side, look: Look, poseIndex: number) {
   // -1: where the zoom ends.
   stage.setPose(poseIndex === -1 ? sweepPoses(meshBox(tiled()), 2)[1] : poses(meshBox(tiled()))[poseIndex]);
   const until = performance.now() + 2 * THROTTLE_MS;
-  for (let i = 0; i < 10 || performance.now() < until; i++) await frame();
+  for (let i = 0; i < 10 || performance.now() < until; i++) await nextFrame();
   held = { stage };
 }
 async function drawHeld(count: number) {
-  for (let i = 0; i < count; i++) await frame();
+  for (let i = 0; i < count; i++) await nextFrame();
 }
 function releasePose() {
   held?.stage.dispose();
@@ -389,8 +382,8 @@ async function sweep(side: Side, count: number) {
   // Until two drawn frames in a row take under a second: SwiftShader's first draws of the fit-all
   // levels (and the manager's shader warm-up, which holds its frames) are no part of the zoom.
   let quick = 0;
-  for (let i = 0, last = await frame(); i < 200 && quick < 2; i++) {
-    const now = await frame();
+  for (let i = 0, last = await nextFrame(); i < 200 && quick < 2; i++) {
+    const now = await nextFrame();
     quick = now - last < 1000 && stage.drawing() ? quick + 1 : 0;
     last = now;
   }
@@ -402,12 +395,12 @@ async function sweep(side: Side, count: number) {
   timingSteps = true;
   for (const pose of all) {
     stage.setPose(pose);
-    await frame();
+    await nextFrame();
     const now = stage.levels();
     rebuilt += now.filter((l, i) => l !== before[i]).length;
     before = now;
   }
-  await frame();
+  await nextFrame();
   stage.recording = false;
   timingSteps = false;
   const s = stage.samples;
@@ -456,9 +449,9 @@ const info = (r: THREE.WebGLRenderer | undefined) => (r ? { geometries: r.info.m
 // A few frames, then every queued ray tree built: the state once the idle slices have caught up
 // (under SwiftShader a fit-all frame takes most of a second and leaves them little idle time).
 async function settle(manager: SceneManager, frames: number) {
-  for (let i = 0; i < frames; i++) await frame();
+  for (let i = 0; i < frames; i++) await nextFrame();
   manager.terrain.buildRayTrees(Infinity);
-  await frame();
+  await nextFrame();
 }
 
 const memory = {
@@ -485,7 +478,7 @@ const memory = {
       kept!.controls.target.copy(pose.target);
       kept!.controls.update();
       kept!.terrain.lastLodRun = 0;
-      await frame();
+      await nextFrame();
     }
     await settle(kept!, 10);
     return { gpuBytes: gpuBytes(), info: info(kept!.renderer as THREE.WebGLRenderer), pendingTrees: kept!.terrain.pendingRayTrees };
@@ -502,7 +495,7 @@ const memory = {
   async close() {
     kept!.dispose();
     kept = null;
-    await frame();
+    await nextFrame();
     return { gpuBytes: gpuBytes() };
   },
   refsCleared: () => ({ manager: refs?.manager.deref() === undefined, chunk: refs?.chunk.deref() === undefined }),
@@ -511,9 +504,9 @@ const memory = {
     const manager = new SceneManager(container());
     manager.addLayer('t', tiled());
     manager.fitAll();
-    for (let i = 0; i < 3; i++) await frame();
+    for (let i = 0; i < 3; i++) await nextFrame();
     manager.dispose();
-    await frame();
+    await nextFrame();
     return { gpuBytes: gpuBytes() };
   },
 };
@@ -563,7 +556,7 @@ async function compileWalks(rounds: number) {
       () => one.push(time(() => renderer.compile(oneObjectPerProgram(manager.scene), manager.camera, manager.scene))),
     ];
     for (const run of r % 2 === 0 ? pair : pair.reverse()) run();
-    await frame();
+    await nextFrame();
   }
   manager.dispose();
   return { whole, one };
@@ -595,7 +588,7 @@ if (askedFigure) {
   const count = Number(asked.get('frames') ?? 30);
   // The view is laid out some frames after the load.
   const laidOut = async () => {
-    while (container().clientHeight === 0) await frame();
+    while (container().clientHeight === 0) await nextFrame();
   };
   const work = laidOut().then(() =>
     askedFigure === 'memory' ? memoryInView(post) : askedFigure === 'sweep' ? sweep(side, count) : frames(side, asked.get('look') as Look, count),

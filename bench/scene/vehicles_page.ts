@@ -5,10 +5,8 @@
 import * as THREE from 'three';
 import type { VehicleState } from '../../web/fleet/index';
 import { replaceTiming, SceneManager, timing } from '../../web/scene/index';
-import { tileElevationGrid, type TerrainChunk, type TerrainMesh, type TerrainMeta } from '../../web/terrain/index';
-import { seamountGrid } from '../terrain/benchGrid';
+import { nextFrame, quantile, tiledSeamount } from './seamountScene';
 
-const N = 4000;
 const VEHICLES = 20;
 const CIRCLE_M = 150;
 // About 1 m/s along the circle, as an ROV on a survey line.
@@ -40,20 +38,7 @@ const labels: HTMLDivElement[] = [];
 let placeLabels = false;
 let builtinBytes: Record<string, Uint8Array> = {};
 
-const quantile = (v: number[], q: number) => [...v].sort((a, b) => a - b)[Math.min(v.length - 1, Math.floor(q * v.length))];
-const frame = () => new Promise<number>((resolve) => requestAnimationFrame(resolve));
 
-let origin = { lon: -28.5, lat: 37.2, elevation: 0 };
-
-function tiled(): TerrainMesh {
-  let meta: TerrainMeta | null = null;
-  const chunks: TerrainChunk[] = [];
-  tileElevationGrid(seamountGrid(N), undefined, { meta: (m) => (meta = m), chunk: (c) => chunks.push(c) });
-  const m = meta as unknown as TerrainMeta & { bounds?: { west: number; south: number } };
-  // The layer's own frame, at the grid's south-west corner.
-  if (m.bounds) origin = { lon: m.bounds.west, lat: m.bounds.south, elevation: 0 };
-  return { ...m, chunks };
-}
 
 /** Labels as the viewer lays them: one element each, moved to the pass's screen position. */
 function moveLabels(): void {
@@ -71,7 +56,7 @@ function moveLabels(): void {
 }
 
 async function setUp(): Promise<void> {
-  const mesh = tiled();
+  const { mesh, origin } = tiledSeamount(4000);
   const view = document.getElementById('vue')!;
   replaceTiming({
     // A frame clock far from zero, so a trail can be laid down with 250 s of history.
@@ -95,7 +80,7 @@ async function setUp(): Promise<void> {
   // The seamount's summit (see the grid's formula).
   const [x, , z] = projector.toSceneLocal(-28.5 + 2 * 0.55, 37.2 + 2 * 0.45, 0);
   summit = new THREE.Vector3(x, 0, z);
-  for (let i = 0; i < 40 && manager.sonderRelief(x, z) === null; i++) await frame();
+  for (let i = 0; i < 40 && manager.sonderRelief(x, z) === null; i++) await nextFrame();
   summit.y = manager.sonderRelief(x, z) ?? -1356;
   const pass = manager.vehicles.runPass.bind(manager.vehicles);
   manager.vehicles.runPass = (now, seconds) => {
@@ -205,10 +190,10 @@ function removeVehicles(): void {
 }
 
 async function block(frames: number): Promise<Block> {
-  for (let i = 0; i < 10; i++) await frame();
+  for (let i = 0; i < 10; i++) await nextFrame();
   samples = [];
   recording = true;
-  while (samples.length < frames + 1) await frame();
+  while (samples.length < frames + 1) await nextFrame();
   recording = false;
   const intervals = samples.slice(1).map((s, i) => s.start - samples[i].start);
   return {
@@ -229,18 +214,18 @@ const counts = () => {
 async function run(rounds: number, frames: number) {
   if (!manager) await setUp();
   // The terrain's levels and trees settle before anything is timed.
-  for (let i = 0; i < 30; i++) await frame();
+  for (let i = 0; i < 30; i++) await nextFrame();
   const none = counts();
   const out = { with: [] as Block[], without: [] as Block[], before: none, withVehicles: none, after: none, trailPoints: 0, labelsShown: 0, modelsAttached: [] as number[] };
   // First, with a still camera so no terrain level changes between the counts.
   orbiting = false;
-  for (let i = 0; i < 20; i++) await frame();
+  for (let i = 0; i < 20; i++) await nextFrame();
   out.before = counts();
   await addVehicles();
-  for (let i = 0; i < 20; i++) await frame();
+  for (let i = 0; i < 20; i++) await nextFrame();
   out.withVehicles = counts();
   removeVehicles();
-  for (let i = 0; i < 5; i++) await frame();
+  for (let i = 0; i < 5; i++) await nextFrame();
   out.after = counts();
   orbiting = true;
 
@@ -262,7 +247,7 @@ async function run(rounds: number, frames: number) {
 /** Where the cost goes: blocks with one part of the vehicles taken away at a time. */
 async function parts(rounds: number, frames: number) {
   if (!manager) await setUp();
-  for (let i = 0; i < 30; i++) await frame();
+  for (let i = 0; i < 30; i++) await nextFrame();
   const ids = Array.from({ length: VEHICLES }, (_, i) => `v${i}`);
   const fleet = manager.renderers.vehicleFleet;
   const variants: Record<string, () => void | Promise<void>> = {
@@ -283,7 +268,7 @@ async function parts(rounds: number, frames: number) {
     'no bodies': async () => {
       await addVehicles();
       // Once the models are attached: on a layer the camera does not see.
-      for (let i = 0; i < 3; i++) await frame();
+      for (let i = 0; i < 3; i++) await nextFrame();
       // Drawn per vehicle or instanced for the fleet: every mesh of the group but the lines.
       fleet.group.traverse((o) => (o as THREE.Mesh).isMesh && o.layers.set(31));
     },
