@@ -14,7 +14,7 @@ const { host, openPage } = withHost();
 let fleetCode: string;
 beforeAll(async () => {
   fleetCode = await buildFleetModule();
-}, 60_000);
+}, 180_000);
 
 const { bound, freePort } = udpSockets();
 

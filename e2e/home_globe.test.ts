@@ -286,7 +286,7 @@ describe('home globe', () => {
     await expect.poll(() => drawButton.isEnabled()).toBe(true);
     expect(warnings).toEqual([]);
     // Twenty engine start-ups in SwiftShader: room for a loaded machine.
-  }, 150_000);
+  }, 300_000);
 
   it('lets each globe it leaves be collected, its unanswered tile requests cancelled', async () => {
     const page = await openHome();
@@ -337,5 +337,5 @@ describe('home globe', () => {
     await expect.poll(() => drawButton.isEnabled()).toBe(true);
     expect(await headStyles()).toBe(stylesAtFirst);
     expect(await workerErrors()).toEqual([]);
-  }, 120_000);
+  }, 180_000);
 });

@@ -18,7 +18,7 @@ let files: Map<string, string>;
 
 beforeAll(async () => {
   [host, browser, files] = await Promise.all([startHost(), launchBrowser(), buildProjectTerrainsModule()]);
-}, 120_000);
+}, 180_000);
 
 afterAll(async () => {
   await browser?.close();

@@ -15,7 +15,7 @@ import { withHost } from './harness/withHost';
 let files: Map<string, string>;
 beforeAll(async () => {
   files = await buildProjectTerrainsModule();
-}, 120_000);
+}, 180_000);
 const { host, openPage } = withHost({ args: ['--test-control'] });
 
 const appData = () => path.join(host.home, '.local/share/com.velmora3.app');

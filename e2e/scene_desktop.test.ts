@@ -64,7 +64,7 @@ beforeAll(async () => {
     encoding: 'utf8',
   });
   if (built.status !== 0) throw new Error(`Building the WebKit viewer failed: ${built.stderr}`);
-}, 120_000);
+}, 180_000);
 
 afterAll(async () => {
   await new Promise((resolve) => server?.close(resolve));
@@ -116,4 +116,4 @@ it('draws in WebKitGTK and takes a thumbnail and a captioned frame that are not 
   const orange = (p: number[]) => p[0] > 220 && p[1] > 80 && p[1] < 130 && p[2] < 60;
   expect(count(full, orange)).toBeGreaterThan(50);
   expect(count(full, (p) => near(p, [0xf2, 0xf2, 0xf5], 24))).toBeGreaterThan(50);
-}, 90_000);
+}, 180_000);

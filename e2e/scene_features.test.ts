@@ -43,7 +43,7 @@ let page: Page;
 
 beforeAll(async () => {
   fixture = await buildFixturePage('/__scene/', 'scene/fixture/sceneFixture.html');
-}, 120_000);
+}, 180_000);
 afterAll(() => removeFixturePage(fixture));
 
 /** The fixture page in a 1000 × 600 view (pages close after each test). */

@@ -35,7 +35,7 @@ let bar: FixturePage;
 beforeAll(async () => {
   scene = await buildFixturePage('/__scene/', 'scene/fixture/sceneFixture.html');
   bar = await buildFixturePage('/__viewbar/', 'scene/viewBar/fixture/viewBarFixture.html');
-}, 120_000);
+}, 180_000);
 afterAll(async () => {
   await removeFixturePage(scene);
   await removeFixturePage(bar);

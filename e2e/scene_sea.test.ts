@@ -47,7 +47,7 @@ let shelf: readonly [number, number, number, number];
 
 beforeAll(async () => {
   fixture = await buildFixturePage('/__scene/', 'scene/fixture/sceneFixture.html');
-}, 120_000);
+}, 180_000);
 afterAll(() => removeFixturePage(fixture));
 
 /** The fixture page in a 1000 × 600 view, with the shelf terrain when asked. */

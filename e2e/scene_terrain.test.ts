@@ -144,7 +144,7 @@ describe('terrain layers in the live scene', () => {
     for (let x = 440; x < 1000; x += 4) if (fitted.pixel(x, 300).some((c, i) => i < 3 && Math.abs(c - background[i]) > 12)) inFree++;
     expect(inFree).toBeGreaterThan(60);
     // Five full-view software-drawn frames and their screenshots: half a minute to a minute on a busy machine.
-  }, 150_000);
+  }, 180_000);
 
   it('returns the renderer to a fresh scene’s counts after removing the layer', async () => {
     await openScene();

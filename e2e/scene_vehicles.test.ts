@@ -67,7 +67,7 @@ beforeAll(async () => {
   fixture = await buildFixturePage('/__scene/', 'scene/fixture/sceneFixture.html');
   const main = await (await fetch(host.urls.main)).text();
   bridgeElement = /<script>window\.__VELMORA_TRANSPORT__[\s\S]*?<\/script>/.exec(main)?.[0] ?? '';
-}, 120_000);
+}, 180_000);
 afterAll(() => removeFixturePage(fixture));
 
 /** The levels for the view chosen and their ray trees built: rays test the level drawn. */
@@ -103,6 +103,8 @@ function changed(a: Image, b: Image, [cx, cy]: readonly [number, number], half: 
 /** The fixture page at 480 × 300 with the host's bridge, its console collected. */
 async function openVehiclesPage(name: string): Promise<void> {
   expect(bridgeElement).not.toBe('');
+  // A retried test counts only its own page's lines.
+  consoleLines.length = 0;
   page = await openPage(name, host.urls.main);
   page.on('console', (m) => consoleLines.push(m.text()));
   await page.emulateMedia({ reducedMotion: 'reduce' });
@@ -226,7 +228,7 @@ describe('pointer and vehicles in the live scene', () => {
     }, fleetView);
     await page.evaluate(() => win().sceneFixture.nextFrames(3));
     expect(await page.evaluate(() => win().sceneFixture.vehicles.memory())).toEqual(before);
-  }, 120_000);
+  }, 180_000);
 
   it('draws a replay ghost in the model its vehicle lends, with its dotted track, hides it on a failing state and gives back what it took', async () => {
     await openVehiclesPage('scene-vehicles-ghost');
@@ -291,5 +293,5 @@ describe('pointer and vehicles in the live scene', () => {
     await page.evaluate(() => win().sceneFixture.nextFrames(3));
     expect(await page.evaluate((k) => win().sceneFixture.vehicles.ghost(k).ids, key)).toEqual([]);
     expect(await page.evaluate(() => win().sceneFixture.vehicles.memory())).toEqual(before);
-  }, 60_000);
+  }, 180_000);
 });

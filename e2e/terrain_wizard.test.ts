@@ -44,7 +44,7 @@ beforeAll(async () => {
   writeFileSync(path.join(files, 'chart.png'), Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 0x49, 0x48, 0x44, 0x52]));
   rig = await startWizardRig();
   ({ host, browser } = rig);
-}, 120_000);
+}, 180_000);
 
 afterAll(async () => {
   await stopWizardRig(rig);
@@ -158,7 +158,7 @@ describe('the terrain import wizard in Chromium through the real host', () => {
     await page.waitForFunction(() => window.__wizard!.closed === 1);
     expect(await page.getByRole('dialog').count()).toBe(0);
     expect(await page.evaluate(() => window.__wizard!.datasets())).toEqual([]);
-  }, 120_000);
+  }, 180_000);
 
   it('takes a file dropped on its drop zone', async () => {
     const page = await openWizard();

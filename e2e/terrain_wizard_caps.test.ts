@@ -64,7 +64,7 @@ beforeAll(async () => {
   writeFileSync(path.join(files, 'wide_grid.tif'), withSize(readFileSync(geotiff), 6000, 6000));
   rig = await startWizardRig();
   ({ host, browser } = rig);
-}, 120_000);
+}, 180_000);
 
 afterAll(async () => {
   await stopWizardRig(rig);

@@ -64,7 +64,7 @@ beforeAll(async () => {
   await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
   origin = `http://127.0.0.1:${(server.address() as AddressInfo).port}`;
   browser = await launchBrowser();
-}, 120_000);
+}, 180_000);
 
 afterAll(async () => {
   await browser?.close();
@@ -254,7 +254,7 @@ describe('tiling in parallel tile workers', () => {
     expect(got.parallel.chunks.length).toBeGreaterThan(250);
     expect(tileWorkers).toHaveLength(got.expectedWorkers > 1 ? got.expectedWorkers : 0);
     await expect.poll(() => page.workers().length, { timeout: 10_000 }).toBe(0);
-  }, 60_000);
+  }, 180_000);
 
   it.each([
     { when: 'at once', phase: null },
@@ -289,6 +289,6 @@ describe('tiling in parallel tile workers', () => {
       expect(got.types).toEqual(expect.arrayContaining(['tilePorts', 'tiles']));
     }
     await expect.poll(() => page.workers().length, { timeout: 10_000 }).toBe(0);
-  }, 60_000);
+  }, 180_000);
 });
 

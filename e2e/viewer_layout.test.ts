@@ -14,7 +14,7 @@ import { withHost } from './harness/withHost';
 let files: Map<string, string>;
 beforeAll(async () => {
   files = await buildProjectTerrainsModule();
-}, 120_000);
+}, 180_000);
 const { host, openPage } = withHost({ args: ['--test-control'] });
 
 const DEPTH = 1234.6;

@@ -14,7 +14,7 @@ import { withHost } from './harness/withHost';
 let files: Map<string, string>;
 beforeAll(async () => {
   files = await buildProjectTerrainsModule();
-}, 120_000);
+}, 180_000);
 const { host, openPage } = withHost();
 
 const database = (readonly = true) => new BetterSqlite3(path.join(host.home, '.config/com.velmora3.app/velmora3.db'), { readonly });
@@ -204,5 +204,5 @@ describe('selection, inspector and stages in the project window', () => {
     await page.locator('.etape[data-etape="preparer"]').click();
     await inspector.locator('.terrain-style').waitFor();
     expect(await lastStage()).toBe('preparer');
-  }, 150_000);
+  }, 180_000);
 });

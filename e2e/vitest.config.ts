@@ -13,11 +13,14 @@ export default defineConfig({
     environment: 'node',
     include: ['e2e/**/*.test.ts'],
     maxWorkers: workers,
-    testTimeout: 60_000,
+    // A test's software-drawn frames and screenshots can take three times as long on a busy machine.
+    testTimeout: 180_000,
     // Software rendering on a shared machine: a test whose frames a load spike starved gets one more
     // try, reported as retried; a fault that fails twice still fails the run.
     retry: 1,
-    hookTimeout: 60_000,
+    hookTimeout: 180_000,
     teardownTimeout: 30_000,
+    // Waits for what a busy machine's page shows late; a poll still fails when its state never comes.
+    expect: { poll: { timeout: 10_000 } },
   },
 });

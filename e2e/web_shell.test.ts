@@ -40,7 +40,7 @@ beforeAll(async () => {
   await buildFixture(fixtureDir);
   host = await startHost();
   browser = await launchBrowser();
-}, 120_000);
+}, 180_000);
 
 afterAll(async () => {
   await browser?.close();

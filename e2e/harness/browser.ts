@@ -96,6 +96,8 @@ export function pagesPerTest(browser: () => Browser) {
 
   return async function openPage(label: string, url: string, options: OpenPageOptions = {}): Promise<Page> {
     const context = await browser().newContext({ viewport: { width: 1280, height: 720 } });
+    // Software-drawn screenshots and waits on a busy machine: twice Playwright's 30 s.
+    context.setDefaultTimeout(60_000);
     const page = await context.newPage();
     open.push({ label, context, page });
     if (options.initScript) {

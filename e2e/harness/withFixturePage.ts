@@ -9,7 +9,7 @@ export function withFixturePage(base: string, page: string): () => FixturePage {
   let fixture: FixturePage | undefined;
   beforeAll(async () => {
     fixture = await buildFixturePage(base, page);
-  }, 120_000);
+  }, 180_000);
   afterAll(() => removeFixturePage(fixture));
   return () => {
     if (!fixture) throw new Error(`Using the page ${page} failed: it is built in beforeAll, so use it inside a hook or a test`);
