@@ -17,7 +17,8 @@ const baseline = process.env.BASELINE;
 const pageOf = (dir) => `<!doctype html><script type="module" src="${path.join(dir, 'bench/terrain/parallel_page.ts')}"></script>`;
 const served = { parallel: await servePageBench('tiler-parallel', pageOf(path.join(here, '../..')), { vite: { worker: { format: 'es' } } }) };
 if (baseline) served.baseline = await servePageBench('tiler-parallel-base', pageOf(path.resolve(baseline)), { vite: { worker: { format: 'es' } } });
-const browser = await launchChromium([]);
+// gc() lets each run start with the last one's mesh already freed
+const browser = await launchChromium(['--js-flags=--expose-gc']);
 try {
   const pages = {};
   for (const [name, { url }] of Object.entries(served)) {

@@ -14,7 +14,8 @@ const parallel = !args.includes('--single');
 const out = args.find((a) => a.startsWith('--out='))?.slice(6);
 const html = `<!doctype html><script type="module" src="${path.join(here, 'parallel_page.ts')}"></script>`;
 const { url, server } = await servePageBench('tiler-trace', html, { vite: { worker: { format: 'es' }, build: { minify: false } } });
-const browser = await launchChromium([]);
+// gc() lets each run start with the last one's mesh already freed
+const browser = await launchChromium(['--js-flags=--expose-gc']);
 try {
   const page = await browser.newPage();
   await page.goto(`${url}?n=${n}`);
