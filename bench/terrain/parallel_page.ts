@@ -40,11 +40,6 @@ function bytesPerLevel(result: ImportResult) {
 }
 
 (window as unknown as Record<string, unknown>).tileOnce = async (parallel: boolean) => {
-  // the last run's mesh (some 600 MB) would otherwise be swept on this thread mid-run;
-  // a second collection waits for the first one's sweeping to finish
-  const gc = (globalThis as { gc?: () => void }).gc;
-  gc?.();
-  gc?.();
   let tilingStarted = 0;
   const marks: Record<string, number> = {};
   // notes when the meta and the first tile reach the page, to split the time

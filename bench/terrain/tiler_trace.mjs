@@ -22,6 +22,8 @@ try {
   await page.waitForFunction(() => window.benchReady === true, null, { timeout: 120_000 });
   await page.evaluate((p) => window.tileOnce(p), parallel);
   const categories = ['devtools.timeline', 'v8', 'v8.execute', 'disabled-by-default-v8.cpu_profiler', 'disabled-by-default-devtools.timeline', 'toplevel'];
+  // the warm-up's mesh is freed before the traced run, not swept during it
+  await page.evaluate(() => (window.gc(), window.gc()));
   await browser.startTracing(page, { categories });
   const run = await page.evaluate((p) => window.tileOnce(p), parallel);
   const trace = JSON.parse((await browser.stopTracing()).toString());
