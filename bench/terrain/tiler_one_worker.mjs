@@ -126,6 +126,7 @@ const contenders = [
 const seconds = Object.fromEntries(contenders.map(([name]) => [name, []]));
 // the process's CPU time, every thread's: what a run costs whatever else the machine runs
 const cpuSeconds = Object.fromEntries(contenders.map(([name]) => [name, []]));
+const systemSeconds = Object.fromEntries(contenders.map(([name]) => [name, []]));
 for (let run = 0; run < runs; run++) {
   for (const [name, fn, prepare] of contenders) {
     await prepare?.();
@@ -136,6 +137,7 @@ for (let run = 0; run < runs; run++) {
     seconds[name].push(Number(process.hrtime.bigint() - started) / 1e9);
     const used = process.cpuUsage(cpu);
     cpuSeconds[name].push((used.user + used.system) / 1e6);
+    systemSeconds[name].push(used.system / 1e6);
   }
 }
 const stats = (xs) => {
@@ -146,7 +148,7 @@ console.log(`${n} x ${n} seamount, ${runs} alternating runs; M cells/s as min / 
 for (const [name] of contenders) {
   const [lo, mid, hi] = stats(seconds[name]);
   const cpu = stats(cpuSeconds[name]);
-  console.log(`${name.padEnd(20)} ${(cells / hi / 1e6).toFixed(1)} / ${(cells / mid / 1e6).toFixed(1)} / ${(cells / lo / 1e6).toFixed(1)}  (${lo.toFixed(2)}-${hi.toFixed(2)} s; CPU ${cpu[0].toFixed(2)} / ${cpu[1].toFixed(2)} / ${cpu[2].toFixed(2)} s)`);
+  console.log(`${name.padEnd(20)} ${(cells / hi / 1e6).toFixed(1)} / ${(cells / mid / 1e6).toFixed(1)} / ${(cells / lo / 1e6).toFixed(1)}  (${lo.toFixed(2)}-${hi.toFixed(2)} s; CPU ${cpu[0].toFixed(2)} / ${cpu[1].toFixed(2)} / ${cpu[2].toFixed(2)} s, of it in the system ${stats(systemSeconds[name])[1].toFixed(2)} s)`);
 }
 
 // memory of one one-thread run: the process's peak above the grid, and the page's share per level
