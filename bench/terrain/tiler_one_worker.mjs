@@ -7,8 +7,8 @@
 // one-thread tiler's peak memory above the grid, and the bytes per cell of
 // what the page would hold, per level.
 // Run: node --expose-gc bench/terrain/tiler_one_worker.mjs [runs] [size] [--baseline=DIR] [--one-thread]
-// --baseline=DIR adds DIR's one-thread tiler (another checkout) as a contender;
-// --one-thread leaves the tile workers out.
+// --baseline=DIR adds DIR's tiler (another checkout) as a contender, on one
+// thread and with its tile workers; --one-thread leaves the tile workers out.
 import { mkdtempSync, rmSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -71,9 +71,8 @@ function rawMartini() {
   return kept;
 }
 
-const lib = path.join(tmp, 'tiler.js');
 const workers = t.tileWorkerCount(os.availableParallelism(), n, n);
-function startNodeTileWorker() {
+function startNodeTileWorker(lib = path.join(tmp, 'tiler.js')) {
   const worker = new Worker(path.join(here, 'node_tile_worker.mjs'), { workerData: { lib } });
   let ready;
   const like = {
@@ -87,7 +86,7 @@ function startNodeTileWorker() {
   worker.on('error', (error) => like.onerror?.({ message: error.message }));
   return like;
 }
-async function tileInWorkers(start = startNodeTileWorker) {
+async function tileInWorkers(start = () => startNodeTileWorker(), tiler = t) {
   let kept = 0;
   const sink = {
     meta() {},
@@ -95,16 +94,19 @@ async function tileInWorkers(start = startNodeTileWorker) {
       for (const lod of chunk.lods) kept += lod.triangleCount;
     },
   };
-  await t.tileInParallel(grid, undefined, workers, sink, start);
+  await tiler.tileInParallel(grid, undefined, workers, sink, start);
   return kept;
 }
 // what an import does: its tile workers start while the file is read, so their start-up is over
-let prestarted = null;
-async function prepareStartedWorkers() {
-  const ready = Array.from({ length: workers }, () => startNodeTileWorker());
-  await Promise.all(ready.map((w) => w.ready));
-  prestarted = t.prestartedTileWorkers(() => ready.shift() ?? startNodeTileWorker(), workers);
+const prestarted = {};
+function prepareStartedWorkers(name, tiler, lib) {
+  return async () => {
+    const ready = Array.from({ length: workers }, () => startNodeTileWorker(lib));
+    await Promise.all(ready.map((w) => w.ready));
+    prestarted[name] = tiler.prestartedTileWorkers(() => ready.shift() ?? startNodeTileWorker(lib), workers);
+  };
 }
+const baselineLib = path.join(tmp, 'baseline', 'tiler.js');
 
 const contenders = [
   ['ours, 1 thread', () => tileWith(t.tileElevationGrid)],
@@ -113,19 +115,29 @@ const contenders = [
     ? []
     : [
         [`ours, ${workers} workers`, () => tileInWorkers()],
-        [`ours, ${workers} started`, () => tileInWorkers(prestarted), prepareStartedWorkers],
+        [`ours, ${workers} started`, () => tileInWorkers(prestarted.ours), prepareStartedWorkers('ours', t)],
+        ...(baseline
+          ? [[`baseline, ${workers} started`, () => tileInWorkers(prestarted.baseline, baseline), prepareStartedWorkers('baseline', baseline, baselineLib)]]
+          : []),
       ]),
   ['before', () => tileWith(t.referenceTileElevationGrid)],
   ['raw martini', rawMartini],
 ];
 const seconds = Object.fromEntries(contenders.map(([name]) => [name, []]));
+// the process's CPU time, every thread's: what a run costs whatever else the machine runs
+const cpuSeconds = Object.fromEntries(contenders.map(([name]) => [name, []]));
+const systemSeconds = Object.fromEntries(contenders.map(([name]) => [name, []]));
 for (let run = 0; run < runs; run++) {
   for (const [name, fn, prepare] of contenders) {
     await prepare?.();
     globalThis.gc?.();
+    const cpu = process.cpuUsage();
     const started = process.hrtime.bigint();
     await fn();
     seconds[name].push(Number(process.hrtime.bigint() - started) / 1e9);
+    const used = process.cpuUsage(cpu);
+    cpuSeconds[name].push((used.user + used.system) / 1e6);
+    systemSeconds[name].push(used.system / 1e6);
   }
 }
 const stats = (xs) => {
@@ -135,7 +147,8 @@ const stats = (xs) => {
 console.log(`${n} x ${n} seamount, ${runs} alternating runs; M cells/s as min / median / max (seconds in brackets)`);
 for (const [name] of contenders) {
   const [lo, mid, hi] = stats(seconds[name]);
-  console.log(`${name.padEnd(18)} ${(cells / hi / 1e6).toFixed(1)} / ${(cells / mid / 1e6).toFixed(1)} / ${(cells / lo / 1e6).toFixed(1)}  (${lo.toFixed(2)}-${hi.toFixed(2)} s)`);
+  const cpu = stats(cpuSeconds[name]);
+  console.log(`${name.padEnd(20)} ${(cells / hi / 1e6).toFixed(1)} / ${(cells / mid / 1e6).toFixed(1)} / ${(cells / lo / 1e6).toFixed(1)}  (${lo.toFixed(2)}-${hi.toFixed(2)} s; CPU ${cpu[0].toFixed(2)} / ${cpu[1].toFixed(2)} / ${cpu[2].toFixed(2)} s, of it in the system ${stats(systemSeconds[name])[1].toFixed(2)} s)`);
 }
 
 // memory of one one-thread run: the process's peak above the grid, and the page's share per level
@@ -146,7 +159,7 @@ let peak = before;
 let tiles = 0;
 const held = [0, 0, 0, 0, 0];
 const sent = [0, 0, 0, 0, 0];
-const seen = new WeakSet();
+const seen = new WeakMap();
 t.tileElevationGrid(grid, undefined, {
   meta(meta) {
     held.heights = meta.heightGrid.elevations.buffer.byteLength;
@@ -158,9 +171,12 @@ t.tileElevationGrid(grid, undefined, {
     });
     t.chunkForKeeping(posted).lods.forEach((lod, i) => {
       for (const a of [lod.positions, lod.indices, lod.elevations, lod.edgeFade]) {
-        if (seen.has(a.buffer)) continue;
-        seen.add(a.buffer);
-        held[i] += a.buffer.byteLength;
+        // a tile's arrays may be views of one buffer: each view counts once, where it starts
+        const views = seen.get(a.buffer) ?? new Set();
+        seen.set(a.buffer, views);
+        if (views.has(a.byteOffset)) continue;
+        views.add(a.byteOffset);
+        held[i] += a.byteLength;
       }
     });
     if (++tiles % 32 === 0) peak = Math.max(peak, process.memoryUsage().rss);

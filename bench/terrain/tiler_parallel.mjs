@@ -17,7 +17,8 @@ const baseline = process.env.BASELINE;
 const pageOf = (dir) => `<!doctype html><script type="module" src="${path.join(dir, 'bench/terrain/parallel_page.ts')}"></script>`;
 const served = { parallel: await servePageBench('tiler-parallel', pageOf(path.join(here, '../..')), { vite: { worker: { format: 'es' } } }) };
 if (baseline) served.baseline = await servePageBench('tiler-parallel-base', pageOf(path.resolve(baseline)), { vite: { worker: { format: 'es' } } });
-const browser = await launchChromium([]);
+// gc() lets each run start with the last one's mesh freed, on either side
+const browser = await launchChromium(['--js-flags=--expose-gc']);
 try {
   const pages = {};
   for (const [name, { url }] of Object.entries(served)) {
@@ -34,6 +35,9 @@ try {
   for (let run = 0; run < runs; run++) {
     // the order flips every run, so neither side always follows the other
     for (const mode of run % 2 ? [...modes].reverse() : modes) {
+      // the last run's mesh (some 600 MB) would otherwise be swept on the page's thread mid-run;
+      // a second collection waits for the first one's sweeping to finish
+      await pages[mode].evaluate(() => (window.gc(), window.gc()));
       last = await pages[mode].evaluate((parallel) => window.tileOnce(parallel), mode !== 'single');
       seconds[mode].push(last.seconds);
       splits[mode].push(last.split);

@@ -95,6 +95,12 @@ export class GridPlacer {
     return range;
   }
 
+  /** The heights of grid rows [first, end) alone; elevations and heights hold grid rows from rowStart on. */
+  placeRowHeights(first: number, end: number, elevations: Float32Array, rowStart: number, heights: Float32Array, range: PlacedRange): void {
+    const width = this.#cosLon.length;
+    for (let r = first; r < end; r++) this.#rowHeights(r, (r - rowStart) * width, elevations, heights, range);
+  }
+
   #rowHeights(r: number, at: number, elevations: Float32Array, heights: Float32Array, range: PlacedRange): void {
     const cosLon = this.#cosLon;
     const sinLon = this.#sinLon;

@@ -140,15 +140,30 @@ export interface LevelSource {
   insets: SkirtInsets;
 }
 
-function allocate(baseVertices: number, baseTriangles: number, skirts: number, sharedFade: LevelSource['sharedFade']): TerrainLod {
+/** Vertices of the exact level: every sample, then one skirt vertex per border sample. */
+export const EXACT_LEVEL_VERTICES = S * S + BORDER_SAMPLES;
+const MOST_TRIANGLES = 2 * LAST * LAST + 4 * BORDER_SAMPLES;
+
+/**
+ * One level's arrays at their largest, reused from tile to tile: a level is
+ * built into views of them and copied out once its tile is whole.
+ */
+export class LevelScratch {
+  readonly positions = new Float32Array(3 * EXACT_LEVEL_VERTICES);
+  readonly elevations = new Float32Array(EXACT_LEVEL_VERTICES);
+  readonly edgeFade = new Float32Array(EXACT_LEVEL_VERTICES);
+  readonly indices = new Uint32Array(3 * MOST_TRIANGLES);
+}
+
+function allocate(scratch: LevelScratch, baseVertices: number, baseTriangles: number, skirts: number, sharedFade: LevelSource['sharedFade']): TerrainLod {
   const segments = skirts; // a closed loop of border vertices has as many segments as vertices
   const vertexCount = baseVertices + skirts;
   const triangleCount = baseTriangles + 4 * segments;
   return {
-    positions: new Float32Array(vertexCount * 3),
-    indices: new Uint32Array(triangleCount * 3),
-    elevations: new Float32Array(vertexCount),
-    edgeFade: sharedFade ? sharedFade(vertexCount) : new Float32Array(vertexCount),
+    positions: scratch.positions.subarray(0, vertexCount * 3),
+    indices: scratch.indices.subarray(0, triangleCount * 3),
+    elevations: scratch.elevations.subarray(0, vertexCount),
+    edgeFade: sharedFade ? sharedFade(vertexCount) : scratch.edgeFade.subarray(0, vertexCount),
     triangleCount,
     baseVertexCount: baseVertices,
     baseTriangleCount: baseTriangles,
@@ -156,12 +171,12 @@ function allocate(baseVertices: number, baseTriangles: number, skirts: number, s
 }
 
 /** One error level of a tile: the RTIN mesh at that error, then skirts hanging from its borders. */
-export function buildLodMesh(mesher: RtinMesher, maxError: number, source: LevelSource): TerrainLod {
+export function buildLodMesh(mesher: RtinMesher, maxError: number, source: LevelSource, scratch: LevelScratch): TerrainLod {
   mesher.mesh(maxError);
   const base = mesher.vertexCount;
   const skirts = collectBorders(mesher.vertexOf, base);
   const { samples, sharedFade } = source;
-  const lod = allocate(base, mesher.triangleCount, skirts, sharedFade);
+  const lod = allocate(scratch, base, mesher.triangleCount, skirts, sharedFade);
   const { positions, elevations, edgeFade, indices } = lod;
   const xyz = samples.positions;
   const sampleOf = mesher.vertexSample;
@@ -186,9 +201,6 @@ export function buildLodMesh(mesher: RtinMesher, maxError: number, source: Level
 // every sample its own vertex, numbered in sample order
 const everySample = Int32Array.from({ length: S * S }, (_, k) => k + 1);
 let fullIndices: Uint32Array | null = null;
-
-/** Vertices of the exact level: every sample, then one skirt vertex per border sample. */
-export const EXACT_LEVEL_VERTICES = S * S + BORDER_SAMPLES;
 
 /**
  * The exact level's indices, skirts included: the same for every tile, so
@@ -217,20 +229,20 @@ function fullTemplate(mesher: RtinMesher): Uint32Array {
  * The exact level: every sample of the tile at its height, then the skirts;
  * its positions are the samples' own array, sized for the skirts as well.
  */
-export function buildFullLodMesh(mesher: RtinMesher, source: LevelSource): TerrainLod {
+export function buildFullLodMesh(mesher: RtinMesher, source: LevelSource, scratch: LevelScratch): TerrainLod {
   const template = fullTemplate(mesher);
   const base = S * S;
   const skirts = collectBorders(everySample, base);
   const { samples, sharedFade } = source;
   const positions = samples.positions;
   const vertexCount = base + skirts;
-  const elevations = new Float32Array(vertexCount);
+  const elevations = scratch.elevations.subarray(0, vertexCount);
   elevations.set(samples.heights);
   let edgeFade: Float32Array;
   if (sharedFade) {
     edgeFade = sharedFade(vertexCount);
   } else {
-    edgeFade = new Float32Array(vertexCount);
+    edgeFade = scratch.edgeFade.subarray(0, vertexCount);
     edgeFade.set(samples.fade);
   }
   const triangleCount = template.length / 3;

@@ -3,14 +3,16 @@
 import { TERRAIN_ERROR_LEVELS, type TerrainChunk, type TerrainLod } from '../terrainTypes';
 import { noFade } from '../worker/sharedLevelArrays';
 import { ChunkSamples, type SampleBounds } from './chunkSamples';
-import { buildFullLodMesh, buildLodMesh, EXACT_LEVEL_VERTICES, skirtInsets, type LevelSource } from './lodMesh';
+import { buildFullLodMesh, buildLodMesh, LevelScratch, skirtInsets, type LevelSource } from './lodMesh';
 import type { PlacedRows, TileSettings } from './placeGrid';
 import { RtinMesher } from './rtinMesher';
+import { levelsInOneBuffer } from './tileBuffer';
 
 export class TileCutter {
   // its triangle table is built once and reused for every tile
   readonly #mesher = new RtinMesher();
   readonly #samples = new ChunkSamples();
+  readonly #scratch = TERRAIN_ERROR_LEVELS.map(() => new LevelScratch());
   readonly #settings: TileSettings;
   readonly #source: LevelSource;
 
@@ -23,8 +25,9 @@ export class TileCutter {
   cut(rows: PlacedRows, cx: number, cy: number): TerrainChunk | null {
     const samples = this.#samples;
     const { depths } = this.#settings;
+    const scratch = this.#scratch;
     // the samples land straight in the exact level's positions
-    samples.extract(rows, cx, cy, new Float32Array(3 * EXACT_LEVEL_VERTICES));
+    samples.extract(rows, cx, cy, scratch[0].positions);
     // fade is taken from the mask before the holes are filled
     samples.edgeFade();
     if (!samples.fillHoles()) return null;
@@ -32,14 +35,25 @@ export class TileCutter {
     const source = this.#source;
     source.sharedFade = samples.complete ? noFade : null;
     source.skirtDepth = depths[0];
-    const lods: TerrainLod[] = [buildFullLodMesh(mesher, source)];
+    const built: TerrainLod[] = [buildFullLodMesh(mesher, source, scratch[0])];
     mesher.prepare(samples.heights);
     for (let i = 1; i < TERRAIN_ERROR_LEVELS.length; i++) {
       source.skirtDepth = depths[i];
-      lods.push(buildLodMesh(mesher, TERRAIN_ERROR_LEVELS[i], source));
+      built.push(buildLodMesh(mesher, TERRAIN_ERROR_LEVELS[i], source, scratch[i]));
     }
+    const lods = levelsInOneBuffer(source.sharedFade ? built : built.map(withFadeShared));
     return { chunkX: cx, chunkY: cy, ...boundsOf(samples.bounds, lods[0]), lods };
   }
+}
+
+function allOnes(a: Float32Array): boolean {
+  for (let i = 0; i < a.length; i++) if (a[i] !== 1) return false;
+  return true;
+}
+
+// a level that fades nowhere holds the fade all such levels share
+function withFadeShared(l: TerrainLod): TerrainLod {
+  return allOnes(l.edgeFade) ? { ...l, edgeFade: noFade(l.edgeFade.length) } : l;
 }
 
 /** The tile's bounds: its samples' (filled ones lie within them) and its exact level's skirts. */

@@ -48,7 +48,7 @@ describe('the text import job', () => {
     ]);
   });
 
-  it('moves the height grid and the level buffers, copying the edge fade', async () => {
+  it('moves the height grid and the one buffer of the tile, copying the edge fade', async () => {
     const posted = await collect((post) => runXyzImport(xyz(xyzText(65, 65)), post));
     const meta = posted.find((p) => p.message.type === 'meta')!;
     if (meta.message.type !== 'meta') throw new Error('no meta');
@@ -56,7 +56,8 @@ describe('the text import job', () => {
     const chunk = posted.find((p) => p.message.type === 'chunk')!;
     if (chunk.message.type !== 'chunk') throw new Error('no chunk');
     const lods = chunk.message.chunk.lods;
-    expect(chunk.transfer).toHaveLength(14);
+    // every level's own arrays live in one buffer of the tile's alone
+    expect(chunk.transfer).toHaveLength(1);
     for (const [level, lod] of lods.entries()) {
       expect(chunk.transfer).toContain(lod.positions.buffer);
       // the exact level's indices are the same for every tile: the page has its own

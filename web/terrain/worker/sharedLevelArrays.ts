@@ -25,6 +25,11 @@ export function noFade(n: number): Float32Array {
   return view;
 }
 
+/** Whether a fade is the one shared by levels that fade nowhere. */
+export function isSharedFade(fade: Float32Array): boolean {
+  return onesViews.get(fade.length) === fade;
+}
+
 function isNoFade(lod: TerrainLod): boolean {
   return lod.edgeFade.buffer === ones.buffer || allOnes(lod.edgeFade);
 }

@@ -1,12 +1,12 @@
-// A tile worker's job: place the grid rows of every tile row it is given and
-// send their heights at once, then cut its rows in order, one message a row,
+// A tile worker's job: work out the heights of every tile row it is given and
+// send them at once, then place and cut its rows in order, one message a row,
 // to the page's port when it was given one (telling its parent the count).
 import { GridPlacer } from '../tiler/gridPlacer';
 import type { PlacedRows } from '../tiler/placeGrid';
 import { TileCutter } from '../tiler/tileCutter';
-import type { TerrainChunk } from '../terrainTypes';
+import { CHUNK_GRID_SIZE, type TerrainChunk } from '../terrainTypes';
 import { emptySummary, summariseValues } from './gridSummary';
-import { movedBuffersOf, packChunk } from './packedChunk';
+import { movedBuffersOf } from './packedChunk';
 import { chunkForPosting } from './sharedLevelArrays';
 import type { TileBandMessage, TileBandRequest } from './tileBand.protocol';
 
@@ -18,7 +18,8 @@ export function tileBandJob(post: (message: TileBandMessage, transfer?: Transfer
   let width = 0;
   let height = 0;
   let rowPort: MessagePort | null = null;
-  const placed: { cy: number; rows: PlacedRows }[] = [];
+  // each tile row's source rows, kept until its turn to be cut
+  const bands: { cy: number; elevations: Float32Array; rowStart: number }[] = [];
   return (request) => {
     try {
       if (request.type === 'setup') {
@@ -33,25 +34,28 @@ export function tileBandJob(post: (message: TileBandMessage, transfer?: Transfer
       if (!cutter || !placer) throw new Error('Tile worker received a tile row before its settings.');
       const { cy, elevations, rowStart } = request;
       const rowCount = elevations.length / width;
-      const xyz = new Float32Array(3 * elevations.length);
-      const heights = new Float32Array(elevations.length);
       // a tile row's last grid row is the next one's first: its heights go with the next
       const own = rowStart + rowCount === height ? rowCount : rowCount - 1;
       const range = { count: 0, min: Infinity, max: -Infinity };
-      placer.placeRows(rowStart, rowStart + own, elevations, rowStart, xyz, heights, range);
-      placer.placeRows(rowStart + own, rowStart + rowCount, elevations, rowStart, xyz, heights, { count: 0, min: 0, max: 0 });
-      const ownHeights = heights.slice(0, own * width);
+      const heights = new Float32Array(own * width);
+      placer.placeRowHeights(rowStart, rowStart + own, elevations, rowStart, heights, range);
       const source = summariseValues(elevations, 0, own * width, emptySummary());
-      post({ type: 'heights', rowStart, heights: ownHeights, ...range, source }, [ownHeights.buffer]);
-      placed.push({ cy, rows: { xyz, width, height, rowStart } });
-      if (placed.length < expected) return;
-      placed.sort((a, b) => a.cy - b.cy);
-      // each band's placed nodes are let go once its row is cut
-      for (let band = placed.shift(); band; band = placed.shift()) {
+      post({ type: 'heights', rowStart, heights, ...range, source }, [heights.buffer]);
+      bands.push({ cy, elevations, rowStart });
+      if (bands.length < expected) return;
+      bands.sort((a, b) => a.cy - b.cy);
+      // every row is placed again into one band reused from row to row, as the heights went first
+      const xyz = new Float32Array(3 * CHUNK_GRID_SIZE * width);
+      const scratchHeights = new Float32Array(CHUNK_GRID_SIZE * width);
+      const unused = { count: 0, min: 0, max: 0 };
+      for (let band = bands.shift(); band; band = bands.shift()) {
+        const end = band.rowStart + band.elevations.length / width;
+        placer.placeRows(band.rowStart, end, band.elevations, band.rowStart, xyz, scratchHeights, unused);
+        const rows: PlacedRows = { xyz, width, height, rowStart: band.rowStart };
         const chunks: TerrainChunk[] = [];
         for (let cx = 0; cx < columns; cx++) {
-          const chunk = cutter.cut(band.rows, cx, band.cy);
-          if (chunk) chunks.push(rowPort ? chunkForPosting(chunk) : packChunk(chunkForPosting(chunk)));
+          const chunk = cutter.cut(rows, cx, band.cy);
+          if (chunk) chunks.push(chunkForPosting(chunk));
         }
         if (rowPort) {
           rowPort.postMessage({ type: 'row', cy: band.cy, chunks }, movedBuffersOf(chunks));
