@@ -782,6 +782,13 @@ export class CesiumHomeGlobe implements HomeGlobe {
 
   // ---- end ---------------------------------------------------------------
 
+  stopDrawing() {
+    const widget = this.widget;
+    if (!widget || this.disposed) return;
+    widget.camera.cancelFlight();
+    widget.useDefaultRenderLoop = false;
+  }
+
   dispose() {
     if (this.disposed) return;
     this.disposed = true;
