@@ -2,7 +2,7 @@ import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, typ
 import { dbSelectDatasets, isMonitoringDemo, loadProjectTerrains, saveProjectThumbnail, type ProjectRow } from '../data';
 import { ViewStatsBar, ViewportCanvas, type SceneManager } from '../scene';
 import { createEnuProjector } from '../scene/geodesy';
-import { StageBar, subscribeTheme, themeBackgroundColor, type LeaveGuard } from '../shell';
+import { nextScreenStarted, StageBar, subscribeTheme, themeBackgroundColor, type LeaveGuard } from '../shell';
 import {
   appendProgressStep,
   GebcoContextPanel,
@@ -161,7 +161,10 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
   const [sceneMayStart, setSceneMayStart] = useState(false);
   useLayoutEffect(() => {
     ahead.current ??= startTerrainLoadAhead(loadProjectTerrains, projectId, onProgress);
-    void ahead.current.running.then(() => setSceneMayStart(true));
+    void ahead.current.running.then(() => {
+      nextScreenStarted();
+      setSceneMayStart(true);
+    });
   }, [projectId, onProgress]);
 
   // The opening: lighting, then the scene for everyone, then the terrains one by one.
