@@ -23,6 +23,8 @@ const RUNS = Number(process.env.OPEN_RUNS ?? 5);
 const REOPENINGS = Number(process.env.REOPENINGS ?? 10);
 const POINTS = Number(process.env.POINTS ?? 10_000);
 const SNAPSHOTS = process.env.SNAPSHOTS ?? null;
+// The openings snapshotted: SNAPSHOT_AT="2,10,20", else the second and the last.
+const snapshotAt = (count) => new Set(process.env.SNAPSHOT_AT ? process.env.SNAPSHOT_AT.split(',').map(Number) : [2, count]);
 const PROFILE = process.env.PROFILE ?? null;
 const PREFIX = '/__bench__/opening/';
 const MARK = 'scene-first-terrain-frame';
@@ -396,7 +398,7 @@ try {
       const { nodes, jsEventListeners } = await cdp.send('Memory.getDOMCounters');
       const inDocument = await page.evaluate(() => document.getElementsByTagName('*').length);
       readings.push({ heap: usedSize, nodes, inDocument, listeners: jsEventListeners, ...(await page.evaluate(() => window.__glLive())) });
-      if (SNAPSHOTS && (i === 1 || i === count - 1)) await snapshot(cdp, `viewer-${i + 1}`);
+      if (SNAPSHOTS && snapshotAt(count).has(i + 1)) await snapshot(cdp, `viewer-${i + 1}`);
       await page.locator('.titlebar').getByRole('button', { name: 'Back to projects' }).click();
       await page.locator('.home-carte-corps').first().waitFor();
     }

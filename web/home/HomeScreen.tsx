@@ -93,11 +93,20 @@ export function HomeScreen({
       return next;
     });
 
+  // The globe stops drawing at once: under a software renderer its queued frames (the card's
+  // fly-to) would hold up the project's scene while it gets its drawing context.
+  const enter = useCallback(
+    (project: ProjectRow) => {
+      globe?.stopDrawing();
+      onOpenProject(project);
+    },
+    [globe, onOpenProject],
+  );
   const open = useCallback(
     (project: ProjectRow) => {
-      if (!busy.current.has(project.id)) onOpenProject(project);
+      if (!busy.current.has(project.id)) enter(project);
     },
-    [onOpenProject],
+    [enter],
   );
   const select = useCallback(
     (project: ProjectRow) => {
@@ -196,7 +205,7 @@ export function HomeScreen({
         }}
         onCreated={(project) => {
           void reload();
-          onOpenProject(project);
+          enter(project);
         }}
       />
       <div className="home-zone-hote" ref={setZoneHost} />
@@ -224,7 +233,7 @@ export function HomeScreen({
           onConfirm={async (name, description) => {
             const project = await createProject(name, description);
             setDialog(null);
-            onOpenProject(project);
+            enter(project);
           }}
         />
       )}

@@ -62,5 +62,7 @@ export interface HomeGlobe {
   setAreaSelection(bounds: GlobeBounds): void;
   cadrerSelection(): void;
   lacherSelection(options?: { revenir?: boolean }): void;
+  /** No more frames: the screen is closing, and a frame still drawing holds up the next screen's. */
+  stopDrawing(): void;
   dispose(): void;
 }

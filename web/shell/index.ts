@@ -102,3 +102,4 @@ export { fromByteArray } from './bridge/bytes';
 export { BaseDirectory } from './bridge/path';
 export { readFile } from './bridge/fs';
 export { useLeaveGuard, flushPendingWrites, LEAVE_POLL_MS, FLUSH_CAP_MS, type GuardedLeave } from './leaveGuard/useLeaveGuard';
+export { leaveForNextScreen, nextScreenStarted } from './screenHandover';

@@ -136,6 +136,26 @@ describe('opening a project in the viewer', () => {
     act(() => setTheme('dark'));
   });
 
+  it('rebuilds the terrains once, starting before the scene, which comes when a worker is at it', async () => {
+    let progress: (name: string, phase: string) => void = () => {};
+    let finish: (answers: TerrainRowAnswer<ImportResult>[]) => void = () => {};
+    vi.mocked(data.loadProjectTerrains).mockImplementationOnce((_id, onProgress) => {
+      progress = onProgress!;
+      return new Promise((resolve) => (finish = resolve));
+    });
+    const viewer = mount();
+    await act(async () => {});
+    expect(data.loadProjectTerrains).toHaveBeenCalledTimes(1);
+    expect(recorded.calls).toEqual([]);
+    await act(async () => progress('a.xyz', 'Reading the file'));
+    expect(recorded.calls.length).toBeGreaterThan(0);
+    expect(called('addLayer')).toEqual([]);
+    await act(async () => finish([{ row: datasetRow('a'), result: loadedTerrain() }]));
+    await waitFor(() => expect(viewer.onTerrainPret).toHaveBeenCalledWith(true));
+    expect(called('addLayer').map(([id]) => id)).toEqual(['a']);
+    expect(data.loadProjectTerrains).toHaveBeenCalledTimes(1);
+  });
+
   it('draws the measurements only once the terrains are on screen', async () => {
     fake.answers = [{ row: datasetRow('a'), result: loadedTerrain() }] satisfies TerrainRowAnswer<ImportResult>[];
     fake.measurements = [measurement('m1', 'a')];

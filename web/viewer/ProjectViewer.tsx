@@ -1,8 +1,8 @@
-import { useCallback, useEffect, useMemo, useRef, useState, type CSSProperties } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type CSSProperties } from 'react';
 import { dbSelectDatasets, isMonitoringDemo, loadProjectTerrains, saveProjectThumbnail, type ProjectRow } from '../data';
 import { ViewStatsBar, ViewportCanvas, type SceneManager } from '../scene';
 import { createEnuProjector } from '../scene/geodesy';
-import { StageBar, subscribeTheme, themeBackgroundColor, type LeaveGuard } from '../shell';
+import { nextScreenStarted, StageBar, subscribeTheme, themeBackgroundColor, type LeaveGuard } from '../shell';
 import {
   appendProgressStep,
   GebcoContextPanel,
@@ -32,6 +32,7 @@ import { SitePanel } from './sitePanel/SitePanel';
 import { useMonitoringDemo } from './stages/useMonitoringDemo';
 import { useStageEffects } from './stages/useStageEffects';
 import type { FailedTerrain, TerrainLayer } from './terrainLayer';
+import { startTerrainLoadAhead, type TerrainLoadAhead } from './terrainLoadAhead';
 import { useNotice } from './useNotice';
 import { useNoTerrainFrame } from './useNoTerrainFrame';
 import { useTerrainEdits } from './useTerrainEdits';
@@ -150,6 +151,22 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
     showNotice,
   });
 
+  const onProgress = useCallback(
+    (name: string, phase: string) =>
+      setSteps((list) => appendProgressStep(list, progressStepKey(name, phase), `${name} — ${phase}`, Date.now())),
+    [],
+  );
+  // The terrains' rebuild starts with the viewer; the scene comes once a worker is at it.
+  const ahead = useRef<TerrainLoadAhead | null>(null);
+  const [sceneMayStart, setSceneMayStart] = useState(false);
+  useLayoutEffect(() => {
+    ahead.current ??= startTerrainLoadAhead(loadProjectTerrains, projectId, onProgress);
+    void ahead.current.running.then(() => {
+      nextScreenStarted();
+      setSceneMayStart(true);
+    });
+  }, [projectId, onProgress]);
+
   // The opening: lighting, then the scene for everyone, then the terrains one by one.
   const onReady = useCallback(
     (manager: SceneManager) => {
@@ -161,11 +178,10 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
       openTerrains({
         scene: manager,
         projectId,
-        loadTerrains: loadProjectTerrains,
+        loadTerrains: (id, progress) => ahead.current?.take() ?? loadProjectTerrains(id, progress),
         saveThumbnail: saveProjectThumbnail,
         sceneIsCurrent: () => sceneRef.current === manager,
-        onProgress: (name, phase) =>
-          setSteps((list) => appendProgressStep(list, progressStepKey(name, phase), `${name} — ${phase}`, Date.now())),
+        onProgress,
         onTerrains: (layers, failures) => {
           setTerrains(layers);
           setFailed(failures);
@@ -184,7 +200,7 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
           if (sceneRef.current === manager) setLoading(false);
         });
     },
-    [projectId, reloadMeasurements],
+    [projectId, reloadMeasurements, onProgress],
   );
 
   useEffect(
@@ -277,7 +293,7 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
           data-chargement={loading ? 'oui' : 'non'}
           data-terrain-actif={activeTerrainId ?? undefined}
         >
-          <ViewportCanvas onReady={onReady} />
+          {sceneMayStart && <ViewportCanvas onReady={onReady} />}
           <StageBar etape={stage} onEtape={sel.changerEtape} simulation={panel === 'simulation'} onSimulation={() => sel.basculer('simulation')} />
           <ViewStatsBar sceneManager={scene} />
           <ViewerChrome scene={scene} eclairage={lighting} onEclairage={edits.changerEclairage} />

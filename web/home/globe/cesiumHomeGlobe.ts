@@ -19,7 +19,7 @@ import {
   type Billboard,
   type Entity,
 } from 'cesium';
-import { currentTheme, loadFonts, subscribeTheme, themeBackgroundColor } from '../../shell';
+import { currentTheme, leaveForNextScreen, loadFonts, subscribeTheme, themeBackgroundColor } from '../../shell';
 import type { GlobeBounds, GlobeFootprint, GlobeMarker, GlobePosition, HomeGlobe, Occlusion, ScreenPoint } from '../homeGlobe';
 import { emptyObjects, slotTargetsOf } from './engineSlots';
 import { noteFlight, type FlightKind } from './flightNote';
@@ -782,6 +782,13 @@ export class CesiumHomeGlobe implements HomeGlobe {
 
   // ---- end ---------------------------------------------------------------
 
+  stopDrawing() {
+    const widget = this.widget;
+    if (!widget || this.disposed) return;
+    widget.camera.cancelFlight();
+    widget.useDefaultRenderLoop = false;
+  }
+
   dispose() {
     if (this.disposed) return;
     this.disposed = true;
@@ -801,7 +808,8 @@ export class CesiumHomeGlobe implements HomeGlobe {
       forgetIndexBuffers(shared);
       emptyObjects(slotTargets);
       // Chromium keeps a context alive until it is collected; a few home visits would hit its limit.
-      gl?.getExtension('WEBGL_lose_context')?.loseContext();
+      // Lost once the next screen is under way: the loss waits for the globe's last frames.
+      leaveForNextScreen(() => gl?.getExtension('WEBGL_lose_context')?.loseContext());
     }
     this.host.remove();
     this.credits.remove();

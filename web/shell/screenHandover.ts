@@ -1,0 +1,23 @@
+// What a closing screen leaves for the next one to run once that one has its own work going.
+// Losing a drawing context waits for the GPU process to finish what it was given; the next
+// screen's workers can run meanwhile, so the wait costs less there than at the press.
+const LATEST_MS = 3000;
+
+const left = new Map<() => void, ReturnType<typeof setTimeout>>();
+
+/** Runs `work` when the next screen says it has started, or after a few seconds at the latest. */
+export function leaveForNextScreen(work: () => void): void {
+  const run = () => {
+    if (!left.delete(run)) return;
+    work();
+  };
+  left.set(run, setTimeout(run, LATEST_MS));
+}
+
+/** The next screen's own work is under way: what the last one left runs now. */
+export function nextScreenStarted(): void {
+  for (const [run, timer] of [...left]) {
+    clearTimeout(timer);
+    run();
+  }
+}
