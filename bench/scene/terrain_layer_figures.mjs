@@ -131,7 +131,7 @@ async function sweepFigure() {
   console.log(`\nZoom from fit-all to 300 m, ${frames} frames, ${runs} runs, from a settled fit-all with the GPU idle${synced ? ', every frame waiting for its GPU work' : ''}; min / median / max of the runs, ms`);
   console.log('| measure | manager (layer rebuild) | bare three.js (stock rebuild) | ratio (medians) |');
   console.log('|---|---|---|---|');
-  for (const key of ['rebuilt', 'intervalMedianMs', 'intervalMaxMs', 'workMedianMs', 'workMaxMs', 'workSumMs', 'spikeMax', 'spikeP99', 'intervalSpikeMax', 'intervalSpikeP99', 'passMaxMs', 'passSumMs', 'switchingSpikeMedian', 'switchingSpikeMax', 'switchingFrames', 'switchingIntervalMaxMs', 'switchingIntervalSpikeMax']) {
+  for (const key of ['rebuilt', 'intervalMedianMs', 'intervalMaxMs', 'workMedianMs', 'workMaxMs', 'workSumMs', 'spikeMax', 'spikeP99', 'intervalSpikeMax', 'intervalSpikeP99', 'passMaxMs', 'passSumMs', 'switchingSpikeMedian', 'switchingSpikeMax', 'switchingFrames', 'switchingIntervalMaxMs', 'switchingIntervalSpikeMax', 'programsBuilt']) {
     const mv = got.manager.map((x) => x[key]);
     const bv = got.bare.map((x) => x[key]);
     console.log(`| ${key} | ${mmm(mv)} | ${mmm(bv)} | ${(median(mv) / median(bv)).toFixed(2)} |`);

@@ -412,6 +412,7 @@ async function sweep(side: Side, count: number, { stopAfter = count, beforeTimed
     gpuIdle(stage.renderer);
   }
   await beforeTimed?.();
+  const programsBefore = stage.renderer.info.programs?.length ?? 0;
   let rebuilt = 0;
   let before = stage.levels();
   stage.samples.length = 0;
@@ -430,6 +431,8 @@ async function sweep(side: Side, count: number, { stopAfter = count, beforeTimed
   await nextFrame();
   stage.recording = false;
   timingSteps = false;
+  // Programs built during the zoom: a level switch should need none.
+  const programsBuilt = (stage.renderer.info.programs?.length ?? 0) - programsBefore;
   const s = stage.samples;
   const intervals = s.slice(1).map((x, i) => x.start - s[i].start);
   const work = s.map((x) => x.work);
@@ -456,6 +459,7 @@ async function sweep(side: Side, count: number, { stopAfter = count, beforeTimed
     passSumMs: passes.reduce((a, b) => a + b, 0),
     switchingSpikeMax: Math.max(...switching),
     switchingFrames: switchingIntervals.length,
+    programsBuilt,
     switchingIntervalMaxMs: Math.max(...switchingIntervals),
     switchingIntervalSpikeMax: Math.max(...switchingIntervalSpikes),
     switchingSpikeMedian: quantile(switching, 0.5),
