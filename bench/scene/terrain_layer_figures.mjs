@@ -203,8 +203,6 @@ async function memoryFigure() {
   console.log(`too-many-contexts warnings: ${rows.map((x) => x.warnings).join(', ')}`);
 }
 
-// The memory steps in WebKitGTK: the page walks them itself and says each, and the RSS of its web
-// process (and of a GPU process, if any) is read at each line; no heap reading or collection on demand there.
 // The viewer's extension that lets the page collect its garbage (window.benchCollect).
 function collectExtension() {
   const out = path.join(dir, 'extensions');
@@ -215,6 +213,9 @@ function collectExtension() {
   return out;
 }
 
+// The memory steps in WebKitGTK: the page walks them itself and says each, and the RSS of its web
+// process (and of a GPU process, if any) is read at each line, after a collection the viewer's
+// extension runs; WebKitGTK gives no heap reading.
 async function webkitMemoryRun(extensions) {
   const child = spawn('xvfb-run', ['-a', '-s', '-screen 0 1920x1080x24', path.join(dir, 'webkit_page'), `${url}?figure=memory`, ...(extensions ? [extensions] : [])], {
     stdio: ['ignore', 'pipe', 'ignore'],
@@ -257,7 +258,7 @@ async function webkitMemoryFigure() {
     );
   }
   console.log(`drawn after removing the layer: ${rows[0].steps.removed.drawn.join(', ') || 'nothing'}`);
-  console.log(`WeakRefs cleared after closing, without a forced collection (manager, chunk mesh): ${rows.map((x) => `${x.refsCleared.manager}/${x.refsCleared.chunk}`).join(', ')}`);
+  console.log(`WeakRefs cleared after closing${collected ? '' : ', without a forced collection'} (manager, chunk mesh): ${rows.map((x) => `${x.refsCleared.manager}/${x.refsCleared.chunk}`).join(', ')}`);
   console.log(`RSS after closing against before the scene, MB: ${mmm(rows.map((x) => mb(x.steps.closed.rss.renderer - x.steps.before.rss.renderer)))}`);
   const cycles = rows.map((x) => Array.from({ length: 20 }, (_, c) => x.steps[`cycle${c}`].rss.renderer));
   console.log(`20 openings: RSS after the last against after the first, MB: ${mmm(cycles.map((c) => mb(c.at(-1) - c[0])))}`);
