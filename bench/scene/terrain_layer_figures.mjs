@@ -332,7 +332,10 @@ async function traceOne(side) {
   await page.exposeFunction('benchTraceStart', () =>
     cdp.send('Tracing.start', { transferMode: 'ReturnAsStream', traceConfig: { includedCategories: TRACE_CATEGORIES, recordMode: 'recordContinuously' } }),
   );
-  await page.evaluate(([s, n]) => window.terrainSweep(s, n, { stopAfter: 40, beforeTimed: () => window.benchTraceStart() }).then(() => 0), [side, frames]);
+  const { programsBuilt } = await page.evaluate(
+    ([s, n]) => window.terrainSweep(s, n, { stopAfter: 40, beforeTimed: () => window.benchTraceStart() }).then((x) => ({ programsBuilt: x.programsBuilt })),
+    [side, frames],
+  );
   await cdp.send('Tracing.end');
   const { stream } = await done;
   let text = '';
@@ -344,7 +347,7 @@ async function traceOne(side) {
   await cdp.send('IO.close', { handle: stream });
   await page.close();
   if (process.env.TRACE_FILE) writeFileSync(`${process.env.TRACE_FILE}.${side}.json`, text);
-  return JSON.parse(text);
+  return { ...JSON.parse(text), programsBuilt };
 }
 
 // What each thread did between two instants: per (process, thread, event), the time inside.
@@ -371,7 +374,7 @@ function threadsBetween(events, names, from, to) {
 
 async function traceFigure() {
   for (const side of ['manager', 'bare']) {
-    const { traceEvents: events } = await traceOne(side);
+    const { traceEvents: events, programsBuilt } = await traceOne(side);
     const names = new Map();
     for (const e of events) {
       if (e.ph !== 'M') continue;
@@ -384,7 +387,7 @@ async function traceFigure() {
       .sort((a, b) => a.i - b.i)
       .filter((m, k, all) => k === 0 || m.i !== all[k - 1].i);
     const gaps = marks.slice(1).map((m, k) => ({ i: marks[k].i, from: marks[k].ts, to: m.ts, ms: (m.ts - marks[k].ts) / 1000 }));
-    console.log(`\n${side}: ${events.length} trace events; pose to pose, ms: ${gaps.map((g) => g.ms.toFixed(0)).join(' ')}`);
+    console.log(`\n${side}: ${events.length} trace events; programs built in the 40 frames ${programsBuilt}; pose to pose, ms: ${gaps.map((g) => g.ms.toFixed(0)).join(' ')}`);
     const first = events.filter((e) => e.ts > 0).reduce((a, e) => Math.min(a, e.ts), Infinity);
     const windows = [
       { label: 'trace start to pose 0', from: first, to: marks[0].ts },
