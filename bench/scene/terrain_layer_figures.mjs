@@ -12,11 +12,13 @@
 // One page a run, the sides alternating inside it. Prints min / median / max of the runs.
 //   profile where a frame's main-thread time goes at one pose, both sides (runs unused):
 //           profile 1 frames terrain|standIn poseIndex|sweep
+//   trace   a Chromium trace (gpu, v8, blink, viz) of the zoom's settling and first 40 frames, each
+//           side: the longest frames and what each process's threads did in them.
 // Run: taskset -c 10 node bench/scene/terrain_layer_figures.mjs frames|sweep|memory|compile [runs=3] [frames] [--webkit]
 // --webkit: the same page in WebKitGTK under Xvfb (800 × 600), one view per side or memory run.
 // --steps (sweep): the main-thread time of each of the manager's frame steps too.
-import { spawn } from 'node:child_process';
-import { writeFileSync } from 'node:fs';
+import { spawn, spawnSync } from 'node:child_process';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
@@ -27,6 +29,8 @@ import { peakRss } from '../terrain/ceiling_page.mjs';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const webkit = process.argv.includes('--webkit');
 const stepsProfile = process.argv.includes('--steps');
+// --synced (sweep): every frame of both sides waits for its GPU work, so an interval holds the frame's whole cost.
+const synced = process.argv.includes('--synced');
 // --without=sea,ruler (frames and sweep in WebKitGTK, a closer look only): the manager's sea volume or depth ruler undrawn.
 const without = process.argv.find((a) => a.startsWith('--without='))?.slice('--without='.length);
 const [what = 'frames', runsArg = '3', framesArg] = process.argv.slice(2).filter((a) => !a.startsWith('--'));
@@ -66,7 +70,8 @@ async function openPage() {
     if (/too many active webgl contexts/i.test(m.text())) warnings.push(m.text());
     if (m.type() === 'error' || m.text().startsWith('tiled')) process.stderr.write(`  ${m.text()}\n`);
   });
-  await page.goto(stepsProfile ? `${url}?profile=steps` : url);
+  const query = new URLSearchParams({ ...(stepsProfile ? { profile: 'steps' } : {}), ...(synced ? { synced: '1' } : {}) }).toString();
+  await page.goto(query ? `${url}?${query}` : url);
   await page.evaluate(() => window.terrainMemory.tile());
   return { page, warnings };
 }
@@ -116,17 +121,17 @@ async function sweepFigure() {
     for (const side of r % 2 === 0 ? ['manager', 'bare'] : ['bare', 'manager']) {
       got[side].push(
         webkit
-          ? await inWebkit(`figure=sweep&side=${side}&frames=${frames}${stepsProfile ? '&profile=steps' : ''}${without ? `&without=${without}` : ''}`)
+          ? await inWebkit(`figure=sweep&side=${side}&frames=${frames}${stepsProfile ? '&profile=steps' : ''}${synced ? '&synced=1' : ''}${without ? `&without=${without}` : ''}`)
           : await page.evaluate(([s, n]) => window.terrainSweep(s, n), [side, frames]),
       );
       process.stderr.write(`run ${r + 1} ${side} done\n`);
     }
     await page?.close();
   }
-  console.log(`\nZoom from fit-all to 300 m, ${frames} frames, ${runs} runs; min / median / max of the runs, ms`);
+  console.log(`\nZoom from fit-all to 300 m, ${frames} frames, ${runs} runs, from a settled fit-all with the GPU idle${synced ? ', every frame waiting for its GPU work' : ''}; min / median / max of the runs, ms`);
   console.log('| measure | manager (layer rebuild) | bare three.js (stock rebuild) | ratio (medians) |');
   console.log('|---|---|---|---|');
-  for (const key of ['rebuilt', 'intervalMedianMs', 'intervalMaxMs', 'workMedianMs', 'workMaxMs', 'workSumMs', 'spikeMax', 'spikeP99', 'intervalSpikeMax', 'intervalSpikeP99', 'passMaxMs', 'passSumMs', 'switchingSpikeMedian', 'switchingSpikeMax']) {
+  for (const key of ['rebuilt', 'intervalMedianMs', 'intervalMaxMs', 'workMedianMs', 'workMaxMs', 'workSumMs', 'spikeMax', 'spikeP99', 'intervalSpikeMax', 'intervalSpikeP99', 'passMaxMs', 'passSumMs', 'switchingSpikeMedian', 'switchingSpikeMax', 'switchingFrames', 'switchingIntervalMaxMs', 'switchingIntervalSpikeMax', 'programsBuilt']) {
     const mv = got.manager.map((x) => x[key]);
     const bv = got.bare.map((x) => x[key]);
     console.log(`| ${key} | ${mmm(mv)} | ${mmm(bv)} | ${(median(mv) / median(bv)).toFixed(2)} |`);
@@ -137,6 +142,7 @@ async function sweepFigure() {
   }
   for (const side of ['manager', 'bare']) {
     console.log(`${side}: longest frame interval / median ${mmm(got[side].map((x) => x.intervalMaxMs / x.intervalMedianMs), 2)}`);
+    console.log(`${side}: longest interval of a frame that switched chunks / median ${mmm(got[side].map((x) => x.switchingIntervalMaxMs / x.intervalMedianMs), 2)}`);
   }
   // SWEEP_FRAMES=file: every frame's work and interval of every run, for a closer look.
   if (process.env.SWEEP_FRAMES) writeFileSync(process.env.SWEEP_FRAMES, JSON.stringify(got));
@@ -197,10 +203,21 @@ async function memoryFigure() {
   console.log(`too-many-contexts warnings: ${rows.map((x) => x.warnings).join(', ')}`);
 }
 
+// The viewer's extension that lets the page collect its garbage (window.benchCollect).
+function collectExtension() {
+  const out = path.join(dir, 'extensions');
+  mkdirSync(out, { recursive: true });
+  const flags = spawnSync('pkg-config', ['--cflags', '--libs', 'webkit2gtk-web-extension-4.1', 'javascriptcoregtk-4.1'], { encoding: 'utf8' }).stdout.trim().split(/\s+/);
+  const cc = spawnSync('g++', ['-O1', '-shared', '-fPIC', '-o', path.join(out, 'libterrain_collect.so'), path.join(here, 'terrain_webkit_collect.cpp'), ...flags], { encoding: 'utf8' });
+  if (cc.status !== 0) throw new Error(`Building the collection extension failed: ${cc.stderr}`);
+  return out;
+}
+
 // The memory steps in WebKitGTK: the page walks them itself and says each, and the RSS of its web
-// process (and of a GPU process, if any) is read at each line; no heap reading or collection on demand there.
-async function webkitMemoryRun() {
-  const child = spawn('xvfb-run', ['-a', '-s', '-screen 0 1920x1080x24', path.join(dir, 'webkit_page'), `${url}?figure=memory`], {
+// process (and of a GPU process, if any) is read at each line, after a collection the viewer's
+// extension runs; WebKitGTK gives no heap reading.
+async function webkitMemoryRun(extensions) {
+  const child = spawn('xvfb-run', ['-a', '-s', '-screen 0 1920x1080x24', path.join(dir, 'webkit_page'), `${url}?figure=memory`, ...(extensions ? [extensions] : [])], {
     stdio: ['ignore', 'pipe', 'ignore'],
   });
   const steps = {};
@@ -223,12 +240,15 @@ async function webkitMemoryRun() {
 
 async function webkitMemoryFigure() {
   const rows = [];
+  // --uncollected: RSS read with the page's garbage left to the engine's own collector.
+  const extensions = process.argv.includes('--uncollected') ? null : collectExtension();
   for (let r = 0; r < runs; r++) {
-    rows.push(await webkitMemoryRun());
+    rows.push(await webkitMemoryRun(extensions));
     process.stderr.write(`run ${r + 1} done\n`);
   }
   const m = rows[0].meshBytes;
-  console.log(`\nMemory of the layer in WebKitGTK, ${runs} runs; the terrain's own bytes ${mb(m).toFixed(0)} MB; min / median / max of the runs`);
+  const collected = rows.every((x) => Object.values(x.steps).every((st) => st.collected));
+  console.log(`\nMemory of the layer in WebKitGTK, ${runs} runs; the terrain's own bytes ${mb(m).toFixed(0)} MB; RSS read ${collected ? 'after a full collection' : 'with garbage not collected'}; min / median / max of the runs`);
   console.log('| step | web process RSS added, MB | GPU buffers, MB | RSS added over the terrain | GPU process RSS, MB | renderer.info |');
   console.log('|---|---|---|---|---|---|');
   for (const name of ['fresh', 'fit', 'zoom', 'removed', 'closed']) {
@@ -238,7 +258,7 @@ async function webkitMemoryFigure() {
     );
   }
   console.log(`drawn after removing the layer: ${rows[0].steps.removed.drawn.join(', ') || 'nothing'}`);
-  console.log(`WeakRefs cleared after closing, without a forced collection (manager, chunk mesh): ${rows.map((x) => `${x.refsCleared.manager}/${x.refsCleared.chunk}`).join(', ')}`);
+  console.log(`WeakRefs cleared after closing${collected ? '' : ', without a forced collection'} (manager, chunk mesh): ${rows.map((x) => `${x.refsCleared.manager}/${x.refsCleared.chunk}`).join(', ')}`);
   console.log(`RSS after closing against before the scene, MB: ${mmm(rows.map((x) => mb(x.steps.closed.rss.renderer - x.steps.before.rss.renderer)))}`);
   const cycles = rows.map((x) => Array.from({ length: 20 }, (_, c) => x.steps[`cycle${c}`].rss.renderer));
   console.log(`20 openings: RSS after the last against after the first, MB: ${mmm(cycles.map((c) => mb(c.at(-1) - c[0])))}`);
@@ -302,7 +322,85 @@ async function profileFigure() {
   await page.close();
 }
 
-await { frames: framesFigure, sweep: sweepFigure, compile: compileFigure, memory: webkit ? webkitMemoryFigure : memoryFigure, profile: profileFigure }[what]();
+const TRACE_CATEGORIES = ['gpu', 'gpu.service', 'v8', 'disabled-by-default-v8.gc', 'blink', 'blink.user_timing', 'viz', 'devtools.timeline'];
+
+// From the settled fit-all (the trace starts there) through the zoom's first 40 frames.
+async function traceOne(side) {
+  const { page } = await openPage();
+  const cdp = await browser.newBrowserCDPSession();
+  const done = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
+  await page.exposeFunction('benchTraceStart', () =>
+    cdp.send('Tracing.start', { transferMode: 'ReturnAsStream', traceConfig: { includedCategories: TRACE_CATEGORIES, recordMode: 'recordContinuously' } }),
+  );
+  const { programsBuilt } = await page.evaluate(
+    ([s, n]) => window.terrainSweep(s, n, { stopAfter: 40, beforeTimed: () => window.benchTraceStart() }).then((x) => ({ programsBuilt: x.programsBuilt })),
+    [side, frames],
+  );
+  await cdp.send('Tracing.end');
+  const { stream } = await done;
+  let text = '';
+  for (;;) {
+    const chunk = await cdp.send('IO.read', { handle: stream, size: 1 << 22 });
+    text += chunk.base64Encoded ? Buffer.from(chunk.data, 'base64').toString() : chunk.data;
+    if (chunk.eof) break;
+  }
+  await cdp.send('IO.close', { handle: stream });
+  await page.close();
+  if (process.env.TRACE_FILE) writeFileSync(`${process.env.TRACE_FILE}.${side}.json`, text);
+  return { ...JSON.parse(text), programsBuilt };
+}
+
+// What each thread did between two instants: per (process, thread, event), the time inside.
+function threadsBetween(events, names, from, to) {
+  const open = new Map();
+  const sums = new Map();
+  const add = (e, start, end) => {
+    const d = Math.min(end, to) - Math.max(start, from);
+    if (d <= 0) return;
+    const key = `${names.get(e.pid) ?? e.pid} / ${names.get(`${e.pid}:${e.tid}`) ?? e.tid} / ${e.name}`;
+    sums.set(key, (sums.get(key) ?? 0) + d);
+  };
+  for (const e of events) {
+    if (e.ph === 'X' && e.dur) add(e, e.ts, e.ts + e.dur);
+    else if (e.ph === 'B') open.set(`${e.pid}:${e.tid}:${e.name}`, e.ts);
+    else if (e.ph === 'E') {
+      const k = `${e.pid}:${e.tid}:${e.name}`;
+      if (open.has(k)) add(e, open.get(k), e.ts);
+      open.delete(k);
+    }
+  }
+  return [...sums].sort((a, b) => b[1] - a[1]);
+}
+
+async function traceFigure() {
+  for (const side of ['manager', 'bare']) {
+    const { traceEvents: events, programsBuilt } = await traceOne(side);
+    const names = new Map();
+    for (const e of events) {
+      if (e.ph !== 'M') continue;
+      if (e.name === 'process_name') names.set(e.pid, e.args.name);
+      if (e.name === 'thread_name') names.set(`${e.pid}:${e.tid}`, e.args.name);
+    }
+    const marks = events
+      .filter((e) => /^zoom pose \d+$/.test(e.name) && e.ph !== 'M')
+      .map((e) => ({ i: Number(e.name.slice(10)), ts: e.ts }))
+      .sort((a, b) => a.i - b.i)
+      .filter((m, k, all) => k === 0 || m.i !== all[k - 1].i);
+    const gaps = marks.slice(1).map((m, k) => ({ i: marks[k].i, from: marks[k].ts, to: m.ts, ms: (m.ts - marks[k].ts) / 1000 }));
+    console.log(`\n${side}: ${events.length} trace events; programs built in the 40 frames ${programsBuilt}; pose to pose, ms: ${gaps.map((g) => g.ms.toFixed(0)).join(' ')}`);
+    const first = events.filter((e) => e.ts > 0).reduce((a, e) => Math.min(a, e.ts), Infinity);
+    const windows = [
+      { label: 'trace start to pose 0', from: first, to: marks[0].ts },
+      ...[...gaps].sort((a, b) => b.ms - a.ms).slice(0, 2).map((g) => ({ label: `pose ${g.i} to ${g.i + 1} (${g.ms.toFixed(0)} ms)`, from: g.from, to: g.to })),
+    ];
+    for (const w of windows) {
+      console.log(`  ${w.label}, ${((w.to - w.from) / 1000).toFixed(0)} ms; time inside each event, ms:`);
+      for (const [k, v] of threadsBetween(events, names, w.from, w.to).slice(0, 22)) console.log(`    ${(v / 1000).toFixed(1).padStart(9)}  ${k}`);
+    }
+  }
+}
+
+await { trace: traceFigure, frames: framesFigure, sweep: sweepFigure, compile: compileFigure, memory: webkit ? webkitMemoryFigure : memoryFigure, profile: profileFigure }[what]();
 await browser?.close();
 await browserServer?.close();
 server.close();

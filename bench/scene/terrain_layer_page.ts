@@ -56,6 +56,18 @@ if (new URLSearchParams(location.search).get('profile') === 'steps') {
   };
 }
 
+/**
+ * Waits for the GPU to finish every command sent so far: under SwiftShader the draws are run only
+ * when something needs their pixels (else at the display's next swap, seconds later at fit-all).
+ */
+function gpuIdle(renderer: THREE.WebGLRenderer) {
+  const gl = renderer.getContext();
+  gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));
+}
+
+// ?synced=1: every drawn frame waits for its GPU work, so its interval holds what it cost.
+const syncFrames = new URLSearchParams(location.search).get('synced') === '1';
+
 let mesh: TerrainMesh | null = null;
 let meshBytes = 0;
 
@@ -206,6 +218,7 @@ function managerStage(m: TerrainMesh, look: Look): Stage {
         swaps = 0;
         step(t);
         if (stage.recording) samples.push({ start, work: performance.now() - start, calls: manager!.renderer.info.render.calls, pass, swaps });
+        if (syncFrames) gpuIdle(manager!.renderer as THREE.WebGLRenderer);
       }),
   });
   manager = new SceneManager(container());
@@ -311,6 +324,7 @@ function bareStage(m: TerrainMesh, look: Look): Stage {
     const passMs = performance.now() - start;
     renderer.render(scene, camera);
     if (stage.recording) samples.push({ start, work: performance.now() - start, calls: renderer.info.render.calls, pass: passMs, swaps });
+    if (syncFrames) gpuIdle(renderer);
     requestAnimationFrame(tick);
   };
   requestAnimationFrame(tick);
@@ -374,7 +388,11 @@ function releasePose() {
   held = null;
 }
 
-async function sweep(side: Side, count: number) {
+/**
+ * `stopAfter`: only that many of the zoom's poses (a trace's closer look at its first frames);
+ * `beforeTimed`: awaited once settled, before the first timed frame (the Node side starts a trace).
+ */
+async function sweep(side: Side, count: number, { stopAfter = count, beforeTimed }: { stopAfter?: number; beforeTimed?: () => Promise<void> } = {}) {
   const m = tiled();
   const stage = stageFor(side, 'terrain');
   const all = sweepPoses(meshBox(m), count);
@@ -387,13 +405,23 @@ async function sweep(side: Side, count: number) {
     quick = now - last < 1000 && stage.drawing() ? quick + 1 : 0;
     last = now;
   }
+  // Then the same settled start for both sides: every fit-all draw sent so far run, a few frames
+  // drawn with the GPU caught up after each, and the GPU idle before the first timed frame.
+  for (let i = 0; i < 4; i++) {
+    await nextFrame();
+    gpuIdle(stage.renderer);
+  }
+  await beforeTimed?.();
+  const programsBefore = stage.renderer.info.programs?.length ?? 0;
   let rebuilt = 0;
   let before = stage.levels();
   stage.samples.length = 0;
   stage.recording = true;
   for (const k of Object.keys(stepTimes)) delete stepTimes[k];
   timingSteps = true;
-  for (const pose of all) {
+  for (const [i, pose] of all.slice(0, stopAfter).entries()) {
+    // Found again in a trace by its name.
+    performance.mark(`zoom pose ${i}`);
     stage.setPose(pose);
     await nextFrame();
     const now = stage.levels();
@@ -403,6 +431,8 @@ async function sweep(side: Side, count: number) {
   await nextFrame();
   stage.recording = false;
   timingSteps = false;
+  // Programs built during the zoom: a level switch should need none.
+  const programsBuilt = (stage.renderer.info.programs?.length ?? 0) - programsBefore;
   const s = stage.samples;
   const intervals = s.slice(1).map((x, i) => x.start - s[i].start);
   const work = s.map((x) => x.work);
@@ -414,6 +444,9 @@ async function sweep(side: Side, count: number) {
   const passes = s.map((x) => x.pass);
   // The frames that switched chunks against their neighbours, as above: what the switching adds.
   const switching = spikes.filter((_, i) => s[i].swaps > 0);
+  // A frame's own interval is from its start to the next frame's.
+  const switchingIntervals = intervals.filter((_, i) => s[i].swaps > 0);
+  const switchingIntervalSpikes = intervalSpikes.filter((_, i) => s[i].swaps > 0);
   stage.dispose();
   return {
     work,
@@ -425,6 +458,10 @@ async function sweep(side: Side, count: number) {
     passMaxMs: Math.max(...passes),
     passSumMs: passes.reduce((a, b) => a + b, 0),
     switchingSpikeMax: Math.max(...switching),
+    switchingFrames: switchingIntervals.length,
+    programsBuilt,
+    switchingIntervalMaxMs: Math.max(...switchingIntervals),
+    switchingIntervalSpikeMax: Math.max(...switchingIntervalSpikes),
     switchingSpikeMedian: quantile(switching, 0.5),
     spikeMax: Math.max(...spikes),
     intervalSpikeMax: Math.max(...intervalSpikes),
@@ -512,15 +549,20 @@ const memory = {
 };
 
 /**
- * The memory steps inside the desktop web view, which offers no collection on demand: each step
- * is said after 3 s of idle time (the engine's own collector runs then) and held 0.3 s while the
- * Node side reads the web process's RSS.
+ * The memory steps inside the desktop web view: each step is said after a full collection when
+ * the viewer's extension offers one (`benchCollect`), then 3 s of idle time (the allocator hands
+ * freed pages back then), and held 0.3 s while the Node side reads the web process's RSS.
  */
 async function memoryInView(post: (text: string) => void) {
   const idle = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+  const collect = (window as unknown as { benchCollect?: () => void }).benchCollect;
   const say = async (name: string, out: object) => {
+    // Out of the step's own task, so nothing it still holds on the stack is kept.
+    await idle(100);
+    collect?.();
+    collect?.();
     await idle(3000);
-    post(`step ${name} ${JSON.stringify({ ...out, gpuBytes: gpuBytes() })}`);
+    post(`step ${name} ${JSON.stringify({ ...out, gpuBytes: gpuBytes(), collected: collect !== undefined })}`);
     await idle(300);
   };
   await say('before', memory.tile());

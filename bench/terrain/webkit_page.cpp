@@ -1,6 +1,7 @@
 // Opens one address in a WebKitGTK view and prints every message the page
 // posts to window.webkit.messageHandlers.bench; quits after the one that
-// starts with "end". Built and run by webkit_ceiling.mjs.
+// starts with "end". Built and run by webkit_ceiling.mjs. A second argument names a folder of
+// web-process extensions to load.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -30,6 +31,7 @@ gboolean on_crash(WebKitWebView*, gpointer) {
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
   gtk_init(&argc, &argv);
+  if (argc > 2) webkit_web_context_set_web_extensions_directory(webkit_web_context_get_default(), argv[2]);
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   g_signal_connect(content, "script-message-received::bench", G_CALLBACK(on_message), nullptr);
   webkit_user_content_manager_register_script_message_handler(content, "bench");
