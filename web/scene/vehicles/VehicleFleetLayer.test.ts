@@ -120,7 +120,7 @@ describe('VehicleFleetLayer built-in models', () => {
     expect(cache.isAssetLoaded('__builtin__:vessel')).toBe(false);
   });
 
-  it('draws every vehicle of a model in one call per part, as each is shown, and frees them with the last', async () => {
+  it('draws every vehicle of a model in one call, its colour-only parts merged, as each is shown, and frees them with the last', async () => {
     const { layer } = fleet();
     const counts = () => {
       layer.group.updateMatrixWorld(true);
@@ -131,10 +131,10 @@ describe('VehicleFleetLayer built-in models', () => {
       await layer.ensureDefaultModelLoaded(id, 'rov');
       layer.setVisible(id, true);
     }
-    expect(counts()).toEqual([3, 3, 3, 3]);
+    expect(counts()).toEqual([3]);
     layer.setVisible('a', false);
     layer.getRenderer('b')!.setTooSmall(true);
-    expect(counts()).toEqual([1, 1, 1, 1]);
+    expect(counts()).toEqual([1]);
     for (const id of ['a', 'b', 'c']) layer.remove(id);
     expect(drawnBodies(layer)).toEqual([]);
   });

@@ -82,6 +82,8 @@ export class VehicleFleetLayer {
       return;
     }
     const renderer = new VehicleModelNode({ displaySize: vehicleDisplaySize(type) });
+    // Placed only through `setTransform`, which recomposes the matrix when the pose changes.
+    renderer.root.matrixAutoUpdate = false;
     const entry: Entry = {
       type,
       renderer,
