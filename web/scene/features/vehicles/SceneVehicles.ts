@@ -102,6 +102,8 @@ export class SceneVehicles implements VehicleSide {
   // Where the last pass drew each vehicle, and where it is in true heights.
   readonly #drawn = new Map<string, THREE.Vector3>();
   readonly #true = new Map<string, THREE.Vector3>();
+  /** What each shown cone was last cast from: rays are cast again only when it changes. */
+  readonly #coneCast = new Map<string, { key: string; meshes: readonly THREE.Object3D[] }>();
 
   constructor(host: VehicleSceneHost) {
     this.#h = host;
@@ -137,6 +139,7 @@ export class SceneVehicles implements VehicleSide {
       this.vehicleTypes,
       this.#drawn,
       this.#true,
+      this.#coneCast,
     ]) {
       map.delete(id);
     }
@@ -190,7 +193,7 @@ export class SceneVehicles implements VehicleSide {
     if (provider) this.vehicleCameraConfigProviders.set(id, provider);
     else {
       this.vehicleCameraConfigProviders.delete(id);
-      this.#h.cones.hide(id);
+      this.#hideCone(id);
     }
   }
 
@@ -301,6 +304,7 @@ export class SceneVehicles implements VehicleSide {
 
   layerRemoved(layerId: string): void {
     this.#sight.forget(layerId);
+    this.#coneCast.clear();
     for (const [id, layer] of this.vehicleLayerIds) {
       if (layer !== layerId) continue;
       this.vehicleLayerIds.set(id, null);
@@ -310,6 +314,7 @@ export class SceneVehicles implements VehicleSide {
   }
 
   exaggerationChanged(layerId: string, factor: number): void {
+    this.#coneCast.clear();
     for (const [id, layer] of this.vehicleLayerIds) {
       if (layer !== layerId) continue;
       this.#h.fleet.rebuildTrail(id, factor);
@@ -424,15 +429,20 @@ export class SceneVehicles implements VehicleSide {
   #updateCone(id: string, placed: { state: VehicleState; at: THREE.Vector3; frame: LayerFrame; layerId: string | null } | null): void {
     const h = this.#h;
     try {
-      if (!placed || placed.layerId === null) return h.cones.hide(id);
+      if (!placed || placed.layerId === null) return this.#hideCone(id);
       const config = this.vehicleCameraConfigProviders.get(id)?.() ?? null;
       let meshes = this.#sightThisTick.get(placed.layerId);
       if (!meshes) {
         meshes = h.sightMeshes(placed.layerId);
         this.#sightThisTick.set(placed.layerId, meshes);
       }
-      if (!config || !config.fovConeVisible || meshes.length === 0) return h.cones.hide(id);
+      if (!config || !config.fovConeVisible || meshes.length === 0) return this.#hideCone(id);
       const { state, at, frame } = placed;
+      // The same camera pose over the same sight meshes gives the same cone: keep it.
+      const key = JSON.stringify([at.x, at.y, at.z, state.headingDeg, state.pitchDeg, state.rollDeg, frame.exaggeration, placed.layerId, config.optics, config.mount]);
+      const last = this.#coneCast.get(id);
+      if (last && last.key === key && sameList(last.meshes, meshes)) return;
+      this.#coneCast.set(id, { key, meshes });
       const pose = cameraPoseOnVehicle({ position: [at.x, at.y, at.z], headingDeg: state.headingDeg, pitchDeg: state.pitchDeg, rollDeg: state.rollDeg }, config.mount);
       const apex = new THREE.Vector3(...pose.position);
       if (![apex.x, apex.y, apex.z].every(Number.isFinite)) return h.cones.hide(id);
@@ -449,9 +459,14 @@ export class SceneVehicles implements VehicleSide {
       }
       h.cones.show(id, apex.clone().setY(apex.y * frame.exaggeration), corners);
     } catch (error) {
-      h.cones.hide(id);
+      this.#hideCone(id);
       h.log(CONE_FAILED, error);
     }
+  }
+
+  #hideCone(id: string): void {
+    this.#coneCast.delete(id);
+    this.#h.cones.hide(id);
   }
 
   #exaggerationOf(id: string): number {
@@ -500,3 +515,8 @@ export class SceneVehicles implements VehicleSide {
   }
 }
 
+function sameList(a: readonly unknown[], b: readonly unknown[]): boolean {
+  if (a.length !== b.length) return false;
+  for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+  return true;
+}
