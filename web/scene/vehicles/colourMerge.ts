@@ -43,7 +43,7 @@ function sameButColour(part: THREE.Mesh): string | null {
   // Mirrored parts would need their winding turned.
   part.updateMatrix();
   if (part.matrix.determinant() <= 0) return null;
-  const json = material.toJSON() as Record<string, unknown>;
+  const json = material.toJSON() as unknown as Record<string, unknown>;
   // Textures colour per pixel: not a colour per vertex.
   if (json.textures || json.images) return null;
   delete json.uuid;

@@ -78,6 +78,24 @@ describe('SceneVehicles', () => {
     expect(node.root.visible).toBe(false);
   });
 
+  it('places an unchanged state again when the exaggeration or the projector changes', () => {
+    const { v, fleet, layers } = setup();
+    const s = state({ lon: 10, lat: 5 });
+    addOnLayer(v, 'rov', () => s);
+    const at = () => {
+      v.runPass(1000, 0.016);
+      fleet.getRenderer('rov')!.root.updateMatrixWorld();
+      return new THREE.Vector3().setFromMatrixPosition(fleet.getRenderer('rov')!.root.matrixWorld).toArray();
+    };
+    expect(at()).toEqual([10, -40, -5]);
+    layers.set('L', { projector: flat, exaggeration: 4, layer: null });
+    expect(at()).toEqual([10, -80, -5]);
+    const shifted = { toSceneLocal: (lon: number, lat: number, elevation: number) => [lon + 1, elevation, -lat] } as unknown as EnuProjector;
+    layers.set('L', { projector: shifted, exaggeration: 4, layer: null });
+    expect(at()).toEqual([11, -80, -5]);
+    expect(v.drawnPosition('rov')!.toArray()).toEqual([11, -80, -5]);
+  });
+
   it('keeps the trail through a frame without a state and hides it with the vehicle', () => {
     const { v, fleet } = setup();
     let s: VehicleState | null = null;

@@ -102,6 +102,10 @@ export class SceneVehicles implements VehicleSide {
   // Where the last pass drew each vehicle, and where it is in true heights.
   readonly #drawn = new Map<string, THREE.Vector3>();
   readonly #true = new Map<string, THREE.Vector3>();
+  /** Each vehicle's last placement: a 10 Hz state read every frame is projected once. */
+  readonly #placed = new Map<string, { lon: number; lat: number; depth: number; projector: EnuProjector; e: number; drawn: THREE.Vector3; at: THREE.Vector3 }>();
+  /** The view for this pass's labels. */
+  #view: { width: number; height: number; offset: { x: number; y: number } } = { width: 0, height: 0, offset: { x: 0, y: 0 } };
   /** What each shown cone was last cast from: rays are cast again only when it changes. */
   readonly #coneCast = new Map<string, { key: string; meshes: readonly THREE.Object3D[] }>();
 
@@ -140,6 +144,7 @@ export class SceneVehicles implements VehicleSide {
       this.#drawn,
       this.#true,
       this.#coneCast,
+      this.#placed,
     ]) {
       map.delete(id);
     }
@@ -333,6 +338,7 @@ export class SceneVehicles implements VehicleSide {
     if (coneTick) this.lastFovComputeAtMs = now;
     this.#sightThisTick.clear();
     this.positionsSurGrille.length = 0;
+    this.#view = h.view();
     for (const id of this.vehicleLayerIds.keys()) {
       const placed = this.#placeOne(id, now, wall, frameSeconds);
       if (coneTick) this.#updateCone(id, placed);
@@ -349,14 +355,15 @@ export class SceneVehicles implements VehicleSide {
     if (!state || !frame || !node) {
       this.#drawn.delete(id);
       this.#true.delete(id);
+      this.#placed.delete(id);
       node?.setVisible(false);
       this.vehicleLabelScreenPositions.delete(id);
       h.dropLines.placer(id, null);
       return null;
     }
-    const [x, y, z] = frame.projector.toSceneLocal(state.lon, state.lat, -state.depth);
+    const { drawn, at } = this.#placement(id, state, frame);
+    const { x, y, z } = at;
     const e = frame.exaggeration;
-    const drawn = new THREE.Vector3(x, y * e, z);
     node.setTransform(drawn, state.headingDeg, state.pitchDeg, state.rollDeg);
     node.setVisible(true);
 
@@ -371,12 +378,11 @@ export class SceneVehicles implements VehicleSide {
     if (layerId === null) this.positionsSurGrille.push({ x, y, z });
     if (hasDropLine({ layerId, isCockpitVehicle: inCockpit, type: this.vehicleTypes.get(id) ?? 'rov', trueY: y })) {
       // Dashes keep their pixel length: the line's own screen pixels per metre.
-      const view = h.view();
+      const view = this.#view;
       h.dropLines.placer(id, drawn, screenPixelsPerMetre(drawn, new THREE.Vector3(x, 0, z), h.camera, view.width, view.height));
     } else {
       h.dropLines.placer(id, null);
     }
-    const at = new THREE.Vector3(x, y, z);
     this.#drawn.set(id, drawn);
     this.#true.set(id, at);
     const tether = this.ombilicaux.get(id);
@@ -406,6 +412,17 @@ export class SceneVehicles implements VehicleSide {
     return { state, at, frame, layerId };
   }
 
+  /** Where the state puts the vehicle, drawn and in true heights; the same vectors while it stays put. */
+  #placement(id: string, state: VehicleState, frame: LayerFrame): { drawn: THREE.Vector3; at: THREE.Vector3 } {
+    const known = this.#placed.get(id);
+    const depth = -state.depth;
+    if (known && known.lon === state.lon && known.lat === state.lat && known.depth === depth && known.projector === frame.projector && known.e === frame.exaggeration) return known;
+    const [x, y, z] = frame.projector.toSceneLocal(state.lon, state.lat, depth);
+    const placed = { lon: state.lon, lat: state.lat, depth, projector: frame.projector, e: frame.exaggeration, drawn: new THREE.Vector3(x, y * frame.exaggeration, z), at: new THREE.Vector3(x, y, z) };
+    this.#placed.set(id, placed);
+    return placed;
+  }
+
   #label(id: string, drawn: THREE.Vector3, size: number, inCockpit: boolean): void {
     const h = this.#h;
     const node = h.fleet.getRenderer(id)!;
@@ -414,7 +431,7 @@ export class SceneVehicles implements VehicleSide {
       node.setTooSmall(false);
       return;
     }
-    const view = h.view();
+    const view = this.#view;
     const screen = projectToScreen(drawn, { camera: h.camera, width: view.width, height: view.height, offset: view.offset });
     if (!screen) {
       this.vehicleLabelScreenPositions.delete(id);
