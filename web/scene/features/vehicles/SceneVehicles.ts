@@ -107,7 +107,9 @@ export class SceneVehicles implements VehicleSide {
   /** The view for this pass's labels. */
   #view: { width: number; height: number; offset: { x: number; y: number } } = { width: 0, height: 0, offset: { x: 0, y: 0 } };
   /** What each shown cone was last cast from: rays are cast again only when it changes. */
-  readonly #coneCast = new Map<string, { key: string; meshes: readonly THREE.Object3D[] }>();
+  readonly #coneCast = new Map<string, { key: string; sight: object }>();
+  /** Each layer's frame, asked once a pass. */
+  readonly #framesThisPass = new Map<string | null, LayerFrame | null>();
 
   constructor(host: VehicleSceneHost) {
     this.#h = host;
@@ -339,6 +341,7 @@ export class SceneVehicles implements VehicleSide {
     this.#sightThisTick.clear();
     this.positionsSurGrille.length = 0;
     this.#view = h.view();
+    this.#framesThisPass.clear();
     for (const id of this.vehicleLayerIds.keys()) {
       const placed = this.#placeOne(id, now, wall, frameSeconds);
       if (coneTick) this.#updateCone(id, placed);
@@ -348,7 +351,11 @@ export class SceneVehicles implements VehicleSide {
   #placeOne(id: string, now: number, wall: number, frameSeconds: number): { state: VehicleState; at: THREE.Vector3; frame: LayerFrame; layerId: string | null } | null {
     const h = this.#h;
     const layerId = this.vehicleLayerIds.get(id) ?? null;
-    const frame = h.repere(layerId);
+    let frame = this.#framesThisPass.get(layerId);
+    if (frame === undefined) {
+      frame = h.repere(layerId);
+      this.#framesThisPass.set(layerId, frame);
+    }
     const visible = this.vehicleVisibility.get(id) !== false;
     const state = visible && frame ? this.#states.read(id, this.vehicleStateProviders.get(id)) : null;
     const node = h.fleet.getRenderer(id);
@@ -457,9 +464,11 @@ export class SceneVehicles implements VehicleSide {
       const { state, at, frame } = placed;
       // The same camera pose over the same sight meshes gives the same cone: keep it.
       const key = JSON.stringify([at.x, at.y, at.z, state.headingDeg, state.pitchDeg, state.rollDeg, frame.exaggeration, placed.layerId, config.optics, config.mount]);
+      // The grid over the sight meshes stays the same object while they do.
+      const sight = this.#sight.indexFor(placed.layerId, meshes);
       const last = this.#coneCast.get(id);
-      if (last && last.key === key && sameList(last.meshes, meshes)) return;
-      this.#coneCast.set(id, { key, meshes });
+      if (last && last.key === key && last.sight === sight) return;
+      this.#coneCast.set(id, { key, sight });
       const pose = cameraPoseOnVehicle({ position: [at.x, at.y, at.z], headingDeg: state.headingDeg, pitchDeg: state.pitchDeg, rollDeg: state.rollDeg }, config.mount);
       const apex = new THREE.Vector3(...pose.position);
       if (![apex.x, apex.y, apex.z].every(Number.isFinite)) return h.cones.hide(id);
@@ -530,10 +539,4 @@ export class SceneVehicles implements VehicleSide {
     this.ombilicaux.clear();
     this.couloirs.clear();
   }
-}
-
-function sameList(a: readonly unknown[], b: readonly unknown[]): boolean {
-  if (a.length !== b.length) return false;
-  for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
-  return true;
 }
