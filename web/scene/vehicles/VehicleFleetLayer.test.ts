@@ -100,8 +100,14 @@ describe('VehicleFleetLayer shared lines', () => {
     expect(lines()[0].geometry.drawRange.count).toBe(2 * 2 * 2);
     layer.setVisible('a', false);
     expect(lines()[0].geometry.drawRange.count).toBe(2 * 2);
+    // With the last vehicle, the renderer is told to let go of the line's buffers and program.
+    const freed = vi.fn();
+    (lines()[0].material as THREE.Material).addEventListener('dispose', freed);
+    lines()[0].geometry.addEventListener('dispose', freed);
     layer.remove('a');
+    expect(freed).not.toHaveBeenCalled();
     layer.remove('b');
+    expect(freed).toHaveBeenCalledTimes(2);
     expect(lines()).toHaveLength(0);
     layer.ensurePresent('c', 'rov');
     expect(layer.group.children.slice(0, 1)).toEqual(lines());

@@ -249,7 +249,11 @@ export class VehicleFleetLayer {
     this.#detach(entry);
     entry.trailLine.dispose();
     entry.routeLine.dispose();
-    if (this.#entries.size === 0) this.group.remove(this.#lines.line);
+    if (this.#entries.size === 0) {
+      this.group.remove(this.#lines.line);
+      // Its shader program goes with the last vehicle too; three builds it again if one comes back.
+      this.#lineMaterial.dispose();
+    }
   }
 
   dispose(): void {
