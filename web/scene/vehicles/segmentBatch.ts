@@ -153,11 +153,23 @@ export class SegmentBatch {
     }
     if (offset > start) {
       for (const written of [attr, colours]) {
-        written.addUpdateRange(start, offset - start);
+        widenUpdateRange(written, start, offset);
         written.needsUpdate = true;
       }
     }
     this.line.geometry.setDrawRange(0, total * 2);
     this.line.visible = total > 0;
   }
+}
+
+/** One range over every write since the last upload: one upload call, and no list growing while nothing draws. */
+function widenUpdateRange(attr: THREE.BufferAttribute, start: number, end: number): void {
+  const known = attr.updateRanges[0];
+  if (!known) {
+    attr.addUpdateRange(start, end - start);
+    return;
+  }
+  const from = Math.min(known.start, start);
+  known.count = Math.max(known.start + known.count, end) - from;
+  known.start = from;
 }
