@@ -40,18 +40,28 @@ let builtinBytes: Record<string, Uint8Array> = {};
 
 
 
-/** Labels as the viewer lays them: one element each, moved to the pass's screen position. */
+/** Where each label was last written; NaN when hidden. */
+const written: { x: number; y: number }[] = [];
+
+/** Labels as the viewer lays them: one element each, moved to the pass's screen position, written only when it moved half a pixel. */
 function moveLabels(): void {
   const at = manager.getVehicleLabelScreenPositions();
   for (let i = 0; i < labels.length; i++) {
     const p = at.get(`v${i}`);
     const el = labels[i];
+    const last = (written[i] ??= { x: NaN, y: NaN });
     if (!p) {
-      el.style.display = 'none';
+      if (!Number.isNaN(last.x)) el.style.display = 'none';
+      last.x = last.y = NaN;
       continue;
     }
-    el.style.display = '';
-    el.style.transform = `translate(${p.x.toFixed(1)}px, ${(p.y - p.taillePx / 2 - 18).toFixed(1)}px)`;
+    const x = p.x;
+    const y = p.y - p.taillePx / 2 - 18;
+    if (Math.abs(x - last.x) < 0.5 && Math.abs(y - last.y) < 0.5) continue;
+    if (Number.isNaN(last.x)) el.style.display = '';
+    last.x = x;
+    last.y = y;
+    el.style.transform = `translate(${x.toFixed(1)}px, ${y.toFixed(1)}px)`;
   }
 }
 
@@ -161,8 +171,13 @@ async function addVehicles(): Promise<void> {
     const track = tracks[i];
     manager.addVehicleRenderEntry(id, track.vessel ? 'vessel' : 'rov');
     manager.setVehicleLayer(id, 't');
-    // 10 Hz telemetry: the state changes every 100 ms.
-    manager.setVehicleStateProvider(id, () => stateOf(i, Math.floor(Date.now() / 100) * 100));
+    // 10 Hz telemetry: the source holds one state per 100 ms and gives it until the next.
+    let held: VehicleState | null = null;
+    manager.setVehicleStateProvider(id, () => {
+      const t = Math.floor(Date.now() / 100) * 100;
+      if (held?.timestamp !== t) held = stateOf(i, t);
+      return held;
+    });
     const y = -track.depth;
     manager.setSimulatorRoute(
       id,
@@ -187,6 +202,7 @@ function removeVehicles(): void {
   for (let i = 0; i < VEHICLES; i++) manager.removeVehicleRenderEntry(`v${i}`);
   placeLabels = false;
   for (const el of labels) el.style.display = 'none';
+  written.length = 0;
 }
 
 async function block(frames: number): Promise<Block> {
@@ -257,6 +273,7 @@ async function parts(rounds: number, frames: number) {
       await addVehicles();
       placeLabels = false;
       for (const el of labels) el.style.display = 'none';
+      written.length = 0;
     },
     'no trails or routes': async () => {
       await addVehicles();

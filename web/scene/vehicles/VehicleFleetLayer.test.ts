@@ -3,7 +3,7 @@ import path from 'node:path';
 import * as THREE from 'three';
 import { describe, expect, it, vi } from 'vitest';
 import { ModelAssetCache } from '../models';
-import { VehicleFleetLayer } from './VehicleFleetLayer';
+import { ROUTE_COLOUR, TRAIL_COLOUR, VehicleFleetLayer } from './VehicleFleetLayer';
 
 const resources = path.resolve(__dirname, '../../..');
 const fromDisk = async (file: string) => new Uint8Array(readFileSync(path.join(resources, file)));
@@ -59,16 +59,34 @@ describe('VehicleFleetLayer trails', () => {
     const lines = () => layer.group.children.filter((o) => (o as THREE.LineSegments).isLineSegments) as THREE.LineSegments[];
     const square = [{ x: 0, y: -5, z: 0 }, { x: 10, y: -5, z: 0 }, { x: 10, y: -5, z: 10 }];
     layer.setRoute('sim', square, true, 1);
-    expect(lines()[1].geometry.drawRange.count).toBe(3 * 2);
+    expect(lines()[0].geometry.drawRange.count).toBe(3 * 2);
     layer.setRoute('sim', square, false, 1);
-    expect(lines()[1].geometry.drawRange.count).toBe(2 * 2);
+    expect(lines()[0].geometry.drawRange.count).toBe(2 * 2);
     layer.setRoute('sim', square.slice(0, 1), false, 1);
-    expect(lines()[1].visible).toBe(false);
+    expect(lines()[0].visible).toBe(false);
+  });
+
+  it('colours each trail and route vertex as its own line, after the lines before it move', () => {
+    const { layer } = fleet();
+    const line = () => layer.group.children.find((o) => (o as THREE.LineSegments).isLineSegments) as THREE.LineSegments;
+    const colours = () => {
+      const attr = line().geometry.attributes.color as THREE.BufferAttribute;
+      return Array.from({ length: line().geometry.drawRange.count }, (_, v) => new THREE.Color().fromBufferAttribute(attr, v).getHex());
+    };
+    layer.ensurePresent('a', 'rov');
+    layer.setRoute('a', [{ x: 0, y: 0, z: 0 }, { x: 1, y: 0, z: 0 }], false, 1);
+    expect(colours()).toEqual([ROUTE_COLOUR, ROUTE_COLOUR]);
+    // The trail comes before the route in the buffer: the route's vertices move on and keep their colour.
+    layer.appendTrailPoint('a', 0, -10, 0, 1000, 1);
+    layer.appendTrailPoint('a', 5, -10, 0, 1500, 1);
+    expect(colours()).toEqual([TRAIL_COLOUR, TRAIL_COLOUR, ROUTE_COLOUR, ROUTE_COLOUR]);
+    const material = line().material as THREE.LineBasicMaterial;
+    expect([material.vertexColors, material.color.getHex(), material.opacity, material.transparent]).toEqual([true, 0xffffff, 0.85, true]);
   });
 });
 
 describe('VehicleFleetLayer shared lines', () => {
-  it('stand in its group only while a vehicle does, and draw every vehicle in one line each', () => {
+  it('stand in its group only while a vehicle does, and draw every trail and route in one line', () => {
     const { layer } = fleet();
     const lines = () => layer.group.children.filter((o) => (o as THREE.LineSegments).isLineSegments) as THREE.LineSegments[];
     layer.ensurePresent('a', 'rov');
@@ -78,15 +96,21 @@ describe('VehicleFleetLayer shared lines', () => {
       layer.appendTrailPoint('a', x, -10, 0, (t += 500), 1);
       layer.appendTrailPoint('b', x + 10, -10, 0, t, 1);
     }
-    expect(lines()).toHaveLength(2);
+    expect(lines()).toHaveLength(1);
     expect(lines()[0].geometry.drawRange.count).toBe(2 * 2 * 2);
     layer.setVisible('a', false);
     expect(lines()[0].geometry.drawRange.count).toBe(2 * 2);
+    // With the last vehicle, the renderer is told to let go of the line's buffers and program.
+    const freed = vi.fn();
+    (lines()[0].material as THREE.Material).addEventListener('dispose', freed);
+    lines()[0].geometry.addEventListener('dispose', freed);
     layer.remove('a');
+    expect(freed).not.toHaveBeenCalled();
     layer.remove('b');
+    expect(freed).toHaveBeenCalledTimes(2);
     expect(lines()).toHaveLength(0);
     layer.ensurePresent('c', 'rov');
-    expect(layer.group.children.slice(0, 2)).toEqual(lines());
+    expect(layer.group.children.slice(0, 1)).toEqual(lines());
   });
 });
 
@@ -120,7 +144,7 @@ describe('VehicleFleetLayer built-in models', () => {
     expect(cache.isAssetLoaded('__builtin__:vessel')).toBe(false);
   });
 
-  it('draws every vehicle of a model in one call per part, as each is shown, and frees them with the last', async () => {
+  it('draws every vehicle of a model in one call, its colour-only parts merged, as each is shown, and frees them with the last', async () => {
     const { layer } = fleet();
     const counts = () => {
       layer.group.updateMatrixWorld(true);
@@ -131,10 +155,10 @@ describe('VehicleFleetLayer built-in models', () => {
       await layer.ensureDefaultModelLoaded(id, 'rov');
       layer.setVisible(id, true);
     }
-    expect(counts()).toEqual([3, 3, 3, 3]);
+    expect(counts()).toEqual([3]);
     layer.setVisible('a', false);
     layer.getRenderer('b')!.setTooSmall(true);
-    expect(counts()).toEqual([1, 1, 1, 1]);
+    expect(counts()).toEqual([1]);
     for (const id of ['a', 'b', 'c']) layer.remove(id);
     expect(drawnBodies(layer)).toEqual([]);
   });

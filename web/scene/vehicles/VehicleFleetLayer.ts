@@ -9,6 +9,8 @@ import { VehicleModelNode } from './VehicleModelNode';
 export const TRAIL_CAPACITY = 500;
 export const TRAIL_MIN_INTERVAL_MS = 500;
 export const TRAIL_MIN_STEP_M = 0.01;
+export const TRAIL_COLOUR = 0x4fc3f7;
+export const ROUTE_COLOUR = 0xffb400;
 
 interface Entry {
   type: string;
@@ -56,11 +58,10 @@ export class VehicleFleetLayer {
   readonly #cache: ModelAssetCache;
   readonly #read: ResourceReader;
   readonly #warn: (line: string, error: unknown) => void;
-  readonly #trailMaterial = new THREE.LineBasicMaterial({ color: 0x4fc3f7, opacity: 0.85, transparent: true });
-  readonly #routeMaterial = new THREE.LineBasicMaterial({ color: 0xffb400, opacity: 0.85, transparent: true });
-  // Room for a few full trails before the shared buffers grow.
-  readonly #trails = new SegmentBatch(this.#trailMaterial, 4 * (TRAIL_CAPACITY - 1));
-  readonly #routes = new SegmentBatch(this.#routeMaterial, 4 * 64);
+  // Trails and routes share one line, each coloured per vertex: one draw call for all of them.
+  readonly #lineMaterial = new THREE.LineBasicMaterial({ opacity: 0.85, transparent: true });
+  // Room for a few full trails and routes before the shared buffer grows.
+  readonly #lines = new SegmentBatch(this.#lineMaterial, 4 * (TRAIL_CAPACITY - 1 + 64));
   #onModelAttached: (() => void) | null = null;
   #disposed = false;
 
@@ -82,22 +83,24 @@ export class VehicleFleetLayer {
       return;
     }
     const renderer = new VehicleModelNode({ displaySize: vehicleDisplaySize(type) });
+    // Placed only through `setTransform`, which recomposes the matrix when the pose changes.
+    renderer.root.matrixAutoUpdate = false;
     const entry: Entry = {
       type,
       renderer,
       cacheKey: null,
       anchor: null,
       trail: new TrailBuffer(TRAIL_CAPACITY),
-      trailLine: this.#trails.slot(TRAIL_CAPACITY - 1),
+      trailLine: this.#lines.slot(TRAIL_CAPACITY - 1, TRAIL_COLOUR),
       trailVisible: true,
       shown: true,
       lastTrailPointAtMs: 0,
       routePoints: null,
       routeClosed: false,
-      routeLine: this.#routes.slot(64),
+      routeLine: this.#lines.slot(64, ROUTE_COLOUR),
     };
-    // The shared lines stand in the scene only while a vehicle does.
-    if (this.#entries.size === 0) this.group.add(this.#trails.line, this.#routes.line);
+    // The shared line stands in the scene only while a vehicle does.
+    if (this.#entries.size === 0) this.group.add(this.#lines.line);
     this.#entries.set(id, entry);
     this.group.add(renderer.root);
   }
@@ -246,16 +249,18 @@ export class VehicleFleetLayer {
     this.#detach(entry);
     entry.trailLine.dispose();
     entry.routeLine.dispose();
-    if (this.#entries.size === 0) this.group.remove(this.#trails.line, this.#routes.line);
+    if (this.#entries.size === 0) {
+      this.group.remove(this.#lines.line);
+      // Its shader program goes with the last vehicle too; three builds it again if one comes back.
+      this.#lineMaterial.dispose();
+    }
   }
 
   dispose(): void {
     this.#disposed = true;
     for (const id of [...this.#entries.keys()]) this.remove(id);
-    this.#trails.dispose();
-    this.#routes.dispose();
-    this.#trailMaterial.dispose();
-    this.#routeMaterial.dispose();
+    this.#lines.dispose();
+    this.#lineMaterial.dispose();
     this.group.removeFromParent();
   }
 

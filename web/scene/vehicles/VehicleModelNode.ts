@@ -22,6 +22,8 @@ export class VehicleModelNode {
   #bounds: ModelBounds | null = null;
   #displaySize = DEFAULT_DISPLAY_SIZE;
   readonly #repli: boolean;
+  /** The last pose given, so an unchanged one leaves the matrices alone. */
+  readonly #pose = { x: NaN, y: NaN, z: NaN, heading: NaN, pitch: NaN, roll: NaN };
 
   constructor(options: { displaySize?: number; repli?: boolean } = {}) {
     this.#repli = options.repli ?? true;
@@ -41,6 +43,12 @@ export class VehicleModelNode {
     this.#placeholder.add(new THREE.Mesh(cubeGeometry, cubeMaterial), nose);
     this.#owned.push(cubeGeometry, cubeMaterial, noseGeometry, noseMaterial);
     this.#placeholder.visible = this.#repli;
+    // Everything below the root moves only when the model or size changes: three need not
+    // recompose those matrices every frame.
+    this.body.traverse((o) => {
+      o.updateMatrix();
+      o.matrixAutoUpdate = false;
+    });
     this.setDisplaySize(options.displaySize ?? DEFAULT_DISPLAY_SIZE);
   }
 
@@ -55,6 +63,8 @@ export class VehicleModelNode {
     // Models are authored facing +z; the scene's forward is −z. The turn maps (x, z) to (−x, −z).
     model.rotation.set(0, Math.PI, 0);
     model.position.set(cx, -ay, cz);
+    model.updateMatrix();
+    model.matrixAutoUpdate = false;
     this.#holder.add(model);
     this.#placeholder.visible = false;
     this.#rescale();
@@ -90,9 +100,16 @@ export class VehicleModelNode {
     this.body.visible = !tooSmall;
   }
 
+  /** With the root's `matrixAutoUpdate` off, its matrix is recomposed here, and only when the pose changed. */
   setTransform(position: THREE.Vector3Like, headingDeg: number, pitchDeg?: number | null, rollDeg?: number | null): void {
+    const p = this.#pose;
+    const pitch = pitchDeg ?? 0;
+    const roll = rollDeg ?? 0;
+    if (p.x === position.x && p.y === position.y && p.z === position.z && p.heading === headingDeg && p.pitch === pitch && p.roll === roll) return;
+    Object.assign(p, { x: position.x, y: position.y, z: position.z, heading: headingDeg, pitch, roll });
     this.root.position.copy(position);
-    this.root.quaternion.copy(orientationQuaternion(headingDeg, pitchDeg ?? 0, rollDeg ?? 0));
+    this.root.quaternion.copy(orientationQuaternion(headingDeg, pitch, roll));
+    if (!this.root.matrixAutoUpdate) this.root.updateMatrix();
   }
 
   dispose(): void {
@@ -104,12 +121,10 @@ export class VehicleModelNode {
   #rescale(): void {
     this.#placeholder.scale.setScalar(this.#displaySize);
     const b = this.#bounds;
-    if (!b) {
-      this.#holder.scale.setScalar(1);
-      return;
-    }
-    const largest = Math.max(b.max.x - b.min.x, b.max.y - b.min.y, b.max.z - b.min.z, 1e-6);
-    this.#holder.scale.setScalar(this.#displaySize / largest);
+    const largest = b ? Math.max(b.max.x - b.min.x, b.max.y - b.min.y, b.max.z - b.min.z, 1e-6) : 0;
+    this.#holder.scale.setScalar(b ? this.#displaySize / largest : 1);
+    this.#placeholder.updateMatrix();
+    this.#holder.updateMatrix();
   }
 }
 

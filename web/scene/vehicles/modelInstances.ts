@@ -1,4 +1,5 @@
 import * as THREE from 'three';
+import { mergeColourVariants } from './colourMerge';
 
 // Every vehicle showing the same model is drawn in one call per part of it: in a software
 // renderer the draw calls and the per-object work of 20 × 5 meshes cost more than the vehicles'
@@ -35,7 +36,13 @@ interface Part {
 export class ModelInstances {
   readonly #parent: THREE.Object3D;
   readonly #model: THREE.Object3D;
+  /** The model's parts, or one mesh of them all when they differ only in colour (then ours to free). */
+  readonly #sources: THREE.Mesh[];
+  readonly #merged: THREE.Mesh | null;
   readonly #anchors: THREE.Object3D[] = [];
+  /** What the last sync wrote: the parent's and each drawn anchor's world matrix, so an unchanged fleet uploads nothing. */
+  #written = new Float32Array(0);
+  #writtenCount = -1;
   #parts: Part[] = [];
   #capacity: number;
   /** Around every part, in the model's frame. */
@@ -48,6 +55,8 @@ export class ModelInstances {
     this.#model = model;
     this.#parent = parent;
     this.#capacity = Math.max(1, capacity);
+    this.#merged = mergeColourVariants(model.children as THREE.Mesh[]);
+    this.#sources = this.#merged ? [this.#merged] : (model.children as THREE.Mesh[]);
     this.#parts = this.#build();
     this.#modelSphere.makeEmpty();
     for (const { mesh, local } of this.#parts) {
@@ -75,6 +84,7 @@ export class ModelInstances {
       this.#capacity *= 2;
       this.#free();
       this.#parts = this.#build();
+      this.#writtenCount = -1;
     }
     return anchor;
   }
@@ -86,6 +96,7 @@ export class ModelInstances {
 
   /** Writes every shown anchor's placement; call once the world matrices are current. */
   sync(): void {
+    if (!this.#changed()) return;
     groupInverse.copy(this.#parent.matrixWorld).invert();
     let count = 0;
     this.#fleetSphere.makeEmpty();
@@ -115,6 +126,43 @@ export class ModelInstances {
     this.#free();
     this.#parts = [];
     this.#anchors.length = 0;
+    if (this.#merged) {
+      this.#merged.geometry.dispose();
+      (this.#merged.material as THREE.Material).dispose();
+    }
+  }
+
+  /** Whether the parent or any shown anchor moved, or which anchors show changed, since the last sync; remembers the present. */
+  #changed(): boolean {
+    const need = (this.#anchors.length + 1) * 16;
+    if (this.#written.length < need) {
+      this.#written = new Float32Array(need);
+      this.#writtenCount = -1;
+    }
+    const w = this.#written;
+    let changed = false;
+    let at = 0;
+    const take = (m: THREE.Matrix4) => {
+      const e = m.elements;
+      for (let i = 0; i < 16; i++, at++) {
+        // Float32 on both sides, so an unchanged matrix compares equal.
+        const v = Math.fround(e[i]);
+        if (w[at] !== v) {
+          w[at] = v;
+          changed = true;
+        }
+      }
+    };
+    take(this.#parent.matrixWorld);
+    let count = 0;
+    for (const anchor of this.#anchors) {
+      if (!this.#shown(anchor)) continue;
+      take(anchor.matrixWorld);
+      count += 1;
+    }
+    if (count !== this.#writtenCount) changed = true;
+    this.#writtenCount = count;
+    return changed;
   }
 
   /** Drawn only when it and every node up to the parent are visible. */
@@ -127,8 +175,7 @@ export class ModelInstances {
   }
 
   #build(): Part[] {
-    return this.#model.children.map((o) => {
-      const source = o as THREE.Mesh;
+    return this.#sources.map((source) => {
       source.updateMatrix();
       const mesh = new THREE.InstancedMesh(source.geometry, source.material as THREE.Material, this.#capacity);
       mesh.name = source.name;

@@ -49,6 +49,9 @@ describe('SegmentBatch', () => {
     slots[1].drawRuns([run(11, 12, 13)], 1);
     expect(attr.updateRanges).toEqual([{ start: 12, count: 12 }]);
     expect(drawnXs(batch)).toEqual([1, 2, 2, 3, 11, 12, 12, 13, 100, 101, 101, 102]);
+    // Writes before the next upload widen the one range, however many frames pass undrawn.
+    for (let k = 0; k < 50; k++) slots[k % 2 === 0 ? 0 : 2].drawRuns([run(k, k + 1, k + 2)], 1);
+    expect(attr.updateRanges).toEqual([{ start: 0, count: 36 }]);
   });
 
   it('grows past its room keeping every slot, and frees its buffer with the last slot', () => {

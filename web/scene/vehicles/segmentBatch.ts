@@ -1,10 +1,10 @@
 import * as THREE from 'three';
 import type { TrailPoint } from './TrailBuffer';
 
-// Every vehicle's trail (and every route) is drawn in one call: in a software
-// renderer each draw call costs more than the few thousand segments it holds.
-// Each vehicle keeps its own segments; the shared buffer packs the shown ones
-// in order, so a vehicle whose count is unchanged rewrites only its own range.
+// Every vehicle's trail and route is drawn in one call: in a software renderer
+// each draw call costs more than the few thousand segments it holds. Each line
+// keeps its own segments and colour; the shared buffer packs the shown ones in
+// order, so a line whose count is unchanged rewrites only its own range.
 
 /** One vehicle's line within a batch. */
 export class BatchSlot {
@@ -13,7 +13,11 @@ export class BatchSlot {
   shown = true;
   readonly #batch: SegmentBatch;
 
-  constructor(batch: SegmentBatch, segments: number) {
+  constructor(
+    batch: SegmentBatch,
+    segments: number,
+    readonly colour: THREE.Color,
+  ) {
     this.#batch = batch;
     this.data = new Float32Array(Math.max(1, segments) * 6);
   }
@@ -66,7 +70,7 @@ export class BatchSlot {
   }
 }
 
-/** Line segments of many slots in one buffer and one draw call. */
+/** Line segments of many slots in one buffer and one draw call, coloured per vertex (the material multiplies in its own colour). */
 export class SegmentBatch {
   readonly line: THREE.LineSegments;
   readonly #slots: BatchSlot[] = [];
@@ -74,14 +78,15 @@ export class SegmentBatch {
 
   constructor(material: THREE.LineBasicMaterial, segments: number) {
     this.#capacity = Math.max(1, segments);
+    material.vertexColors = true;
     this.line = new THREE.LineSegments(this.#geometry(), material);
     // It spans every vehicle: testing its bounds would save nothing.
     this.line.frustumCulled = false;
     this.line.visible = false;
   }
 
-  slot(segments: number): BatchSlot {
-    const slot = new BatchSlot(this, segments);
+  slot(segments: number, colour: THREE.ColorRepresentation = 0xffffff): BatchSlot {
+    const slot = new BatchSlot(this, segments, new THREE.Color(colour));
     this.#slots.push(slot);
     return slot;
   }
@@ -112,6 +117,7 @@ export class SegmentBatch {
   #geometry(): THREE.BufferGeometry {
     const geometry = new THREE.BufferGeometry();
     geometry.setAttribute('position', new THREE.BufferAttribute(new Float32Array(this.#capacity * 6), 3).setUsage(THREE.DynamicDrawUsage));
+    geometry.setAttribute('color', new THREE.BufferAttribute(new Float32Array(this.#capacity * 6), 3).setUsage(THREE.DynamicDrawUsage));
     geometry.setDrawRange(0, 0);
     return geometry;
   }
@@ -129,19 +135,41 @@ export class SegmentBatch {
     let offset = 0;
     for (let i = 0; i < from; i++) offset += this.#slots[i].drawnSegments * 6;
     const attr = this.line.geometry.attributes.position as THREE.BufferAttribute;
+    const colours = this.line.geometry.attributes.color as THREE.BufferAttribute;
     const a = attr.array as Float32Array;
+    const c = colours.array as Float32Array;
     const start = offset;
     for (let i = from; i < to; i++) {
       const s = this.#slots[i];
       const n = s.drawnSegments * 6;
       a.set(n === s.data.length ? s.data : s.data.subarray(0, n), offset);
+      const { r, g, b } = s.colour;
+      for (let k = offset; k < offset + n; k += 3) {
+        c[k] = r;
+        c[k + 1] = g;
+        c[k + 2] = b;
+      }
       offset += n;
     }
     if (offset > start) {
-      attr.addUpdateRange(start, offset - start);
-      attr.needsUpdate = true;
+      for (const written of [attr, colours]) {
+        widenUpdateRange(written, start, offset);
+        written.needsUpdate = true;
+      }
     }
     this.line.geometry.setDrawRange(0, total * 2);
     this.line.visible = total > 0;
   }
+}
+
+/** One range over every write since the last upload: one upload call, and no list growing while nothing draws. */
+function widenUpdateRange(attr: THREE.BufferAttribute, start: number, end: number): void {
+  const known = attr.updateRanges[0];
+  if (!known) {
+    attr.addUpdateRange(start, end - start);
+    return;
+  }
+  const from = Math.min(known.start, start);
+  known.count = Math.max(known.start + known.count, end) - from;
+  known.start = from;
 }

@@ -27,7 +27,7 @@ const state = (over: Partial<VehicleState> = {}): VehicleState => ({
   ...over,
 });
 
-function setup(options: { seabed?: number | null } = {}) {
+function setup(options: { seabed?: number | null; sight?: () => THREE.Object3D[] } = {}) {
   const renderers = createSceneRenderers(document.createElement('div'));
   const fleet = new VehicleFleetLayer({ cache: new ModelAssetCache(), readResource: () => Promise.reject(new Error('none')), warn: () => {} });
   const camera = new THREE.PerspectiveCamera(50, 1000 / 900, 0.5, 200_000);
@@ -44,7 +44,7 @@ function setup(options: { seabed?: number | null } = {}) {
     raycaster: new THREE.Raycaster(),
     repere: (id) => (id === null ? null : (layers.get(id) ?? null)),
     sonderRelief: () => (options.seabed === undefined ? -40 : options.seabed),
-    sightMeshes: () => [],
+    sightMeshes: options.sight ?? (() => []),
     view: () => ({ width: 1000, height: 900, offset: { x: 0, y: 0 } }),
     cockpitChanged: vi.fn(),
     wallClock: () => 10_000,
@@ -76,6 +76,24 @@ describe('SceneVehicles', () => {
     v.setVehicleLayer('rov', null);
     v.runPass(1032, 0.016);
     expect(node.root.visible).toBe(false);
+  });
+
+  it('places an unchanged state again when the exaggeration or the projector changes', () => {
+    const { v, fleet, layers } = setup();
+    const s = state({ lon: 10, lat: 5 });
+    addOnLayer(v, 'rov', () => s);
+    const at = () => {
+      v.runPass(1000, 0.016);
+      fleet.getRenderer('rov')!.root.updateMatrixWorld();
+      return new THREE.Vector3().setFromMatrixPosition(fleet.getRenderer('rov')!.root.matrixWorld).toArray();
+    };
+    expect(at()).toEqual([10, -40, -5]);
+    layers.set('L', { projector: flat, exaggeration: 4, layer: null });
+    expect(at()).toEqual([10, -80, -5]);
+    const shifted = { toSceneLocal: (lon: number, lat: number, elevation: number) => [lon + 1, elevation, -lat] } as unknown as EnuProjector;
+    layers.set('L', { projector: shifted, exaggeration: 4, layer: null });
+    expect(at()).toEqual([11, -80, -5]);
+    expect(v.drawnPosition('rov')!.toArray()).toEqual([11, -80, -5]);
   });
 
   it('keeps the trail through a frame without a state and hides it with the vehicle', () => {
@@ -224,5 +242,41 @@ describe('SceneVehicles', () => {
     expect([anchor.y, at.x, at.y, at.z, length, e]).toEqual([0, 0, -20, expect.closeTo(0, 9), 150, 2]);
     v.setOmbilical('rov', null);
     expect(visible).toHaveBeenLastCalledWith(false);
+  });
+
+  it('casts a cone again only when its vehicle moved or the sight meshes changed', () => {
+    // A flat seabed 100 m down, in true heights.
+    const seabed = () => {
+      const g = new THREE.PlaneGeometry(2000, 2000).rotateX(-Math.PI / 2).translate(0, -100, 0);
+      g.computeBoundingBox();
+      return new THREE.Mesh(g, new THREE.MeshBasicMaterial({ side: THREE.DoubleSide }));
+    };
+    let sight = [seabed()];
+    const { v, host } = setup({ sight: () => sight });
+    let s = state({ lon: 10 });
+    addOnLayer(v, 'rov', () => s);
+    v.setVehicleCameraConfigProvider('rov', () => ({
+      optics: { focalLengthMm: 4, sensorWidthMm: 6, sensorHeightMm: 4.5, portType: 'flat', waterRefractiveIndex: 1.34 },
+      mount: { x: 0, y: 0, z: -1, headingDeg: 0, pitchDeg: -60, rollDeg: 0 },
+      fovConeVisible: true,
+    }));
+    const rays = vi.spyOn(host.raycaster, 'set');
+    const show = host.cones.show as ReturnType<typeof vi.fn>;
+    const tick = (now: number) => {
+      rays.mockClear();
+      show.mockClear();
+      v.runPass(now, 0.016);
+      return [rays.mock.calls.length, show.mock.calls.length];
+    };
+    expect(tick(0)).toEqual([4, 1]);
+    // Corners on the seabed, drawn at the layer's exaggeration of 2.
+    expect((show.mock.calls[0][2] as THREE.Vector3[]).map((c) => c.y)).toEqual([-200, -200, -200, -200].map((y) => expect.closeTo(y, 6)));
+    expect(tick(100)).toEqual([0, 0]);
+    expect(tick(200)).toEqual([0, 0]);
+    expect(host.cones.hide).not.toHaveBeenCalled();
+    s = state({ lon: 11 });
+    expect(tick(400)).toEqual([4, 1]);
+    sight = [seabed()];
+    expect(tick(600)).toEqual([4, 1]);
   });
 });

@@ -102,6 +102,14 @@ export class SceneVehicles implements VehicleSide {
   // Where the last pass drew each vehicle, and where it is in true heights.
   readonly #drawn = new Map<string, THREE.Vector3>();
   readonly #true = new Map<string, THREE.Vector3>();
+  /** Each vehicle's last placement: a 10 Hz state read every frame is projected once. */
+  readonly #placed = new Map<string, { lon: number; lat: number; depth: number; projector: EnuProjector; e: number; drawn: THREE.Vector3; at: THREE.Vector3 }>();
+  /** The view for this pass's labels. */
+  #view: { width: number; height: number; offset: { x: number; y: number } } = { width: 0, height: 0, offset: { x: 0, y: 0 } };
+  /** What each shown cone was last cast from: rays are cast again only when it changes. */
+  readonly #coneCast = new Map<string, { key: string; sight: object }>();
+  /** Each layer's frame, asked once a pass. */
+  readonly #framesThisPass = new Map<string | null, LayerFrame | null>();
 
   constructor(host: VehicleSceneHost) {
     this.#h = host;
@@ -137,6 +145,8 @@ export class SceneVehicles implements VehicleSide {
       this.vehicleTypes,
       this.#drawn,
       this.#true,
+      this.#coneCast,
+      this.#placed,
     ]) {
       map.delete(id);
     }
@@ -190,7 +200,7 @@ export class SceneVehicles implements VehicleSide {
     if (provider) this.vehicleCameraConfigProviders.set(id, provider);
     else {
       this.vehicleCameraConfigProviders.delete(id);
-      this.#h.cones.hide(id);
+      this.#hideCone(id);
     }
   }
 
@@ -301,6 +311,7 @@ export class SceneVehicles implements VehicleSide {
 
   layerRemoved(layerId: string): void {
     this.#sight.forget(layerId);
+    this.#coneCast.clear();
     for (const [id, layer] of this.vehicleLayerIds) {
       if (layer !== layerId) continue;
       this.vehicleLayerIds.set(id, null);
@@ -310,6 +321,7 @@ export class SceneVehicles implements VehicleSide {
   }
 
   exaggerationChanged(layerId: string, factor: number): void {
+    this.#coneCast.clear();
     for (const [id, layer] of this.vehicleLayerIds) {
       if (layer !== layerId) continue;
       this.#h.fleet.rebuildTrail(id, factor);
@@ -328,6 +340,8 @@ export class SceneVehicles implements VehicleSide {
     if (coneTick) this.lastFovComputeAtMs = now;
     this.#sightThisTick.clear();
     this.positionsSurGrille.length = 0;
+    this.#view = h.view();
+    this.#framesThisPass.clear();
     for (const id of this.vehicleLayerIds.keys()) {
       const placed = this.#placeOne(id, now, wall, frameSeconds);
       if (coneTick) this.#updateCone(id, placed);
@@ -337,21 +351,26 @@ export class SceneVehicles implements VehicleSide {
   #placeOne(id: string, now: number, wall: number, frameSeconds: number): { state: VehicleState; at: THREE.Vector3; frame: LayerFrame; layerId: string | null } | null {
     const h = this.#h;
     const layerId = this.vehicleLayerIds.get(id) ?? null;
-    const frame = h.repere(layerId);
+    let frame = this.#framesThisPass.get(layerId);
+    if (frame === undefined) {
+      frame = h.repere(layerId);
+      this.#framesThisPass.set(layerId, frame);
+    }
     const visible = this.vehicleVisibility.get(id) !== false;
     const state = visible && frame ? this.#states.read(id, this.vehicleStateProviders.get(id)) : null;
     const node = h.fleet.getRenderer(id);
     if (!state || !frame || !node) {
       this.#drawn.delete(id);
       this.#true.delete(id);
+      this.#placed.delete(id);
       node?.setVisible(false);
       this.vehicleLabelScreenPositions.delete(id);
       h.dropLines.placer(id, null);
       return null;
     }
-    const [x, y, z] = frame.projector.toSceneLocal(state.lon, state.lat, -state.depth);
+    const { drawn, at } = this.#placement(id, state, frame);
+    const { x, y, z } = at;
     const e = frame.exaggeration;
-    const drawn = new THREE.Vector3(x, y * e, z);
     node.setTransform(drawn, state.headingDeg, state.pitchDeg, state.rollDeg);
     node.setVisible(true);
 
@@ -366,12 +385,11 @@ export class SceneVehicles implements VehicleSide {
     if (layerId === null) this.positionsSurGrille.push({ x, y, z });
     if (hasDropLine({ layerId, isCockpitVehicle: inCockpit, type: this.vehicleTypes.get(id) ?? 'rov', trueY: y })) {
       // Dashes keep their pixel length: the line's own screen pixels per metre.
-      const view = h.view();
+      const view = this.#view;
       h.dropLines.placer(id, drawn, screenPixelsPerMetre(drawn, new THREE.Vector3(x, 0, z), h.camera, view.width, view.height));
     } else {
       h.dropLines.placer(id, null);
     }
-    const at = new THREE.Vector3(x, y, z);
     this.#drawn.set(id, drawn);
     this.#true.set(id, at);
     const tether = this.ombilicaux.get(id);
@@ -401,6 +419,17 @@ export class SceneVehicles implements VehicleSide {
     return { state, at, frame, layerId };
   }
 
+  /** Where the state puts the vehicle, drawn and in true heights; the same vectors while it stays put. */
+  #placement(id: string, state: VehicleState, frame: LayerFrame): { drawn: THREE.Vector3; at: THREE.Vector3 } {
+    const known = this.#placed.get(id);
+    const depth = -state.depth;
+    if (known && known.lon === state.lon && known.lat === state.lat && known.depth === depth && known.projector === frame.projector && known.e === frame.exaggeration) return known;
+    const [x, y, z] = frame.projector.toSceneLocal(state.lon, state.lat, depth);
+    const placed = { lon: state.lon, lat: state.lat, depth, projector: frame.projector, e: frame.exaggeration, drawn: new THREE.Vector3(x, y * frame.exaggeration, z), at: new THREE.Vector3(x, y, z) };
+    this.#placed.set(id, placed);
+    return placed;
+  }
+
   #label(id: string, drawn: THREE.Vector3, size: number, inCockpit: boolean): void {
     const h = this.#h;
     const node = h.fleet.getRenderer(id)!;
@@ -409,7 +438,7 @@ export class SceneVehicles implements VehicleSide {
       node.setTooSmall(false);
       return;
     }
-    const view = h.view();
+    const view = this.#view;
     const screen = projectToScreen(drawn, { camera: h.camera, width: view.width, height: view.height, offset: view.offset });
     if (!screen) {
       this.vehicleLabelScreenPositions.delete(id);
@@ -424,15 +453,22 @@ export class SceneVehicles implements VehicleSide {
   #updateCone(id: string, placed: { state: VehicleState; at: THREE.Vector3; frame: LayerFrame; layerId: string | null } | null): void {
     const h = this.#h;
     try {
-      if (!placed || placed.layerId === null) return h.cones.hide(id);
+      if (!placed || placed.layerId === null) return this.#hideCone(id);
       const config = this.vehicleCameraConfigProviders.get(id)?.() ?? null;
       let meshes = this.#sightThisTick.get(placed.layerId);
       if (!meshes) {
         meshes = h.sightMeshes(placed.layerId);
         this.#sightThisTick.set(placed.layerId, meshes);
       }
-      if (!config || !config.fovConeVisible || meshes.length === 0) return h.cones.hide(id);
+      if (!config || !config.fovConeVisible || meshes.length === 0) return this.#hideCone(id);
       const { state, at, frame } = placed;
+      // The same camera pose over the same sight meshes gives the same cone: keep it.
+      const key = JSON.stringify([at.x, at.y, at.z, state.headingDeg, state.pitchDeg, state.rollDeg, frame.exaggeration, placed.layerId, config.optics, config.mount]);
+      // The grid over the sight meshes stays the same object while they do.
+      const sight = this.#sight.indexFor(placed.layerId, meshes);
+      const last = this.#coneCast.get(id);
+      if (last && last.key === key && last.sight === sight) return;
+      this.#coneCast.set(id, { key, sight });
       const pose = cameraPoseOnVehicle({ position: [at.x, at.y, at.z], headingDeg: state.headingDeg, pitchDeg: state.pitchDeg, rollDeg: state.rollDeg }, config.mount);
       const apex = new THREE.Vector3(...pose.position);
       if (![apex.x, apex.y, apex.z].every(Number.isFinite)) return h.cones.hide(id);
@@ -449,9 +485,14 @@ export class SceneVehicles implements VehicleSide {
       }
       h.cones.show(id, apex.clone().setY(apex.y * frame.exaggeration), corners);
     } catch (error) {
-      h.cones.hide(id);
+      this.#hideCone(id);
       h.log(CONE_FAILED, error);
     }
+  }
+
+  #hideCone(id: string): void {
+    this.#coneCast.delete(id);
+    this.#h.cones.hide(id);
   }
 
   #exaggerationOf(id: string): number {
@@ -499,4 +540,3 @@ export class SceneVehicles implements VehicleSide {
     this.couloirs.clear();
   }
 }
-

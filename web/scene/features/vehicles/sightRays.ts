@@ -11,6 +11,11 @@ export class SightRays {
   readonly #indexes = new Map<string, { index: ChunkRayIndex; meshes: readonly THREE.Object3D[] }>();
 
   intersect(layerId: string, meshes: readonly THREE.Object3D[], raycaster: THREE.Raycaster): THREE.Intersection | null {
+    return this.indexFor(layerId, meshes).intersect(raycaster);
+  }
+
+  /** The layer's grid over these meshes: the same object for as long as the set of meshes stays the same. */
+  indexFor(layerId: string, meshes: readonly THREE.Object3D[]): ChunkRayIndex {
     let known = this.#indexes.get(layerId);
     if (!known || !sameList(known.meshes, meshes)) {
       const index = new ChunkRayIndex();
@@ -18,7 +23,7 @@ export class SightRays {
       known = { index, meshes: [...meshes] };
       this.#indexes.set(layerId, known);
     }
-    return known.index.intersect(raycaster);
+    return known.index;
   }
 
   forget(layerId: string): void {
