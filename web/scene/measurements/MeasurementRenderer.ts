@@ -137,7 +137,8 @@ export class MeasurementRenderer {
     this.#painter = painter;
     this.group.name = 'mesures';
     const disc = (diameter: number): Disc => ({
-      material: new THREE.PointsMaterial({ sizeAttenuation: false, depthTest: false, depthWrite: false, transparent: true }),
+      // Below one 8-bit step: only the bake's empty corners are dropped, sparing their blend and changing no pixel.
+      material: new THREE.PointsMaterial({ sizeAttenuation: false, depthTest: false, depthWrite: false, transparent: true, alphaTest: 0.5 / 255 }),
       key: null,
       diameter,
       baked: diameter,
