@@ -453,8 +453,16 @@ export class MeasurementRenderer {
     if (this.#keysChanged) {
       this.#keysChanged = false;
       const live = new Set<string>();
-      for (const e of this.#entries.values()) if (e.label) live.add(e.label.key);
+      const all = [];
+      for (const e of this.#entries.values()) {
+        if (!e.label) continue;
+        live.add(e.label.key);
+        all.push(e.label);
+      }
       this.#labels.atlas.keep(live);
+      // Every label copied in now, shown or not: a label coming into view while the camera turns
+      // would otherwise draw into the sheet and upload it again, a stall for the GPU process.
+      this.#labels.atlas.ensureAll(all);
     }
     this.#labels.draw(shown, this.#metresPerPixel);
     // In the scene only while it draws something, as the batches.
