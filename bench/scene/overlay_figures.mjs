@@ -49,6 +49,7 @@ for (const feature of ['measurements', 'ghosts'].filter((f) => only.includes(f))
 if (only.includes('measurements')) {
   console.log(`longest layout pass: ${mmm(results.measurements.map((o) => o.longestLayoutMs))}`);
   // The mean of 2,000 still calls sits far below 0.01 ms.
+  console.log(`layout while the camera turns, no drawing (means of 10 calls): ${mmm(results.measurements.flatMap((o) => o.turningLayoutMs))}`);
   console.log(`layout, still camera: ${mmm(results.measurements.map((o) => o.stillLayoutMs * 1000))} µs`);
 }
 if (only.includes('ghosts')) console.log(`one 6,000-point track rebuild: ${mmm(results.ghosts.flatMap((o) => o.rebuildMs))}`);

@@ -18,14 +18,19 @@ await page.goto(url);
 const cdp = await page.context().newCDPSession(page);
 await cdp.send('Profiler.enable');
 await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
+// TRACE=1 also records a trace with the GPU categories and ranks the GPU process's slices.
+const trace = process.env.TRACE === '1';
 for (const feature of features) {
   // The feature on and settled: shaders compiled, buffers uploaded.
   await page.evaluate((f) => window.profileOverlay.on(f), feature);
+  if (trace) await browser.startTracing(page, { categories: ['gpu', 'gpu.service', 'viz', 'disabled-by-default-gpu.service', 'disabled-by-default-gpu.decoder'] });
   await cdp.send('Profiler.start');
   const times = await page.evaluate((n) => window.profileOverlay.frames(n), frames);
   const { profile } = await cdp.send('Profiler.stop');
+  const events = trace ? JSON.parse((await browser.stopTracing()).toString()).traceEvents : null;
   await page.evaluate((f) => window.profileOverlay.off(f), feature);
   report(feature, times, profile);
+  if (events) reportGpu(events, frames);
 }
 await browser.close();
 server.close();
@@ -59,4 +64,22 @@ function report(feature, times, profile) {
   }
   console.log('inclusive:');
   for (const name of names) console.log(`${((100 * (inclusive.get(name) ?? 0)) / total).toFixed(1).padStart(5)}%  ${name}`);
+}
+
+/** Time of the GPU process's slices by name, per frame (nested slices count in their parents too). */
+function reportGpu(events, frames) {
+  const gpu = new Set(events.filter((e) => e.ph === 'M' && e.name === 'process_name' && e.args.name === 'GPU Process').map((e) => e.pid));
+  const total = new Map();
+  const open = new Map();
+  for (const e of events) {
+    if (!gpu.has(e.pid)) continue;
+    if (e.ph === 'X') total.set(e.name, (total.get(e.name) ?? 0) + (e.dur ?? 0));
+    else if (e.ph === 'B') open.set(`${e.tid} ${e.name}`, e.ts);
+    else if (e.ph === 'E' && open.has(`${e.tid} ${e.name}`)) {
+      total.set(e.name, (total.get(e.name) ?? 0) + e.ts - open.get(`${e.tid} ${e.name}`));
+      open.delete(`${e.tid} ${e.name}`);
+    }
+  }
+  console.log('GPU process, ms a frame:');
+  for (const [name, us] of [...total].sort((a, b) => b[1] - a[1]).slice(0, 15)) console.log(`${(us / 1000 / frames).toFixed(3).padStart(8)}  ${name}`);
 }

@@ -158,7 +158,7 @@ async function block(frames: number): Promise<Block> {
 async function run(feature: 'measurements' | 'ghosts', rounds: number, frames: number) {
   if (!manager) await setUp();
   if (feature === 'ghosts' && !manager.renderers.modelAssetCache.isAssetLoaded('__builtin__:rov')) await loadModel();
-  const out = { with: [] as Block[], without: [] as Block[], longestLayoutMs: 0, stillLayoutMs: 0, rebuildMs: [] as number[] };
+  const out = { with: [] as Block[], without: [] as Block[], longestLayoutMs: 0, stillLayoutMs: 0, turningLayoutMs: [] as number[], rebuildMs: [] as number[] };
   const add = feature === 'measurements' ? addMeasurements : addGhosts;
   const remove = feature === 'measurements' ? removeMeasurements : removeGhosts;
   const r = manager.renderers.measurementRenderer;
@@ -195,6 +195,18 @@ async function run(feature: 'measurements' | 'ghosts', rounds: number, frames: n
     const start = performance.now();
     for (let i = 0; i < 2000; i++) r.layout(view);
     out.stillLayoutMs = (performance.now() - start) / 2000;
+    // The pass alone while the camera turns, no drawing beside it: batches of 10 poses along the
+    // orbit, as one call is near the page clock's step.
+    for (let batch = 0; batch < 20; batch++) {
+      const s = performance.now();
+      for (let i = 0; i < 10; i++) {
+        const a = (batch * 10 + i) * 0.004;
+        manager.camera.position.set(centre.x + 1414 * Math.sin(a), centre.y + 1414, centre.z + 1414 * Math.cos(a));
+        manager.camera.lookAt(centre);
+        r.layout(view);
+      }
+      out.turningLayoutMs.push((performance.now() - s) / 10);
+    }
     removeMeasurements();
   }
   return out;

@@ -4,7 +4,7 @@ import { LineMaterial } from 'three/examples/jsm/lines/LineMaterial.js';
 import { LineSegments2 } from 'three/examples/jsm/lines/LineSegments2.js';
 import { LineSegmentsGeometry } from 'three/examples/jsm/lines/LineSegmentsGeometry.js';
 import { TrailBuffer } from '../vehicles';
-import { GhostTrackLine } from './ghostTrackLine';
+import { BLANK, GhostTrackLine } from './ghostTrackLine';
 import type { TrackPoint } from './GhostTrail';
 
 const p = (x: number, y: number, z: number): TrackPoint => ({ x, y, z });
@@ -63,7 +63,8 @@ describe('GhostTrackLine', () => {
         add(30, 33);
       }, 12],
       ['past the capacity: the oldest drop', () => add(33, 70), null],
-      ['one more at capacity', () => add(70, 71), 12],
+      // A blanked segment uploads only its distances.
+      ['one more at capacity', () => add(70, 71), 6],
     ];
     for (const [name, change, uploaded] of steps) {
       change();
@@ -99,7 +100,9 @@ function segments(line: { geometry: LineSegmentsGeometry } | LineSegmentsGeometr
   const out: Drawn[] = [];
   for (let i = 0; i < g.instanceCount; i++) {
     const ends = [a.getX(i), a.getY(i), a.getZ(i), b.getX(i), b.getY(i), b.getZ(i)];
-    if (ends.some(Number.isNaN)) continue;
+    // Every slot holds real numbers: the software rasteriser stalls on NaN positions.
+    expect(ends.concat(d0.getX(i), d1.getX(i)).every(Number.isFinite)).toBe(true);
+    if (d0.getX(i) === BLANK) continue;
     out.push({ ends, d0: d0.getX(i), d1: d1.getX(i) });
   }
   return out;

@@ -25,6 +25,7 @@ export class GhostTrackLine {
   #travelled = 0;
 
   constructor(material: LineMaterial, capacity: number) {
+    hideBlankSegments(material);
     this.#capacity = Math.max(1, capacity);
     this.#ends = new THREE.InstancedInterleavedBuffer(new Float32Array(this.#capacity * 6), 6, 1);
     this.#distances = new THREE.InstancedInterleavedBuffer(new Float32Array(this.#capacity * 2), 2, 1);
@@ -104,12 +105,12 @@ export class GhostTrackLine {
     this.#range(from, this.#head - from);
   }
 
-  /** Blanks count segments from global index oldest: a segment with no position draws nothing. */
+  /** Blanks count segments from global index oldest: the material hides a segment whose dashes start below zero. */
   #blank(oldest: number, count: number): void {
     if (count <= 0) return;
-    const ends = this.#ends.array as Float32Array;
-    for (let s = oldest; s < oldest + count; s++) ends.fill(NaN, (s % this.#capacity) * 6, (s % this.#capacity) * 6 + 6);
-    this.#range(oldest, count, false);
+    const distances = this.#distances.array as Float32Array;
+    for (let s = oldest; s < oldest + count; s++) distances.fill(BLANK, (s % this.#capacity) * 2, (s % this.#capacity) * 2 + 2);
+    this.#range(oldest, count, 'distances');
   }
 
   #put(a: TrackPoint, b: TrackPoint): void {
@@ -133,16 +134,17 @@ export class GhostTrackLine {
   }
 
   /** Marks count ring slots from global index start for upload, split where the ring wraps. */
-  #range(start: number, count: number, withDistances = true): void {
+  #range(start: number, count: number, what: 'all' | 'distances' = 'all'): void {
     const n = Math.min(count, this.#capacity);
     if (n <= 0) return;
-    this.#ends.needsUpdate = true;
-    if (withDistances) this.#distances.needsUpdate = true;
+    const withEnds = what === 'all';
+    if (withEnds) this.#ends.needsUpdate = true;
+    this.#distances.needsUpdate = true;
     const first = start % this.#capacity;
     const tail = Math.min(n, this.#capacity - first);
     const mark = (slot: number, length: number) => {
-      this.#ends.addUpdateRange(slot * 6, length * 6);
-      if (withDistances) this.#distances.addUpdateRange(slot * 2, length * 2);
+      if (withEnds) this.#ends.addUpdateRange(slot * 6, length * 6);
+      this.#distances.addUpdateRange(slot * 2, length * 2);
     };
     mark(first, tail);
     if (n > tail) mark(0, n - tail);
@@ -150,6 +152,25 @@ export class GhostTrackLine {
 }
 
 const _p = new THREE.Vector3();
+
+/** Dash distance of a blanked segment; real ones run from zero up. */
+export const BLANK = -1;
+
+// A blanked segment collapses onto one point outside the clip volume, so it is
+// rejected before rasterising; NaN positions would leave that to the
+// rasteriser's undefined handling.
+const HIDE_BLANK = /* glsl */ `
+  #include <fog_vertex>
+  #ifdef USE_DASH
+    if (instanceDistanceStart < 0.0) gl_Position = vec4(0.0, 0.0, 2.0, 1.0);
+  #endif
+`;
+
+function hideBlankSegments(material: LineMaterial): void {
+  if (material.vertexShader.includes('instanceDistanceStart < 0.0')) return;
+  material.vertexShader = material.vertexShader.replace('#include <fog_vertex>', HIDE_BLANK);
+  material.needsUpdate = true;
+}
 
 function segmentsAfter(runs: readonly (readonly TrackPoint[])[], since: { run: number; index: number }): number {
   let n = runs[since.run].length - 1 - since.index;

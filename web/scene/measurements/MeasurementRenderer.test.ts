@@ -151,6 +151,23 @@ describe('MeasurementRenderer', () => {
     r.dispose();
   });
 
+  // The camera sees about 250 m either side in x and 186 m in z at the ground.
+  it.each([
+    { name: 'a leg in the view', from: [-100, 0, 0], to: [100, 0, 0], shown: true },
+    { name: 'a leg wholly beside the view', from: [-100, 0, 400], to: [100, 0, 400], shown: false },
+    { name: 'a leg crossing the view with both ends outside it', from: [-400, 0, 50], to: [400, 0, 50], shown: true },
+    { name: 'a leg behind the camera', from: [-100, 900, 0], to: [100, 900, 0], shown: false },
+    { name: 'a leg beyond the far plane', from: [-5000, -20000, 0], to: [5000, -20000, 0], shown: true },
+  ])('labels only what the view can show: $name', ({ from, to, shown }) => {
+    const r = new MeasurementRenderer(painter().p);
+    const [x0, y0, z0] = from;
+    const [x1, y1, z1] = to;
+    r.upsert(leg('a', 0, { points: [{ x: x0, y: y0, z: z0 }, { x: x1, y: y1, z: z1 }] }));
+    r.layout(view(camera()));
+    expect(r.labelState('a')!.visible).toBe(shown);
+    r.dispose();
+  });
+
   it('draws the shown labels as one batch at their placed centres, and drops removed ones at once', () => {
     const r = new MeasurementRenderer(painter().p);
     const cam = camera();

@@ -62,6 +62,10 @@ interface Entry {
   id: string;
   group: THREE.Group;
   points: XYZ[];
+  /** The points as x, y, z runs, read by every layout pass. */
+  xyz: Float64Array;
+  /** Around every point: a measurement wholly off the view gets no label. */
+  bounds: THREE.Sphere;
   closed: boolean;
   selected: boolean;
   labelText: string | null;
@@ -74,6 +78,8 @@ interface Entry {
   fill: THREE.Mesh | null;
   wide: Line2 | null;
   label: Label | null;
+  /** This entry's candidate, kept between layout passes. */
+  placed: Placed | null;
 }
 
 interface LastView {
@@ -91,6 +97,9 @@ interface Placed extends LabelCandidate {
 }
 
 const _viewProjection = new THREE.Matrix4();
+const _frustum = new THREE.Frustum();
+// The four sides and the near plane of three's frustum.
+const CULLING_PLANES = [0, 1, 2, 3, 5];
 
 const sameRect = (a: Rect, b: Rect) => a.x0 === b.x0 && a.y0 === b.y0 && a.x1 === b.x1 && a.y1 === b.y1;
 const NO_EXCLUSIONS: readonly Rect[] = [];
@@ -120,6 +129,7 @@ export class MeasurementRenderer {
   #dirty = true;
   #last: LastView | null = null;
   #disposed = false;
+  readonly #candidates: Placed[] = [];
   /** Layout passes that did the work (the others returned early). */
   layoutRuns = 0;
 
@@ -127,7 +137,8 @@ export class MeasurementRenderer {
     this.#painter = painter;
     this.group.name = 'mesures';
     const disc = (diameter: number): Disc => ({
-      material: new THREE.PointsMaterial({ sizeAttenuation: false, depthTest: false, depthWrite: false, transparent: true }),
+      // Below one 8-bit step: only the bake's empty corners are dropped, sparing their blend and changing no pixel.
+      material: new THREE.PointsMaterial({ sizeAttenuation: false, depthTest: false, depthWrite: false, transparent: true, alphaTest: 0.5 / 255 }),
       key: null,
       diameter,
       baked: diameter,
@@ -229,10 +240,15 @@ export class MeasurementRenderer {
     for (const e of this.#entries.values()) if (e.label) e.label.visible = false;
 
     const viewProjection = _viewProjection.multiplyMatrices(camera.projectionMatrix, camera.matrixWorldInverse);
-    const candidates: Placed[] = [];
+    _frustum.setFromProjectionMatrix(viewProjection);
+    // Outside the view no label fits, unless the free part reaches past the view.
+    const cull = view.libre.x0 >= 0 && view.libre.y0 >= 0 && view.libre.x1 <= view.largeur && view.libre.y1 <= view.hauteur;
+    const candidates = this.#candidates;
+    candidates.length = 0;
     const ratio = view.ratio;
     for (const e of this.#entries.values()) {
       if (!e.label) continue;
+      if (cull && outsideView(e.bounds)) continue;
       // The anchor reads only the discs' points; the offset then reads the anchored span.
       project(e, e.vertices, 0, e.vertices.length, viewProjection, camera.near, view.largeur, view.hauteur);
       const anchor = labelAnchor(e.screen, e.vertices, e.closed, view.libre);
@@ -243,8 +259,16 @@ export class MeasurementRenderer {
       // On whole device pixels, so the bake's texels land on the screen's.
       const x0 = Math.round((centre.x - e.label.largeur / 2) * ratio) / ratio;
       const y0 = Math.round((centre.y - e.label.hauteur / 2) * ratio) / ratio;
-      const box = { x0, y0, x1: x0 + e.label.largeur, y1: y0 + e.label.hauteur };
-      candidates.push({ id: e.id, selected: e.selected, visibleLength: anchor.visibleLength, box, depth: anchor.depth, label: e.label });
+      const c = (e.placed ??= { id: e.id, selected: false, visibleLength: 0, box: { x0: 0, y0: 0, x1: 0, y1: 0 }, depth: 0, label: e.label });
+      c.selected = e.selected;
+      c.visibleLength = anchor.visibleLength;
+      c.box.x0 = x0;
+      c.box.y0 = y0;
+      c.box.x1 = x0 + e.label.largeur;
+      c.box.y1 = y0 + e.label.hauteur;
+      c.depth = anchor.depth;
+      c.label = e.label;
+      candidates.push(c);
     }
     const accepted = new Set(chooseLabels(candidates, view.libre, view.exclusions ?? NO_EXCLUSIONS));
     for (const c of candidates) {
@@ -309,6 +333,8 @@ export class MeasurementRenderer {
       id: input.id,
       group,
       points: [],
+      xyz: new Float64Array(0),
+      bounds: new THREE.Sphere(),
       closed: input.closed,
       selected: input.selected,
       labelText: null,
@@ -320,6 +346,7 @@ export class MeasurementRenderer {
       fill: null,
       wide: null,
       label: null,
+      placed: null,
     };
   }
 
@@ -329,6 +356,9 @@ export class MeasurementRenderer {
     for (const v of e.vertices) e.flags[v] = 1;
     e.triangles = fillTriangles(e.points, e.closed);
     e.screen = emptyScreen(e.points.length);
+    e.xyz = new Float64Array(e.points.length * 3);
+    e.points.forEach((p, i) => e.xyz.set([p.x, p.y, p.z], i * 3));
+    e.bounds.setFromPoints(e.points.map((p) => new THREE.Vector3(p.x, p.y, p.z)));
   }
 
   /** A selected measurement's own parts, in the ink: the wide line, its fill and its larger discs. */
@@ -423,8 +453,16 @@ export class MeasurementRenderer {
     if (this.#keysChanged) {
       this.#keysChanged = false;
       const live = new Set<string>();
-      for (const e of this.#entries.values()) if (e.label) live.add(e.label.key);
+      const all = [];
+      for (const e of this.#entries.values()) {
+        if (!e.label) continue;
+        live.add(e.label.key);
+        all.push(e.label);
+      }
       this.#labels.atlas.keep(live);
+      // Every label copied in now, shown or not: a label coming into view while the camera turns
+      // would otherwise draw into the sheet and upload it again, a stall for the GPU process.
+      this.#labels.atlas.ensureAll(all);
     }
     this.#labels.draw(shown, this.#metresPerPixel);
     // In the scene only while it draws something, as the batches.
@@ -456,6 +494,13 @@ export class MeasurementRenderer {
   }
 }
 
+/** Wholly beyond a side of the view or behind the near plane; the far plane does not hide a label. */
+function outsideView(sphere: THREE.Sphere): boolean {
+  const planes = _frustum.planes;
+  for (const i of CULLING_PLANES) if (planes[i].distanceToPoint(sphere.center) < -sphere.radius) return true;
+  return false;
+}
+
 function pointsDiffer(a: readonly XYZ[], b: readonly XYZ[]): boolean {
   if (a.length !== b.length) return true;
   for (let i = 0; i < a.length; i++) if (a[i].x !== b[i].x || a[i].y !== b[i].y || a[i].z !== b[i].z) return true;
@@ -475,18 +520,21 @@ function project(
 ): void {
   const s = e.screen;
   const m = viewProjection.elements;
+  const xyz = e.xyz;
   for (let k = from; k < to; k++) {
     const i = indices ? indices[k] : k;
-    const p = e.points[i];
-    const w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
+    const x = xyz[i * 3];
+    const y = xyz[i * 3 + 1];
+    const z = xyz[i * 3 + 2];
+    const w = m[3] * x + m[7] * y + m[11] * z + m[15];
     if (w <= near) {
       s.onScreen[i] = 0;
       continue;
     }
     s.onScreen[i] = 1;
-    s.x[i] = (((m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12]) / w + 1) / 2) * width;
-    s.y[i] = ((1 - (m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13]) / w) / 2) * height;
-    s.depth[i] = (m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]) / w;
+    s.x[i] = (((m[0] * x + m[4] * y + m[8] * z + m[12]) / w + 1) / 2) * width;
+    s.y[i] = ((1 - (m[1] * x + m[5] * y + m[9] * z + m[13]) / w) / 2) * height;
+    s.depth[i] = (m[2] * x + m[6] * y + m[10] * z + m[14]) / w;
   }
 }
 

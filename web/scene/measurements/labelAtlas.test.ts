@@ -48,6 +48,26 @@ describe('LabelAtlas', () => {
     expect(clashes).toEqual([]);
   });
 
+  it('packs once for many new labels at once, each on its own pixels', () => {
+    const atlas = new LabelAtlas();
+    atlas.ensure('old', bake(90, 22));
+    const bakes = Array.from({ length: 300 }, (_, i) => bake(60 + (i % 7) * 13, 22));
+    const items = [{ key: 'old', bake: bake(90, 22) }, ...bakes.map((b, i) => ({ key: `k${i}`, bake: b }))];
+    const before = atlas.repacks;
+    atlas.ensureAll(items);
+    expect(atlas.repacks - before).toBe(1);
+    const height = atlas.sheetHeight;
+    const slots = items.map((it) => pixels(atlas.slot(it.key), height));
+    slots.forEach((s, i) => expect([s.width, s.height]).toEqual([items[i].bake.largeur, 22].map((v) => expect.closeTo(v, 6))));
+    const clashes: string[] = [];
+    for (let i = 0; i < slots.length; i++) for (let j = i + 1; j < slots.length; j++) if (overlap(slots[i], slots[j])) clashes.push(`${i} ${j}`);
+    expect(clashes).toEqual([]);
+    // Already there: nothing moves.
+    const first = atlas.slot('k0');
+    atlas.ensureAll(items);
+    expect([atlas.repacks - before, atlas.slot('k0')]).toEqual([1, first]);
+  });
+
   it('adds a known bake once, takes a re-bake under the same key, and drops what is no longer kept', () => {
     const atlas = new LabelAtlas();
     const a = bake(80, 22);

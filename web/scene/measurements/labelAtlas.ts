@@ -75,6 +75,23 @@ export class LabelAtlas {
     if (!p || p.bake !== bake) this.#add(key, bake);
   }
 
+  /** Copies in every bake not there yet; when they overflow the sheet, one pack takes all that are left. */
+  ensureAll(items: readonly { key: string; bake: Baked }[]): void {
+    for (let i = 0; i < items.length; i++) {
+      const { key, bake } = items[i];
+      const p = this.#placed.get(key);
+      if (p && p.bake === bake) continue;
+      if (this.#fits(bake)) {
+        this.#add(key, bake);
+        continue;
+      }
+      // Packing once for the rest, not once each time the grown sheet fills again.
+      for (let j = i; j < items.length; j++) this.#placed.set(items[j].key, { bake: items[j].bake, x: 0, y: 0, ...pixelsOf(items[j].bake) });
+      this.#repack();
+      return;
+    }
+  }
+
   /** Where an ensured bake sits. */
   slot(key: string): AtlasSlot {
     const p = this.#placed.get(key);
@@ -110,6 +127,13 @@ export class LabelAtlas {
     this.#height = 0;
     this.#cursor = { x: 0, y: 0, shelf: 0 };
     this.#changed = false;
+  }
+
+  #fits(bake: Baked): boolean {
+    const { width, height } = pixelsOf(bake);
+    const c = this.#cursor;
+    const y = c.x > 0 && c.x + width > ATLAS_WIDTH_PX ? c.y + c.shelf + ATLAS_GAP_PX : c.y;
+    return y + height <= this.#height;
   }
 
   #add(key: string, bake: Baked): void {

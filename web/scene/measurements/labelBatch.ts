@@ -79,7 +79,7 @@ export class LabelBatch {
   /** Draws these labels and no others; metresPerPixel is the view's at unit depth. */
   draw(labels: readonly PlacedLabel[], metresPerPixel: number): void {
     const atlas = this.atlas;
-    for (const l of labels) atlas.ensure(l.key, l.bake);
+    atlas.ensureAll(labels);
     atlas.flush();
     if (labels.length > this.#capacity) this.#grow(labels.length);
     const c = this.#centres.array as Float32Array;

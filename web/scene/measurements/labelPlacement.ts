@@ -1,6 +1,8 @@
 // Where a measurement's label goes on screen: beside its longest visible
 // stretch, off the line and its discs, inside the free part of the view.
 
+import { BoxGrid } from './boxGrid';
+
 export interface Rect {
   x0: number;
   y0: number;
@@ -202,6 +204,8 @@ export interface LabelCandidate {
   box: Rect;
 }
 
+const grid = new BoxGrid();
+
 const near = (a: Rect, b: Rect, margin: number) =>
   a.x0 < b.x1 + margin && b.x0 < a.x1 + margin && a.y0 < b.y1 + margin && b.y0 < a.y1 + margin;
 
@@ -219,13 +223,15 @@ export function chooseLabels(
       (p.id < q.id ? -1 : p.id > q.id ? 1 : 0),
   );
   const accepted: LabelCandidate[] = [];
+  grid.reset(free);
   for (const c of order) {
     const { box } = c;
     const inside =
       box.x0 >= free.x0 + margin && box.y0 >= free.y0 + margin && box.x1 <= free.x1 - margin && box.y1 <= free.y1 - margin;
     if (!inside) continue;
     if (exclusions.some((z) => near(box, z, margin))) continue;
-    if (accepted.some((o) => near(box, o.box, margin))) continue;
+    if (grid.near(box, margin)) continue;
+    grid.add(box);
     accepted.push(c);
   }
   return accepted.map((c) => c.id);

@@ -1,0 +1,56 @@
+import type { Rect } from './labelPlacement';
+
+// Accepted label boxes binned into screen cells, so testing a new box reads
+// only the few boxes near it instead of every box accepted so far.
+
+const CELL_PX = 64;
+
+export class BoxGrid {
+  #cells: Rect[][] = [];
+  #columns = 0;
+  #rows = 0;
+  #x0 = 0;
+  #y0 = 0;
+
+  /** Empties the grid over this area; boxes outside it are clamped to its edge cells. */
+  reset(area: Rect): void {
+    this.#x0 = area.x0;
+    this.#y0 = area.y0;
+    this.#columns = Math.max(1, Math.ceil((area.x1 - area.x0) / CELL_PX));
+    this.#rows = Math.max(1, Math.ceil((area.y1 - area.y0) / CELL_PX));
+    const n = this.#columns * this.#rows;
+    // Kept between calls: this runs every frame while the camera moves.
+    while (this.#cells.length < n) this.#cells.push([]);
+    for (let i = 0; i < n; i++) this.#cells[i].length = 0;
+  }
+
+  add(box: Rect): void {
+    const c0 = this.#column(box.x0);
+    const c1 = this.#column(box.x1);
+    for (let r = this.#row(box.y0), r1 = this.#row(box.y1); r <= r1; r++) {
+      for (let c = c0; c <= c1; c++) this.#cells[r * this.#columns + c].push(box);
+    }
+  }
+
+  /** Whether any added box comes within margin of this one. */
+  near(box: Rect, margin: number): boolean {
+    const c0 = this.#column(box.x0 - margin);
+    const c1 = this.#column(box.x1 + margin);
+    for (let r = this.#row(box.y0 - margin), r1 = this.#row(box.y1 + margin); r <= r1; r++) {
+      for (let c = c0; c <= c1; c++) {
+        for (const o of this.#cells[r * this.#columns + c]) {
+          if (box.x0 < o.x1 + margin && o.x0 < box.x1 + margin && box.y0 < o.y1 + margin && o.y0 < box.y1 + margin) return true;
+        }
+      }
+    }
+    return false;
+  }
+
+  #column(x: number): number {
+    return Math.min(this.#columns - 1, Math.max(0, Math.floor((x - this.#x0) / CELL_PX)));
+  }
+
+  #row(y: number): number {
+    return Math.min(this.#rows - 1, Math.max(0, Math.floor((y - this.#y0) / CELL_PX)));
+  }
+}
