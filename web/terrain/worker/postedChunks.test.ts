@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import type { ElevationGrid } from '../elevationGrid';
 import { tileElevationGrid } from '../tiler/tileElevationGrid';
 import type { TerrainChunk } from '../terrainTypes';
-import { movedBuffersOf, packChunk } from './packedChunk';
+import { movedBuffersOf } from './packedChunk';
 import { chunkForKeeping, chunkForPosting, restoreSharedArrays } from './sharedLevelArrays';
 
 // three tiles in a row, the middle one with a hole
@@ -35,7 +35,7 @@ describe('posted chunks', () => {
     const expected = made.map((chunk) => structuredClone(chunk));
     for (const [i, chunk] of made.entries()) {
       // tile worker to import worker: one buffer a chunk
-      const packed = packChunk(chunkForPosting(chunk));
+      const packed = chunkForPosting(chunk);
       const moved = movedBuffersOf([packed]);
       expect(moved).toHaveLength(1);
       const atImport = restoreSharedArrays(post(packed, moved));
@@ -71,12 +71,12 @@ describe('posted chunks', () => {
   });
 
   it('move each buffer once however many views a message holds on it', () => {
-    const packed = tiles().map((chunk) => packChunk(chunkForPosting(chunk)));
+    const packed = tiles().map((chunk) => chunkForPosting(chunk));
     const moved = movedBuffersOf(packed);
     expect(moved).toHaveLength(3);
     expect(() => post(packed, moved)).not.toThrow();
     // the old way, one entry per array, is refused by every structured clone
     const perArray = packed.flatMap((c) => c.lods.flatMap((l, level) => [l.positions.buffer, l.elevations.buffer, ...(level > 0 ? [l.indices.buffer] : [])]));
-    expect(() => structuredClone(tiles().map((chunk) => packChunk(chunkForPosting(chunk))), { transfer: perArray as ArrayBuffer[] })).toThrow();
+    expect(() => structuredClone(tiles().map((chunk) => chunkForPosting(chunk)), { transfer: perArray as ArrayBuffer[] })).toThrow();
   });
 });
