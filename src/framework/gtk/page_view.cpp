@@ -197,6 +197,8 @@ void PageView::on_process_terminated(WebKitWebView*, WebKitWebProcessTermination
                self->window_->label().c_str(), static_cast<int>(reason), reload ? "; reloading" : "");
   if (!reload) return;
   ++self->reloads_after_crash_;
+  // The reloaded page is a fresh one: the script given for the first load runs on it again.
+  self->first_load_done_ = false;
   webkit_web_view_reload(self->view_);
 }
 

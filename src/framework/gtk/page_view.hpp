@@ -34,7 +34,8 @@ class PageView : public Transport {
 
   /// Loads an application-relative page from the own origin.
   void load(const std::string& url);
-  /// Runs `script` in the page once, after its first load has finished (test builds).
+  /// Runs `script` in the page after its first load has finished, and again on the page reloaded
+  /// after its web process ended (test builds).
   void run_after_first_load(std::string script) { first_load_script_ = std::move(script); }
 
   void deliver(const std::string& batch) override;
