@@ -50,7 +50,8 @@ step "the lighting popover changes the ambient light"
 # A close that comes later than 300 ms proves nothing (the delayed save has run by then): such an
 # attempt is let go and the next one moves the slider to another value, which the row must hold.
 ambient=''
-for value in 1.5 1.25 1.75; do
+# Values on the slider's 0.1 steps: the slider snaps any other, 1.25 to 1.3.
+for value in 1.5 1.2 1.7; do
   : >"$log"
   start_host "change-$value" VELMORA3_TEST_EVAL="${change_script//AMBIENT/$value}" VELMORA3_TEST_LOG="$log"
   find_window
