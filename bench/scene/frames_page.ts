@@ -5,7 +5,7 @@
 import * as THREE from 'three';
 import { mergeGeometries } from 'three/examples/jsm/utils/BufferGeometryUtils.js';
 import { replaceTiming, SceneManager } from '../../web/scene/index';
-import { FrameSteps } from '../../web/scene/frameSteps';
+import { timeFrameSteps } from './frameStepTimes';
 import { thumbnailSize } from '../../web/scene/capture/captureGeometry';
 import { takeThumbnail } from '../../web/scene/capture/sceneCaptures';
 import { tileElevationGrid, type ElevationGrid, type TerrainChunk } from '../../web/terrain/index';
@@ -101,21 +101,7 @@ function poses(sphere: THREE.Sphere, seabed: (x: number, z: number) => number): 
 
 // With ?profile=steps: the main-thread time of each of the manager's frame steps, summed over the
 // recorded frames.
-const stepTimes: Record<string, number> = {};
-if (new URLSearchParams(location.search).get('profile') === 'steps') {
-  const define = FrameSteps.prototype.define;
-  FrameSteps.prototype.define = function (name, body) {
-    const timed: typeof body = body && ((frame) => {
-      const s = performance.now();
-      try {
-        body(frame);
-      } finally {
-        stepTimes[name] = (stepTimes[name] ?? 0) + performance.now() - s;
-      }
-    });
-    define.call(this, name, timed);
-  };
-}
+const stepTimes = timeFrameSteps();
 
 interface Measured {
   pose: string;

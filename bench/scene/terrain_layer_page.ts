@@ -6,7 +6,7 @@
 import * as THREE from 'three';
 import { createTerrainMaterial, type TerrainChunk, type TerrainMesh } from '../../web/terrain/index';
 import { replaceTiming, SceneManager } from '../../web/scene/index';
-import { FrameSteps } from '../../web/scene/frameSteps';
+import { timeFrameSteps } from './frameStepTimes';
 import { oneObjectPerProgram } from '../../web/scene/warmUpObjects';
 import { fitBox } from '../../web/scene/terrain/framing';
 import { LevelPass } from '../../web/scene/terrain/levelPass';
@@ -39,22 +39,8 @@ gl2.deleteBuffer = function (this: WebGL2RenderingContext, buffer: WebGLBuffer |
 const gpuBytes = () => [...bufferBytes.values()].reduce((a, b) => a + b, 0);
 
 // With ?profile=steps: the manager's frame steps timed one by one while a sweep records.
-const stepTimes: Record<string, number> = {};
 let timingSteps = false;
-if (new URLSearchParams(location.search).get('profile') === 'steps') {
-  const define = FrameSteps.prototype.define;
-  FrameSteps.prototype.define = function (name, body) {
-    const timed: typeof body = body && ((frame) => {
-      const s = performance.now();
-      try {
-        body(frame);
-      } finally {
-        if (timingSteps) stepTimes[name] = (stepTimes[name] ?? 0) + performance.now() - s;
-      }
-    });
-    define.call(this, name, timed);
-  };
-}
+const stepTimes = timeFrameSteps(() => timingSteps);
 
 /**
  * Waits for the GPU to finish every command sent so far: under SwiftShader the draws are run only
