@@ -4,9 +4,11 @@ import type { LineMaterial } from 'three/examples/jsm/lines/LineMaterial.js';
 import { canvasInk, currentTheme, loadFonts, subscribeTheme } from '../../shell';
 import { RefCountedCache } from '../cache';
 import {
-  chooseLabels,
+  acceptLabels,
+  emptyAnchor,
   labelAnchor,
   labelOffset,
+  LABEL_MARGIN_PX,
   measurementVertices,
   type LabelCandidate,
   type Rect,
@@ -80,6 +82,8 @@ interface Entry {
   label: Label | null;
   /** This entry's candidate, kept between layout passes. */
   placed: Placed | null;
+  /** Where its id falls among all ids in ascending order. */
+  rank: number;
 }
 
 interface LastView {
@@ -94,9 +98,16 @@ interface LastView {
 interface Placed extends LabelCandidate {
   depth: number;
   label: Label;
+  /** Where the id falls among all ids in ascending order: compares as the id does. */
+  rank: number;
 }
 
+// Numbers only, as labelPriority orders them: the sort runs every frame while the camera moves.
+const byPriority = (p: Placed, q: Placed) => Number(q.selected) - Number(p.selected) || q.visibleLength - p.visibleLength || p.rank - q.rank;
+
 const _viewProjection = new THREE.Matrix4();
+const _anchor = emptyAnchor();
+const _centre = { x: 0, y: 0 };
 const _frustum = new THREE.Frustum();
 // The four sides and the near plane of three's frustum.
 const CULLING_PLANES = [0, 1, 2, 3, 5];
@@ -130,6 +141,16 @@ export class MeasurementRenderer {
   #last: LastView | null = null;
   #disposed = false;
   readonly #candidates: Placed[] = [];
+  /** An entry came: the ids' ranks are out of date (one leaving keeps the others' order). */
+  #ranksStale = true;
+  #view: MeasurementLayoutView | null = null;
+  readonly #show = (c: Placed) => {
+    const view = this.#view!;
+    const x = (c.box.x0 + c.box.x1) / 2;
+    const y = (c.box.y0 + c.box.y1) / 2;
+    c.label.position.set((x / view.largeur) * 2 - 1, 1 - (y / view.hauteur) * 2, c.depth).unproject(view.camera);
+    c.label.visible = true;
+  };
   /** Layout passes that did the work (the others returned early). */
   layoutRuns = 0;
 
@@ -158,6 +179,7 @@ export class MeasurementRenderer {
     if (!entry) {
       entry = this.#createEntry(input);
       this.#entries.set(input.id, entry);
+      this.#ranksStale = true;
     }
     const shapeChanged = created || entry.closed !== input.closed || pointsDiffer(entry.points, input.points);
     if (shapeChanged) {
@@ -243,6 +265,7 @@ export class MeasurementRenderer {
     _frustum.setFromProjectionMatrix(viewProjection);
     // Outside the view no label fits, unless the free part reaches past the view.
     const cull = view.libre.x0 >= 0 && view.libre.y0 >= 0 && view.libre.x1 <= view.largeur && view.libre.y1 <= view.hauteur;
+    if (this.#ranksStale) this.#rank();
     const candidates = this.#candidates;
     candidates.length = 0;
     const ratio = view.ratio;
@@ -251,15 +274,15 @@ export class MeasurementRenderer {
       if (cull && outsideView(e.bounds)) continue;
       // The anchor reads only the discs' points; the offset then reads the anchored span.
       project(e, e.vertices, 0, e.vertices.length, viewProjection, camera.near, view.largeur, view.hauteur);
-      const anchor = labelAnchor(e.screen, e.vertices, e.closed, view.libre);
+      const anchor = labelAnchor(e.screen, e.vertices, e.closed, view.libre, _anchor);
       if (!anchor) continue;
       projectSpan(e, anchor.span.from, anchor.span.to, viewProjection, camera.near, view.largeur, view.hauteur);
       const radius = (e.selected ? SELECTED_DISC_DIAMETER_PX : DISC_DIAMETER_PX) / 2 + DISC_HALO_PX;
-      const centre = labelOffset(anchor, e.label.largeur, e.label.hauteur, e.screen, e.flags, radius);
+      const centre = labelOffset(anchor, e.label.largeur, e.label.hauteur, e.screen, e.flags, radius, undefined, _centre);
       // On whole device pixels, so the bake's texels land on the screen's.
       const x0 = Math.round((centre.x - e.label.largeur / 2) * ratio) / ratio;
       const y0 = Math.round((centre.y - e.label.hauteur / 2) * ratio) / ratio;
-      const c = (e.placed ??= { id: e.id, selected: false, visibleLength: 0, box: { x0: 0, y0: 0, x1: 0, y1: 0 }, depth: 0, label: e.label });
+      const c = (e.placed ??= { id: e.id, selected: false, visibleLength: 0, box: { x0: 0, y0: 0, x1: 0, y1: 0 }, depth: 0, label: e.label, rank: 0 });
       c.selected = e.selected;
       c.visibleLength = anchor.visibleLength;
       c.box.x0 = x0;
@@ -268,16 +291,13 @@ export class MeasurementRenderer {
       c.box.y1 = y0 + e.label.hauteur;
       c.depth = anchor.depth;
       c.label = e.label;
+      c.rank = e.rank;
       candidates.push(c);
     }
-    const accepted = new Set(chooseLabels(candidates, view.libre, view.exclusions ?? NO_EXCLUSIONS));
-    for (const c of candidates) {
-      if (!accepted.has(c.id)) continue;
-      const x = (c.box.x0 + c.box.x1) / 2;
-      const y = (c.box.y0 + c.box.y1) / 2;
-      c.label.position.set((x / view.largeur) * 2 - 1, 1 - (y / view.hauteur) * 2, c.depth).unproject(camera);
-      c.label.visible = true;
-    }
+    candidates.sort(byPriority);
+    this.#view = view;
+    acceptLabels(candidates, view.libre, view.exclusions ?? NO_EXCLUSIONS, LABEL_MARGIN_PX, this.#show);
+    this.#view = null;
     this.#labelsChanged = true;
     this.#drawLabels();
   }
@@ -325,6 +345,15 @@ export class MeasurementRenderer {
     this.group.removeFromParent();
   }
 
+  #rank(): void {
+    this.#ranksStale = false;
+    const ids = [...this.#entries.keys()].sort((p, q) => (p < q ? -1 : p > q ? 1 : 0));
+    ids.forEach((id, i) => {
+      const e = this.#entries.get(id)!;
+      e.rank = i;
+    });
+  }
+
   #createEntry(input: MeasurementInput): Entry {
     const group = new THREE.Group();
     group.name = `mesure:${input.id}`;
@@ -347,6 +376,7 @@ export class MeasurementRenderer {
       wide: null,
       label: null,
       placed: null,
+      rank: 0,
     };
   }
 
