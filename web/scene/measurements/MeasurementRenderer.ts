@@ -15,10 +15,12 @@ import {
   type ScreenBuffer,
   type XYZ,
 } from './labelPlacement';
+import { insertionSort } from './insertionSort';
 import { LabelBatch } from './labelBatch';
 import { defaultLabelPainter, DISC_HALO_PX, type Baked, type LabelPainter } from './labelPainter';
 import { MeasurementBatches } from './measurementBatches';
 import { areaFill, disposeDrawn, fillTriangles, wideLine } from './measurementShape';
+import { packShape, projectBetween, projectVertices, type Projection } from './screenProjection';
 
 export interface MeasurementInput {
   id: string;
@@ -64,8 +66,9 @@ interface Entry {
   id: string;
   group: THREE.Group;
   points: XYZ[];
-  /** The points as x, y, z runs, read by every layout pass. */
+  /** The points, and the vertices alone, as x, y, z runs, read by every layout pass. */
   xyz: Float64Array;
+  vertexXyz: Float64Array;
   /** Around every point: a measurement wholly off the view gets no label. */
   bounds: THREE.Sphere;
   closed: boolean;
@@ -100,6 +103,9 @@ interface Placed extends LabelCandidate {
   label: Label;
   /** Where the id falls among all ids in ascending order: compares as the id does. */
   rank: number;
+  /** The layout pass that last offered it, and whether it is in the kept order. */
+  pass: number;
+  listed: boolean;
 }
 
 // Numbers only, as labelPriority orders them: the sort runs every frame while the camera moves.
@@ -108,6 +114,7 @@ const byPriority = (p: Placed, q: Placed) => Number(q.selected) - Number(p.selec
 const _viewProjection = new THREE.Matrix4();
 const _anchor = emptyAnchor();
 const _centre = { x: 0, y: 0 };
+const _projection: Projection = { m: _viewProjection.elements, near: 0, width: 0, height: 0 };
 const _frustum = new THREE.Frustum();
 // The four sides and the near plane of three's frustum.
 const CULLING_PLANES = [0, 1, 2, 3, 5];
@@ -140,6 +147,7 @@ export class MeasurementRenderer {
   #dirty = true;
   #last: LastView | null = null;
   #disposed = false;
+  /** This pass's candidates, kept in last pass's order so sorting them again is quick. */
   readonly #candidates: Placed[] = [];
   /** An entry came: the ids' ranks are out of date (one leaving keeps the others' order). */
   #ranksStale = true;
@@ -263,26 +271,31 @@ export class MeasurementRenderer {
 
     const viewProjection = _viewProjection.multiplyMatrices(camera.projectionMatrix, camera.matrixWorldInverse);
     _frustum.setFromProjectionMatrix(viewProjection);
+    const projection = _projection;
+    projection.m = viewProjection.elements;
+    projection.near = camera.near;
+    projection.width = view.largeur;
+    projection.height = view.hauteur;
     // Outside the view no label fits, unless the free part reaches past the view.
     const cull = view.libre.x0 >= 0 && view.libre.y0 >= 0 && view.libre.x1 <= view.largeur && view.libre.y1 <= view.hauteur;
     if (this.#ranksStale) this.#rank();
     const candidates = this.#candidates;
-    candidates.length = 0;
+    const pass = this.layoutRuns;
     const ratio = view.ratio;
     for (const e of this.#entries.values()) {
       if (!e.label) continue;
       if (cull && outsideView(e.bounds)) continue;
       // The anchor reads only the discs' points; the offset then reads the anchored span.
-      project(e, e.vertices, 0, e.vertices.length, viewProjection, camera.near, view.largeur, view.hauteur);
+      projectVertices(e, projection);
       const anchor = labelAnchor(e.screen, e.vertices, e.closed, view.libre, _anchor);
       if (!anchor) continue;
-      projectSpan(e, anchor.span.from, anchor.span.to, viewProjection, camera.near, view.largeur, view.hauteur);
+      projectBetween(e, anchor.span.from, anchor.span.to, projection);
       const radius = (e.selected ? SELECTED_DISC_DIAMETER_PX : DISC_DIAMETER_PX) / 2 + DISC_HALO_PX;
       const centre = labelOffset(anchor, e.label.largeur, e.label.hauteur, e.screen, e.flags, radius, undefined, _centre);
       // On whole device pixels, so the bake's texels land on the screen's.
       const x0 = Math.round((centre.x - e.label.largeur / 2) * ratio) / ratio;
       const y0 = Math.round((centre.y - e.label.hauteur / 2) * ratio) / ratio;
-      const c = (e.placed ??= { id: e.id, selected: false, visibleLength: 0, box: { x0: 0, y0: 0, x1: 0, y1: 0 }, depth: 0, label: e.label, rank: 0 });
+      const c = (e.placed ??= { id: e.id, selected: false, visibleLength: 0, box: { x0: 0, y0: 0, x1: 0, y1: 0 }, depth: 0, label: e.label, rank: 0, pass: 0, listed: false });
       c.selected = e.selected;
       c.visibleLength = anchor.visibleLength;
       c.box.x0 = x0;
@@ -292,9 +305,20 @@ export class MeasurementRenderer {
       c.depth = anchor.depth;
       c.label = e.label;
       c.rank = e.rank;
-      candidates.push(c);
+      c.pass = pass;
+      if (!c.listed) {
+        c.listed = true;
+        candidates.push(c);
+      }
     }
-    candidates.sort(byPriority);
+    // Drops those not offered this pass, removed measurements' among them.
+    let offered = 0;
+    for (const c of candidates) {
+      if (c.pass === pass) candidates[offered++] = c;
+      else c.listed = false;
+    }
+    candidates.length = offered;
+    insertionSort(candidates, byPriority);
     this.#view = view;
     acceptLabels(candidates, view.libre, view.exclusions ?? NO_EXCLUSIONS, LABEL_MARGIN_PX, this.#show);
     this.#view = null;
@@ -363,6 +387,7 @@ export class MeasurementRenderer {
       group,
       points: [],
       xyz: new Float64Array(0),
+      vertexXyz: new Float64Array(0),
       bounds: new THREE.Sphere(),
       closed: input.closed,
       selected: input.selected,
@@ -386,8 +411,9 @@ export class MeasurementRenderer {
     for (const v of e.vertices) e.flags[v] = 1;
     e.triangles = fillTriangles(e.points, e.closed);
     e.screen = emptyScreen(e.points.length);
-    e.xyz = new Float64Array(e.points.length * 3);
-    e.points.forEach((p, i) => e.xyz.set([p.x, p.y, p.z], i * 3));
+    const packed = packShape(e.points, e.vertices);
+    e.xyz = packed.xyz;
+    e.vertexXyz = packed.vertexXyz;
     e.bounds.setFromPoints(e.points.map((p) => new THREE.Vector3(p.x, p.y, p.z)));
   }
 
@@ -535,45 +561,4 @@ function pointsDiffer(a: readonly XYZ[], b: readonly XYZ[]): boolean {
   if (a.length !== b.length) return true;
   for (let i = 0; i < a.length; i++) if (a[i].x !== b[i].x || a[i].y !== b[i].y || a[i].z !== b[i].z) return true;
   return false;
-}
-
-/** Projects the points at indices[from..to), or at from..to without indices, into e.screen. */
-function project(
-  e: Entry,
-  indices: readonly number[] | null,
-  from: number,
-  to: number,
-  viewProjection: THREE.Matrix4,
-  near: number,
-  width: number,
-  height: number,
-): void {
-  const s = e.screen;
-  const m = viewProjection.elements;
-  const xyz = e.xyz;
-  for (let k = from; k < to; k++) {
-    const i = indices ? indices[k] : k;
-    const x = xyz[i * 3];
-    const y = xyz[i * 3 + 1];
-    const z = xyz[i * 3 + 2];
-    const w = m[3] * x + m[7] * y + m[11] * z + m[15];
-    if (w <= near) {
-      s.onScreen[i] = 0;
-      continue;
-    }
-    s.onScreen[i] = 1;
-    s.x[i] = (((m[0] * x + m[4] * y + m[8] * z + m[12]) / w + 1) / 2) * width;
-    s.y[i] = ((1 - (m[1] * x + m[5] * y + m[9] * z + m[13]) / w) / 2) * height;
-    s.depth[i] = (m[2] * x + m[6] * y + m[10] * z + m[14]) / w;
-  }
-}
-
-/** Projects the points from one index to another, wrapping past the last as a closing segment does. */
-function projectSpan(e: Entry, from: number, to: number, viewProjection: THREE.Matrix4, near: number, width: number, height: number): void {
-  const n = e.points.length;
-  if (to >= from) project(e, null, from, to + 1, viewProjection, near, width, height);
-  else {
-    project(e, null, from, n, viewProjection, near, width, height);
-    project(e, null, 0, to + 1, viewProjection, near, width, height);
-  }
 }

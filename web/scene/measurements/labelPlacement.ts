@@ -118,17 +118,30 @@ export function labelAnchor(
     const a = vertices[k];
     const b = vertices[(k + 1) % nv];
     if (!screen.onScreen[a] || !screen.onScreen[b]) continue;
-    if (!clipInto(screen.x[a], screen.y[a], screen.x[b], screen.y[b], free)) continue;
-    const dx = screen.x[b] - screen.x[a];
-    const dy = screen.y[b] - screen.y[a];
+    const ax = screen.x[a];
+    const ay = screen.y[a];
+    const bx = screen.x[b];
+    const by = screen.y[b];
+    let t0 = 0;
+    let t1 = 1;
+    // Most segments lie wholly inside, where clipping would keep all of them.
+    const inside =
+      ax >= free.x0 && ax <= free.x1 && ay >= free.y0 && ay <= free.y1 && bx >= free.x0 && bx <= free.x1 && by >= free.y0 && by <= free.y1;
+    if (!inside) {
+      if (!clipInto(ax, ay, bx, by, free)) continue;
+      t0 = clipped.t0;
+      t1 = clipped.t1;
+    }
+    const dx = bx - ax;
+    const dy = by - ay;
     // Math.hypot is several times slower, and screen pixels never overflow a square.
-    const length = Math.sqrt(dx * dx + dy * dy) * (clipped.t1 - clipped.t0);
+    const length = Math.sqrt(dx * dx + dy * dy) * (t1 - t0);
     total += length;
     if (length > bestLength) {
       bestA = a;
       bestB = b;
-      bestT0 = clipped.t0;
-      bestT1 = clipped.t1;
+      bestT0 = t0;
+      bestT1 = t1;
       bestLength = length;
     }
   }
