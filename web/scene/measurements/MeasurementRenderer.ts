@@ -149,6 +149,7 @@ export class MeasurementRenderer {
   #disposed = false;
   /** This pass's candidates, kept in last pass's order so sorting them again is quick. */
   readonly #candidates: Placed[] = [];
+  readonly #shown: Label[] = [];
   /** An entry came: the ids' ranks are out of date (one leaving keeps the others' order). */
   #ranksStale = true;
   #view: MeasurementLayoutView | null = null;
@@ -504,7 +505,9 @@ export class MeasurementRenderer {
   #drawLabels(): void {
     if (!this.#labelsChanged || this.#disposed) return;
     this.#labelsChanged = false;
-    const shown = [];
+    // Kept between calls: this runs every frame while the camera moves.
+    const shown = this.#shown;
+    shown.length = 0;
     for (const e of this.#entries.values()) if (e.label?.visible) shown.push(e.label);
     if (this.#keysChanged) {
       this.#keysChanged = false;
