@@ -361,6 +361,7 @@ export class MeasurementRenderer {
     if (this.#disposed) return;
     for (const e of this.#entries.values()) this.#disposeEntry(e);
     this.#entries.clear();
+    this.#candidates.length = 0;
     this.#disposed = true;
     this.#unsubscribe();
     this.#cache.vider();
