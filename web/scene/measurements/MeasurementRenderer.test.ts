@@ -151,6 +151,34 @@ describe('MeasurementRenderer', () => {
     r.dispose();
   });
 
+  it('gives a tie to the smaller id as measurements come and go', () => {
+    const r = new MeasurementRenderer(painter().p);
+    const cam = camera();
+    // The same leg under every id: their labels always collide and their lengths tie exactly.
+    const steps: { add?: string; remove?: string; shown: string }[] = [
+      { add: 'm5', shown: 'm5' },
+      { add: 'm3', shown: 'm3' },
+      { add: 'm40', shown: 'm3' },
+      { remove: 'm3', shown: 'm40' },
+      { add: 'm1', shown: 'm1' },
+      { remove: 'm1', shown: 'm40' },
+    ];
+    const live = new Set<string>();
+    for (const { add, remove, shown } of steps) {
+      if (add) {
+        r.upsert(leg(add, 0, { labelText: 'same' }));
+        live.add(add);
+      }
+      if (remove) {
+        r.remove(remove);
+        live.delete(remove);
+      }
+      r.layout(view(cam));
+      expect([...live].filter((id) => r.labelState(id)!.visible)).toEqual([shown]);
+    }
+    r.dispose();
+  });
+
   // The camera sees about 250 m either side in x and 186 m in z at the ground.
   it.each([
     { name: 'a leg in the view', from: [-100, 0, 0], to: [100, 0, 0], shown: true },

@@ -4,19 +4,23 @@ import type { LineMaterial } from 'three/examples/jsm/lines/LineMaterial.js';
 import { canvasInk, currentTheme, loadFonts, subscribeTheme } from '../../shell';
 import { RefCountedCache } from '../cache';
 import {
-  chooseLabels,
+  acceptLabels,
+  emptyAnchor,
   labelAnchor,
   labelOffset,
+  LABEL_MARGIN_PX,
   measurementVertices,
   type LabelCandidate,
   type Rect,
   type ScreenBuffer,
   type XYZ,
 } from './labelPlacement';
+import { insertionSort } from './insertionSort';
 import { LabelBatch } from './labelBatch';
 import { defaultLabelPainter, DISC_HALO_PX, type Baked, type LabelPainter } from './labelPainter';
 import { MeasurementBatches } from './measurementBatches';
 import { areaFill, disposeDrawn, fillTriangles, wideLine } from './measurementShape';
+import { packShape, projectBetween, projectVertices, type Projection } from './screenProjection';
 
 export interface MeasurementInput {
   id: string;
@@ -62,8 +66,9 @@ interface Entry {
   id: string;
   group: THREE.Group;
   points: XYZ[];
-  /** The points as x, y, z runs, read by every layout pass. */
+  /** The points, and the vertices alone, as x, y, z runs, read by every layout pass. */
   xyz: Float64Array;
+  vertexXyz: Float64Array;
   /** Around every point: a measurement wholly off the view gets no label. */
   bounds: THREE.Sphere;
   closed: boolean;
@@ -80,6 +85,8 @@ interface Entry {
   label: Label | null;
   /** This entry's candidate, kept between layout passes. */
   placed: Placed | null;
+  /** Where its id falls among all ids in ascending order. */
+  rank: number;
 }
 
 interface LastView {
@@ -94,9 +101,20 @@ interface LastView {
 interface Placed extends LabelCandidate {
   depth: number;
   label: Label;
+  /** Where the id falls among all ids in ascending order: compares as the id does. */
+  rank: number;
+  /** The layout pass that last offered it, and whether it is in the kept order. */
+  pass: number;
+  listed: boolean;
 }
 
+// Numbers only, as labelPriority orders them: the sort runs every frame while the camera moves.
+const byPriority = (p: Placed, q: Placed) => Number(q.selected) - Number(p.selected) || q.visibleLength - p.visibleLength || p.rank - q.rank;
+
 const _viewProjection = new THREE.Matrix4();
+const _anchor = emptyAnchor();
+const _centre = { x: 0, y: 0 };
+const _projection: Projection = { m: _viewProjection.elements, near: 0, width: 0, height: 0 };
 const _frustum = new THREE.Frustum();
 // The four sides and the near plane of three's frustum.
 const CULLING_PLANES = [0, 1, 2, 3, 5];
@@ -129,7 +147,19 @@ export class MeasurementRenderer {
   #dirty = true;
   #last: LastView | null = null;
   #disposed = false;
+  /** This pass's candidates, kept in last pass's order so sorting them again is quick. */
   readonly #candidates: Placed[] = [];
+  readonly #shown: Label[] = [];
+  /** An entry came: the ids' ranks are out of date (one leaving keeps the others' order). */
+  #ranksStale = true;
+  #view: MeasurementLayoutView | null = null;
+  readonly #show = (c: Placed) => {
+    const view = this.#view!;
+    const x = (c.box.x0 + c.box.x1) / 2;
+    const y = (c.box.y0 + c.box.y1) / 2;
+    c.label.position.set((x / view.largeur) * 2 - 1, 1 - (y / view.hauteur) * 2, c.depth).unproject(view.camera);
+    c.label.visible = true;
+  };
   /** Layout passes that did the work (the others returned early). */
   layoutRuns = 0;
 
@@ -158,6 +188,7 @@ export class MeasurementRenderer {
     if (!entry) {
       entry = this.#createEntry(input);
       this.#entries.set(input.id, entry);
+      this.#ranksStale = true;
     }
     const shapeChanged = created || entry.closed !== input.closed || pointsDiffer(entry.points, input.points);
     if (shapeChanged) {
@@ -241,25 +272,31 @@ export class MeasurementRenderer {
 
     const viewProjection = _viewProjection.multiplyMatrices(camera.projectionMatrix, camera.matrixWorldInverse);
     _frustum.setFromProjectionMatrix(viewProjection);
+    const projection = _projection;
+    projection.m = viewProjection.elements;
+    projection.near = camera.near;
+    projection.width = view.largeur;
+    projection.height = view.hauteur;
     // Outside the view no label fits, unless the free part reaches past the view.
     const cull = view.libre.x0 >= 0 && view.libre.y0 >= 0 && view.libre.x1 <= view.largeur && view.libre.y1 <= view.hauteur;
+    if (this.#ranksStale) this.#rank();
     const candidates = this.#candidates;
-    candidates.length = 0;
+    const pass = this.layoutRuns;
     const ratio = view.ratio;
     for (const e of this.#entries.values()) {
       if (!e.label) continue;
       if (cull && outsideView(e.bounds)) continue;
       // The anchor reads only the discs' points; the offset then reads the anchored span.
-      project(e, e.vertices, 0, e.vertices.length, viewProjection, camera.near, view.largeur, view.hauteur);
-      const anchor = labelAnchor(e.screen, e.vertices, e.closed, view.libre);
+      projectVertices(e, projection);
+      const anchor = labelAnchor(e.screen, e.vertices, e.closed, view.libre, _anchor);
       if (!anchor) continue;
-      projectSpan(e, anchor.span.from, anchor.span.to, viewProjection, camera.near, view.largeur, view.hauteur);
+      projectBetween(e, anchor.span.from, anchor.span.to, projection);
       const radius = (e.selected ? SELECTED_DISC_DIAMETER_PX : DISC_DIAMETER_PX) / 2 + DISC_HALO_PX;
-      const centre = labelOffset(anchor, e.label.largeur, e.label.hauteur, e.screen, e.flags, radius);
+      const centre = labelOffset(anchor, e.label.largeur, e.label.hauteur, e.screen, e.flags, radius, undefined, _centre);
       // On whole device pixels, so the bake's texels land on the screen's.
       const x0 = Math.round((centre.x - e.label.largeur / 2) * ratio) / ratio;
       const y0 = Math.round((centre.y - e.label.hauteur / 2) * ratio) / ratio;
-      const c = (e.placed ??= { id: e.id, selected: false, visibleLength: 0, box: { x0: 0, y0: 0, x1: 0, y1: 0 }, depth: 0, label: e.label });
+      const c = (e.placed ??= { id: e.id, selected: false, visibleLength: 0, box: { x0: 0, y0: 0, x1: 0, y1: 0 }, depth: 0, label: e.label, rank: 0, pass: 0, listed: false });
       c.selected = e.selected;
       c.visibleLength = anchor.visibleLength;
       c.box.x0 = x0;
@@ -268,16 +305,24 @@ export class MeasurementRenderer {
       c.box.y1 = y0 + e.label.hauteur;
       c.depth = anchor.depth;
       c.label = e.label;
-      candidates.push(c);
+      c.rank = e.rank;
+      c.pass = pass;
+      if (!c.listed) {
+        c.listed = true;
+        candidates.push(c);
+      }
     }
-    const accepted = new Set(chooseLabels(candidates, view.libre, view.exclusions ?? NO_EXCLUSIONS));
+    // Drops those not offered this pass, removed measurements' among them.
+    let offered = 0;
     for (const c of candidates) {
-      if (!accepted.has(c.id)) continue;
-      const x = (c.box.x0 + c.box.x1) / 2;
-      const y = (c.box.y0 + c.box.y1) / 2;
-      c.label.position.set((x / view.largeur) * 2 - 1, 1 - (y / view.hauteur) * 2, c.depth).unproject(camera);
-      c.label.visible = true;
+      if (c.pass === pass) candidates[offered++] = c;
+      else c.listed = false;
     }
+    candidates.length = offered;
+    insertionSort(candidates, byPriority);
+    this.#view = view;
+    acceptLabels(candidates, view.libre, view.exclusions ?? NO_EXCLUSIONS, LABEL_MARGIN_PX, this.#show);
+    this.#view = null;
     this.#labelsChanged = true;
     this.#drawLabels();
   }
@@ -316,6 +361,7 @@ export class MeasurementRenderer {
     if (this.#disposed) return;
     for (const e of this.#entries.values()) this.#disposeEntry(e);
     this.#entries.clear();
+    this.#candidates.length = 0;
     this.#disposed = true;
     this.#unsubscribe();
     this.#cache.vider();
@@ -323,6 +369,15 @@ export class MeasurementRenderer {
     this.#labels.dispose();
     for (const disc of Object.values(this.#discs)) disc.material.dispose();
     this.group.removeFromParent();
+  }
+
+  #rank(): void {
+    this.#ranksStale = false;
+    const ids = [...this.#entries.keys()].sort((p, q) => (p < q ? -1 : p > q ? 1 : 0));
+    ids.forEach((id, i) => {
+      const e = this.#entries.get(id)!;
+      e.rank = i;
+    });
   }
 
   #createEntry(input: MeasurementInput): Entry {
@@ -334,6 +389,7 @@ export class MeasurementRenderer {
       group,
       points: [],
       xyz: new Float64Array(0),
+      vertexXyz: new Float64Array(0),
       bounds: new THREE.Sphere(),
       closed: input.closed,
       selected: input.selected,
@@ -347,6 +403,7 @@ export class MeasurementRenderer {
       wide: null,
       label: null,
       placed: null,
+      rank: 0,
     };
   }
 
@@ -356,8 +413,9 @@ export class MeasurementRenderer {
     for (const v of e.vertices) e.flags[v] = 1;
     e.triangles = fillTriangles(e.points, e.closed);
     e.screen = emptyScreen(e.points.length);
-    e.xyz = new Float64Array(e.points.length * 3);
-    e.points.forEach((p, i) => e.xyz.set([p.x, p.y, p.z], i * 3));
+    const packed = packShape(e.points, e.vertices);
+    e.xyz = packed.xyz;
+    e.vertexXyz = packed.vertexXyz;
     e.bounds.setFromPoints(e.points.map((p) => new THREE.Vector3(p.x, p.y, p.z)));
   }
 
@@ -448,7 +506,9 @@ export class MeasurementRenderer {
   #drawLabels(): void {
     if (!this.#labelsChanged || this.#disposed) return;
     this.#labelsChanged = false;
-    const shown = [];
+    // Kept between calls: this runs every frame while the camera moves.
+    const shown = this.#shown;
+    shown.length = 0;
     for (const e of this.#entries.values()) if (e.label?.visible) shown.push(e.label);
     if (this.#keysChanged) {
       this.#keysChanged = false;
@@ -505,45 +565,4 @@ function pointsDiffer(a: readonly XYZ[], b: readonly XYZ[]): boolean {
   if (a.length !== b.length) return true;
   for (let i = 0; i < a.length; i++) if (a[i].x !== b[i].x || a[i].y !== b[i].y || a[i].z !== b[i].z) return true;
   return false;
-}
-
-/** Projects the points at indices[from..to), or at from..to without indices, into e.screen. */
-function project(
-  e: Entry,
-  indices: readonly number[] | null,
-  from: number,
-  to: number,
-  viewProjection: THREE.Matrix4,
-  near: number,
-  width: number,
-  height: number,
-): void {
-  const s = e.screen;
-  const m = viewProjection.elements;
-  const xyz = e.xyz;
-  for (let k = from; k < to; k++) {
-    const i = indices ? indices[k] : k;
-    const x = xyz[i * 3];
-    const y = xyz[i * 3 + 1];
-    const z = xyz[i * 3 + 2];
-    const w = m[3] * x + m[7] * y + m[11] * z + m[15];
-    if (w <= near) {
-      s.onScreen[i] = 0;
-      continue;
-    }
-    s.onScreen[i] = 1;
-    s.x[i] = (((m[0] * x + m[4] * y + m[8] * z + m[12]) / w + 1) / 2) * width;
-    s.y[i] = ((1 - (m[1] * x + m[5] * y + m[9] * z + m[13]) / w) / 2) * height;
-    s.depth[i] = (m[2] * x + m[6] * y + m[10] * z + m[14]) / w;
-  }
-}
-
-/** Projects the points from one index to another, wrapping past the last as a closing segment does. */
-function projectSpan(e: Entry, from: number, to: number, viewProjection: THREE.Matrix4, near: number, width: number, height: number): void {
-  const n = e.points.length;
-  if (to >= from) project(e, null, from, to + 1, viewProjection, near, width, height);
-  else {
-    project(e, null, from, n, viewProjection, near, width, height);
-    project(e, null, 0, to + 1, viewProjection, near, width, height);
-  }
 }

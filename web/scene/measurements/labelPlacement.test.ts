@@ -76,6 +76,16 @@ describe('labelAnchor', () => {
     expect(narrow.x).toBeCloseTo(200);
   });
 
+  it.each([
+    { name: 'ends on the left and right edges', from: [0, 300], to: [800, 300], x: 400, length: 800 },
+    { name: 'ends on the top and bottom edges', from: [300, 0], to: [300, 600], x: 300, length: 600 },
+    { name: 'one end a hair outside', from: [-0.5, 300], to: [800, 300], x: 400, length: 800 },
+  ])('counts a segment on the free edges whole: $name', ({ from, to, x, length }) => {
+    const a = labelAnchor(screen([from as [number, number], to as [number, number]]), [0, 1], false, VIEW)!;
+    expect(a.x).toBeCloseTo(x);
+    expect(a.visibleLength).toBeCloseTo(length);
+  });
+
   it('skips a segment with an end off screen and uses the closing segment of a closed shape', () => {
     const s = screen(
       [

@@ -91,12 +91,20 @@ function clipInto(ax: number, ay: number, bx: number, by: number, rect: Rect): b
   return clipSide(-dx, ax - rect.x0) && clipSide(dx, rect.x1 - ax) && clipSide(-dy, ay - rect.y0) && clipSide(dy, rect.y1 - ay);
 }
 
-/** The label's anchor on the longest visible stretch, else on the first visible vertex, else none. */
+export function emptyAnchor(): LabelAnchor {
+  return { x: 0, y: 0, depth: 0, tangent: { x: 1, y: 0 }, normal: { x: 0, y: -1 }, visibleLength: 0, span: { from: 0, to: 0 } };
+}
+
+/**
+ * The label's anchor on the longest visible stretch, else on the first visible vertex, else none.
+ * Written into out when given: the layout runs for every label each frame while the camera moves.
+ */
 export function labelAnchor(
   screen: ScreenBuffer,
   vertices: readonly number[],
   closed: boolean,
   free: Rect,
+  out: LabelAnchor = emptyAnchor(),
 ): LabelAnchor | null {
   const nv = vertices.length;
   const segments = nv < 2 ? 0 : closed && nv >= 3 ? nv : nv - 1;
@@ -110,17 +118,30 @@ export function labelAnchor(
     const a = vertices[k];
     const b = vertices[(k + 1) % nv];
     if (!screen.onScreen[a] || !screen.onScreen[b]) continue;
-    if (!clipInto(screen.x[a], screen.y[a], screen.x[b], screen.y[b], free)) continue;
-    const dx = screen.x[b] - screen.x[a];
-    const dy = screen.y[b] - screen.y[a];
+    const ax = screen.x[a];
+    const ay = screen.y[a];
+    const bx = screen.x[b];
+    const by = screen.y[b];
+    let t0 = 0;
+    let t1 = 1;
+    // Most segments lie wholly inside, where clipping would keep all of them.
+    const inside =
+      ax >= free.x0 && ax <= free.x1 && ay >= free.y0 && ay <= free.y1 && bx >= free.x0 && bx <= free.x1 && by >= free.y0 && by <= free.y1;
+    if (!inside) {
+      if (!clipInto(ax, ay, bx, by, free)) continue;
+      t0 = clipped.t0;
+      t1 = clipped.t1;
+    }
+    const dx = bx - ax;
+    const dy = by - ay;
     // Math.hypot is several times slower, and screen pixels never overflow a square.
-    const length = Math.sqrt(dx * dx + dy * dy) * (clipped.t1 - clipped.t0);
+    const length = Math.sqrt(dx * dx + dy * dy) * (t1 - t0);
     total += length;
     if (length > bestLength) {
       bestA = a;
       bestB = b;
-      bestT0 = clipped.t0;
-      bestT1 = clipped.t1;
+      bestT0 = t0;
+      bestT1 = t1;
       bestLength = length;
     }
   }
@@ -131,36 +152,58 @@ export function labelAnchor(
     const dx = screen.x[b] - screen.x[a];
     const dy = screen.y[b] - screen.y[a];
     const len = Math.hypot(dx, dy);
-    const tangent = { x: dx / len, y: dy / len };
-    let normal = { x: tangent.y, y: -tangent.x };
+    const tx = dx / len;
+    const ty = dy / len;
     // Up the screen; a vertical segment's label goes to its right.
-    if (normal.y > 0 || (normal.y === 0 && normal.x < 0)) normal = { x: -normal.x, y: -normal.y };
-    return {
-      x: screen.x[a] + dx * t,
-      y: screen.y[a] + dy * t,
-      depth: screen.depth[a] + (screen.depth[b] - screen.depth[a]) * t,
-      tangent,
-      normal,
-      visibleLength: total,
-      span: { from: a, to: b },
-    };
+    const flip = -tx > 0 || (-tx === 0 && ty < 0);
+    return setAnchor(
+      out,
+      screen.x[a] + dx * t,
+      screen.y[a] + dy * t,
+      screen.depth[a] + (screen.depth[b] - screen.depth[a]) * t,
+      tx,
+      ty,
+      flip ? -ty : ty,
+      flip ? tx : -tx,
+      total,
+      a,
+      b,
+    );
   }
   for (const v of vertices) {
     if (!screen.onScreen[v]) continue;
     const x = screen.x[v];
     const y = screen.y[v];
     if (x < free.x0 || x > free.x1 || y < free.y0 || y > free.y1) continue;
-    return {
-      x,
-      y,
-      depth: screen.depth[v],
-      tangent: { x: 1, y: 0 },
-      normal: { x: 0, y: -1 },
-      visibleLength: total,
-      span: { from: v, to: v },
-    };
+    return setAnchor(out, x, y, screen.depth[v], 1, 0, 0, -1, total, v, v);
   }
   return null;
+}
+
+function setAnchor(
+  out: LabelAnchor,
+  x: number,
+  y: number,
+  depth: number,
+  tx: number,
+  ty: number,
+  nx: number,
+  ny: number,
+  visibleLength: number,
+  from: number,
+  to: number,
+): LabelAnchor {
+  out.x = x;
+  out.y = y;
+  out.depth = depth;
+  out.tangent.x = tx;
+  out.tangent.y = ty;
+  out.normal.x = nx;
+  out.normal.y = ny;
+  out.visibleLength = visibleLength;
+  out.span.from = from;
+  out.span.to = to;
+  return out;
 }
 
 /**
@@ -175,26 +218,32 @@ export function labelOffset(
   vertexFlags: Uint8Array | readonly boolean[],
   discRadius: number,
   minimum = LABEL_MIN_OFFSET_PX,
+  out = { x: 0, y: 0 },
 ): { x: number; y: number } {
-  const { tangent: t, normal: n } = anchor;
-  const a = (width / 2) * Math.abs(t.x) + (height / 2) * Math.abs(t.y);
-  const b = (width / 2) * Math.abs(n.x) + (height / 2) * Math.abs(n.y);
+  const tx = anchor.tangent.x;
+  const ty = anchor.tangent.y;
+  const nx = anchor.normal.x;
+  const ny = anchor.normal.y;
+  const a = (width / 2) * Math.abs(tx) + (height / 2) * Math.abs(ty);
+  const b = (width / 2) * Math.abs(nx) + (height / 2) * Math.abs(ny);
   let clearance = 1;
   const count = screen.x.length;
-  const visit = (i: number) => {
-    if (!screen.onScreen[i]) return;
-    const r = vertexFlags[i] ? discRadius : 1;
-    const dx = screen.x[i] - anchor.x;
-    const dy = screen.y[i] - anchor.y;
-    if (Math.abs(dx * t.x + dy * t.y) > a + r) return;
-    clearance = Math.max(clearance, dx * n.x + dy * n.y + r);
-  };
   const { from, to } = anchor.span;
   // A closing segment wraps from the last point back to the first.
   const steps = to >= from ? to - from : to + count - from;
-  for (let k = 0; k <= steps; k++) visit((from + k) % count);
+  for (let k = 0, i = from; k <= steps; k++, i = i + 1 === count ? 0 : i + 1) {
+    if (!screen.onScreen[i]) continue;
+    const r = vertexFlags[i] ? discRadius : 1;
+    const dx = screen.x[i] - anchor.x;
+    const dy = screen.y[i] - anchor.y;
+    if (Math.abs(dx * tx + dy * ty) > a + r) continue;
+    const reach = dx * nx + dy * ny + r;
+    if (reach > clearance) clearance = reach;
+  }
   const d = Math.max(minimum, clearance + b + 2);
-  return { x: anchor.x + n.x * d, y: anchor.y + n.y * d };
+  out.x = anchor.x + nx * d;
+  out.y = anchor.y + ny * d;
+  return out;
 }
 
 export interface LabelCandidate {
@@ -209,6 +258,11 @@ const grid = new BoxGrid();
 const near = (a: Rect, b: Rect, margin: number) =>
   a.x0 < b.x1 + margin && b.x0 < a.x1 + margin && a.y0 < b.y1 + margin && b.y0 < a.y1 + margin;
 
+/** The order labels are offered in: selected first, then the longer visible line, then the smaller id. */
+export function labelPriority(p: LabelCandidate, q: LabelCandidate): number {
+  return Number(q.selected) - Number(p.selected) || q.visibleLength - p.visibleLength || (p.id < q.id ? -1 : p.id > q.id ? 1 : 0);
+}
+
 /** Labels that fit: selected first, then the longer visible line, then the smaller id. */
 export function chooseLabels(
   candidates: readonly LabelCandidate[],
@@ -216,23 +270,36 @@ export function chooseLabels(
   exclusions: readonly Rect[],
   margin = LABEL_MARGIN_PX,
 ): string[] {
-  const order = [...candidates].sort(
-    (p, q) =>
-      Number(q.selected) - Number(p.selected) ||
-      q.visibleLength - p.visibleLength ||
-      (p.id < q.id ? -1 : p.id > q.id ? 1 : 0),
-  );
-  const accepted: LabelCandidate[] = [];
+  const accepted: string[] = [];
+  acceptLabels([...candidates].sort(labelPriority), free, exclusions, margin, (c) => accepted.push(c.id));
+  return accepted;
+}
+
+/** Offers the candidates in the given order and calls accept for each that fits. */
+export function acceptLabels<C extends LabelCandidate>(
+  order: readonly C[],
+  free: Rect,
+  exclusions: readonly Rect[],
+  margin: number,
+  accept: (c: C) => void,
+): void {
   grid.reset(free);
+  const x0 = free.x0 + margin;
+  const y0 = free.y0 + margin;
+  const x1 = free.x1 - margin;
+  const y1 = free.y1 - margin;
   for (const c of order) {
     const { box } = c;
-    const inside =
-      box.x0 >= free.x0 + margin && box.y0 >= free.y0 + margin && box.x1 <= free.x1 - margin && box.y1 <= free.y1 - margin;
-    if (!inside) continue;
-    if (exclusions.some((z) => near(box, z, margin))) continue;
-    if (grid.near(box, margin)) continue;
+    if (!(box.x0 >= x0 && box.y0 >= y0 && box.x1 <= x1 && box.y1 <= y1)) continue;
+    let excluded = false;
+    for (const z of exclusions) {
+      if (near(box, z, margin)) {
+        excluded = true;
+        break;
+      }
+    }
+    if (excluded || grid.near(box, margin)) continue;
     grid.add(box);
-    accepted.push(c);
+    accept(c);
   }
-  return accepted.map((c) => c.id);
 }

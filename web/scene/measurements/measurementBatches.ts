@@ -29,7 +29,7 @@ export class MeasurementBatches {
     this.lines.name = 'mesures-lignes';
     this.fills = new THREE.Mesh(
       new THREE.BufferGeometry(),
-      new THREE.MeshBasicMaterial({ color: MEASUREMENT_COLOUR, transparent: true, opacity: FILL_OPACITY, depthWrite: false, side: THREE.DoubleSide }),
+      new THREE.MeshBasicMaterial({ color: MEASUREMENT_COLOUR, transparent: true, opacity: FILL_OPACITY, depthWrite: false, side: THREE.DoubleSide, forceSinglePass: true }),
     );
     this.fills.name = 'mesures-surfaces';
     this.fills.renderOrder = 9;

@@ -38,6 +38,9 @@ export function areaFill(points: readonly XYZ[], closed: boolean, triangles = fi
     opacity: FILL_OPACITY,
     depthWrite: false,
     side: THREE.DoubleSide,
+    // One colour at one opacity blends the same in any order: three's back-then-front passes
+    // would only add a draw and a program switch every frame.
+    forceSinglePass: true,
   });
   const mesh = new THREE.Mesh(geometry, material);
   mesh.renderOrder = 9;
