@@ -10,8 +10,18 @@ import { ChunkRayIndex } from '../../terrain/rayIndex';
 export class SightRays {
   readonly #indexes = new Map<string, { index: ChunkRayIndex; meshes: readonly THREE.Object3D[] }>();
 
+  /** The nearest hit only: the ray trees stop at it instead of gathering every crossing. */
   intersect(layerId: string, meshes: readonly THREE.Object3D[], raycaster: THREE.Raycaster): THREE.Intersection | null {
-    return this.indexFor(layerId, meshes).intersect(raycaster);
+    const index = this.indexFor(layerId, meshes);
+    // The raycaster is the scene's shared one; other picks want every hit.
+    const shared = raycaster as THREE.Raycaster & { firstHitOnly?: boolean };
+    const before = shared.firstHitOnly;
+    shared.firstHitOnly = true;
+    try {
+      return index.intersect(raycaster);
+    } finally {
+      shared.firstHitOnly = before;
+    }
   }
 
   /** The layer's grid over these meshes: the same object for as long as the set of meshes stays the same. */
