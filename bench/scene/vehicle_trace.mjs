@@ -9,13 +9,13 @@ import { SWIFTSHADER, UNTHROTTLED, launchChromium, scenePageHtml, servePageBench
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const [frames = 60, rounds = 2] = process.argv.slice(2).map(Number);
-const CATEGORIES = ['gpu', 'viz', 'cc', 'toplevel', 'benchmark', 'blink', 'disabled-by-default-gpu.service', 'disabled-by-default-viz.quads'];
+const CATEGORIES = ['gpu', 'viz', 'cc', 'toplevel', 'benchmark', 'blink', 'disabled-by-default-gpu.service'];
 
 const { url, server } = await servePageBench('vehicle-trace', scenePageHtml(path.join(here, 'vehicles_page.ts')), { resources: true });
 const browser = await launchChromium([...SWIFTSHADER, ...UNTHROTTLED]);
 const page = await browser.newPage({ viewport: { width: 1280, height: 720 } });
 page.on('pageerror', (e) => console.error('page error:', e.message));
-await page.goto(url);
+await page.goto(url, { timeout: 180_000 });
 await page.waitForFunction(() => typeof window.profileVehicles === 'object');
 const cdp = await page.context().newCDPSession(page);
 const sides = { with: [], without: [] };
