@@ -1,7 +1,7 @@
 // Where the vehicles' frames go outside the page's main thread: a trace of the GPU process, the
 // display compositor and the renderer's compositor over the same frames with and without the 20
 // vehicles of the vehicle figures (alternating), as busy time per frame on each thread and the
-// GPU thread's heaviest events.
+// heaviest events of those threads and the renderer main thread.
 // Run: taskset -c 6-8 node bench/scene/vehicle_trace.mjs [frames=60] [rounds=2]
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -52,8 +52,9 @@ function summarise(events, times) {
     (spans.get(thread) ?? spans.set(thread, []).get(thread)).push([e.ts, e.ts + e.dur]);
     first = Math.min(first, e.ts);
     last = Math.max(last, e.ts + e.dur);
-    if (thread === 'CrGpuMain' || thread === 'VizCompositorThread') {
-      const key = `${thread === 'CrGpuMain' ? 'gpu' : 'viz'} ${e.name}`;
+    const short = { CrGpuMain: 'gpu', VizCompositorThread: 'viz', CrRendererMain: 'main', Compositor: 'cc' }[thread];
+    if (short) {
+      const key = `${short} ${e.name}`;
       byName.set(key, (byName.get(key) ?? 0) + e.dur);
     }
   }
@@ -88,7 +89,7 @@ for (const t of [...threads].sort()) {
 }
 const keys = new Set([...sides.with, ...sides.without].flatMap((s) => Object.keys(s.named)));
 const rows = [...keys].map((k) => [k, across(sides.with, (s) => s.named[k]), across(sides.without, (s) => s.named[k])]);
-console.log('\nGPU and display-compositor events (inclusive ms per frame), largest differences first');
+console.log('\nEvents of the GPU, display compositor, renderer main and compositor threads (inclusive ms per frame), largest differences first');
 console.log('| event | with | without |');
 console.log('|---|---|---|');
-for (const [k, w, wo] of rows.sort((a, b) => Math.abs(b[1] - b[2]) - Math.abs(a[1] - a[2])).slice(0, 25)) console.log(`| ${k} | ${w.toFixed(3)} | ${wo.toFixed(3)} |`);
+for (const [k, w, wo] of rows.sort((a, b) => Math.abs(b[1] - b[2]) - Math.abs(a[1] - a[2])).slice(0, 40)) console.log(`| ${k} | ${w.toFixed(3)} | ${wo.toFixed(3)} |`);
