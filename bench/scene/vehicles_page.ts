@@ -13,6 +13,8 @@ const CIRCLE_M = 150;
 const RAD_PER_MS = 1 / CIRCLE_M / 1000;
 const TRAIL_POINTS = 500;
 const TRAIL_STEP_MS = 500;
+/** The camera's turn about the summit each frame (radians). */
+const ORBIT_STEP = 0.002;
 
 interface Sample {
   start: number;
@@ -37,6 +39,8 @@ let passThisFrame = 0;
 const labels: HTMLDivElement[] = [];
 let placeLabels = false;
 let builtinBytes: Record<string, Uint8Array> = {};
+/** Whether the ROVs' camera cones are asked for. */
+let conesShown = true;
 
 
 
@@ -74,7 +78,7 @@ async function setUp(): Promise<void> {
     requestFrame: (step) =>
       requestAnimationFrame((t) => {
         const start = performance.now();
-        if (orbiting) orbit += 0.002;
+        if (orbiting) orbit += ORBIT_STEP;
         manager.camera.position.set(summit.x + 1000 * Math.sin(orbit), summit.y + 1000, summit.z + 1000 * Math.cos(orbit));
         manager.controls.target.copy(summit);
         passThisFrame = 0;
@@ -187,7 +191,7 @@ async function addVehicles(): Promise<void> {
     manager.setVehicleCameraConfigProvider(id, () => ({
       optics: { focalLengthMm: 4, sensorWidthMm: 6, sensorHeightMm: 4.5, portType: 'flat', waterRefractiveIndex: 1.34 },
       mount: { x: 0, y: 0, z: -1, headingDeg: 0, pitchDeg: -60, rollDeg: 0 },
-      fovConeVisible: !track.vessel,
+      fovConeVisible: conesShown && !track.vessel,
     }));
     // A full trail: the last 250 s of the same circle, one point each 500 ms, on the frame clock.
     for (let k = TRAIL_POINTS; k > 0; k--) {
@@ -205,7 +209,9 @@ function removeVehicles(): void {
   written.length = 0;
 }
 
-async function block(frames: number): Promise<Block> {
+/** Frames after the settling ones; from `at` on the orbit when given, so the sides compared see the same views. */
+async function block(frames: number, at?: number): Promise<Block> {
+  if (at !== undefined) orbit = at;
   for (let i = 0; i < 10; i++) await nextFrame();
   samples = [];
   recording = true;
@@ -245,10 +251,12 @@ async function run(rounds: number, frames: number) {
   out.after = counts();
   orbiting = true;
 
+  // Each round's two blocks fly the same stretch of the orbit: the terrain drawn differs along it.
+  const from = orbit;
   for (let i = 0; i < rounds; i++) {
     for (const side of i % 2 === 0 ? (['with', 'without'] as const) : (['without', 'with'] as const)) {
       if (side === 'with') await addVehicles();
-      out[side].push(await block(frames));
+      out[side].push(await block(frames, from + i * ORBIT_STEP * (frames + 11)));
       if (side === 'with') {
         out.modelsAttached.push(modelsAttached());
         out.trailPoints = manager.renderers.vehicleFleet.getTrailPoints('v1').length;
@@ -260,43 +268,77 @@ async function run(rounds: number, frames: number) {
   return out;
 }
 
-/** Where the cost goes: blocks with one part of the vehicles taken away at a time. */
+/** Hides what the camera would draw of the fleet's models: every mesh of its group but the lines. */
+function hideBodies(): void {
+  manager.renderers.vehicleFleet.group.traverse((o) => (o as THREE.Mesh).isMesh && o.layers.set(31));
+}
+
+function hideLines(): void {
+  for (let i = 0; i < VEHICLES; i++) {
+    manager.setVehicleTrailVisible(`v${i}`, false);
+    manager.setSimulatorRoute(`v${i}`, null, false);
+  }
+}
+
+function hideLabels(): void {
+  placeLabels = false;
+  for (const el of labels) el.style.display = 'none';
+  written.length = 0;
+}
+
+/**
+ * Where the cost goes: the vehicles' pass with one of their parts shown at a time (the rest
+ * hidden), beside the bare scene and the whole fleet, in blocks whose order turns each round.
+ */
 async function parts(rounds: number, frames: number) {
   if (!manager) await setUp();
   for (let i = 0; i < 30; i++) await nextFrame();
-  const ids = Array.from({ length: VEHICLES }, (_, i) => `v${i}`);
-  const fleet = manager.renderers.vehicleFleet;
-  const variants: Record<string, () => void | Promise<void>> = {
-    none: () => removeVehicles(),
-    all: () => addVehicles(),
-    'no labels': async () => {
-      await addVehicles();
-      placeLabels = false;
-      for (const el of labels) el.style.display = 'none';
-      written.length = 0;
+  // Once the models are attached, so the hidden ones stay hidden.
+  const added = async (cones: boolean) => {
+    conesShown = cones;
+    await addVehicles();
+    for (let i = 0; i < 3; i++) await nextFrame();
+  };
+  const variants: Record<string, () => Promise<void>> = {
+    none: async () => removeVehicles(),
+    all: () => added(true),
+    'pass only': async () => {
+      await added(false);
+      hideBodies();
+      hideLines();
+      hideLabels();
     },
-    'no trails or routes': async () => {
-      await addVehicles();
-      for (const id of ids) {
-        manager.setVehicleTrailVisible(id, false);
-        manager.setSimulatorRoute(id, null, false);
-      }
+    'models only': async () => {
+      await added(false);
+      hideLines();
+      hideLabels();
     },
-    'no bodies': async () => {
-      await addVehicles();
-      // Once the models are attached: on a layer the camera does not see.
-      for (let i = 0; i < 3; i++) await nextFrame();
-      // Drawn per vehicle or instanced for the fleet: every mesh of the group but the lines.
-      fleet.group.traverse((o) => (o as THREE.Mesh).isMesh && o.layers.set(31));
+    'trails and routes only': async () => {
+      await added(false);
+      hideBodies();
+      hideLabels();
+    },
+    'cones only': async () => {
+      await added(true);
+      hideBodies();
+      hideLines();
+      hideLabels();
+    },
+    'labels only': async () => {
+      await added(false);
+      hideBodies();
+      hideLines();
     },
   };
   const out: Record<string, Block[]> = {};
+  const from = orbit;
   for (let r = 0; r < rounds; r++) {
     const names = Object.keys(variants);
     for (const name of r % 2 === 0 ? names : names.reverse()) {
       await variants[name]();
-      (out[name] ??= []).push(await block(frames));
+      (out[name] ??= []).push(await block(frames, from + r * ORBIT_STEP * (frames + 11)));
       removeVehicles();
+      conesShown = true;
     }
   }
   return out;

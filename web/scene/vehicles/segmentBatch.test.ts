@@ -41,13 +41,19 @@ describe('SegmentBatch', () => {
 
   it('rewrites only the range of a slot whose count is unchanged', () => {
     const batch = new SegmentBatch(new THREE.LineBasicMaterial(), 16);
-    const slots = [batch.slot(4), batch.slot(4), batch.slot(4)];
+    const slots = [batch.slot(4, 0xff0000), batch.slot(4, 0x00ff00), batch.slot(4, 0x0000ff)];
     slots.forEach((s, i) => s.drawRuns([run(10 ** i, 10 ** i + 1, 10 ** i + 2)], 1));
     const attr = batch.line.geometry.attributes.position as THREE.BufferAttribute;
+    const colours = batch.line.geometry.attributes.color as THREE.BufferAttribute;
     attr.clearUpdateRanges();
-    // A full trail moving on: the same count, new points.
+    colours.clearUpdateRanges();
+    const coloursVersion = colours.version;
+    // A full trail moving on: the same count, new points, its colours left where they are.
     slots[1].drawRuns([run(11, 12, 13)], 1);
     expect(attr.updateRanges).toEqual([{ start: 12, count: 12 }]);
+    expect([colours.version, colours.updateRanges]).toEqual([coloursVersion, []]);
+    const green = Array.from({ length: 4 }, (_, v) => colours.getY(4 + v));
+    expect(green).toEqual([1, 1, 1, 1]);
     expect(drawnXs(batch)).toEqual([1, 2, 2, 3, 11, 12, 12, 13, 100, 101, 101, 102]);
     // Writes before the next upload widen the one range, however many frames pass undrawn.
     for (let k = 0; k < 50; k++) slots[k % 2 === 0 ? 0 : 2].drawRuns([run(k, k + 1, k + 2)], 1);

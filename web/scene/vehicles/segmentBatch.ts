@@ -95,7 +95,8 @@ export class SegmentBatch {
   changed(slot: BatchSlot, before: number): void {
     const index = this.#slots.indexOf(slot);
     if (index < 0) return;
-    if (slot.drawnSegments === before) this.#write(index, index + 1);
+    // Same count, same place: its vertices already carry its colour.
+    if (slot.drawnSegments === before) this.#write(index, index + 1, false);
     else this.#write(index, this.#slots.length);
   }
 
@@ -122,8 +123,8 @@ export class SegmentBatch {
     return geometry;
   }
 
-  /** Packs slots [from, to) at their places; the draw range follows every shown slot. */
-  #write(from: number, to: number): void {
+  /** Packs slots [from, to) at their places, with their colours unless they stayed put; the draw range follows every shown slot. */
+  #write(from: number, to: number, colour = true): void {
     let total = 0;
     for (const s of this.#slots) total += s.drawnSegments;
     if (total > this.#capacity) {
@@ -131,6 +132,7 @@ export class SegmentBatch {
       this.line.geometry.dispose();
       this.line.geometry = this.#geometry();
       [from, to] = [0, this.#slots.length];
+      colour = true;
     }
     let offset = 0;
     for (let i = 0; i < from; i++) offset += this.#slots[i].drawnSegments * 6;
@@ -144,7 +146,7 @@ export class SegmentBatch {
       const n = s.drawnSegments * 6;
       a.set(n === s.data.length ? s.data : s.data.subarray(0, n), offset);
       const { r, g, b } = s.colour;
-      for (let k = offset; k < offset + n; k += 3) {
+      for (let k = offset; colour && k < offset + n; k += 3) {
         c[k] = r;
         c[k + 1] = g;
         c[k + 2] = b;
@@ -152,7 +154,7 @@ export class SegmentBatch {
       offset += n;
     }
     if (offset > start) {
-      for (const written of [attr, colours]) {
+      for (const written of colour ? [attr, colours] : [attr]) {
         widenUpdateRange(written, start, offset);
         written.needsUpdate = true;
       }

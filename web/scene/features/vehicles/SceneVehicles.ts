@@ -14,7 +14,7 @@ import { CockpitView } from './cockpitView';
 import { CorridorPainter, DEFAULT_HALF_ANGLE_DEG } from './corridorPainter';
 import { ProviderStates, type StateProvider } from './providerStates';
 import { projectToScreen, viewDepth } from './screenPosition';
-import { SightRays } from './sightRays';
+import { firstHit, SightRays, type SightGrid } from './sightRays';
 import type { EnuProjector } from '../../geodesy';
 import type { VehicleSide } from '../vehicleSide';
 
@@ -96,8 +96,8 @@ export class SceneVehicles implements VehicleSide {
   lastFovComputeAtMs = -Infinity;
   readonly #states: ProviderStates;
   readonly #sight = new SightRays();
-  /** Sight meshes by layer, gathered once per cone tick for all its vehicles. */
-  readonly #sightThisTick = new Map<string, THREE.Object3D[]>();
+  /** Sight meshes by layer and the grid over them, gathered once per cone tick for all its vehicles. */
+  readonly #sightThisTick = new Map<string, { meshes: readonly THREE.Object3D[]; index: SightGrid | null }>();
   readonly #h: VehicleSceneHost;
   // Where the last pass drew each vehicle, and where it is in true heights.
   readonly #drawn = new Map<string, THREE.Vector3>();
@@ -455,20 +455,21 @@ export class SceneVehicles implements VehicleSide {
     try {
       if (!placed || placed.layerId === null) return this.#hideCone(id);
       const config = this.vehicleCameraConfigProviders.get(id)?.() ?? null;
-      let meshes = this.#sightThisTick.get(placed.layerId);
-      if (!meshes) {
-        meshes = h.sightMeshes(placed.layerId);
-        this.#sightThisTick.set(placed.layerId, meshes);
+      let sight = this.#sightThisTick.get(placed.layerId);
+      if (!sight) {
+        const meshes = h.sightMeshes(placed.layerId);
+        // The grid stays the same object while the set of sight meshes does.
+        sight = { meshes, index: meshes.length === 0 ? null : this.#sight.indexFor(placed.layerId, meshes) };
+        this.#sightThisTick.set(placed.layerId, sight);
       }
-      if (!config || !config.fovConeVisible || meshes.length === 0) return this.#hideCone(id);
+      const index = sight.index;
+      if (!config || !config.fovConeVisible || !index) return this.#hideCone(id);
       const { state, at, frame } = placed;
       // The same camera pose over the same sight meshes gives the same cone: keep it.
       const key = JSON.stringify([at.x, at.y, at.z, state.headingDeg, state.pitchDeg, state.rollDeg, frame.exaggeration, placed.layerId, config.optics, config.mount]);
-      // The grid over the sight meshes stays the same object while they do.
-      const sight = this.#sight.indexFor(placed.layerId, meshes);
       const last = this.#coneCast.get(id);
-      if (last && last.key === key && last.sight === sight) return;
-      this.#coneCast.set(id, { key, sight });
+      if (last && last.key === key && last.sight === index) return;
+      this.#coneCast.set(id, { key, sight: index });
       const pose = cameraPoseOnVehicle({ position: [at.x, at.y, at.z], headingDeg: state.headingDeg, pitchDeg: state.pitchDeg, rollDeg: state.rollDeg }, config.mount);
       const apex = new THREE.Vector3(...pose.position);
       if (![apex.x, apex.y, apex.z].every(Number.isFinite)) return h.cones.hide(id);
@@ -479,7 +480,7 @@ export class SceneVehicles implements VehicleSide {
         h.raycaster.set(apex, d.normalize());
         h.raycaster.near = 0;
         h.raycaster.far = Infinity;
-        const hit = this.#sight.intersect(placed.layerId, meshes, h.raycaster);
+        const hit = firstHit(index, h.raycaster);
         if (!hit) return h.cones.hide(id);
         corners.push(hit.point.clone().setY(hit.point.y * frame.exaggeration));
       }

@@ -11,11 +11,11 @@ export class SightRays {
   readonly #indexes = new Map<string, { index: ChunkRayIndex; meshes: readonly THREE.Object3D[] }>();
 
   intersect(layerId: string, meshes: readonly THREE.Object3D[], raycaster: THREE.Raycaster): THREE.Intersection | null {
-    return this.indexFor(layerId, meshes).intersect(raycaster);
+    return firstHit(this.indexFor(layerId, meshes), raycaster);
   }
 
   /** The layer's grid over these meshes: the same object for as long as the set of meshes stays the same. */
-  indexFor(layerId: string, meshes: readonly THREE.Object3D[]): ChunkRayIndex {
+  indexFor(layerId: string, meshes: readonly THREE.Object3D[]): SightGrid {
     let known = this.#indexes.get(layerId);
     if (!known || !sameList(known.meshes, meshes)) {
       const index = new ChunkRayIndex();
@@ -28,6 +28,21 @@ export class SightRays {
 
   forget(layerId: string): void {
     this.#indexes.delete(layerId);
+  }
+}
+
+export type SightGrid = ChunkRayIndex;
+
+/** The nearest hit only: the ray trees stop at it instead of gathering every crossing. */
+export function firstHit(index: SightGrid, raycaster: THREE.Raycaster): THREE.Intersection | null {
+  // The raycaster is the scene's shared one; other picks want every hit.
+  const shared = raycaster as THREE.Raycaster & { firstHitOnly?: boolean };
+  const before = shared.firstHitOnly;
+  shared.firstHitOnly = true;
+  try {
+    return index.intersect(raycaster);
+  } finally {
+    shared.firstHitOnly = before;
   }
 }
 

@@ -1,0 +1,95 @@
+// Where the vehicles' frames go outside the page's main thread: a trace of the GPU process, the
+// display compositor and the renderer's compositor over the same frames with and without the 20
+// vehicles of the vehicle figures (alternating), as busy time per frame on each thread and the
+// heaviest events of those threads and the renderer main thread.
+// Run: taskset -c 6-8 node bench/scene/vehicle_trace.mjs [frames=60] [rounds=2]
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { SWIFTSHADER, UNTHROTTLED, launchChromium, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const [frames = 60, rounds = 2] = process.argv.slice(2).map(Number);
+const CATEGORIES = ['gpu', 'viz', 'cc', 'toplevel', 'benchmark', 'blink', 'disabled-by-default-gpu.service'];
+
+const { url, server } = await servePageBench('vehicle-trace', scenePageHtml(path.join(here, 'vehicles_page.ts')), { resources: true });
+const browser = await launchChromium([...SWIFTSHADER, ...UNTHROTTLED]);
+const page = await browser.newPage({ viewport: { width: 1280, height: 720 } });
+page.on('pageerror', (e) => console.error('page error:', e.message));
+await page.goto(url, { timeout: 180_000 });
+await page.waitForFunction(() => typeof window.profileVehicles === 'object');
+const cdp = await page.context().newCDPSession(page);
+const sides = { with: [], without: [] };
+for (let r = 0; r < rounds; r++) {
+  for (const side of r % 2 === 0 ? [true, false] : [false, true]) {
+    await page.evaluate((w) => window.profileVehicles.on(w), side);
+    const events = [];
+    const onData = ({ value }) => events.push(...value);
+    cdp.on('Tracing.dataCollected', onData);
+    const done = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
+    await cdp.send('Tracing.start', { traceConfig: { includedCategories: CATEGORIES, recordMode: 'recordAsMuchAsPossible' }, transferMode: 'ReportEvents' });
+    const times = await page.evaluate((n) => window.profileVehicles.frames(n), frames);
+    await cdp.send('Tracing.end');
+    await done;
+    cdp.off('Tracing.dataCollected', onData);
+    await page.evaluate(() => window.profileVehicles.off());
+    sides[side ? 'with' : 'without'].push(summarise(events, times));
+  }
+}
+await browser.close();
+server.close();
+
+/** Busy time per thread (the union of its complete events) and time by event name on the GPU thread, per frame. */
+function summarise(events, times) {
+  const names = new Map();
+  for (const e of events) if (e.ph === 'M' && e.name === 'thread_name') names.set(`${e.pid}:${e.tid}`, e.args.name);
+  const spans = new Map();
+  const byName = new Map();
+  let first = Infinity;
+  let last = -Infinity;
+  for (const e of events) {
+    if (e.ph !== 'X' || !e.dur) continue;
+    const thread = names.get(`${e.pid}:${e.tid}`) ?? `${e.tid}`;
+    (spans.get(thread) ?? spans.set(thread, []).get(thread)).push([e.ts, e.ts + e.dur]);
+    first = Math.min(first, e.ts);
+    last = Math.max(last, e.ts + e.dur);
+    const short = { CrGpuMain: 'gpu', VizCompositorThread: 'viz', CrRendererMain: 'main', Compositor: 'cc' }[thread];
+    if (short) {
+      const key = `${short} ${e.name}`;
+      byName.set(key, (byName.get(key) ?? 0) + e.dur);
+    }
+  }
+  const busy = {};
+  for (const [thread, list] of spans) {
+    list.sort((a, b) => a[0] - b[0]);
+    let total = 0;
+    let end = -Infinity;
+    for (const [s, t] of list) {
+      if (t <= end) continue;
+      total += t - Math.max(s, end);
+      end = t;
+    }
+    busy[thread] = total / 1000 / frames;
+  }
+  const named = Object.fromEntries([...byName].map(([k, v]) => [k, v / 1000 / frames]));
+  return { busy, named, intervalMs: times.intervalMs, workMs: times.workMs, calls: times.calls, windowMs: (last - first) / 1000 };
+}
+
+const med = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+const across = (list, pick) => med(list.map(pick).map((v) => v ?? 0));
+console.log(`\n${rounds} rounds of ${frames} frames a side, traced; ms per frame (medians over the rounds)`);
+console.log(`frame interval: with ${across(sides.with, (s) => s.intervalMs).toFixed(2)}, without ${across(sides.without, (s) => s.intervalMs).toFixed(2)}; main thread ${across(sides.with, (s) => s.workMs).toFixed(2)} against ${across(sides.without, (s) => s.workMs).toFixed(2)}`);
+const threads = new Set([...sides.with, ...sides.without].flatMap((s) => Object.keys(s.busy)));
+console.log('| thread | with | without | difference |');
+console.log('|---|---|---|---|');
+for (const t of [...threads].sort()) {
+  const w = across(sides.with, (s) => s.busy[t]);
+  const wo = across(sides.without, (s) => s.busy[t]);
+  if (w < 0.01 && wo < 0.01) continue;
+  console.log(`| ${t} | ${w.toFixed(3)} | ${wo.toFixed(3)} | ${(w - wo).toFixed(3)} |`);
+}
+const keys = new Set([...sides.with, ...sides.without].flatMap((s) => Object.keys(s.named)));
+const rows = [...keys].map((k) => [k, across(sides.with, (s) => s.named[k]), across(sides.without, (s) => s.named[k])]);
+console.log('\nEvents of the GPU, display compositor, renderer main and compositor threads (inclusive ms per frame), largest differences first');
+console.log('| event | with | without |');
+console.log('|---|---|---|');
+for (const [k, w, wo] of rows.sort((a, b) => Math.abs(b[1] - b[2]) - Math.abs(a[1] - a[2])).slice(0, 40)) console.log(`| ${k} | ${w.toFixed(3)} | ${wo.toFixed(3)} |`);
