@@ -224,16 +224,16 @@ describe('level of detail', () => {
       // [case, ms a rebuild, budget, rebuilt by the choosing call]
       ['quick rebuilds fill the budget', 1, 3, 3],
       ['a rebuild that would overrun waits', 2, 3, 1],
-      ['a choosing call waits whole when one rebuild is over the budget', 4, 3, 0],
+      ['one rebuild over the budget still lands', 4, 3, 1],
     ])('%s, and every chosen level lands', (_, step, budget, first) => {
       const { layer, call } = clocked(step, budget);
       expect(call(2000, farCamera(100)).rebuilt).toBe(first);
-      for (let now = 2001; layer.entries.some((e, i) => e.currentLod !== near[i]); now++) {
+      for (let now = 2200; layer.entries.some((e, i) => e.currentLod !== near[i]); now += 200) {
+        // Every call chooses, as at a few frames a second: each still lands one, and more only within the budget.
         const { rebuilt, ran } = call(now, farCamera(100));
-        // Later calls always land one, and more only within the budget.
         expect(rebuilt).toBeGreaterThan(0);
         if (rebuilt > 1) expect(ran).toBeLessThanOrEqual(budget);
-        expect(now).toBeLessThan(2100);
+        expect(now).toBeLessThan(2200 + 200 * near.length);
       }
       expect(layer.entries.map((e) => e.currentLod)).toEqual(near);
     });

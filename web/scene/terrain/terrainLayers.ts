@@ -307,8 +307,9 @@ export class TerrainLayers {
    * Switches chunk levels by distance; the choice at most every 150 ms unless the last run was
    * reset to 0. In a routine pass, a rebuild that would take the pass past the deps' budget waits
    * for the next calls, the level drawn so far staying on screen, so a ring of chunks crossing a
-   * level together never lands in one frame; the oldest choices land first, and a call that did
-   * not choose always lands at least one. A pass forced by that reset rebuilds everything at once.
+   * level together never lands in one frame; the oldest choices land first, and every call lands
+   * at least one (at a few frames a second every call chooses). A pass forced by that reset
+   * rebuilds everything at once.
    */
   updateLod(now: number, camera: THREE.PerspectiveCamera, viewHeightPx: number): number {
     const forced = this.lastLodRun === 0;
@@ -330,7 +331,7 @@ export class TerrainLayers {
         if (level !== drawn[i]) {
           const kept = spares.has(i, level);
           const cost = kept ? 0 : this.#rebuildCost.predict(level, layer.entries[i].chunk.lods[level].triangleCount);
-          if ((choose || rebuilt > 0) && last - start + cost > budget) break;
+          if (rebuilt > 0 && last - start + cost > budget) break;
           this.#swapLevel(layer, planned, i, level);
           rebuilt += 1;
           const now = this.#deps.now();
