@@ -12,6 +12,8 @@
 // One page a run, the sides alternating inside it. Prints min / median / max of the runs.
 //   profile where a frame's main-thread time goes at one pose, both sides (runs unused):
 //           profile 1 frames terrain|standIn poseIndex|sweep
+//   split   a chunk rebuild's steps (attributes, normals, box, sphere), the layer's against the stock
+//           build, at each level: split [rounds=3]
 //   trace   a Chromium trace (gpu, v8, blink, viz) of the zoom's settling and first 40 frames, each
 //           side: the longest frames and what each process's threads did in them.
 // Run: taskset -c 10 node bench/scene/terrain_layer_figures.mjs frames|sweep|memory|compile [runs=3] [frames] [--webkit]
@@ -144,6 +146,18 @@ async function sweepFigure() {
     console.log(`${side}: longest frame interval / median ${mmm(got[side].map((x) => x.intervalMaxMs / x.intervalMedianMs), 2)}`);
     console.log(`${side}: longest interval of a frame that switched chunks / median ${mmm(got[side].map((x) => x.switchingIntervalMaxMs / x.intervalMedianMs), 2)}`);
   }
+  // What the longest passes held: their time against the chunks they switched.
+  for (const side of ['manager', 'bare']) {
+    const longest = got[side].map((x) =>
+      x.passes
+        .map((ms, i) => [ms, x.swapsByFrame[i]])
+        .sort((a, b) => b[0] - a[0])
+        .slice(0, 3)
+        .map(([ms, n]) => `${ms.toFixed(2)} ms / ${n}`)
+        .join(', '),
+    );
+    console.log(`${side}: longest passes (ms / chunks switched), each run: ${longest.join('; ')}`);
+  }
   // SWEEP_FRAMES=file: every frame's work and interval of every run, for a closer look.
   if (process.env.SWEEP_FRAMES) writeFileSync(process.env.SWEEP_FRAMES, JSON.stringify(got));
 }
@@ -267,6 +281,22 @@ async function webkitMemoryFigure() {
 }
 
 // The warm-up's compile walk with the layer in the scene: the whole scene against one object per program.
+// A chunk rebuild's steps, the layer's against the stock build, µs a chunk at each level.
+async function splitFigure() {
+  const { page } = await openPage();
+  const rows = await page.evaluate((n) => window.terrainRebuildSplit(n), runs);
+  await page.close();
+  console.log(`\nA chunk rebuild step by step, µs a chunk, ${runs} rounds over a spread sample of chunks; min / median / max of the rounds`);
+  console.log('| level | triangles | step | layer | stock | ratio (medians) |');
+  console.log('|---|---|---|---|---|---|');
+  for (const row of rows) {
+    for (const step of [...Object.keys(row.rounds[0].layer), 'total']) {
+      const of = (side) => row.rounds.map((r) => (step === 'total' ? Object.values(r[side]).reduce((a, b) => a + b, 0) : r[side][step]));
+      console.log(`| ${row.level} | ${row.triangles.toFixed(0)} | ${step} | ${mmm(of('layer'))} | ${mmm(of('stock'))} | ${(median(of('layer')) / median(of('stock'))).toFixed(2)} |`);
+    }
+  }
+}
+
 async function compileFigure() {
   const { page } = await openPage();
   const { whole, one } = await page.evaluate((n) => window.terrainCompile(n), runs);
@@ -400,7 +430,7 @@ async function traceFigure() {
   }
 }
 
-await { trace: traceFigure, frames: framesFigure, sweep: sweepFigure, compile: compileFigure, memory: webkit ? webkitMemoryFigure : memoryFigure, profile: profileFigure }[what]();
+await { split: splitFigure, trace: traceFigure, frames: framesFigure, sweep: sweepFigure, compile: compileFigure, memory: webkit ? webkitMemoryFigure : memoryFigure, profile: profileFigure }[what]();
 await browser?.close();
 await browserServer?.close();
 server.close();

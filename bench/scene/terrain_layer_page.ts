@@ -14,6 +14,7 @@ import { pixelsPerMetre } from '../../web/scene/terrain/lodRule';
 import { positionsBox } from '../../web/scene/terrain/chunkGeometry';
 import { fogRange, grownFarPlane } from '../../web/scene/viewLook';
 import { nextFrame, quantile, tiledSeamount } from './seamountScene';
+import { rebuildSplit } from './terrain_rebuild_split';
 
 type Side = 'manager' | 'bare';
 type Look = 'terrain' | 'standIn';
@@ -596,6 +597,7 @@ declare global {
     terrainSweep: typeof sweep;
     terrainMemory: typeof memory;
     terrainCompile: typeof compileWalks;
+    terrainRebuildSplit: (rounds: number) => ReturnType<typeof rebuildSplit>;
     terrainHold: { holdPose: typeof holdPose; drawHeld: typeof drawHeld; releasePose: typeof releasePose };
   }
 }
@@ -603,6 +605,7 @@ window.terrainFrames = frames;
 window.terrainSweep = sweep;
 window.terrainMemory = memory;
 window.terrainCompile = compileWalks;
+window.terrainRebuildSplit = (rounds) => rebuildSplit(tiled().chunks, rounds);
 window.terrainHold = { holdPose, drawHeld, releasePose };
 
 // In the desktop web view the page runs one side by itself from its address and posts its

@@ -29,6 +29,10 @@ export class SpareLevels {
     return this.#spares.size;
   }
 
+  has(chunk: number, level: number): boolean {
+    return this.#spares.has(this.#key(chunk, level));
+  }
+
   /** The kept geometry of a chunk's level, handed back and forgotten here. */
   take(chunk: number, level: number): THREE.BufferGeometry | undefined {
     const key = this.#key(chunk, level);

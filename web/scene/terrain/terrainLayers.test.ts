@@ -1,5 +1,5 @@
 import * as THREE from 'three';
-import { describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, onTestFinished, vi } from 'vitest';
 import { createDepthScaleRuler, createSeaVolume } from '../sceneRenderers';
 import { formulaTerrain, bowlTerrain } from './testing/formulaTerrain';
 import { TerrainLayers } from './terrainLayers';
@@ -181,6 +181,88 @@ describe('level of detail', () => {
     layers.lastLodRun = 0;
     expect(layers.updateLod(3000, farCamera(200_000), 1000)).toBe(changing);
     expect(layers.pendingRebuilds).toBe(0);
+  });
+
+  describe('a routine pass under its budget', () => {
+    /** Layers on a clock that moves `step` ms at every chunk geometry built, and only then. */
+    function clocked(step: number, budget: number) {
+      let clock = 0;
+      const build = vi.spyOn(THREE.BufferGeometry.prototype, 'setIndex').mockImplementation(function (this: THREE.BufferGeometry, index) {
+        clock += step;
+        this.index = index as THREE.BufferAttribute;
+        return this;
+      });
+      onTestFinished(() => build.mockRestore());
+      const layers = new TerrainLayers({
+        scene: new THREE.Scene(),
+        createSea: createSeaVolume,
+        createRuler: createDepthScaleRuler,
+        requestWarmUp: vi.fn(),
+        now: () => clock,
+        rebuildBudgetMs: budget,
+      });
+      // Every level's cost timed once, by a pass with no budget on a layer of its own.
+      layers.add('warm', strip17);
+      layers.updateLod(1000, farCamera(100), 1000);
+      layers.remove('warm');
+      const layer = layers.add('big', strip17);
+      layers.updateLod(1000, farCamera(200_000), 1000);
+      /** One call: what it rebuilt and how long it ran by its own clock. */
+      const call = (now: number, camera: THREE.PerspectiveCamera) => {
+        const before = clock;
+        const rebuilt = layers.updateLod(now, camera, 1000);
+        return { rebuilt, ran: clock - before };
+      };
+      return { layers, layer, call };
+    }
+    const { layers: free } = layerSet();
+    free.add('big', strip17);
+    free.updateLod(1000, farCamera(100), 1000);
+    const near = free.layers.get('big')!.entries.map((e) => e.currentLod);
+
+    it.each([
+      // [case, ms a rebuild, budget, rebuilt by the choosing call]
+      ['quick rebuilds fill the budget', 1, 3, 3],
+      ['a rebuild that would overrun waits', 2, 3, 1],
+      ['one rebuild over the budget still lands', 4, 3, 1],
+    ])('%s, and every chosen level lands', (_, step, budget, first) => {
+      const { layer, call } = clocked(step, budget);
+      expect(call(2000, farCamera(100)).rebuilt).toBe(first);
+      for (let now = 2200; layer.entries.some((e, i) => e.currentLod !== near[i]); now += 200) {
+        // Every call chooses, as at a few frames a second: each still lands one, and more only within the budget.
+        const { rebuilt, ran } = call(now, farCamera(100));
+        expect(rebuilt).toBeGreaterThan(0);
+        if (rebuilt > 1) expect(ran).toBeLessThanOrEqual(budget);
+        expect(now).toBeLessThan(2200 + 200 * near.length);
+      }
+      expect(layer.entries.map((e) => e.currentLod)).toEqual(near);
+    });
+
+    it('lands the oldest choices first', () => {
+      const { layer, call, layers } = clocked(1, 1);
+      const order: number[] = [];
+      const drawn = layer.entries.map((e) => e.mesh.geometry);
+      const record = () =>
+        layer.entries.forEach((e, i) => {
+          if (e.mesh.geometry !== drawn[i]) order.push(i);
+          drawn[i] = e.mesh.geometry;
+        });
+      call(2000, farCamera(3000));
+      record();
+      const firstChoice = layers.pendingRebuilds + order.length;
+      expect(layers.pendingRebuilds).toBeGreaterThan(1);
+      // A nearer choice before the first has landed.
+      call(2200, farCamera(100));
+      record();
+      for (let now = 2201; layers.pendingRebuilds > 0; now++) {
+        call(now, farCamera(100));
+        record();
+      }
+      const early = order.slice(0, firstChoice);
+      expect(early).toEqual([...early].sort((a, b) => a - b));
+      expect(new Set(order).size).toBe(order.length);
+      expect(layer.entries.map((e) => e.currentLod)).toEqual(near);
+    });
   });
 
   it('runs at most every 150 ms and leaves hidden layers alone', () => {

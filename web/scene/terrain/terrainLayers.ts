@@ -11,6 +11,7 @@ import { buildRayTree, ChunkMesh, depthPrePass, freeGeometry } from './chunkMesh
 import { LevelPass } from './levelPass';
 import { pixelsPerMetre, startLevel } from './lodRule';
 import { ChunkRayIndex } from './rayIndex';
+import { RebuildCost } from './rebuildCost';
 import { SpareLevels } from './spareLevels';
 import { noTerrainHooks, type ChunkEntry, type SceneTerrainLayer, type TerrainLayerHooks } from './terrainLayer';
 
@@ -25,8 +26,11 @@ export const INITIAL_GRID: Readonly<GridStyle> = Object.freeze({
 });
 const PROBE_LIFT = 10;
 const TREE_SLICE_MS = 2;
-/** A level pass's share of rebuilds in the scene: a third of a 60 Hz frame, some twenty full-detail chunks. */
-export const LEVEL_REBUILD_BUDGET_MS = 6;
+/**
+ * A level pass's share of a frame for rebuilds: two or three full-detail chunks. A zoom switches a
+ * few hundred chunks over a few hundred frames, so the rest land within a few frames.
+ */
+export const LEVEL_REBUILD_BUDGET_MS = 1;
 /** Levels left lately are kept up to this share of the terrain's own bytes, and at most SPARE_MAX_BYTES. */
 const SPARE_SHARE = 0.1;
 const SPARE_MAX_BYTES = 16 * 1024 * 1024;
@@ -78,6 +82,7 @@ export class TerrainLayers {
   readonly #treeQueue = new Set<THREE.BufferGeometry>();
   readonly #levelPasses = new Map<string, LevelPlan>();
   #pendingRebuilds = 0;
+  readonly #rebuildCost = new RebuildCost();
   /** The chunks' sphere, kept until a layer comes or goes (undefined: to be taken again). */
   #sphere: THREE.Sphere | null | undefined = undefined;
   readonly #eye = new THREE.Vector3();
@@ -300,9 +305,11 @@ export class TerrainLayers {
 
   /**
    * Switches chunk levels by distance; the choice at most every 150 ms unless the last run was
-   * reset to 0. In a routine pass, rebuilds past the deps' budget wait for the next calls, the
-   * level drawn so far staying on screen, so a ring of chunks crossing a level together never
-   * lands in one frame; a pass forced by that reset rebuilds everything at once.
+   * reset to 0. In a routine pass, a rebuild that would take the pass past the deps' budget waits
+   * for the next calls, the level drawn so far staying on screen, so a ring of chunks crossing a
+   * level together never lands in one frame; the oldest choices land first, and every call lands
+   * at least one (at a few frames a second every call chooses). A pass forced by that reset
+   * rebuilds everything at once.
    */
   updateLod(now: number, camera: THREE.PerspectiveCamera, viewHeightPx: number): number {
     const forced = this.lastLodRun === 0;
@@ -312,19 +319,30 @@ export class TerrainLayers {
     const budget = forced ? Infinity : (this.#deps.rebuildBudgetMs ?? Infinity);
     if (choose) this.#chooseLevels(now, camera, viewHeightPx);
     let rebuilt = 0;
-    layers: for (const layer of this.layers.values()) {
+    // The clock is read once a rebuild, after it: that reading times the build and starts the next one.
+    let last = start;
+    for (const layer of this.layers.values()) {
       const planned = this.#levelPasses.get(layer.id);
       if (!layer.group.visible || !planned) continue;
-      const { pending, drawn } = planned;
+      const { pending, drawn, spares } = planned;
       const levels = planned.pass.levels;
       for (const i of pending) {
+        const level = levels[i];
+        if (level !== drawn[i]) {
+          const kept = spares.has(i, level);
+          const cost = kept ? 0 : this.#rebuildCost.predict(level, layer.entries[i].chunk.lods[level].triangleCount);
+          if (rebuilt > 0 && last - start + cost > budget) break;
+          this.#swapLevel(layer, planned, i, level);
+          rebuilt += 1;
+          const now = this.#deps.now();
+          if (!kept) this.#rebuildCost.observe(level, now - last);
+          last = now;
+        }
         pending.delete(i);
         this.#pendingRebuilds -= 1;
-        if (levels[i] === drawn[i]) continue;
-        this.#swapLevel(layer, planned, i, levels[i]);
-        rebuilt += 1;
-        if (this.#deps.now() - start >= budget) break layers;
+        if (last - start >= budget) break;
       }
+      if (last - start >= budget || pending.size > 0) break;
     }
     if (rebuilt > 0) this.#boxStale = true;
     return rebuilt;
