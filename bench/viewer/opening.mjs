@@ -298,7 +298,11 @@ try {
       document.addEventListener('dblclick', () => (window.__pressedAt = performance.now()), { capture: true, once: true });
       // When the viewer's scene canvas first shows, to split the opening into its steps.
       window.__canvasAt = null;
+      window.__viewerAt = null;
+      window.__fallbackShown = false;
       const seen = new MutationObserver(() => {
+        if (document.querySelector('.app-loading')) window.__fallbackShown = true;
+        if (window.__viewerAt === null && document.querySelector('.visionneuse')) window.__viewerAt = performance.now();
         if (!document.querySelector('.visionneuse .viewport-canvas canvas')) return;
         window.__canvasAt = performance.now();
         seen.disconnect();
@@ -326,8 +330,9 @@ try {
       // The viewer's code, fetched after the press in a fresh page.
       const chunks = performance.getEntriesByType('resource').filter((r) => r.startTime >= from && /\/assets\/.*\.js$/.test(r.name));
       const codeEnd = Math.max(from, ...chunks.map((r) => r.responseEnd));
-      const steps = { toScene: window.__canvasAt - from, code: codeEnd - from, sceneToWorker: run.posted - window.__canvasAt, afterWorker: at - run.done };
-      return { total: at - from, workerMs: run.done - run.posted, beside: run.beside, steps };
+      const steps = { toViewer: window.__viewerAt - from, fallback: window.__fallbackShown ? 1 : 0, toScene: window.__canvasAt - from, code: codeEnd - from, sceneToWorker: run.posted - window.__canvasAt, afterWorker: at - run.done };
+      const fetched = chunks.map((r) => `${r.name.replace(/^.*\//, '')} ${(r.startTime - from).toFixed(0)}–${(r.responseEnd - from).toFixed(0)}`);
+      return { total: at - from, workerMs: run.done - run.posted, beside: run.beside, steps, fetched };
     }, MARK);
   }
 
@@ -434,7 +439,9 @@ try {
   console.log(`import worker alone:                  ${fmt(stats(pick(parts, 'workerMs')))}`);
   console.log(`ratio of the medians: ${workerRatio.toFixed(2)} (goal at most 1.05)`);
   const step = (key) => fmt(stats(viewer.map((x) => x.steps[key])));
-  console.log(`the opening's steps: press to scene ${step('toScene')} (its code fetched by ${step('code')}), scene to worker posted ${step('sceneToWorker')}, worker done to first terrain frame ${step('afterWorker')}`);
+  console.log(`the viewer on screen after the press: ${step('toViewer')} ("Loading..." shown in ${viewer.filter((x) => x.steps.fallback).length} of ${viewer.length})`);
+  console.log(`the opening's steps: press to scene ${step('toScene')} (code fetched after the press, the import worker's own, by ${step('code')}), scene to worker posted ${step('sceneToWorker')}, worker done to first terrain frame ${step('afterWorker')}`);
+  if (process.env.FETCHED) for (const x of viewer) console.log(`fetched after the press: ${x.fetched.join(', ')}`);
   const besides = (xs, key) => fmt(stats(xs.map((x) => x.beside[key])));
   for (const [name, xs] of [['opening', viewer], ['parts', parts]])
     console.log(`beside the worker (${name}): animation frames ${besides(xs, 'frames')}, draw calls ${besides(xs, 'draws')}, long tasks ${besides(xs, 'longTaskMs')} ms`);

@@ -12,13 +12,32 @@ const HomeScreen = lazy(() => {
   return import('../home').then((home) => ({ default: home.HomeScreen }));
 });
 // One load shared by the idle prefetch and the first opening; a failed one is tried again.
-let viewerChunk: Promise<typeof import('../viewer')> | null = null;
+type ViewerModule = typeof import('../viewer');
+let viewerChunk: Promise<ViewerModule> | null = null;
+let viewerLoaded: ViewerModule | null = null;
 const loadViewer = () =>
-  (viewerChunk ??= import('../viewer').catch((error: unknown) => {
-    viewerChunk = null;
-    throw error;
-  }));
-const ProjectViewer = lazy(() => loadViewer().then((viewer) => ({ default: viewer.ProjectViewer })));
+  (viewerChunk ??= import('../viewer').then(
+    (viewer) => (viewerLoaded = viewer),
+    (error: unknown) => {
+      viewerChunk = null;
+      throw error;
+    },
+  ));
+function settledAtOnce<T>(value: T): PromiseLike<T> {
+  return {
+    then<A = T, B = never>(done?: ((v: T) => A | PromiseLike<A>) | null): PromiseLike<A | B> {
+      return Promise.resolve(done ? done(value) : (value as unknown as A));
+    },
+  };
+}
+type ViewerExport = { default: ViewerModule['ProjectViewer'] };
+const ProjectViewer = lazy((): PromiseLike<ViewerExport> => {
+  // A promise settles a tick later even when the code is at hand, and React shows "Loading..."
+  // and renders twice meanwhile; a thenable that answers at once lets the press mount the viewer.
+  const loaded = viewerLoaded;
+  if (loaded) return settledAtOnce({ default: loaded.ProjectViewer });
+  return loadViewer().then((viewer) => ({ default: viewer.ProjectViewer }));
+});
 
 const loadingScreen = <div className="app-loading">Loading...</div>;
 
