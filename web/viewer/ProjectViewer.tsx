@@ -156,15 +156,12 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
       setSteps((list) => appendProgressStep(list, progressStepKey(name, phase), `${name} — ${phase}`, Date.now())),
     [],
   );
-  // The terrains' rebuild starts with the viewer; the scene comes once a worker is at it.
+  // The terrains' rebuild starts with the viewer; the scene comes once its workers are through.
   const ahead = useRef<TerrainLoadAhead | null>(null);
   const [sceneMayStart, setSceneMayStart] = useState(false);
   useLayoutEffect(() => {
     ahead.current ??= startTerrainLoadAhead(loadProjectTerrains, projectId, onProgress);
-    void ahead.current.running.then(() => {
-      nextScreenStarted();
-      setSceneMayStart(true);
-    });
+    void ahead.current.over.then(() => setSceneMayStart(true));
   }, [projectId, onProgress]);
 
   // The opening: lighting, then the scene for everyone, then the terrains one by one.
@@ -191,12 +188,15 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
           // The veil goes with the first frame of the terrains; the thumbnail is saved behind it.
           setTerrainsShown(true);
           setLoading(false);
+          // What the home screen left (its context's loss waits on the GPU process) waits no frame.
+          nextScreenStarted();
         },
       })
         .catch((error: unknown) => {
           if (sceneRef.current === manager) setOpeningError(messageOf(error));
         })
         .finally(() => {
+          nextScreenStarted();
           if (sceneRef.current === manager) setLoading(false);
         });
     },
