@@ -1,4 +1,5 @@
 import { lazy, Suspense, useCallback, useEffect, useState } from 'react';
+import type { ProjectViewerProps } from '../viewer';
 import { getDatabase, isMonitoringDemo, type ProjectRow } from '../data';
 import { useLeaveGuard } from './leaveGuard/useLeaveGuard';
 import { TitleBar } from './titleBar/TitleBar';
@@ -23,21 +24,13 @@ const loadViewer = () =>
       throw error;
     },
   ));
-function settledAtOnce<T>(value: T): PromiseLike<T> {
-  return {
-    then<A = T, B = never>(done?: ((v: T) => A | PromiseLike<A>) | null): PromiseLike<A | B> {
-      return Promise.resolve(done ? done(value) : (value as unknown as A));
-    },
-  };
+const LazyProjectViewer = lazy(() => loadViewer().then((viewer) => ({ default: viewer.ProjectViewer })));
+// Chosen once per opening. Code already at hand mounts at once: React.lazy would still wait a
+// tick for its promise, showing "Loading..." and rendering twice before the viewer's first work.
+function ProjectViewer(props: ProjectViewerProps) {
+  const [Viewer] = useState(() => viewerLoaded?.ProjectViewer ?? LazyProjectViewer);
+  return <Viewer {...props} />;
 }
-type ViewerExport = { default: ViewerModule['ProjectViewer'] };
-const ProjectViewer = lazy((): PromiseLike<ViewerExport> => {
-  // A promise settles a tick later even when the code is at hand, and React shows "Loading..."
-  // and renders twice meanwhile; a thenable that answers at once lets the press mount the viewer.
-  const loaded = viewerLoaded;
-  if (loaded) return settledAtOnce({ default: loaded.ProjectViewer });
-  return loadViewer().then((viewer) => ({ default: viewer.ProjectViewer }));
-});
 
 const loadingScreen = <div className="app-loading">Loading...</div>;
 
