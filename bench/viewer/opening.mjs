@@ -440,7 +440,7 @@ try {
   console.log(`ratio of the medians: ${workerRatio.toFixed(2)} (goal at most 1.05)`);
   const step = (key) => fmt(stats(viewer.map((x) => x.steps[key])));
   console.log(`the viewer on screen after the press: ${step('toViewer')} ("Loading..." shown in ${viewer.filter((x) => x.steps.fallback).length} of ${viewer.length})`);
-  console.log(`the opening's steps: press to scene ${step('toScene')} (code fetched after the press, the import worker's own, by ${step('code')}), scene to worker posted ${step('sceneToWorker')}, worker done to first terrain frame ${step('afterWorker')}`);
+  console.log(`the opening's steps: press to scene ${step('toScene')} (code fetched after the press by ${step('code')}), scene to worker posted ${step('sceneToWorker')}, worker done to first terrain frame ${step('afterWorker')}`);
   if (process.env.FETCHED) for (const x of viewer) console.log(`fetched after the press: ${x.fetched.join(', ')}`);
   const besides = (xs, key) => fmt(stats(xs.map((x) => x.beside[key])));
   for (const [name, xs] of [['opening', viewer], ['parts', parts]])
