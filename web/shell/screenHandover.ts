@@ -1,4 +1,4 @@
-// What a closing screen leaves for the next one to run once that one has shown itself.
+// What a closing screen leaves for the next one to run once that one is ready for it.
 // Losing a drawing context waits for the GPU process to finish what it was given; at the press
 // that wait delays the next screen, and while its workers run it holds their messages.
 const LATEST_MS = 10_000;
@@ -14,7 +14,7 @@ export function leaveForNextScreen(work: () => void): void {
   left.set(run, setTimeout(run, LATEST_MS));
 }
 
-/** The next screen is on screen: what the last one left runs now. */
+/** The next screen is ready: what the last one left runs now. */
 export function nextScreenStarted(): void {
   for (const [run, timer] of [...left]) {
     clearTimeout(timer);

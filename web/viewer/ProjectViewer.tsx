@@ -161,7 +161,12 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
   const [sceneMayStart, setSceneMayStart] = useState(false);
   useLayoutEffect(() => {
     ahead.current ??= startTerrainLoadAhead(loadProjectTerrains, projectId, onProgress);
-    void ahead.current.over.then(() => setSceneMayStart(true));
+    void ahead.current.over.then(() => {
+      // What the home screen left (its context's loss waits on the GPU process) would have held
+      // the workers' messages; it runs before the scene asks for its own context.
+      nextScreenStarted();
+      setSceneMayStart(true);
+    });
   }, [projectId, onProgress]);
 
   // The opening: lighting, then the scene for everyone, then the terrains one by one.
@@ -188,15 +193,12 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
           // The veil goes with the first frame of the terrains; the thumbnail is saved behind it.
           setTerrainsShown(true);
           setLoading(false);
-          // What the home screen left (its context's loss waits on the GPU process) waits no frame.
-          nextScreenStarted();
         },
       })
         .catch((error: unknown) => {
           if (sceneRef.current === manager) setOpeningError(messageOf(error));
         })
         .finally(() => {
-          nextScreenStarted();
           if (sceneRef.current === manager) setLoading(false);
         });
     },
