@@ -184,7 +184,7 @@ function probe() {
       const link = proto.linkProgram;
       proto.linkProgram = function (program) {
         const shaders = this.getAttachedShaders(program) ?? [];
-        const defines = shaders.map((shader) => (this.getShaderSource(shader) ?? '').match(/^#define \w+/gm)?.map((d) => d.slice(8)).join(' ') ?? '');
+        const defines = shaders.map((shader) => (this.getShaderSource(shader) ?? '').match(/^#define \w+(?: \d+)?$/gm)?.map((d) => d.slice(8).replace(' ', '=')).join(' ') ?? '');
         pending.set(program, { at: performance.now(), defines: defines.join(' | ') });
         return link.call(this, program);
       };
