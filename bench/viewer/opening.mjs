@@ -109,6 +109,15 @@ function probe() {
     window.__beside.frames += 1;
     run(time);
   });
+  // How long each new WebGL context kept the page waiting (the GPU process may be busy still).
+  window.__contextWaits = [];
+  const getContext = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+    const at = performance.now();
+    const value = getContext.call(this, kind, ...rest);
+    if (/webgl/.test(kind)) window.__contextWaits.push({ at, ms: performance.now() - at });
+    return value;
+  };
   // Per context, and forgotten when its context is lost: a lost context's objects hold no GPU
   // memory, and holding them here would keep the dropped contexts and their canvases alive.
   const contexts = new Map();
@@ -168,6 +177,28 @@ function probe() {
       if (typeof width === 'number' && typeof height === 'number') live.textures.set(texture, width * height * 4);
     };
     wrap('texImage2D', sized);
+    // LINKS=1: each program linked, when, how long the page waited for it, and its defines.
+    if (window.__countLinks) {
+      window.__links = [];
+      const pending = new WeakMap();
+      const link = proto.linkProgram;
+      proto.linkProgram = function (program) {
+        const shaders = this.getAttachedShaders(program) ?? [];
+        const defines = shaders.map((shader) => (this.getShaderSource(shader) ?? '').match(/^#define \w+(?: \d+)?$/gm)?.map((d) => d.slice(8).replace(' ', '=')).join(' ') ?? '');
+        pending.set(program, { at: performance.now(), defines: defines.join(' | ') });
+        return link.call(this, program);
+      };
+      const parameter = proto.getProgramParameter;
+      proto.getProgramParameter = function (program, name) {
+        const value = parameter.call(this, program, name);
+        const entry = pending.get(program);
+        if (entry) {
+          pending.delete(program);
+          window.__links.push({ ...entry, ms: performance.now() - entry.at });
+        }
+        return value;
+      };
+    }
     for (const name of ['drawArrays', 'drawElements', 'drawArraysInstanced', 'drawElementsInstanced'])
       if (proto[name]) wrap(name, () => { window.__beside.draws += 1; });
     if (proto.texStorage2D) wrap('texStorage2D', function ([, , , width, height]) {
@@ -201,6 +232,7 @@ const browser = await chromium.launch({
 });
 try {
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  if (process.env.LINKS) await context.addInitScript(() => (window.__countLinks = true));
   await context.addInitScript(probe);
   if (grid) await context.route('**/__bench__/grid.tif', (route) => route.fulfill({ status: 200, contentType: 'image/tiff', body: grid }));
   // Routing never sees the tile workers an import worker starts: each import worker gets their
@@ -296,9 +328,15 @@ try {
     await page.evaluate(() => {
       window.__pressedAt = null;
       document.addEventListener('dblclick', () => (window.__pressedAt = performance.now()), { capture: true, once: true });
+      window.__clickedAt = null;
+      document.addEventListener('click', () => (window.__clickedAt = performance.now()), { capture: true, once: true });
       // When the viewer's scene canvas first shows, to split the opening into its steps.
       window.__canvasAt = null;
+      window.__viewerAt = null;
+      window.__fallbackShown = false;
       const seen = new MutationObserver(() => {
+        if (document.querySelector('.app-loading')) window.__fallbackShown = true;
+        if (window.__viewerAt === null && document.querySelector('.visionneuse')) window.__viewerAt = performance.now();
         if (!document.querySelector('.visionneuse .viewport-canvas canvas')) return;
         window.__canvasAt = performance.now();
         seen.disconnect();
@@ -312,8 +350,14 @@ try {
       await profiler.send('Profiler.setSamplingInterval', { interval: 200 });
       await profiler.send('Profiler.start');
     }
+    const linkedBefore = 0;
     await page.locator('.home-carte-corps').first().dblclick();
     await firstTerrainFrame();
+    if (process.env.LINKS) {
+      const links = await page.evaluate(([from]) => window.__links.slice(from).map((l) => ({ ...l, at: l.at - window.__pressedAt })), [linkedBefore]);
+      console.log(`programs linked in the page up to the first terrain frame (${links.length}):`);
+      for (const l of links) console.log(`  ${l.at.toFixed(0)} ms after the press, ${l.ms.toFixed(0)} ms: ${(process.env.LINKS === 'all' ? l.defines : l.defines.slice(0, 300))}`);
+    }
     if (profiler) {
       const { profile } = await profiler.send('Profiler.stop');
       writeFileSync(join(PROFILE, `opening-${Date.now()}.cpuprofile`), JSON.stringify(profile));
@@ -326,8 +370,11 @@ try {
       // The viewer's code, fetched after the press in a fresh page.
       const chunks = performance.getEntriesByType('resource').filter((r) => r.startTime >= from && /\/assets\/.*\.js$/.test(r.name));
       const codeEnd = Math.max(from, ...chunks.map((r) => r.responseEnd));
-      const steps = { toScene: window.__canvasAt - from, code: codeEnd - from, sceneToWorker: run.posted - window.__canvasAt, afterWorker: at - run.done };
-      return { total: at - from, workerMs: run.done - run.posted, beside: run.beside, steps };
+      const steps = { toViewer: window.__viewerAt - from, fallback: window.__fallbackShown ? 1 : 0, toScene: window.__canvasAt - from, code: codeEnd - from, sceneToWorker: run.posted - window.__canvasAt, afterWorker: at - run.done,
+        getContext: window.__contextWaits.filter((w) => w.at >= from).reduce((a, w) => a + w.ms, 0),
+        clickToScene: window.__beside.longTaskMs(window.__clickedAt, window.__canvasAt) };
+      const fetched = chunks.map((r) => `${r.name.replace(/^.*\//, '')} ${(r.startTime - from).toFixed(0)}–${(r.responseEnd - from).toFixed(0)}`);
+      return { total: at - from, workerMs: run.done - run.posted, beside: run.beside, steps, fetched };
     }, MARK);
   }
 
@@ -434,7 +481,10 @@ try {
   console.log(`import worker alone:                  ${fmt(stats(pick(parts, 'workerMs')))}`);
   console.log(`ratio of the medians: ${workerRatio.toFixed(2)} (goal at most 1.05)`);
   const step = (key) => fmt(stats(viewer.map((x) => x.steps[key])));
-  console.log(`the opening's steps: press to scene ${step('toScene')} (its code fetched by ${step('code')}), scene to worker posted ${step('sceneToWorker')}, worker done to first terrain frame ${step('afterWorker')}`);
+  console.log(`the viewer on screen after the press: ${step('toViewer')} ("Loading..." shown in ${viewer.filter((x) => x.steps.fallback).length} of ${viewer.length})`);
+  console.log(`the opening's steps: press to scene ${step('toScene')} (code fetched after the press by ${step('code')}), scene to worker posted ${step('sceneToWorker')}, worker done to first terrain frame ${step('afterWorker')}`);
+  console.log(`WebGL getContext after the press: ${step('getContext')}; long tasks from the selecting click to the scene: ${step('clickToScene')}`);
+  if (process.env.FETCHED) for (const x of viewer) console.log(`fetched after the press: ${x.fetched.join(', ')}`);
   const besides = (xs, key) => fmt(stats(xs.map((x) => x.beside[key])));
   for (const [name, xs] of [['opening', viewer], ['parts', parts]])
     console.log(`beside the worker (${name}): animation frames ${besides(xs, 'frames')}, draw calls ${besides(xs, 'draws')}, long tasks ${besides(xs, 'longTaskMs')} ms`);

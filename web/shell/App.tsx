@@ -1,4 +1,5 @@
 import { lazy, Suspense, useCallback, useEffect, useState } from 'react';
+import type { ProjectViewerProps } from '../viewer';
 import { getDatabase, isMonitoringDemo, type ProjectRow } from '../data';
 import { useLeaveGuard } from './leaveGuard/useLeaveGuard';
 import { TitleBar } from './titleBar/TitleBar';
@@ -12,13 +13,24 @@ const HomeScreen = lazy(() => {
   return import('../home').then((home) => ({ default: home.HomeScreen }));
 });
 // One load shared by the idle prefetch and the first opening; a failed one is tried again.
-let viewerChunk: Promise<typeof import('../viewer')> | null = null;
+type ViewerModule = typeof import('../viewer');
+let viewerChunk: Promise<ViewerModule> | null = null;
+let viewerLoaded: ViewerModule | null = null;
 const loadViewer = () =>
-  (viewerChunk ??= import('../viewer').catch((error: unknown) => {
-    viewerChunk = null;
-    throw error;
-  }));
-const ProjectViewer = lazy(() => loadViewer().then((viewer) => ({ default: viewer.ProjectViewer })));
+  (viewerChunk ??= import('../viewer').then(
+    (viewer) => (viewerLoaded = viewer),
+    (error: unknown) => {
+      viewerChunk = null;
+      throw error;
+    },
+  ));
+const LazyProjectViewer = lazy(() => loadViewer().then((viewer) => ({ default: viewer.ProjectViewer })));
+// Chosen once per opening. Code already at hand mounts at once: React.lazy would still wait a
+// tick for its promise, showing "Loading..." and rendering twice before the viewer's first work.
+function ProjectViewer(props: ProjectViewerProps) {
+  const [Viewer] = useState(() => viewerLoaded?.ProjectViewer ?? LazyProjectViewer);
+  return <Viewer {...props} />;
+}
 
 const loadingScreen = <div className="app-loading">Loading...</div>;
 

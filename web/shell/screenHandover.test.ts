@@ -11,16 +11,16 @@ describe('work a closing screen leaves for the next one', () => {
     expect(work).not.toHaveBeenCalled();
     nextScreenStarted();
     expect(work).toHaveBeenCalledTimes(1);
-    vi.advanceTimersByTime(10_000);
+    vi.advanceTimersByTime(20_000);
     nextScreenStarted();
     expect(work).toHaveBeenCalledTimes(1);
   });
 
-  it('runs after three seconds when no screen says it started', () => {
+  it('runs after ten seconds when no screen says it started', () => {
     vi.useFakeTimers();
     const work = vi.fn();
     leaveForNextScreen(work);
-    vi.advanceTimersByTime(2999);
+    vi.advanceTimersByTime(9999);
     expect(work).not.toHaveBeenCalled();
     vi.advanceTimersByTime(1);
     expect(work).toHaveBeenCalledTimes(1);

@@ -1,7 +1,7 @@
-// What a closing screen leaves for the next one to run once that one has its own work going.
-// Losing a drawing context waits for the GPU process to finish what it was given; the next
-// screen's workers can run meanwhile, so the wait costs less there than at the press.
-const LATEST_MS = 3000;
+// What a closing screen leaves for the next one to run once that one is ready for it.
+// Losing a drawing context waits for the GPU process to finish what it was given; at the press
+// that wait delays the next screen, and while its workers run it holds their messages.
+const LATEST_MS = 10_000;
 
 const left = new Map<() => void, ReturnType<typeof setTimeout>>();
 
@@ -14,7 +14,7 @@ export function leaveForNextScreen(work: () => void): void {
   left.set(run, setTimeout(run, LATEST_MS));
 }
 
-/** The next screen's own work is under way: what the last one left runs now. */
+/** The next screen is ready: what the last one left runs now. */
 export function nextScreenStarted(): void {
   for (const [run, timer] of [...left]) {
     clearTimeout(timer);

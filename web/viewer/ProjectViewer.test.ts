@@ -2,7 +2,7 @@ import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-libra
 import { createElement, useEffect } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { ProjectRow, TerrainRowAnswer } from '../data';
-import { setTheme } from '../shell';
+import { leaveForNextScreen, setTheme } from '../shell';
 import { measurementValueText, type ImportResult, type Measurement } from '../terrain';
 import { ProjectViewer, type ProjectViewerProps } from './ProjectViewer';
 import { datasetRow, loadedTerrain, recordingScene } from './testScene';
@@ -136,24 +136,29 @@ describe('opening a project in the viewer', () => {
     act(() => setTheme('dark'));
   });
 
-  it('rebuilds the terrains once, starting before the scene, which comes when a worker is at it', async () => {
+  it('rebuilds the terrains once, starting before the scene, which comes once the workers are through', async () => {
     let progress: (name: string, phase: string) => void = () => {};
     let finish: (answers: TerrainRowAnswer<ImportResult>[]) => void = () => {};
     vi.mocked(data.loadProjectTerrains).mockImplementationOnce((_id, onProgress) => {
       progress = onProgress!;
       return new Promise((resolve) => (finish = resolve));
     });
+    // What the home screen left behind (its context's loss) must not wait on a worker's messages.
+    const leftByHome = vi.fn();
+    leaveForNextScreen(leftByHome);
     const viewer = mount();
     await act(async () => {});
     expect(data.loadProjectTerrains).toHaveBeenCalledTimes(1);
     expect(recorded.calls).toEqual([]);
     await act(async () => progress('a.xyz', 'Reading the file'));
-    expect(recorded.calls.length).toBeGreaterThan(0);
-    expect(called('addLayer')).toEqual([]);
+    expect(screen.getByRole('status').textContent).toContain('Reading the file');
+    expect(recorded.calls).toEqual([]);
+    expect(leftByHome).not.toHaveBeenCalled();
     await act(async () => finish([{ row: datasetRow('a'), result: loadedTerrain() }]));
     await waitFor(() => expect(viewer.onTerrainPret).toHaveBeenCalledWith(true));
     expect(called('addLayer').map(([id]) => id)).toEqual(['a']);
     expect(data.loadProjectTerrains).toHaveBeenCalledTimes(1);
+    expect(leftByHome).toHaveBeenCalledTimes(1);
   });
 
   it('draws the measurements only once the terrains are on screen', async () => {

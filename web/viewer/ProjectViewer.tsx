@@ -156,12 +156,14 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
       setSteps((list) => appendProgressStep(list, progressStepKey(name, phase), `${name} — ${phase}`, Date.now())),
     [],
   );
-  // The terrains' rebuild starts with the viewer; the scene comes once a worker is at it.
+  // The terrains' rebuild starts with the viewer; the scene comes once its workers are through.
   const ahead = useRef<TerrainLoadAhead | null>(null);
   const [sceneMayStart, setSceneMayStart] = useState(false);
   useLayoutEffect(() => {
     ahead.current ??= startTerrainLoadAhead(loadProjectTerrains, projectId, onProgress);
-    void ahead.current.running.then(() => {
+    void ahead.current.over.then(() => {
+      // What the home screen left (its context's loss waits on the GPU process) would have held
+      // the workers' messages; it runs before the scene asks for its own context.
       nextScreenStarted();
       setSceneMayStart(true);
     });

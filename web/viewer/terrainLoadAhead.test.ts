@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import type { TerrainRowAnswer } from '../data';
+import type { DatasetRow, TerrainRowAnswer } from '../data';
 import type { ImportResult } from '../terrain';
 import { startTerrainLoadAhead, type LoadTerrains } from './terrainLoadAhead';
 
@@ -26,17 +26,19 @@ function controlledLoad() {
 
 describe('loading the terrains ahead of the scene', () => {
   it.each([
-    ['a worker reports its first phase', (c: ReturnType<typeof controlledLoad>) => c.progress('a.xyz', 'Reading the file')],
+    ['the load ends with its terrains', (c: ReturnType<typeof controlledLoad>) => c.finish([{ row: {} as DatasetRow, error: 'truncated' }])],
     ['the load ends with no terrain', (c: ReturnType<typeof controlledLoad>) => c.finish([])],
     ['the load fails', (c: ReturnType<typeof controlledLoad>) => c.fail(new Error('no such project'))],
-  ])('lets the scene start once %s', async (_case, step) => {
+  ])('lets the scene start once %s, not while a worker runs', async (_case, step) => {
     const c = controlledLoad();
     const onProgress = vi.fn();
     const ahead = startTerrainLoadAhead(c.load, 'p1', onProgress);
     expect(c.load).toHaveBeenCalledWith('p1', expect.any(Function));
-    expect(await settled(ahead.running)).toBe(false);
+    expect(await settled(ahead.over)).toBe(false);
+    c.progress('a.xyz', 'Reading the file');
+    expect(await settled(ahead.over)).toBe(false);
     step(c);
-    expect(await settled(ahead.running)).toBe(true);
+    expect(await settled(ahead.over)).toBe(true);
   });
 
   it('passes progress on and hands its answers to the first scene only, failure included', async () => {

@@ -9,33 +9,32 @@ export type LoadTerrains = (
 export interface TerrainLoadAhead {
   /** The load started ahead, for the first scene only; a later scene loads afresh. */
   take(): Promise<TerrainRowAnswer<ImportResult>[]> | null;
-  /** Resolves once a worker rebuilds a terrain or the load is over, whichever comes first. */
-  running: Promise<void>;
+  /** Resolves once the load is over, whether it succeeded or not. */
+  over: Promise<void>;
 }
 
 /**
- * Starts rebuilding the terrains before the scene exists. Getting a drawing context can hold the
- * page for a while; made once the worker tiles, that wait overlaps the tiling instead of preceding it.
+ * Starts rebuilding the terrains before the scene exists. Getting a drawing context holds the
+ * page until the GPU process is free; made while the workers tile, that wait held their messages
+ * and their "done" too, so the scene is made once they are through.
  */
 export function startTerrainLoadAhead(
   load: LoadTerrains,
   projectId: string,
   onProgress: (name: string, phase: string) => void,
 ): TerrainLoadAhead {
-  let markRunning!: () => void;
-  const running = new Promise<void>((resolve) => (markRunning = resolve));
-  let answers: Promise<TerrainRowAnswer<ImportResult>[]> | null = load(projectId, (name, phase) => {
-    markRunning();
-    onProgress(name, phase);
-  });
+  let answers: Promise<TerrainRowAnswer<ImportResult>[]> | null = load(projectId, onProgress);
   // Whoever takes it sees a failure; until then it must not count as unhandled.
-  answers.then(markRunning, markRunning);
+  const over = answers.then(
+    () => undefined,
+    () => undefined,
+  );
   return {
     take() {
       const taken = answers;
       answers = null;
       return taken;
     },
-    running,
+    over,
   };
 }
