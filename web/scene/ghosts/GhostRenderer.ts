@@ -1,9 +1,9 @@
 import * as THREE from 'three';
-import { LineMaterial } from 'three/examples/jsm/lines/LineMaterial.js';
 import { orientationQuaternion } from '../geodesy';
 import { cloneForGhost } from './ghostClone';
 import { ghostBodyMaterial, ghostDepthMaterial, retintGhostBody } from './ghostMaterials';
 import type { GhostHull, GhostParts } from './ghostParts';
+import { GhostTrackBatch } from './ghostTrackBatch';
 import { GhostTrackLine } from './ghostTrackLine';
 import { GHOST_TRAIL_POINTS, GhostTrail, type GhostSample, type TrackPoint } from './GhostTrail';
 
@@ -27,7 +27,6 @@ interface Ghost {
   type: string;
   couleur: string;
   trail: GhostTrail;
-  lineMaterial: LineMaterial;
   track: GhostTrackLine;
   rebuild: boolean;
   lastRebuild: number;
@@ -47,6 +46,8 @@ export class GhostRenderer {
   readonly group = new THREE.Group();
   readonly #parts: GhostParts;
   readonly #ghosts = new Map<string, Ghost>();
+  /** Every ghost's track in as few lines as their uniforms allow: one draw call each. */
+  readonly #tracks: GhostTrackBatch[] = [];
   #depth: THREE.MeshBasicMaterial | null = null;
   #light = false;
   #resolution = new THREE.Vector2(1, 1);
@@ -70,7 +71,7 @@ export class GhostRenderer {
     if (ghost) {
       ghost.couleur = couleur;
       retintGhostBody(ghost.body, couleur, this.#light);
-      ghost.lineMaterial.color.set(couleur);
+      ghost.track.setColour(couleur);
       return;
     }
     this.#ghosts.set(id, this.#create(type, couleur));
@@ -111,7 +112,7 @@ export class GhostRenderer {
     if (!ghost) return;
     if (!sample) {
       ghost.hull.setVisible(false);
-      ghost.track.line.visible = false;
+      ghost.track.visible = false;
       return;
     }
     const before = ghost.trail.nombreDePoints();
@@ -123,7 +124,7 @@ export class GhostRenderer {
       ghost.lastRebuild = now;
       this.#rebuild(ghost);
     }
-    ghost.track.line.visible = ghost.points > 0;
+    ghost.track.visible = ghost.points > 0;
     const root = ghost.hull.root;
     root.position.set(sample.x, sample.y * exaggeration, sample.z);
     root.quaternion.copy(orientationQuaternion(sample.cap, sample.tangage, sample.roulis));
@@ -146,7 +147,7 @@ export class GhostRenderer {
       }
       previous = current;
     }
-    if (world > 0 && screen > 0) ghost.lineMaterial.dashScale = screen / world;
+    if (world > 0 && screen > 0) ghost.track.dashScale = screen / world;
   }
 
   viderTrainee(id: string): void {
@@ -175,8 +176,8 @@ export class GhostRenderer {
     if (!ghost) return null;
     return {
       segments: ghost.points,
-      dashScale: ghost.lineMaterial.dashScale,
-      visible: ghost.track.line.visible,
+      dashScale: ghost.track.dashScale,
+      visible: ghost.track.visible,
       lectureDefaut: ghost.lectureDefaut,
     };
   }
@@ -190,8 +191,7 @@ export class GhostRenderer {
     if (!ghost) return;
     this.#ghosts.delete(id);
     ghost.gone = true;
-    ghost.track.dispose();
-    ghost.lineMaterial.dispose();
+    this.#releaseTrack(ghost.track);
     ghost.body.dispose();
     ghost.hull.root.removeFromParent();
     ghost.hull.dispose();
@@ -211,10 +211,7 @@ export class GhostRenderer {
   setResolution(width: number, height: number, ratio: number): void {
     this.#resolution.set(Math.max(1, width), Math.max(1, height));
     this.#ratio = ratio > 0 ? ratio : 1;
-    for (const ghost of this.#ghosts.values()) {
-      ghost.lineMaterial.resolution.copy(this.#resolution);
-      ghost.lineMaterial.linewidth = 2 * this.#ratio;
-    }
+    for (const batch of this.#tracks) batch.setResolution(this.#resolution.x, this.#resolution.y, 2 * this.#ratio);
   }
 
   setFondClair(light: boolean): void {
@@ -228,22 +225,8 @@ export class GhostRenderer {
   }
 
   #create(type: string, couleur: string): Ghost {
-    const lineMaterial = new LineMaterial({
-      color: couleur,
-      linewidth: 2 * this.#ratio,
-      worldUnits: false,
-      dashed: true,
-      dashSize: GHOST_DASH_PX,
-      gapSize: GHOST_GAP_PX,
-      dashScale: 1,
-      transparent: true,
-      opacity: GHOST_LINE_OPACITY,
-      depthWrite: false,
-    });
-    lineMaterial.resolution.copy(this.#resolution);
-    const track = new GhostTrackLine(lineMaterial, GHOST_TRAIL_POINTS);
-    track.line.visible = false;
-    this.group.add(track.line);
+    const track = this.#newTrack();
+    track.setColour(couleur);
     const hull = this.#parts.createHull(type);
     hull.setDisplaySize(this.#parts.displaySize(type));
     hull.setVisible(false);
@@ -252,7 +235,6 @@ export class GhostRenderer {
       type,
       couleur,
       trail: new GhostTrail(this.#parts.createTrail(GHOST_TRAIL_POINTS)),
-      lineMaterial,
       track,
       rebuild: true,
       lastRebuild: -Infinity,
@@ -267,6 +249,26 @@ export class GhostRenderer {
       points: 0,
       gone: false,
     };
+  }
+
+  #newTrack(): GhostTrackLine {
+    let batch = this.#tracks.find((b) => !b.full);
+    if (!batch) {
+      batch = new GhostTrackBatch(GHOST_TRAIL_POINTS, { linewidth: 2 * this.#ratio, dashSize: GHOST_DASH_PX, gapSize: GHOST_GAP_PX, opacity: GHOST_LINE_OPACITY });
+      batch.setResolution(this.#resolution.x, this.#resolution.y, 2 * this.#ratio);
+      this.#tracks.push(batch);
+      this.group.add(batch.line);
+    }
+    return new GhostTrackLine(batch);
+  }
+
+  /** A line left without tracks goes, and its program with it. */
+  #releaseTrack(track: GhostTrackLine): void {
+    const batch = this.#tracks.find((b) => b.line === track.line);
+    track.dispose();
+    if (!batch || batch.size > 0) return;
+    batch.dispose();
+    this.#tracks.splice(this.#tracks.indexOf(batch), 1);
   }
 
   #attach(ghost: Ghost, key: string): void {
@@ -287,7 +289,7 @@ export class GhostRenderer {
     const k = Number.isFinite(ghost.exaggeration) ? ghost.exaggeration : 1;
     const runs = ghost.trail.lesTroncons();
     ghost.points = ghost.track.write(runs, k);
-    if (ghost.points === 0) ghost.track.line.visible = false;
+    if (ghost.points === 0) ghost.track.visible = false;
     ghost.probes = probesOf(runs, k, ghost.probes);
   }
 }
