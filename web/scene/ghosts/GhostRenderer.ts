@@ -1,7 +1,8 @@
 import * as THREE from 'three';
 import { orientationQuaternion } from '../geodesy';
 import { cloneForGhost } from './ghostClone';
-import { ghostBodyMaterial, ghostDepthMaterial, retintGhostBody } from './ghostMaterials';
+import { canInstanceGhost, GhostInstances } from './ghostInstances';
+import { ghostBodyMaterial, ghostDepthMaterial, ghostTints, retintGhostBody } from './ghostMaterials';
 import type { GhostHull, GhostParts } from './ghostParts';
 import { GhostTrackBatch } from './ghostTrackBatch';
 import { GhostTrackLine } from './ghostTrackLine';
@@ -33,7 +34,10 @@ interface Ghost {
   exaggeration: number;
   probes: THREE.Vector3[];
   hull: GhostHull;
-  body: THREE.ShaderMaterial;
+  /** Its own body material, when its model cannot be instanced. */
+  body: THREE.ShaderMaterial | null;
+  /** Its place among the instances of its model, when it can. */
+  anchor: THREE.Object3D | null;
   cleModele: string | null;
   cleVoulue: string | null;
   cleDefaut: string | null;
@@ -42,8 +46,24 @@ interface Ghost {
   gone: boolean;
 }
 
+/** The ghosts' group: once the world matrices are updated, the instanced hulls follow their anchors. */
+class GhostGroup extends THREE.Group {
+  constructor(readonly afterUpdate: () => void) {
+    super();
+  }
+
+  override updateMatrixWorld(force?: boolean): void {
+    super.updateMatrixWorld(force);
+    this.afterUpdate();
+  }
+}
+
 export class GhostRenderer {
-  readonly group = new THREE.Group();
+  readonly group: THREE.Group = new GhostGroup(() => {
+    for (const instances of this.#instances.values()) instances.sync();
+  });
+  /** The hulls of every ghost wearing one model, by model key. */
+  readonly #instances = new Map<string, GhostInstances>();
   readonly #parts: GhostParts;
   readonly #ghosts = new Map<string, Ghost>();
   /** Every ghost's track in as few lines as their uniforms allow: one draw call each. */
@@ -70,7 +90,7 @@ export class GhostRenderer {
     const ghost = this.#ghosts.get(id);
     if (ghost) {
       ghost.couleur = couleur;
-      retintGhostBody(ghost.body, couleur, this.#light);
+      this.#tint(ghost);
       ghost.track.setColour(couleur);
       return;
     }
@@ -192,11 +212,9 @@ export class GhostRenderer {
     this.#ghosts.delete(id);
     ghost.gone = true;
     this.#releaseTrack(ghost.track);
-    ghost.body.dispose();
+    this.#detach(ghost);
     ghost.hull.root.removeFromParent();
     ghost.hull.dispose();
-    if (ghost.cleModele) this.#parts.cache.release(ghost.cleModele);
-    ghost.cleModele = null;
     // The last ghost takes the shared depth material with it.
     if (this.#ghosts.size === 0 && this.#depth) {
       this.#depth.dispose();
@@ -216,7 +234,7 @@ export class GhostRenderer {
 
   setFondClair(light: boolean): void {
     this.#light = light;
-    for (const ghost of this.#ghosts.values()) retintGhostBody(ghost.body, ghost.couleur, light);
+    for (const ghost of this.#ghosts.values()) this.#tint(ghost);
   }
 
   dispose(): void {
@@ -241,7 +259,8 @@ export class GhostRenderer {
       exaggeration: NaN,
       probes: [],
       hull,
-      body: ghostBodyMaterial(couleur, this.#light),
+      body: null,
+      anchor: null,
       cleModele: null,
       cleVoulue: null,
       cleDefaut: null,
@@ -277,11 +296,52 @@ export class GhostRenderer {
     if (!bounds) return;
     const model = cache.retain(key);
     if (!model) return;
-    if (ghost.cleModele) cache.release(ghost.cleModele);
+    this.#detach(ghost);
     this.#depth ??= ghostDepthMaterial();
-    ghost.hull.setModel(cloneForGhost(model, ghost.body, this.#depth), bounds);
+    ghost.hull.setModel(this.#dress(ghost, key, model), bounds);
     ghost.cleModele = key;
     this.#onModelePose?.();
+  }
+
+  /** An anchor among the model's instances, or a clone of its own when it cannot be instanced. */
+  #dress(ghost: Ghost, key: string, model: THREE.Object3D): THREE.Object3D {
+    const { body, rim } = ghostTints(ghost.couleur, this.#light);
+    if (!canInstanceGhost(model)) {
+      ghost.body = ghostBodyMaterial(ghost.couleur, this.#light);
+      return cloneForGhost(model, ghost.body, this.#depth!);
+    }
+    let instances = this.#instances.get(key);
+    if (!instances) {
+      instances = new GhostInstances(model, this.group, this.#depth!);
+      this.#instances.set(key, instances);
+    }
+    ghost.anchor = instances.add(body, rim);
+    return ghost.anchor;
+  }
+
+  /** Lets go of the ghost's model: its instance or its own body, then its hold on the cache. */
+  #detach(ghost: Ghost): void {
+    if (!ghost.cleModele) return;
+    const instances = this.#instances.get(ghost.cleModele);
+    if (instances && ghost.anchor) {
+      instances.remove(ghost.anchor);
+      if (instances.size === 0) {
+        instances.dispose();
+        this.#instances.delete(ghost.cleModele);
+      }
+    }
+    ghost.anchor = null;
+    ghost.body?.dispose();
+    ghost.body = null;
+    this.#parts.cache.release(ghost.cleModele);
+    ghost.cleModele = null;
+  }
+
+  #tint(ghost: Ghost): void {
+    if (ghost.body) retintGhostBody(ghost.body, ghost.couleur, this.#light);
+    if (!ghost.anchor || !ghost.cleModele) return;
+    const { body, rim } = ghostTints(ghost.couleur, this.#light);
+    this.#instances.get(ghost.cleModele)?.setTint(ghost.anchor, body, rim);
   }
 
   #rebuild(ghost: Ghost): void {
