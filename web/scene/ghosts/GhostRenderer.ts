@@ -136,7 +136,7 @@ export class GhostRenderer {
       return;
     }
     const before = ghost.trail.nombreDePoints();
-    if (ghost.trail.jouer({ ...sample, mur: now })) ghost.rebuild = true;
+    if (ghost.trail.jouer(timed(sample, now))) ghost.rebuild = true;
     const shrank = ghost.trail.nombreDePoints() < before;
     // A growing track is redrawn at most every 150 ms; a new start or a new exaggeration at once.
     if (exaggeration !== ghost.exaggeration || (ghost.rebuild && (shrank || now - ghost.lastRebuild >= REBUILD_EVERY_MS))) {
@@ -352,6 +352,19 @@ export class GhostRenderer {
     if (ghost.points === 0) ghost.track.visible = false;
     ghost.probes = probesOf(runs, k, ghost.probes);
   }
+}
+
+const _timed: GhostSample = { t: 0, x: 0, y: 0, z: 0 };
+
+/** The sample stamped with the frame's time, in one reused object (the trail copies what it keeps). */
+function timed(sample: GhostSample, now: number): GhostSample {
+  _timed.t = sample.t;
+  _timed.x = sample.x;
+  _timed.y = sample.y;
+  _timed.z = sample.z;
+  _timed.fix = sample.fix;
+  _timed.mur = now;
+  return _timed;
 }
 
 /** Up to 48 points spread over the whole track, at indices round(i × (n − 1) / 47), reusing the old vectors. */
