@@ -75,10 +75,15 @@ describe('GhostInstances', () => {
     expect(new THREE.Vector3().setFromMatrixPosition(at).x).toBe(100);
     const bodies = body.geometry.getAttribute('instanceBody');
     expect(bodies.getX(1)).toBeCloseTo(tint(0x330000).r);
-    // Still: nothing written again.
+    // Still: nothing written again; moving: the matrices only.
     const version = body.instanceMatrix.version;
     set.sync();
     expect(body.instanceMatrix.version).toBe(version);
+    const tints = bodies.version;
+    holders[0].position.y = 5;
+    parent.updateMatrixWorld(true);
+    set.sync();
+    expect([body.instanceMatrix.version, bodies.version]).toEqual([version + 1, tints]);
     // A tint or a move is written; a removed anchor leaves the count.
     set.setTint(holders[0].children[0], tint(0xffffff), tint(0xffffff));
     set.sync();
@@ -90,6 +95,8 @@ describe('GhostInstances', () => {
     expect(body.count).toBe(2);
     body.getMatrixAt(1, at);
     expect(new THREE.Vector3().setFromMatrixPosition(at).x).toBe(50);
+    // The instance that came back in another slot brings its own tint.
+    expect(bodies.getX(1)).toBeCloseTo(tint(0x220000).r);
     set.dispose();
     expect(parent.children.filter((o) => (o as THREE.InstancedMesh).isInstancedMesh)).toEqual([]);
   });

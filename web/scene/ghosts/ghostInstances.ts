@@ -78,6 +78,8 @@ interface Instance {
   anchor: THREE.Object3D;
   body: THREE.Color;
   rim: THREE.Color;
+  /** Where the last sync wrote its tint, −1 when it was not drawn. */
+  slot: number;
 }
 
 /** Copies a matrix into w at o as float32; whether any value differed. */
@@ -139,7 +141,7 @@ export class GhostInstances {
     const anchor = new THREE.Object3D();
     anchor.name = 'fantome-instance';
     anchor.scale.copy(this.#scale);
-    this.#instances.push({ anchor, body: body.clone(), rim: rim.clone() });
+    this.#instances.push({ anchor, body: body.clone(), rim: rim.clone(), slot: -1 });
     if (this.#instances.length > this.#capacity) {
       this.#capacity *= 2;
       this.#free();
@@ -167,23 +169,33 @@ export class GhostInstances {
 
   /** Writes every shown anchor's placement and tint; call once the world matrices are current. */
   sync(): void {
+    const retint = this.#tinted;
     if (!this.#changed()) return;
     groupInverse.copy(this.#parent.matrixWorld).invert();
     const bodies = this.#geometry.getAttribute('instanceBody') as THREE.InstancedBufferAttribute;
     const rims = this.#geometry.getAttribute('instanceRim') as THREE.InstancedBufferAttribute;
     let count = 0;
+    // Ghosts move every frame; their tints change only with a colour, the background or who shows.
+    let tinted = false;
     this.#sphere.makeEmpty();
-    for (const { anchor, body, rim } of this.#instances) {
-      if (!this.#shown(anchor)) continue;
-      at.multiplyMatrices(groupInverse, anchor.matrixWorld);
+    for (const instance of this.#instances) {
+      if (!this.#shown(instance.anchor)) {
+        instance.slot = -1;
+        continue;
+      }
+      at.multiplyMatrices(groupInverse, instance.anchor.matrixWorld);
       this.#sphere.union(placed.copy(this.#geometry.boundingSphere!).applyMatrix4(at));
       this.#body.setMatrixAt(count, at);
-      bodies.setXYZ(count, body.r, body.g, body.b);
-      rims.setXYZ(count, rim.r, rim.g, rim.b);
+      if (retint || instance.slot !== count) {
+        const { body, rim } = instance;
+        bodies.setXYZ(count, body.r, body.g, body.b);
+        rims.setXYZ(count, rim.r, rim.g, rim.b);
+        instance.slot = count;
+        tinted = true;
+      }
       count += 1;
     }
-    const matrices = this.#body.instanceMatrix;
-    for (const attribute of [matrices, bodies, rims]) {
+    for (const attribute of tinted ? [this.#body.instanceMatrix, bodies, rims] : [this.#body.instanceMatrix]) {
       attribute.clearUpdateRanges();
       if (count === 0) continue;
       attribute.addUpdateRange(0, count * attribute.itemSize);
@@ -256,6 +268,7 @@ export class GhostInstances {
     this.#body.instanceMatrix.setUsage(THREE.DynamicDrawUsage);
     this.#depth.instanceMatrix = this.#body.instanceMatrix;
     this.#writtenCount = -1;
+    this.#tinted = true;
   }
 
   #free(): void {
