@@ -73,7 +73,7 @@ describe('GhostInstances', () => {
     const at = new THREE.Matrix4();
     body.getMatrixAt(1, at);
     expect(new THREE.Vector3().setFromMatrixPosition(at).x).toBe(100);
-    const bodies = body.geometry.getAttribute('instanceBody');
+    const bodies = body.geometry.getAttribute('instanceBody') as THREE.InstancedBufferAttribute;
     expect(bodies.getX(1)).toBeCloseTo(tint(0x330000).r);
     // Still: nothing written again; moving: the matrices only.
     const version = body.instanceMatrix.version;
