@@ -69,6 +69,24 @@ const ghost = (over: Partial<GhostSetting> = {}): GhostSetting => ({
   ...over,
 });
 
+/** The drawn ghost bodies, instanced or not: the node's hidden placeholder counts in a plain box. */
+function bodyBox(group: THREE.Object3D): THREE.Box3 {
+  group.updateMatrixWorld(true);
+  const box = new THREE.Box3();
+  const instance = new THREE.Matrix4();
+  group.traverse((o) => {
+    const mesh = o as THREE.InstancedMesh;
+    if (!mesh.isMesh || (mesh.material as THREE.Material).name !== 'fantome-corps' || !mesh.visible) return;
+    if (!mesh.isInstancedMesh) return void box.expandByObject(o, true);
+    mesh.geometry.computeBoundingBox();
+    for (let i = 0; i < mesh.count; i++) {
+      mesh.getMatrixAt(i, instance);
+      box.union(mesh.geometry.boundingBox!.clone().applyMatrix4(instance.premultiply(mesh.matrixWorld)));
+    }
+  });
+  return box;
+}
+
 /** Lets the built-in model load from disk and attach. */
 const settle = () => new Promise((resolve) => setTimeout(resolve, 50));
 
@@ -91,13 +109,7 @@ describe('GhostPass', () => {
     const hull = s.renderer.coque('g')!;
     expect(hull.root.visible).toBe(true);
     // Sized as the lender (or the type), whatever the model's own size.
-    hull.root.updateMatrixWorld(true);
-    // The ghost body only: the node's hidden placeholder counts in a plain box.
-    const box = new THREE.Box3();
-    hull.root.traverse((o) => {
-      if ((o as THREE.Mesh).isMesh && ((o as THREE.Mesh).material as THREE.Material).name === 'fantome-corps') box.expandByObject(o, true);
-    });
-    const extent = box.getSize(new THREE.Vector3());
+    const extent = bodyBox(s.renderer.group).getSize(new THREE.Vector3());
     expect(Math.max(extent.x, extent.y, extent.z)).toBeCloseTo(size, 0);
     s.renderer.dispose();
   });

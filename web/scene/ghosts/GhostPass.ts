@@ -67,9 +67,24 @@ interface Dressed {
 
 const drawn = new THREE.Vector3();
 
+/** A ghost's share of the frame, kept from frame to frame so a frame allocates no records. */
+class FrameRecord implements GhostFrameRecord {
+  exaggeration = 1;
+  setting: GhostSetting | null = null;
+  frame: { projector: EnuProjector; exaggeration: number } | null = null;
+
+  etat(): PlacedGhostSample | null {
+    return this.frame && this.setting ? sampleOf(this.setting.etat(), this.frame.projector) : null;
+  }
+}
+
 export class GhostPass {
   readonly #h: GhostPassHost;
   readonly #dressed = new Map<string, Dressed>();
+  readonly #records = new Map<string, FrameRecord>();
+  readonly #placed = new Map<string, PlacedGhostSample>();
+  /** The set ghosts' keys, sorted, as last seen. */
+  #order: string[] = [];
 
   constructor(host: GhostPassHost) {
     this.#h = host;
@@ -79,39 +94,52 @@ export class GhostPass {
   retirer(key: string): void {
     this.#h.renderer.retirer(key);
     this.#dressed.delete(key);
+    this.#records.delete(key);
     this.#h.screen.delete(key);
   }
 
   vider(): void {
     this.#h.renderer.vider();
     this.#dressed.clear();
+    this.#records.clear();
     this.#h.screen.clear();
   }
 
   run(now: number): void {
     const h = this.#h;
-    for (const key of [...this.#dressed.keys()]) if (!h.settings.has(key)) this.retirer(key);
+    // Deleting the entry being visited is safe in a Map's iteration.
+    for (const key of this.#dressed.keys()) if (!h.settings.has(key)) this.retirer(key);
     if (h.settings.size === 0) return;
     const vehicles = h.vehicles();
-    const records = new Map<string, GhostFrameRecord>();
     for (const [key, setting] of h.settings) {
       this.#dress(key, setting, vehicles);
-      const frame = h.frame(setting.layerId);
-      records.set(key, { exaggeration: frame?.exaggeration ?? 1, etat: () => (frame ? sampleOf(setting.etat(), frame.projector) : null) });
+      let record = this.#records.get(key);
+      if (!record) this.#records.set(key, (record = new FrameRecord()));
+      record.setting = setting;
+      record.frame = h.frame(setting.layerId);
+      record.exaggeration = record.frame?.exaggeration ?? 1;
     }
-    const placed = placeGhosts(h.renderer, records, now, h.log);
+    const placed = placeGhosts(h.renderer, this.#records, now, h.log, this.#placed);
     const view = h.view();
     const toScreen = probeProjector(view);
     h.screen.clear();
-    for (const key of [...h.settings.keys()].sort()) {
+    for (const key of this.#sortedKeys()) {
       const sample = placed.get(key);
       if (!sample) continue;
       const setting = h.settings.get(key)!;
-      const e = records.get(key)!.exaggeration;
+      const e = this.#records.get(key)!.exaggeration;
       if (setting.layerId === null) h.onGrid.push({ x: sample.x, y: sample.y, z: sample.z });
       h.renderer.reglerPointille(key, toScreen);
       this.#report(key, setting, drawn.set(sample.x, sample.y * e, sample.z), view);
     }
+  }
+
+  #sortedKeys(): readonly string[] {
+    const settings = this.#h.settings;
+    let same = this.#order.length === settings.size;
+    for (let i = 0; same && i < this.#order.length; i++) same = settings.has(this.#order[i]);
+    if (!same) this.#order = [...settings.keys()].sort();
+    return this.#order;
   }
 
   #dress(key: string, setting: GhostSetting, vehicles: RegisteredVehicle[]): void {
@@ -126,7 +154,8 @@ export class GhostPass {
     if (!known || known.type !== setting.type || known.cle !== cle || known.taille !== taille) {
       h.renderer.habiller(key, { cle, taille });
     }
-    this.#dressed.set(key, { couleur: setting.couleur, type: setting.type, cle, taille });
+    if (known) Object.assign(known, { couleur: setting.couleur, type: setting.type, cle, taille });
+    else this.#dressed.set(key, { couleur: setting.couleur, type: setting.type, cle, taille });
   }
 
   #report(key: string, setting: GhostSetting, at: THREE.Vector3, view: ScreenView): void {

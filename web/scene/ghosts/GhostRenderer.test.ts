@@ -30,6 +30,7 @@ function hull(): GhostHull & { model: THREE.Object3D | null; size: number } {
     size: 0,
     setModel(m: THREE.Object3D | null) {
       h.model = m;
+      if (m) root.add(m);
     },
     hasModel: () => h.model !== null,
     setDisplaySize(m: number) {
@@ -45,9 +46,10 @@ function hull(): GhostHull & { model: THREE.Object3D | null; size: number } {
 }
 
 function parts(defaultModel: Promise<string> = Promise.resolve('__builtin__:rov')) {
-  const models = new Map([
+  const models = new Map<string, THREE.Object3D>([
     ['vehicle:a', new THREE.Mesh(new THREE.BoxGeometry(), new THREE.MeshStandardMaterial())],
     ['__builtin__:rov', new THREE.Mesh(new THREE.BoxGeometry(), new THREE.MeshStandardMaterial())],
+    ['vehicle:parts', new THREE.Group().add(new THREE.Mesh(new THREE.BoxGeometry(), new THREE.MeshStandardMaterial()), new THREE.Mesh(new THREE.SphereGeometry(), new THREE.MeshBasicMaterial()))],
   ]);
   const held = new Map<string, number>();
   const hulls: ReturnType<typeof hull>[] = [];
@@ -181,5 +183,46 @@ describe('GhostRenderer', () => {
     ghosts.retirer('b');
     expect(disposed.filter((n) => n === 'fantome-corps')).toHaveLength(2);
     expect(disposed).toContain('fantome-profondeur');
+  });
+
+  it('draws five ghosts of one model in three calls: one track line, one depth and one body mesh', () => {
+    const { p } = parts();
+    const ghosts = new GhostRenderer(p);
+    const ids = ['a', 'b', 'c', 'd', 'e'];
+    for (const [i, id] of ids.entries()) {
+      ghosts.poser(id, { couleur: ['#ff8800', '#00aaff', '#66dd66', '#ff55aa', '#ffee55'][i], type: 'rov' });
+      ghosts.habiller(id, { cle: 'vehicle:parts' });
+      ghosts.placer(id, at(0, i * 10), 1, 0);
+      ghosts.placer(id, at(1000, i * 10 + 5), 1, 200);
+    }
+    ghosts.group.updateMatrixWorld(true);
+    const drawn: THREE.Object3D[] = [];
+    ghosts.group.traverseVisible((o) => {
+      if ((o as THREE.Mesh).isMesh) drawn.push(o);
+    });
+    expect(drawn.map((o) => ((o as THREE.InstancedMesh).isInstancedMesh ? ['InstancedMesh', (o as THREE.InstancedMesh).count] : [o.type, null]))).toEqual([
+      ['LineSegments2', null],
+      ['InstancedMesh', 5],
+      ['InstancedMesh', 5],
+    ]);
+    // A re-tint reaches the ghost's own instance.
+    ghosts.poser('c', { couleur: '#ffffff', type: 'rov' });
+    ghosts.group.updateMatrixWorld(true);
+    const body = drawn[2] as THREE.InstancedMesh;
+    expect(body.geometry.getAttribute('instanceBody').getX(2)).toBe(1);
+    const disposed = new Set<string>();
+    const held = new Map<THREE.EventDispatcher<{ dispose: object }>, string>();
+    for (const o of drawn) {
+      const mesh = o as THREE.Mesh;
+      held.set(mesh.geometry, `${o.name || o.type} geometry`);
+      held.set(mesh.material as THREE.Material, (mesh.material as THREE.Material).name);
+    }
+    for (const [thing, name] of held) thing.addEventListener('dispose', () => disposed.add(name));
+    for (const id of ids.slice(1)) ghosts.retirer(id);
+    expect([...disposed]).toEqual([]);
+    ghosts.retirer('a');
+    // The instanced meshes share one geometry.
+    expect([...disposed].sort()).toEqual(['LineSegments2 geometry', 'fantome-corps', 'fantome-corps geometry', 'fantome-profondeur', 'fantome-trace']);
+    expect(ghosts.group.children).toEqual([]);
   });
 });

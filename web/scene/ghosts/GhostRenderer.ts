@@ -1,9 +1,10 @@
 import * as THREE from 'three';
-import { LineMaterial } from 'three/examples/jsm/lines/LineMaterial.js';
 import { orientationQuaternion } from '../geodesy';
 import { cloneForGhost } from './ghostClone';
-import { ghostBodyMaterial, ghostDepthMaterial, retintGhostBody } from './ghostMaterials';
+import { canInstanceGhost, GhostInstances } from './ghostInstances';
+import { ghostBodyMaterial, ghostDepthMaterial, ghostTints, retintGhostBody } from './ghostMaterials';
 import type { GhostHull, GhostParts } from './ghostParts';
+import { GhostTrackBatch } from './ghostTrackBatch';
 import { GhostTrackLine } from './ghostTrackLine';
 import { GHOST_TRAIL_POINTS, GhostTrail, type GhostSample, type TrackPoint } from './GhostTrail';
 
@@ -27,14 +28,16 @@ interface Ghost {
   type: string;
   couleur: string;
   trail: GhostTrail;
-  lineMaterial: LineMaterial;
   track: GhostTrackLine;
   rebuild: boolean;
   lastRebuild: number;
   exaggeration: number;
   probes: THREE.Vector3[];
   hull: GhostHull;
-  body: THREE.ShaderMaterial;
+  /** Its own body material, when its model cannot be instanced. */
+  body: THREE.ShaderMaterial | null;
+  /** Its place among the instances of its model, when it can. */
+  anchor: THREE.Object3D | null;
   cleModele: string | null;
   cleVoulue: string | null;
   cleDefaut: string | null;
@@ -43,10 +46,28 @@ interface Ghost {
   gone: boolean;
 }
 
+/** The ghosts' group: once the world matrices are updated, the instanced hulls follow their anchors. */
+class GhostGroup extends THREE.Group {
+  constructor(readonly afterUpdate: () => void) {
+    super();
+  }
+
+  override updateMatrixWorld(force?: boolean): void {
+    super.updateMatrixWorld(force);
+    this.afterUpdate();
+  }
+}
+
 export class GhostRenderer {
-  readonly group = new THREE.Group();
+  readonly group: THREE.Group = new GhostGroup(() => {
+    for (const instances of this.#instances.values()) instances.sync();
+  });
+  /** The hulls of every ghost wearing one model, by model key. */
+  readonly #instances = new Map<string, GhostInstances>();
   readonly #parts: GhostParts;
   readonly #ghosts = new Map<string, Ghost>();
+  /** Every ghost's track in as few lines as their uniforms allow: one draw call each. */
+  readonly #tracks: GhostTrackBatch[] = [];
   #depth: THREE.MeshBasicMaterial | null = null;
   #light = false;
   #resolution = new THREE.Vector2(1, 1);
@@ -69,8 +90,8 @@ export class GhostRenderer {
     const ghost = this.#ghosts.get(id);
     if (ghost) {
       ghost.couleur = couleur;
-      retintGhostBody(ghost.body, couleur, this.#light);
-      ghost.lineMaterial.color.set(couleur);
+      this.#tint(ghost);
+      ghost.track.setColour(couleur);
       return;
     }
     this.#ghosts.set(id, this.#create(type, couleur));
@@ -111,11 +132,11 @@ export class GhostRenderer {
     if (!ghost) return;
     if (!sample) {
       ghost.hull.setVisible(false);
-      ghost.track.line.visible = false;
+      ghost.track.visible = false;
       return;
     }
     const before = ghost.trail.nombreDePoints();
-    if (ghost.trail.jouer({ ...sample, mur: now })) ghost.rebuild = true;
+    if (ghost.trail.jouer(timed(sample, now))) ghost.rebuild = true;
     const shrank = ghost.trail.nombreDePoints() < before;
     // A growing track is redrawn at most every 150 ms; a new start or a new exaggeration at once.
     if (exaggeration !== ghost.exaggeration || (ghost.rebuild && (shrank || now - ghost.lastRebuild >= REBUILD_EVERY_MS))) {
@@ -123,7 +144,7 @@ export class GhostRenderer {
       ghost.lastRebuild = now;
       this.#rebuild(ghost);
     }
-    ghost.track.line.visible = ghost.points > 0;
+    ghost.track.visible = ghost.points > 0;
     const root = ghost.hull.root;
     root.position.set(sample.x, sample.y * exaggeration, sample.z);
     root.quaternion.copy(orientationQuaternion(sample.cap, sample.tangage, sample.roulis));
@@ -146,7 +167,7 @@ export class GhostRenderer {
       }
       previous = current;
     }
-    if (world > 0 && screen > 0) ghost.lineMaterial.dashScale = screen / world;
+    if (world > 0 && screen > 0) ghost.track.dashScale = screen / world;
   }
 
   viderTrainee(id: string): void {
@@ -175,8 +196,8 @@ export class GhostRenderer {
     if (!ghost) return null;
     return {
       segments: ghost.points,
-      dashScale: ghost.lineMaterial.dashScale,
-      visible: ghost.track.line.visible,
+      dashScale: ghost.track.dashScale,
+      visible: ghost.track.visible,
       lectureDefaut: ghost.lectureDefaut,
     };
   }
@@ -190,13 +211,10 @@ export class GhostRenderer {
     if (!ghost) return;
     this.#ghosts.delete(id);
     ghost.gone = true;
-    ghost.track.dispose();
-    ghost.lineMaterial.dispose();
-    ghost.body.dispose();
+    this.#releaseTrack(ghost.track);
+    this.#detach(ghost);
     ghost.hull.root.removeFromParent();
     ghost.hull.dispose();
-    if (ghost.cleModele) this.#parts.cache.release(ghost.cleModele);
-    ghost.cleModele = null;
     // The last ghost takes the shared depth material with it.
     if (this.#ghosts.size === 0 && this.#depth) {
       this.#depth.dispose();
@@ -211,15 +229,12 @@ export class GhostRenderer {
   setResolution(width: number, height: number, ratio: number): void {
     this.#resolution.set(Math.max(1, width), Math.max(1, height));
     this.#ratio = ratio > 0 ? ratio : 1;
-    for (const ghost of this.#ghosts.values()) {
-      ghost.lineMaterial.resolution.copy(this.#resolution);
-      ghost.lineMaterial.linewidth = 2 * this.#ratio;
-    }
+    for (const batch of this.#tracks) batch.setResolution(this.#resolution.x, this.#resolution.y, 2 * this.#ratio);
   }
 
   setFondClair(light: boolean): void {
     this.#light = light;
-    for (const ghost of this.#ghosts.values()) retintGhostBody(ghost.body, ghost.couleur, light);
+    for (const ghost of this.#ghosts.values()) this.#tint(ghost);
   }
 
   dispose(): void {
@@ -228,22 +243,8 @@ export class GhostRenderer {
   }
 
   #create(type: string, couleur: string): Ghost {
-    const lineMaterial = new LineMaterial({
-      color: couleur,
-      linewidth: 2 * this.#ratio,
-      worldUnits: false,
-      dashed: true,
-      dashSize: GHOST_DASH_PX,
-      gapSize: GHOST_GAP_PX,
-      dashScale: 1,
-      transparent: true,
-      opacity: GHOST_LINE_OPACITY,
-      depthWrite: false,
-    });
-    lineMaterial.resolution.copy(this.#resolution);
-    const track = new GhostTrackLine(lineMaterial, GHOST_TRAIL_POINTS);
-    track.line.visible = false;
-    this.group.add(track.line);
+    const track = this.#newTrack();
+    track.setColour(couleur);
     const hull = this.#parts.createHull(type);
     hull.setDisplaySize(this.#parts.displaySize(type));
     hull.setVisible(false);
@@ -252,14 +253,14 @@ export class GhostRenderer {
       type,
       couleur,
       trail: new GhostTrail(this.#parts.createTrail(GHOST_TRAIL_POINTS)),
-      lineMaterial,
       track,
       rebuild: true,
       lastRebuild: -Infinity,
       exaggeration: NaN,
       probes: [],
       hull,
-      body: ghostBodyMaterial(couleur, this.#light),
+      body: null,
+      anchor: null,
       cleModele: null,
       cleVoulue: null,
       cleDefaut: null,
@@ -269,17 +270,78 @@ export class GhostRenderer {
     };
   }
 
+  #newTrack(): GhostTrackLine {
+    let batch = this.#tracks.find((b) => !b.full);
+    if (!batch) {
+      batch = new GhostTrackBatch(GHOST_TRAIL_POINTS, { linewidth: 2 * this.#ratio, dashSize: GHOST_DASH_PX, gapSize: GHOST_GAP_PX, opacity: GHOST_LINE_OPACITY });
+      batch.setResolution(this.#resolution.x, this.#resolution.y, 2 * this.#ratio);
+      this.#tracks.push(batch);
+      this.group.add(batch.line);
+    }
+    return new GhostTrackLine(batch);
+  }
+
+  /** A line left without tracks goes, and its program with it. */
+  #releaseTrack(track: GhostTrackLine): void {
+    const batch = this.#tracks.find((b) => b.line === track.line);
+    track.dispose();
+    if (!batch || batch.size > 0) return;
+    batch.dispose();
+    this.#tracks.splice(this.#tracks.indexOf(batch), 1);
+  }
+
   #attach(ghost: Ghost, key: string): void {
     const cache = this.#parts.cache;
     const bounds = cache.bounds(key);
     if (!bounds) return;
     const model = cache.retain(key);
     if (!model) return;
-    if (ghost.cleModele) cache.release(ghost.cleModele);
+    this.#detach(ghost);
     this.#depth ??= ghostDepthMaterial();
-    ghost.hull.setModel(cloneForGhost(model, ghost.body, this.#depth), bounds);
+    ghost.hull.setModel(this.#dress(ghost, key, model), bounds);
     ghost.cleModele = key;
     this.#onModelePose?.();
+  }
+
+  /** An anchor among the model's instances, or a clone of its own when it cannot be instanced. */
+  #dress(ghost: Ghost, key: string, model: THREE.Object3D): THREE.Object3D {
+    const { body, rim } = ghostTints(ghost.couleur, this.#light);
+    if (!canInstanceGhost(model)) {
+      ghost.body = ghostBodyMaterial(ghost.couleur, this.#light);
+      return cloneForGhost(model, ghost.body, this.#depth!);
+    }
+    let instances = this.#instances.get(key);
+    if (!instances) {
+      instances = new GhostInstances(model, this.group, this.#depth!);
+      this.#instances.set(key, instances);
+    }
+    ghost.anchor = instances.add(body, rim);
+    return ghost.anchor;
+  }
+
+  /** Lets go of the ghost's model: its instance or its own body, then its hold on the cache. */
+  #detach(ghost: Ghost): void {
+    if (!ghost.cleModele) return;
+    const instances = this.#instances.get(ghost.cleModele);
+    if (instances && ghost.anchor) {
+      instances.remove(ghost.anchor);
+      if (instances.size === 0) {
+        instances.dispose();
+        this.#instances.delete(ghost.cleModele);
+      }
+    }
+    ghost.anchor = null;
+    ghost.body?.dispose();
+    ghost.body = null;
+    this.#parts.cache.release(ghost.cleModele);
+    ghost.cleModele = null;
+  }
+
+  #tint(ghost: Ghost): void {
+    if (ghost.body) retintGhostBody(ghost.body, ghost.couleur, this.#light);
+    if (!ghost.anchor || !ghost.cleModele) return;
+    const { body, rim } = ghostTints(ghost.couleur, this.#light);
+    this.#instances.get(ghost.cleModele)?.setTint(ghost.anchor, body, rim);
   }
 
   #rebuild(ghost: Ghost): void {
@@ -287,9 +349,22 @@ export class GhostRenderer {
     const k = Number.isFinite(ghost.exaggeration) ? ghost.exaggeration : 1;
     const runs = ghost.trail.lesTroncons();
     ghost.points = ghost.track.write(runs, k);
-    if (ghost.points === 0) ghost.track.line.visible = false;
+    if (ghost.points === 0) ghost.track.visible = false;
     ghost.probes = probesOf(runs, k, ghost.probes);
   }
+}
+
+const _timed: GhostSample = { t: 0, x: 0, y: 0, z: 0 };
+
+/** The sample stamped with the frame's time, in one reused object (the trail copies what it keeps). */
+function timed(sample: GhostSample, now: number): GhostSample {
+  _timed.t = sample.t;
+  _timed.x = sample.x;
+  _timed.y = sample.y;
+  _timed.z = sample.z;
+  _timed.fix = sample.fix;
+  _timed.mur = now;
+  return _timed;
 }
 
 /** Up to 48 points spread over the whole track, at indices round(i × (n − 1) / 47), reusing the old vectors. */

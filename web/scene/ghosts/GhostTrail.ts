@@ -34,7 +34,7 @@ export const STALE_FIX_MS = 5000;
 
 export type TrailDecision = 'ignore' | 'restart' | 'resume' | 'cut' | 'add';
 
-const finite = (s: GhostSample) => [s.t, s.x, s.y, s.z].every(Number.isFinite);
+const finite = (s: GhostSample) => Number.isFinite(s.t) && Number.isFinite(s.x) && Number.isFinite(s.y) && Number.isFinite(s.z);
 
 /** What a sample does to the track, given the previous sample and the last track point. */
 export function trailDecision(sample: GhostSample, previous: GhostSample | null, last: TrackPoint | null | undefined): TrailDecision {
@@ -65,7 +65,14 @@ export class GhostTrail {
   jouer(sample: GhostSample): boolean {
     const decision = trailDecision(sample, this.#previous, this.#store.dernier());
     if (decision === 'ignore' && !finite(sample)) return false;
-    this.#previous = { ...sample };
+    // Kept in one object: a replay feeds a sample every frame.
+    const previous = (this.#previous ??= { t: 0, x: 0, y: 0, z: 0 });
+    previous.t = sample.t;
+    previous.x = sample.x;
+    previous.y = sample.y;
+    previous.z = sample.z;
+    previous.fix = sample.fix;
+    previous.mur = sample.mur;
     const point = { x: sample.x, y: sample.y, z: sample.z };
     switch (decision) {
       case 'restart':

@@ -16,8 +16,9 @@ export function placeGhosts(
   records: ReadonlyMap<string, GhostFrameRecord>,
   now: number,
   log: (line: string, error: unknown) => void = (line, error) => console.warn(line, error),
+  placed = new Map<string, PlacedGhostSample>(),
 ): Map<string, PlacedGhostSample> {
-  const placed = new Map<string, PlacedGhostSample>();
+  placed.clear();
   for (const [id, record] of records) {
     let sample: PlacedGhostSample | null;
     try {

@@ -11,12 +11,35 @@ const RIM_MIX = 0.85;
 const VERTEX = /* glsl */ `
 #include <common>
 #include <logdepthbuf_pars_vertex>
+#ifdef GHOST_INSTANCES
+attribute vec3 instanceBody;
+attribute vec3 instanceRim;
+#else
+uniform vec3 corps;
+uniform vec3 bord;
+#endif
 varying vec3 vNormal;
 varying vec3 vView;
 varying vec3 vUp;
+varying vec3 vBody;
+varying vec3 vRim;
 void main() {
-  vec4 mv = modelViewMatrix * vec4(position, 1.0);
-  vNormal = normalMatrix * normal;
+  vec4 local = vec4(position, 1.0);
+  vec3 objectNormal = normal;
+  #ifdef GHOST_INSTANCES
+    // As three turns normals by an instance: scale undone, then the instance's turn.
+    mat3 im = mat3(instanceMatrix);
+    objectNormal /= vec3(dot(im[0], im[0]), dot(im[1], im[1]), dot(im[2], im[2]));
+    objectNormal = im * objectNormal;
+    local = instanceMatrix * local;
+    vBody = instanceBody;
+    vRim = instanceRim;
+  #else
+    vBody = corps;
+    vRim = bord;
+  #endif
+  vec4 mv = modelViewMatrix * local;
+  vNormal = normalMatrix * objectNormal;
   vView = -mv.xyz;
   vUp = normalize((viewMatrix * vec4(0.0, 1.0, 0.0, 0.0)).xyz);
   gl_Position = projectionMatrix * mv;
@@ -27,12 +50,12 @@ void main() {
 const FRAGMENT = /* glsl */ `
 #include <common>
 #include <logdepthbuf_pars_fragment>
-uniform vec3 corps;
-uniform vec3 bord;
 uniform float opacite;
 varying vec3 vNormal;
 varying vec3 vView;
 varying vec3 vUp;
+varying vec3 vBody;
+varying vec3 vRim;
 void main() {
   #include <logdepthbuf_fragment>
   float k = 0.0;
@@ -46,7 +69,7 @@ void main() {
     k = f * f;
     top = 0.5 + 0.5 * dot(n, vUp);
   }
-  vec3 colour = mix(corps * mix(0.72, 1.0, top), bord, k);
+  vec3 colour = mix(vBody * mix(0.72, 1.0, top), vRim, k);
   float alpha = clamp(opacite * mix(0.85, 2.0, k), 0.0, 1.0);
   gl_FragColor = vec4(colour, alpha);
   #include <colorspace_fragment>
@@ -69,6 +92,21 @@ export function ghostBodyMaterial(colour: string, lightBackground: boolean): THR
     vertexShader: VERTEX,
     fragmentShader: FRAGMENT,
     uniforms: { corps: { value: body }, bord: { value: rim }, opacite: { value: GHOST_OPACITY } },
+    transparent: true,
+    depthWrite: false,
+    side: THREE.DoubleSide,
+  });
+  material.name = 'fantome-corps';
+  return material;
+}
+
+/** The body of many ghosts drawn as instances of one model, each tinted by its own attributes. */
+export function ghostInstancesMaterial(): THREE.ShaderMaterial {
+  const material = new THREE.ShaderMaterial({
+    vertexShader: VERTEX,
+    fragmentShader: FRAGMENT,
+    defines: { GHOST_INSTANCES: '' },
+    uniforms: { opacite: { value: GHOST_OPACITY } },
     transparent: true,
     depthWrite: false,
     side: THREE.DoubleSide,

@@ -1,21 +1,22 @@
 import * as THREE from 'three';
-import type { LineMaterial } from 'three/examples/jsm/lines/LineMaterial.js';
-import { LineSegments2 } from 'three/examples/jsm/lines/LineSegments2.js';
-import { LineSegmentsGeometry } from 'three/examples/jsm/lines/LineSegmentsGeometry.js';
+import type { LineSegments2 } from 'three/examples/jsm/lines/LineSegments2.js';
+import { BLANK, GhostTrackBatch, type TrackRegion } from './ghostTrackBatch';
 import type { TrackPoint } from './GhostTrail';
 
-// A ghost's dashed track as one wide line over buffers made once at full size.
-// Segments are drawn independently, so they live in a ring: a growing track
-// writes and uploads only its new segments, and the oldest ones it drops are
-// blanked where they lie. Uploading the whole track at every redraw stalled
-// the frame on the copy.
+export { BLANK } from './ghostTrackBatch';
+
+// A ghost's dashed track within the ghosts' shared line, over a region made once
+// at full size. Segments are drawn independently, so they live in a ring: a
+// growing track writes and uploads only its new segments, and the oldest ones it
+// drops are blanked where they lie. Uploading the whole track at every redraw
+// stalled the frame on the copy.
 
 export class GhostTrackLine {
-  readonly line: LineSegments2;
-  readonly #geometry = new LineSegmentsGeometry();
-  readonly #ends: THREE.InstancedInterleavedBuffer;
-  readonly #distances: THREE.InstancedInterleavedBuffer;
+  readonly #batch: GhostTrackBatch;
+  readonly #index: number;
+  readonly #region: TrackRegion;
   readonly #capacity: number;
+  readonly bounds = new THREE.Box3();
   /** Segments ever written since the last full rewrite; the next goes to slot head mod capacity. */
   #head = 0;
   /** Segments drawn now, the newest last. */
@@ -23,25 +24,41 @@ export class GhostTrackLine {
   #lastEnd: TrackPoint | null = null;
   #k = NaN;
   #travelled = 0;
+  #gone = false;
 
-  constructor(material: LineMaterial, capacity: number) {
-    hideBlankSegments(material);
-    this.#capacity = Math.max(1, capacity);
-    this.#ends = new THREE.InstancedInterleavedBuffer(new Float32Array(this.#capacity * 6), 6, 1);
-    this.#distances = new THREE.InstancedInterleavedBuffer(new Float32Array(this.#capacity * 2), 2, 1);
-    this.#ends.setUsage(THREE.DynamicDrawUsage);
-    this.#distances.setUsage(THREE.DynamicDrawUsage);
-    const g = this.#geometry;
-    g.setAttribute('instanceStart', new THREE.InterleavedBufferAttribute(this.#ends, 3, 0));
-    g.setAttribute('instanceEnd', new THREE.InterleavedBufferAttribute(this.#ends, 3, 3));
-    g.setAttribute('instanceDistanceStart', new THREE.InterleavedBufferAttribute(this.#distances, 1, 0));
-    g.setAttribute('instanceDistanceEnd', new THREE.InterleavedBufferAttribute(this.#distances, 1, 1));
-    g.instanceCount = 0;
-    g.boundingBox = new THREE.Box3();
-    g.boundingSphere = new THREE.Sphere();
-    this.line = new LineSegments2(g, material);
-    this.line.renderOrder = 2;
-    this.line.frustumCulled = false;
+  /** Joins `batch`; throws when it is full (the caller picks another). */
+  constructor(batch: GhostTrackBatch) {
+    const joined = batch.join({ used: () => this.#used(), bounds: this.bounds });
+    if (!joined) throw new Error('The ghosts\' track line is full.');
+    this.#batch = batch;
+    this.#index = joined.index;
+    this.#region = joined.region;
+    this.#capacity = joined.region.capacity;
+  }
+
+  /** The shared line this track is drawn in. */
+  get line(): LineSegments2 {
+    return this.#batch.line;
+  }
+
+  get visible(): boolean {
+    return this.#batch.shown(this.#index);
+  }
+
+  set visible(shown: boolean) {
+    this.#batch.setShown(this.#index, shown);
+  }
+
+  get dashScale(): number {
+    return this.#batch.dashScale(this.#index);
+  }
+
+  set dashScale(scale: number) {
+    this.#batch.setDashScale(this.#index, scale);
+  }
+
+  setColour(colour: THREE.ColorRepresentation): void {
+    this.#batch.setColour(this.#index, colour);
   }
 
   /**
@@ -62,15 +79,19 @@ export class GhostTrackLine {
       this.#append(runs, since);
       this.#live = total;
     }
-    const g = this.#geometry;
-    g.instanceCount = Math.min(this.#head, this.#capacity);
-    g.boundingBox!.getBoundingSphere(g.boundingSphere!);
+    this.#region.changed();
     return this.#live;
   }
 
+  /** Gives the region back to the shared line, blanked. */
   dispose(): void {
-    this.line.removeFromParent();
-    this.#geometry.dispose();
+    if (this.#gone) return;
+    this.#gone = true;
+    this.#batch.leave(this.#index);
+  }
+
+  #used(): number {
+    return Math.min(this.#head, this.#capacity);
   }
 
   /** Where the last written segment ends: run and point index, or null when it is gone. */
@@ -84,16 +105,19 @@ export class GhostTrackLine {
   }
 
   #rewrite(runs: readonly (readonly TrackPoint[])[], k: number): void {
+    const before = this.#used();
     this.#k = k;
     this.#head = 0;
     this.#live = 0;
     this.#travelled = 0;
     this.#lastEnd = null;
-    this.#geometry.boundingBox!.makeEmpty();
+    this.bounds.makeEmpty();
     for (const run of runs) for (let i = 1; i < run.length; i++) this.#put(run[i - 1], run[i]);
     // Whole track: fewer segments than the ring holds were ever drawn since.
-    this.#live = Math.min(this.#head, this.#capacity);
+    this.#live = this.#used();
     this.#range(0, this.#live);
+    // The shared line may draw past this track's end: what the longer one left there goes blank.
+    this.#blank(this.#live, before - this.#live);
   }
 
   #append(runs: readonly (readonly TrackPoint[])[], since: { run: number; index: number }): void {
@@ -108,16 +132,21 @@ export class GhostTrackLine {
   /** Blanks count segments from global index oldest: the material hides a segment whose dashes start below zero. */
   #blank(oldest: number, count: number): void {
     if (count <= 0) return;
-    const distances = this.#distances.array as Float32Array;
-    for (let s = oldest; s < oldest + count; s++) distances.fill(BLANK, (s % this.#capacity) * 2, (s % this.#capacity) * 2 + 2);
-    this.#range(oldest, count, 'distances');
+    const distances = this.#region.distances();
+    const base = this.#region.offset * 2;
+    for (let s = oldest; s < oldest + count; s++) {
+      const at = base + (s % this.#capacity) * 2;
+      distances[at] = BLANK;
+      distances[at + 1] = BLANK;
+    }
+    this.#range(oldest, count, false);
   }
 
   #put(a: TrackPoint, b: TrackPoint): void {
     const k = this.#k;
-    const slot = this.#head % this.#capacity;
-    const ends = this.#ends.array as Float32Array;
-    const distances = this.#distances.array as Float32Array;
+    const slot = this.#region.offset + (this.#head % this.#capacity);
+    const ends = this.#region.ends();
+    const distances = this.#region.distances();
     const o = slot * 6;
     ends[o] = a.x;
     ends[o + 1] = a.y * k;
@@ -128,49 +157,23 @@ export class GhostTrackLine {
     distances[slot * 2] = this.#travelled;
     this.#travelled += Math.hypot(b.x - a.x, (b.y - a.y) * k, b.z - a.z);
     distances[slot * 2 + 1] = this.#travelled;
-    this.#geometry.boundingBox!.expandByPoint(_p.set(a.x, a.y * k, a.z)).expandByPoint(_p.set(b.x, b.y * k, b.z));
+    this.bounds.expandByPoint(_p.set(a.x, a.y * k, a.z)).expandByPoint(_p.set(b.x, b.y * k, b.z));
     this.#head += 1;
     this.#lastEnd = b;
   }
 
   /** Marks count ring slots from global index start for upload, split where the ring wraps. */
-  #range(start: number, count: number, what: 'all' | 'distances' = 'all'): void {
+  #range(start: number, count: number, withEnds = true): void {
     const n = Math.min(count, this.#capacity);
     if (n <= 0) return;
-    const withEnds = what === 'all';
-    if (withEnds) this.#ends.needsUpdate = true;
-    this.#distances.needsUpdate = true;
     const first = start % this.#capacity;
     const tail = Math.min(n, this.#capacity - first);
-    const mark = (slot: number, length: number) => {
-      if (withEnds) this.#ends.addUpdateRange(slot * 6, length * 6);
-      this.#distances.addUpdateRange(slot * 2, length * 2);
-    };
-    mark(first, tail);
-    if (n > tail) mark(0, n - tail);
+    this.#region.mark(first, tail, withEnds);
+    if (n > tail) this.#region.mark(0, n - tail, withEnds);
   }
 }
 
 const _p = new THREE.Vector3();
-
-/** Dash distance of a blanked segment; real ones run from zero up. */
-export const BLANK = -1;
-
-// A blanked segment collapses onto one point outside the clip volume, so it is
-// rejected before rasterising; NaN positions would leave that to the
-// rasteriser's undefined handling.
-const HIDE_BLANK = /* glsl */ `
-  #include <fog_vertex>
-  #ifdef USE_DASH
-    if (instanceDistanceStart < 0.0) gl_Position = vec4(0.0, 0.0, 2.0, 1.0);
-  #endif
-`;
-
-function hideBlankSegments(material: LineMaterial): void {
-  if (material.vertexShader.includes('instanceDistanceStart < 0.0')) return;
-  material.vertexShader = material.vertexShader.replace('#include <fog_vertex>', HIDE_BLANK);
-  material.needsUpdate = true;
-}
 
 function segmentsAfter(runs: readonly (readonly TrackPoint[])[], since: { run: number; index: number }): number {
   let n = runs[since.run].length - 1 - since.index;
