@@ -44,7 +44,8 @@ const std::string kMissingFile = "No such file or directory (os error 2)";
 const std::string kMissingFolder = "No such file or directory (os error 3)";
 
 TEST(BundleFiles, AnswerWithTheTextsThePageRecognises) {
-  const std::string nul_path = std::string("/tmp/a\0b", 8);
+  // under the case's own folder, so a file left elsewhere cannot decide the check
+  const auto nul_path = [](const fs::path& r) { return r.string() + std::string("/a\0b", 4); };
   const Case cases[] = {
       {"copy from a missing file in an existing folder", [](auto& r) { fs::create_directories(r / "in"); },
        [](auto& r) { velmora::copy_bundle_file(r / "in/gone.bin", r / "out/x.bin"); }, kMissingFile, nullptr},
@@ -65,11 +66,11 @@ TEST(BundleFiles, AnswerWithTheTextsThePageRecognises) {
       {"write into a folder chain blocked by a file", [](auto& r) { put(r / "blocker", ""); },
        [](auto& r) { velmora::write_bundle_file(r / "blocker/x.bin", {1}); }, std::nullopt, nullptr},
       {"copy from a path holding NUL", nullptr,
-       [&](auto& r) { velmora::copy_bundle_file(nul_path, r / "x.bin"); }, std::nullopt,
+       [&](auto& r) { velmora::copy_bundle_file(nul_path(r), r / "x.bin"); }, std::nullopt,
        [](auto& r) { EXPECT_FALSE(fs::exists(r / "x.bin")); }},
-      {"read a path holding NUL", nullptr, [&](auto&) { velmora::read_bundle_file(nul_path); }, std::nullopt, nullptr},
-      {"write a path holding NUL", nullptr, [&](auto&) { velmora::write_bundle_file(nul_path, {1}); }, std::nullopt,
-       [](auto&) { EXPECT_FALSE(fs::exists("/tmp/a")); }},
+      {"read a path holding NUL", nullptr, [&](auto& r) { velmora::read_bundle_file(nul_path(r)); }, std::nullopt, nullptr},
+      {"write a path holding NUL", nullptr, [&](auto& r) { velmora::write_bundle_file(nul_path(r), {1}); }, std::nullopt,
+       [](auto& r) { EXPECT_FALSE(fs::exists(r / "a")); }},
       {"copy onto an existing longer file replaces it",
        [](auto& r) { put(r / "a.bin", "new"); put(r / "b.bin", "old and much longer"); },
        [](auto& r) { velmora::copy_bundle_file(r / "a.bin", r / "b.bin"); }, "",
