@@ -1,4 +1,5 @@
 import * as THREE from 'three';
+import { shownUnder } from '../shownUnder';
 import { BODY_RENDER_ORDER, DEPTH_RENDER_ORDER } from './ghostClone';
 import { ghostInstancesMaterial } from './ghostMaterials';
 
@@ -179,7 +180,7 @@ export class GhostInstances {
     let tinted = false;
     this.#sphere.makeEmpty();
     for (const instance of this.#instances) {
-      if (!this.#shown(instance.anchor)) {
+      if (!shownUnder(instance.anchor, this.#parent)) {
         instance.slot = -1;
         continue;
       }
@@ -229,7 +230,7 @@ export class GhostInstances {
     changed = take(w, 0, this.#parent.matrixWorld) || changed;
     let count = 0;
     for (const { anchor } of this.#instances) {
-      if (!this.#shown(anchor)) continue;
+      if (!shownUnder(anchor, this.#parent)) continue;
       count += 1;
       changed = take(w, count * 16, anchor.matrixWorld) || changed;
     }
@@ -238,14 +239,6 @@ export class GhostInstances {
     return changed;
   }
 
-  /** Drawn only when it and every node up to the parent are visible. */
-  #shown(anchor: THREE.Object3D): boolean {
-    for (let o: THREE.Object3D | null = anchor; o; o = o.parent) {
-      if (o === this.#parent) return true;
-      if (!o.visible) return false;
-    }
-    return false;
-  }
 
   #build(): void {
     const tint = () => new THREE.InstancedBufferAttribute(new Float32Array(this.#capacity * 3), 3).setUsage(THREE.DynamicDrawUsage);

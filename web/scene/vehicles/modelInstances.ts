@@ -1,4 +1,5 @@
 import * as THREE from 'three';
+import { shownUnder } from '../shownUnder';
 import { mergeColourVariants } from './colourMerge';
 
 // Every vehicle showing the same model is drawn in one call per part of it: in a software
@@ -101,7 +102,7 @@ export class ModelInstances {
     let count = 0;
     this.#fleetSphere.makeEmpty();
     for (const anchor of this.#anchors) {
-      if (!this.#shown(anchor)) continue;
+      if (!shownUnder(anchor, this.#parent)) continue;
       at.multiplyMatrices(groupInverse, anchor.matrixWorld);
       this.#fleetSphere.union(placed.copy(this.#modelSphere).applyMatrix4(at));
       for (const part of this.#parts) {
@@ -156,7 +157,7 @@ export class ModelInstances {
     take(this.#parent.matrixWorld);
     let count = 0;
     for (const anchor of this.#anchors) {
-      if (!this.#shown(anchor)) continue;
+      if (!shownUnder(anchor, this.#parent)) continue;
       take(anchor.matrixWorld);
       count += 1;
     }
@@ -165,14 +166,6 @@ export class ModelInstances {
     return changed;
   }
 
-  /** Drawn only when it and every node up to the parent are visible. */
-  #shown(anchor: THREE.Object3D): boolean {
-    for (let o: THREE.Object3D | null = anchor; o; o = o.parent) {
-      if (o === this.#parent) return true;
-      if (!o.visible) return false;
-    }
-    return false;
-  }
 
   #build(): Part[] {
     return this.#sources.map((source) => {
