@@ -14,7 +14,7 @@ import { pixelsPerMetre } from '../../web/scene/terrain/lodRule';
 import { positionsBox } from '../../web/scene/terrain/chunkGeometry';
 import { fogRange, grownFarPlane } from '../../web/scene/viewLook';
 import { nextFrame, quantile, tiledSeamount } from './seamountScene';
-import { rebuildSplit } from './terrain_rebuild_split';
+import { bareGeometry, rebuildSplit } from './terrain_rebuild_split';
 
 type Side = 'manager' | 'bare';
 type Look = 'terrain' | 'standIn';
@@ -136,12 +136,7 @@ function standIn(): THREE.MeshStandardMaterial {
 }
 
 function stockGeometry(chunk: TerrainChunk, level: number): THREE.BufferGeometry {
-  const lod = chunk.lods[level];
-  const g = new THREE.BufferGeometry();
-  g.setAttribute('position', new THREE.BufferAttribute(lod.positions, 3));
-  g.setAttribute('elevation', new THREE.BufferAttribute(lod.elevations, 1));
-  g.setAttribute('edgeFade', new THREE.BufferAttribute(lod.edgeFade, 1));
-  g.setIndex(new THREE.BufferAttribute(lod.indices, 1));
+  const g = bareGeometry(chunk, level);
   g.computeVertexNormals();
   g.computeBoundingBox();
   g.computeBoundingSphere();

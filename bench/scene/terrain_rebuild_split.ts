@@ -6,7 +6,8 @@ import { positionsBox, vertexNormals } from '../../web/scene/terrain/chunkGeomet
 
 type Steps = Record<string, number>;
 
-function bare(chunk: TerrainChunk, level: number): THREE.BufferGeometry {
+/** A level's arrays as a geometry, with nothing worked out from them yet. */
+export function bareGeometry(chunk: TerrainChunk, level: number): THREE.BufferGeometry {
   const lod = chunk.lods[level];
   const g = new THREE.BufferGeometry();
   g.setAttribute('position', new THREE.BufferAttribute(lod.positions, 3));
@@ -29,7 +30,7 @@ function timeSteps(chunks: readonly TerrainChunk[], level: number): { layer: Ste
   for (const chunk of chunks) {
     const lod = chunk.lods[level];
     t = performance.now();
-    const ours = bare(chunk, level);
+    const ours = bareGeometry(chunk, level);
     lap(layer, 'attributes');
     ours.setAttribute('normal', new THREE.BufferAttribute(vertexNormals(lod.positions, lod.indices), 3));
     lap(layer, 'normals');
@@ -37,7 +38,7 @@ function timeSteps(chunks: readonly TerrainChunk[], level: number): { layer: Ste
     lap(layer, 'box');
     ours.boundingSphere = new THREE.Sphere(new THREE.Vector3(...chunk.center), chunk.boundingRadius);
     lap(layer, 'sphere');
-    const theirs = bare(chunk, level);
+    const theirs = bareGeometry(chunk, level);
     lap(stock, 'attributes');
     theirs.computeVertexNormals();
     lap(stock, 'normals');
