@@ -70,6 +70,15 @@ function countRed(image: Image): number {
   for (let y = 0; y < image.height; y += 2) for (let x = 0; x < image.width; x += 2) if (red(image.pixel(x, y))) n++;
   return n;
 }
+/** An empty frame is one colour; a drawn terrain shades into many. */
+function distinctColours(image: Image): number {
+  const seen = new Set<number>();
+  for (let y = 0; y < image.height; y += 4) for (let x = 0; x < image.width; x += 4) {
+    const [r, g, b] = image.pixel(x, y);
+    seen.add((r << 16) | (g << 8) | b);
+  }
+  return seen.size;
+}
 
 describe('terrain layers in the live scene', () => {
   it('switches levels on 17 chunks by distance and never on 16', async () => {
@@ -108,6 +117,8 @@ describe('terrain layers in the live scene', () => {
   it('draws the bowl four times deeper at exaggeration 4 while the probe answers true heights', async () => {
     await openScene();
     await page.evaluate(() => win().sceneFixture.terrain.add('bowl', 'bowl'));
+    // Warm-up can hold the first draw; a shot before it would show an empty frame with no red in it.
+    await page.waitForFunction(() => win().sceneFixture.terrain.marks() > 0);
     const [cx, cz] = await page.evaluate(() => win().sceneFixture.terrain.centre('bowl'));
     const trueBottom = (await page.evaluate(([x, z]) => win().sceneFixture.terrain.probe(x, z), [cx, cz]))!;
     expect(trueBottom).toBeLessThan(-290);
@@ -122,6 +133,7 @@ describe('terrain layers in the live scene', () => {
     const flat = await shot('scene-terrain-bowl-x1');
     await page.evaluate(() => win().sceneFixture.live().setLayerExaggeration('bowl', 4));
     const deep = await shot('scene-terrain-bowl-x4');
+    expect(distinctColours(flat)).toBeGreaterThan(50);
     expect(countRed(flat)).toBe(0);
     expect(countRed(deep)).toBeGreaterThan(30);
     expect(await page.evaluate(([x, z]) => win().sceneFixture.terrain.probe(x, z), [cx, cz])).toBeCloseTo(trueBottom, 3);
