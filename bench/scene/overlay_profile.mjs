@@ -46,6 +46,25 @@ function report(feature, times, profile) {
   }
   console.log(`${feature}: frame interval ${times.intervalMs.toFixed(1)} ms, main thread ${times.workMs.toFixed(1)} ms, ${times.calls} draw calls (medians), own steps ${times.ownMs.toFixed(2)} ms (mean); self time over ${total} samples:`);
   for (const [key, n] of [...self].sort((a, b) => b[1] - a[1]).slice(0, 30)) console.log(`${((100 * n) / total).toFixed(1).padStart(5)}%  ${key}`);
+  // Who calls the named leaves (CALLERS=applyMatrix4,…): their samples by the four frames above them.
+  const leaves = (process.env.CALLERS ?? '').split(',').filter(Boolean);
+  if (leaves.length > 0) {
+    const up = new Map();
+    for (const n of profile.nodes) for (const c of n.children ?? []) up.set(c, n.id);
+    const chains = new Map();
+    for (const id of profile.samples) {
+      if (!leaves.includes(byId.get(id).callFrame.functionName)) continue;
+      const chain = [];
+      for (let at = id, k = 0; at !== undefined && k < 5; at = up.get(at), k++) {
+        const f = byId.get(at).callFrame;
+        chain.push(`${f.functionName || '(anonymous)'}:${f.lineNumber + 1}`);
+      }
+      const key = chain.join(' < ');
+      chains.set(key, (chains.get(key) ?? 0) + 1);
+    }
+    console.log('callers:');
+    for (const [key, n] of [...chains].sort((a, b) => b[1] - a[1]).slice(0, 12)) console.log(`${((100 * n) / total).toFixed(1).padStart(5)}%  ${key}`);
+  }
   // Inclusive time of the named functions (INCLUSIVE=run,layout,…): each sample counts once per function on its stack.
   const names = (process.env.INCLUSIVE ?? '').split(',').filter(Boolean);
   if (names.length === 0) return;
