@@ -359,6 +359,19 @@ const variants: Record<string, () => Promise<void>> = {
     hideBodies();
     hideLabels();
   },
+  // The two kinds of line apart: 500-point trails against 50-point routes, to see whether the cost follows the segments.
+  'trails only': async () => {
+    await added(false);
+    hideBodies();
+    hideLabels();
+    for (let i = 0; i < VEHICLES; i++) manager.setSimulatorRoute(`v${i}`, null, false);
+  },
+  'routes only': async () => {
+    await added(false);
+    hideBodies();
+    hideLabels();
+    for (let i = 0; i < VEHICLES; i++) manager.setVehicleTrailVisible(`v${i}`, false);
+  },
   'cones only': async () => {
     await added(true);
     hideBodies();
