@@ -2,14 +2,17 @@
 // 4000 × 4000 terrain layer against the same orbiting scene without them, in alternating
 // blocks; the pass's own main-thread time; `renderer.info` before, with and after them.
 // Chromium with SwiftShader, unthrottled. A fresh page per run.
-// Run: taskset -c 11-12 node bench/scene/vehicle_figures.mjs [runs=3] [rounds=4] [frames=40]
+// `labels` is a way of moving the HTML labels of the bench page (see vehicles_page.ts), or "none"
+// for the scene alone with the pass's label positions.
+// Run: taskset -c 6-8 node bench/scene/vehicle_figures.mjs [runs=3] [rounds=4] [frames=40] [labels=parent]
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { SWIFTSHADER, UNTHROTTLED, launchChromium, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const [runs = 3, rounds = 4, frames = 40] = process.argv.slice(2).map(Number);
+const [runs = 3, rounds = 4, frames = 40] = process.argv.slice(2, 5).map(Number);
+const labels = process.argv[5] ?? 'parent';
 
 // The built-in vehicle models come from the repository's resources.
 const { url, server } = await servePageBench('vehicle-bench', scenePageHtml(path.join(here, 'vehicles_page.ts')), { resources: true });
@@ -23,7 +26,7 @@ for (let r = 0; r < runs; r++) {
   await page.goto(url);
   await page.waitForFunction(() => typeof window.runVehicleBench === 'function');
   const started = Date.now();
-  results.push(await page.evaluate(([n, k]) => window.runVehicleBench(n, k), [rounds, frames]));
+  results.push(await page.evaluate(([n, k, l]) => window.runVehicleBench(n, k, l), [rounds, frames, labels]));
   process.stderr.write(`run ${r + 1} done in ${((Date.now() - started) / 1000).toFixed(0)} s\n`);
   await page.close();
 }
@@ -35,7 +38,7 @@ if (process.env.VEHICLE_FIGURES_JSON) writeFileSync(process.env.VEHICLE_FIGURES_
 const sorted = (v) => [...v].sort((a, b) => a - b);
 const med = (v) => sorted(v)[Math.floor(v.length / 2)];
 const mmm = (v, d = 2) => `${sorted(v)[0].toFixed(d)} / ${med(v).toFixed(d)} / ${sorted(v).at(-1).toFixed(d)}`;
-console.log(`\nChromium (SwiftShader), ${runs} runs × ${rounds} alternating rounds of ${frames} frames; min / median / max over the blocks (ms)`);
+console.log(`\nChromium (SwiftShader), ${runs} runs × ${rounds} alternating rounds of ${frames} frames, labels ${labels}; min / median / max over the blocks (ms)`);
 console.log('| measure | with 20 vehicles | without | ratio (medians) |');
 console.log('|---|---|---|---|');
 for (const [key, name] of [

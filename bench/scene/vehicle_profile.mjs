@@ -37,9 +37,14 @@ function report(name, times, profile) {
   const label = (n) => `${n.callFrame.functionName || '(anonymous)'} ${path.basename(n.callFrame.url)}:${n.callFrame.lineNumber + 1}`;
   const self = new Map();
   const inclusive = new Map();
+  // Self time of what runs inside the vehicle pass.
+  const inPass = new Map();
   for (const id of profile.samples) {
     const key = label(byId.get(id));
     self.set(key, (self.get(key) ?? 0) + 1);
+    let passing = false;
+    for (let at = id; at !== undefined && !passing; at = parent.get(at)) passing = byId.get(at).callFrame.functionName === 'runPass';
+    if (passing) inPass.set(key, (inPass.get(key) ?? 0) + 1);
     // Each function on the sampled stack once.
     const seen = new Set();
     for (let at = id; at !== undefined; at = parent.get(at)) {
@@ -54,4 +59,7 @@ function report(name, times, profile) {
   console.log(`\n${name}: frame interval ${times.intervalMs.toFixed(1)} ms, main thread ${times.workMs.toFixed(1)} ms, draw calls ${times.calls} (medians); ${total} samples`);
   for (const f of ['render', 'renderLoop', 'runPass', 'moveLabels', 'renderObject', 'setProgram']) console.log(`  inclusive ${pct(inclusive.get(f) ?? 0)}  ${f}`);
   for (const [key, n] of [...self].sort((a, b) => b[1] - a[1]).slice(0, 25)) console.log(`${pct(n)}  ${key}`);
+  if (inPass.size === 0) return;
+  console.log('  within the vehicle pass, by self time:');
+  for (const [key, n] of [...inPass].sort((a, b) => b[1] - a[1]).slice(0, 20)) console.log(`  ${pct(n)}  ${key}`);
 }

@@ -2,14 +2,16 @@
 // display compositor and the renderer's compositor over the same frames with and without the 20
 // vehicles of the vehicle figures (alternating), as busy time per frame on each thread and the
 // heaviest events of those threads and the renderer main thread.
-// Run: taskset -c 6-8 node bench/scene/vehicle_trace.mjs [frames=60] [rounds=2]
+// With a part named (as in vehicle_parts.mjs, e.g. "trails and routes only"), that part stands for the vehicles.
+// Run: taskset -c 6-8 node bench/scene/vehicle_trace.mjs [frames=60] [rounds=2] [part]
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { SWIFTSHADER, UNTHROTTLED, launchChromium, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
+import { summarise, traced } from './vehicle_trace_summary.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const [frames = 60, rounds = 2] = process.argv.slice(2).map(Number);
-const CATEGORIES = ['gpu', 'viz', 'cc', 'toplevel', 'benchmark', 'blink', 'disabled-by-default-gpu.service'];
+const [frames = 60, rounds = 2] = process.argv.slice(2, 4).map(Number);
+const part = process.argv[4];
 
 const { url, server } = await servePageBench('vehicle-trace', scenePageHtml(path.join(here, 'vehicles_page.ts')), { resources: true });
 const browser = await launchChromium([...SWIFTSHADER, ...UNTHROTTLED]);
@@ -21,58 +23,14 @@ const cdp = await page.context().newCDPSession(page);
 const sides = { with: [], without: [] };
 for (let r = 0; r < rounds; r++) {
   for (const side of r % 2 === 0 ? [true, false] : [false, true]) {
-    await page.evaluate((w) => window.profileVehicles.on(w), side);
-    const events = [];
-    const onData = ({ value }) => events.push(...value);
-    cdp.on('Tracing.dataCollected', onData);
-    const done = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
-    await cdp.send('Tracing.start', { traceConfig: { includedCategories: CATEGORIES, recordMode: 'recordAsMuchAsPossible' }, transferMode: 'ReportEvents' });
-    const times = await page.evaluate((n) => window.profileVehicles.frames(n), frames);
-    await cdp.send('Tracing.end');
-    await done;
-    cdp.off('Tracing.dataCollected', onData);
+    await page.evaluate(([w, p]) => (w && p ? window.profileVehicles.part(p) : window.profileVehicles.on(w)), [side, part]);
+    const { events, times } = await traced(cdp, () => page.evaluate((n) => window.profileVehicles.frames(n), frames));
     await page.evaluate(() => window.profileVehicles.off());
-    sides[side ? 'with' : 'without'].push(summarise(events, times));
+    sides[side ? 'with' : 'without'].push(summarise(events, times, frames));
   }
 }
 await browser.close();
 server.close();
-
-/** Busy time per thread (the union of its complete events) and time by event name on the GPU thread, per frame. */
-function summarise(events, times) {
-  const names = new Map();
-  for (const e of events) if (e.ph === 'M' && e.name === 'thread_name') names.set(`${e.pid}:${e.tid}`, e.args.name);
-  const spans = new Map();
-  const byName = new Map();
-  let first = Infinity;
-  let last = -Infinity;
-  for (const e of events) {
-    if (e.ph !== 'X' || !e.dur) continue;
-    const thread = names.get(`${e.pid}:${e.tid}`) ?? `${e.tid}`;
-    (spans.get(thread) ?? spans.set(thread, []).get(thread)).push([e.ts, e.ts + e.dur]);
-    first = Math.min(first, e.ts);
-    last = Math.max(last, e.ts + e.dur);
-    const short = { CrGpuMain: 'gpu', VizCompositorThread: 'viz', CrRendererMain: 'main', Compositor: 'cc' }[thread];
-    if (short) {
-      const key = `${short} ${e.name}`;
-      byName.set(key, (byName.get(key) ?? 0) + e.dur);
-    }
-  }
-  const busy = {};
-  for (const [thread, list] of spans) {
-    list.sort((a, b) => a[0] - b[0]);
-    let total = 0;
-    let end = -Infinity;
-    for (const [s, t] of list) {
-      if (t <= end) continue;
-      total += t - Math.max(s, end);
-      end = t;
-    }
-    busy[thread] = total / 1000 / frames;
-  }
-  const named = Object.fromEntries([...byName].map(([k, v]) => [k, v / 1000 / frames]));
-  return { busy, named, intervalMs: times.intervalMs, workMs: times.workMs, calls: times.calls, windowMs: (last - first) / 1000 };
-}
 
 const med = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 const across = (list, pick) => med(list.map(pick).map((v) => v ?? 0));

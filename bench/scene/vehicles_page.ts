@@ -41,31 +41,76 @@ let placeLabels = false;
 let builtinBytes: Record<string, Uint8Array> = {};
 /** Whether the ROVs' camera cones are asked for. */
 let conesShown = true;
+/** Whether the vehicles come with the HTML labels standing in for the overlay (the pass gives their positions either way). */
+let labelsWanted = true;
 
 
 
-/** Where each label was last written; NaN when hidden. */
+/** Where each label was last written, in whole pixels; NaN when hidden. */
 const written: { x: number; y: number }[] = [];
 
-/** Labels as the viewer lays them: one element each, moved to the pass's screen position, written only when it moved half a pixel. */
+/**
+ * Ways for Chromium to move the labels, all with the overlay's rules: whole pixels, and only
+ * transforms and visibility written, only when they change. `parent` styles the labels' layer.
+ */
+const LABEL_LOOKS = {
+  // A composited layer per label: a move is a compositor property change, nothing repainted.
+  layers: { parent: '', label: 'will-change:transform', box: 'background:#0008;border-radius:3px', move: translate2d },
+  // No layers: every move repaints the labels' part of the page.
+  plain: { parent: '', label: '', box: 'background:#0008;border-radius:3px', move: translate2d },
+  // One layer holding every label, repainted where they moved: in the traces the cheapest frame
+  // (20 layers cost the compositor and display more than repainting a few small boxes).
+  parent: { parent: 'will-change:transform', label: '', box: 'background:#0008;border-radius:3px', move: translate2d },
+  translate3d: { parent: '', label: '', box: 'background:#0008;border-radius:3px', move: translate3d },
+  contained: { parent: 'will-change:transform;contain:strict', label: 'will-change:transform;contain:layout paint style', box: 'background:#0008;border-radius:3px', move: translate2d },
+  'parent opaque': { parent: 'will-change:transform', label: '', box: 'background:#1b2a33', move: translate2d },
+  // A layer each, opaque and square: no blending of the label's box.
+  opaque: { parent: '', label: 'will-change:transform', box: 'background:#1b2a33', move: translate2d },
+} as const;
+export type LabelLook = keyof typeof LABEL_LOOKS;
+let look: LabelLook = 'parent';
+
+function translate2d(x: number, y: number): string {
+  return `translate(${x}px, ${y}px)`;
+}
+function translate3d(x: number, y: number): string {
+  return `translate3d(${x}px, ${y}px, 0)`;
+}
+
+let labelLayer: HTMLDivElement | null = null;
+
+function labelCss(): string {
+  const l = LABEL_LOOKS[look];
+  return `position:absolute;left:0;top:0;visibility:hidden;font:12px sans-serif;color:#fff;padding:2px 6px;white-space:nowrap;${l.box};${l.label}`;
+}
+
+function setLabelLook(name: LabelLook): void {
+  look = name;
+  if (labelLayer) labelLayer.style.cssText = `position:absolute;inset:0;pointer-events:none;overflow:hidden;${LABEL_LOOKS[look].parent}`;
+  for (const el of labels) el.style.cssText = labelCss();
+  written.length = 0;
+}
+
+/** Labels as the viewer lays them: one element each, moved to the pass's screen position in whole pixels, written only when that changes. */
 function moveLabels(): void {
   const at = manager.getVehicleLabelScreenPositions();
+  const move = LABEL_LOOKS[look].move;
   for (let i = 0; i < labels.length; i++) {
     const p = at.get(`v${i}`);
     const el = labels[i];
     const last = (written[i] ??= { x: NaN, y: NaN });
     if (!p) {
-      if (!Number.isNaN(last.x)) el.style.display = 'none';
+      if (!Number.isNaN(last.x)) el.style.visibility = 'hidden';
       last.x = last.y = NaN;
       continue;
     }
-    const x = p.x;
-    const y = p.y - p.taillePx / 2 - 18;
-    if (Math.abs(x - last.x) < 0.5 && Math.abs(y - last.y) < 0.5) continue;
-    if (Number.isNaN(last.x)) el.style.display = '';
+    const x = Math.round(p.x);
+    const y = Math.round(p.y - p.taillePx / 2 - 18);
+    if (x === last.x && y === last.y) continue;
+    if (Number.isNaN(last.x)) el.style.visibility = 'visible';
     last.x = x;
     last.y = y;
-    el.style.transform = `translate(${x.toFixed(1)}px, ${y.toFixed(1)}px)`;
+    el.style.transform = move(x, y);
   }
 }
 
@@ -102,16 +147,15 @@ async function setUp(): Promise<void> {
     pass(now, seconds);
     passThisFrame += performance.now() - s;
   };
-  const layer = document.createElement('div');
-  layer.style.cssText = 'position:absolute;inset:0;pointer-events:none;overflow:hidden';
+  labelLayer = document.createElement('div');
   for (let i = 0; i < VEHICLES; i++) {
     const el = document.createElement('div');
     el.textContent = i % 4 === 0 ? `Vessel ${i}` : `ROV ${i}`;
-    el.style.cssText = 'position:absolute;left:0;top:0;display:none;font:12px sans-serif;color:#fff;background:#0008;padding:2px 6px;border-radius:3px;white-space:nowrap;will-change:transform';
     labels.push(el);
-    layer.append(el);
+    labelLayer.append(el);
   }
-  view.append(layer);
+  setLabelLook(look);
+  view.append(labelLayer);
   const [rov, boat] = await Promise.all(['halvard_rov.glb', 'boat.glb'].map(async (f) => new Uint8Array(await (await fetch(`/resources/${f}`)).arrayBuffer())));
   builtinBytes = { '__builtin__:rov': rov, '__builtin__:vessel': boat };
 }
@@ -199,13 +243,13 @@ async function addVehicles(): Promise<void> {
       fleet.appendTrailPoint(id, p.x, y, p.z, clock - k * TRAIL_STEP_MS - 1, 1);
     }
   }
-  placeLabels = true;
+  placeLabels = labelsWanted;
 }
 
 function removeVehicles(): void {
   for (let i = 0; i < VEHICLES; i++) manager.removeVehicleRenderEntry(`v${i}`);
   placeLabels = false;
-  for (const el of labels) el.style.display = 'none';
+  for (const el of labels) el.style.visibility = 'hidden';
   written.length = 0;
 }
 
@@ -233,8 +277,10 @@ const counts = () => {
 };
 
 /** Alternating blocks with and without the vehicles, the order turning each round; `renderer.info` around them. */
-async function run(rounds: number, frames: number) {
+async function run(rounds: number, frames: number, labelMode: LabelLook | 'none' = 'parent') {
   if (!manager) await setUp();
+  labelsWanted = labelMode !== 'none';
+  if (labelMode !== 'none') setLabelLook(labelMode);
   // The terrain's levels and trees settle before anything is timed.
   for (let i = 0; i < 30; i++) await nextFrame();
   const none = counts();
@@ -260,7 +306,7 @@ async function run(rounds: number, frames: number) {
       if (side === 'with') {
         out.modelsAttached.push(modelsAttached());
         out.trailPoints = manager.renderers.vehicleFleet.getTrailPoints('v1').length;
-        out.labelsShown = labels.filter((el) => el.style.display !== 'none').length;
+        out.labelsShown = labels.filter((el) => el.style.visibility !== 'hidden').length;
         removeVehicles();
       }
     }
@@ -282,9 +328,62 @@ function hideLines(): void {
 
 function hideLabels(): void {
   placeLabels = false;
-  for (const el of labels) el.style.display = 'none';
+  for (const el of labels) el.style.visibility = 'hidden';
   written.length = 0;
 }
+
+/** Once the models are attached, so the hidden ones stay hidden. */
+async function added(cones: boolean): Promise<void> {
+  conesShown = cones;
+  await addVehicles();
+  for (let i = 0; i < 3; i++) await nextFrame();
+}
+
+/** Each part of the fleet shown alone with the pass running, beside none and the whole fleet. */
+const variants: Record<string, () => Promise<void>> = {
+  none: async () => removeVehicles(),
+  all: () => added(true),
+  'pass only': async () => {
+    await added(false);
+    hideBodies();
+    hideLines();
+    hideLabels();
+  },
+  'models only': async () => {
+    await added(false);
+    hideLines();
+    hideLabels();
+  },
+  'trails and routes only': async () => {
+    await added(false);
+    hideBodies();
+    hideLabels();
+  },
+  // The two kinds of line apart: 500-point trails against 50-point routes, to see whether the cost follows the segments.
+  'trails only': async () => {
+    await added(false);
+    hideBodies();
+    hideLabels();
+    for (let i = 0; i < VEHICLES; i++) manager.setSimulatorRoute(`v${i}`, null, false);
+  },
+  'routes only': async () => {
+    await added(false);
+    hideBodies();
+    hideLabels();
+    for (let i = 0; i < VEHICLES; i++) manager.setVehicleTrailVisible(`v${i}`, false);
+  },
+  'cones only': async () => {
+    await added(true);
+    hideBodies();
+    hideLines();
+    hideLabels();
+  },
+  'labels only': async () => {
+    await added(false);
+    hideBodies();
+    hideLines();
+  },
+};
 
 /**
  * Where the cost goes: the vehicles' pass with one of their parts shown at a time (the rest
@@ -293,43 +392,6 @@ function hideLabels(): void {
 async function parts(rounds: number, frames: number) {
   if (!manager) await setUp();
   for (let i = 0; i < 30; i++) await nextFrame();
-  // Once the models are attached, so the hidden ones stay hidden.
-  const added = async (cones: boolean) => {
-    conesShown = cones;
-    await addVehicles();
-    for (let i = 0; i < 3; i++) await nextFrame();
-  };
-  const variants: Record<string, () => Promise<void>> = {
-    none: async () => removeVehicles(),
-    all: () => added(true),
-    'pass only': async () => {
-      await added(false);
-      hideBodies();
-      hideLines();
-      hideLabels();
-    },
-    'models only': async () => {
-      await added(false);
-      hideLines();
-      hideLabels();
-    },
-    'trails and routes only': async () => {
-      await added(false);
-      hideBodies();
-      hideLabels();
-    },
-    'cones only': async () => {
-      await added(true);
-      hideBodies();
-      hideLines();
-      hideLabels();
-    },
-    'labels only': async () => {
-      await added(false);
-      hideBodies();
-      hideLines();
-    },
-  };
   const out: Record<string, Block[]> = {};
   const from = orbit;
   for (let r = 0; r < rounds; r++) {
@@ -352,8 +414,28 @@ const profiling = {
     // Shaders compile and buffers upload in the first frames.
     await block(20);
   },
+  /** The vehicles with only their labels shown (the pass running, bodies, lines and cones hidden), in one way of moving them. */
+  async labels(name: LabelLook) {
+    if (!manager) await setUp();
+    setLabelLook(name);
+    conesShown = false;
+    await addVehicles();
+    for (let i = 0; i < 3; i++) await nextFrame();
+    hideBodies();
+    hideLines();
+    await block(20);
+  },
+  /** One of the parts' variants, settled. */
+  async part(name: string) {
+    if (!manager) await setUp();
+    await variants[name]();
+    await block(20);
+  },
   frames: (frames: number) => block(frames),
-  off: () => removeVehicles(),
+  off: () => {
+    removeVehicles();
+    conesShown = true;
+  },
 };
 
 declare global {
