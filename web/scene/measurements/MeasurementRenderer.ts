@@ -6,6 +6,7 @@ import { RefCountedCache } from '../cache';
 import {
   acceptLabels,
   emptyAnchor,
+  labelAnchor,
   labelOffset,
   LABEL_MARGIN_PX,
   measurementVertices,
@@ -20,7 +21,7 @@ import { defaultLabelPainter, DISC_HALO_PX, type Baked, type LabelPainter } from
 import { MeasurementBatches } from './measurementBatches';
 import { packShapes } from './packedShapes';
 import { areaFill, disposeDrawn, fillTriangles, wideLine } from './measurementShape';
-import { packShape, projectAndAnchor, projectBetween, type Projection } from './screenProjection';
+import { packShape, projectBetween, projectVertices, type Projection } from './screenProjection';
 
 export interface MeasurementInput {
   id: string;
@@ -297,7 +298,8 @@ export class MeasurementRenderer {
       e.label.visible = false;
       if (cull && outsideView(spheres, e.slot * 4, planes)) continue;
       // The anchor reads only the discs' points; the offset then reads the anchored span.
-      const anchor = projectAndAnchor(e, projection, e.closed, view.libre, _anchor);
+      projectVertices(e, projection);
+      const anchor = labelAnchor(e.screen, e.vertexIndex, e.closed, view.libre, _anchor);
       if (!anchor) continue;
       projectBetween(e, anchor.span.from, anchor.span.to, projection);
       const radius = (e.selected ? SELECTED_DISC_DIAMETER_PX : DISC_DIAMETER_PX) / 2 + DISC_HALO_PX;

@@ -95,49 +95,6 @@ export function emptyAnchor(): LabelAnchor {
   return { x: 0, y: 0, depth: 0, tangent: { x: 1, y: 0 }, normal: { x: 0, y: -1 }, visibleLength: 0, span: { from: 0, to: 0 } };
 }
 
-/** The longest visible stretch found so far, and every stretch's visible length summed. */
-const scan = { fx0: 0, fy0: 0, fx1: 0, fy1: 0, free: null as Rect | null, a: -1, b: -1, t0: 0, t1: 0, length: -1, total: 0 };
-
-/** Starts looking for the longest visible stretch inside free. */
-export function startScan(free: Rect): void {
-  scan.free = free;
-  scan.fx0 = free.x0;
-  scan.fy0 = free.y0;
-  scan.fx1 = free.x1;
-  scan.fy1 = free.y1;
-  scan.a = -1;
-  scan.b = -1;
-  scan.t0 = 0;
-  scan.t1 = 0;
-  scan.length = -1;
-  scan.total = 0;
-}
-
-/** Offers the segment between vertices a and b, both on screen, in segment order. */
-export function scanSegment(a: number, b: number, ax: number, ay: number, bx: number, by: number): void {
-  let t0 = 0;
-  let t1 = 1;
-  // Most segments lie wholly inside, where clipping would keep all of them.
-  const inside = ax >= scan.fx0 && ax <= scan.fx1 && ay >= scan.fy0 && ay <= scan.fy1 && bx >= scan.fx0 && bx <= scan.fx1 && by >= scan.fy0 && by <= scan.fy1;
-  if (!inside) {
-    if (!clipInto(ax, ay, bx, by, scan.free!)) return;
-    t0 = clipped.t0;
-    t1 = clipped.t1;
-  }
-  const dx = bx - ax;
-  const dy = by - ay;
-  // Math.hypot is several times slower, and screen pixels never overflow a square.
-  const length = Math.sqrt(dx * dx + dy * dy) * (t1 - t0);
-  scan.total += length;
-  if (length > scan.length) {
-    scan.a = a;
-    scan.b = b;
-    scan.t0 = t0;
-    scan.t1 = t1;
-    scan.length = length;
-  }
-}
-
 /**
  * The label's anchor on the longest visible stretch, else on the first visible vertex, else none.
  * Written into out when given: the layout runs for every label each frame while the camera moves.
@@ -151,24 +108,52 @@ export function labelAnchor(
 ): LabelAnchor | null {
   const nv = vertices.length;
   const segments = nv < 2 ? 0 : closed && nv >= 3 ? nv : nv - 1;
+  // In locals: this runs for every segment of every label each frame.
   const { x: sx, y: sy, onScreen } = screen;
-  startScan(free);
+  const fx0 = free.x0;
+  const fy0 = free.y0;
+  const fx1 = free.x1;
+  const fy1 = free.y1;
+  let bestA = -1;
+  let bestB = -1;
+  let bestT0 = 0;
+  let bestT1 = 0;
+  let bestLength = -1;
+  let total = 0;
   for (let k = 0; k < segments; k++) {
     const a = vertices[k];
     const b = vertices[k + 1 === nv ? 0 : k + 1];
     if (!onScreen[a] || !onScreen[b]) continue;
-    scanSegment(a, b, sx[a], sy[a], sx[b], sy[b]);
+    const ax = sx[a];
+    const ay = sy[a];
+    const bx = sx[b];
+    const by = sy[b];
+    let t0 = 0;
+    let t1 = 1;
+    // Most segments lie wholly inside, where clipping would keep all of them.
+    const inside = ax >= fx0 && ax <= fx1 && ay >= fy0 && ay <= fy1 && bx >= fx0 && bx <= fx1 && by >= fy0 && by <= fy1;
+    if (!inside) {
+      if (!clipInto(ax, ay, bx, by, free)) continue;
+      t0 = clipped.t0;
+      t1 = clipped.t1;
+    }
+    const dx = bx - ax;
+    const dy = by - ay;
+    // Math.hypot is several times slower, and screen pixels never overflow a square.
+    const length = Math.sqrt(dx * dx + dy * dy) * (t1 - t0);
+    total += length;
+    if (length > bestLength) {
+      bestA = a;
+      bestB = b;
+      bestT0 = t0;
+      bestT1 = t1;
+      bestLength = length;
+    }
   }
-  return finishAnchor(screen, vertices, out);
-}
-
-/** The anchor from the segments scanned since startScan, with the screen holding every vertex. */
-export function finishAnchor(screen: ScreenBuffer, vertices: ArrayLike<number>, out: LabelAnchor = emptyAnchor()): LabelAnchor | null {
-  const total = scan.total;
-  if (scan.a >= 0 && scan.length >= 1) {
-    const a = scan.a;
-    const b = scan.b;
-    const t = (scan.t0 + scan.t1) / 2;
+  if (bestA >= 0 && bestLength >= 1) {
+    const a = bestA;
+    const b = bestB;
+    const t = (bestT0 + bestT1) / 2;
     const dx = screen.x[b] - screen.x[a];
     const dy = screen.y[b] - screen.y[a];
     const len = Math.hypot(dx, dy);
@@ -190,8 +175,7 @@ export function finishAnchor(screen: ScreenBuffer, vertices: ArrayLike<number>, 
       b,
     );
   }
-  const free = scan.free!;
-  for (let k = 0; k < vertices.length; k++) {
+  for (let k = 0; k < nv; k++) {
     const v = vertices[k];
     if (!screen.onScreen[v]) continue;
     const x = screen.x[v];

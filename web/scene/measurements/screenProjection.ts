@@ -1,4 +1,4 @@
-import { finishAnchor, scanSegment, startScan, type LabelAnchor, type Rect, type ScreenBuffer } from './labelPlacement';
+import type { ScreenBuffer } from './labelPlacement';
 
 // A measurement's points projected to canvas pixels for its label's layout,
 // which runs for every measurement each frame while the camera moves.
@@ -36,14 +36,10 @@ export function packShape(points: readonly { x: number; y: number; z: number }[]
   return { xyz, vertexXyz };
 }
 
-/**
- * Projects every vertex into the screen buffer, at its point's index, and scans each segment as
- * soon as both its ends are projected, which labelAnchor would do after; then anchors as it does.
- */
-export function projectAndAnchor(e: ProjectedShape, p: Projection, closed: boolean, free: Rect, out: LabelAnchor): LabelAnchor | null {
+/** Projects every vertex into the screen buffer, at its point's index. */
+export function projectVertices(e: ProjectedShape, p: Projection): void {
   const v = e.vertexXyz;
   const vertices = e.vertexIndex;
-  const nv = vertices.length;
   const { x: sx, y: sy, depth: sd, onScreen } = e.screen;
   // In locals: stores into the typed arrays would otherwise reload the matrix a point.
   const m = p.m;
@@ -52,39 +48,23 @@ export function projectAndAnchor(e: ProjectedShape, p: Projection, closed: boole
   const near = p.near;
   const width = p.width;
   const height = p.height;
-  startScan(free);
-  let before = -1;
-  let beforeX = 0;
-  let beforeY = 0;
-  for (let k = 0; k < nv; k++) {
+  for (let k = 0, n = vertices.length; k < n; k++) {
     const i = vertices[k];
     const x = v[k * 3];
     const y = v[k * 3 + 1];
     const z = v[k * 3 + 2];
-    // Written out: as a function it stayed a call a point.
+    // Written out in both loops: as a function it stayed a call a point.
     const w = m3 * x + m7 * y + m11 * z + m15;
-    // At or behind the near plane: off screen, and so is every segment it ends.
+    // At or behind the near plane: off screen.
     if (w <= near) {
       onScreen[i] = 0;
-      before = -1;
       continue;
     }
     onScreen[i] = 1;
-    const px = (((m0 * x + m4 * y + m8 * z + m12) / w + 1) / 2) * width;
-    const py = ((1 - (m1 * x + m5 * y + m9 * z + m13) / w) / 2) * height;
-    sx[i] = px;
-    sy[i] = py;
+    sx[i] = (((m0 * x + m4 * y + m8 * z + m12) / w + 1) / 2) * width;
+    sy[i] = ((1 - (m1 * x + m5 * y + m9 * z + m13) / w) / 2) * height;
     sd[i] = (m2 * x + m6 * y + m10 * z + m14) / w;
-    if (before >= 0) scanSegment(before, i, beforeX, beforeY, px, py);
-    before = i;
-    beforeX = px;
-    beforeY = py;
   }
-  if (closed && nv >= 3) {
-    const first = vertices[0];
-    if (before >= 0 && onScreen[first]) scanSegment(before, first, beforeX, beforeY, sx[first], sy[first]);
-  }
-  return finishAnchor(e.screen, vertices, out);
 }
 
 /**
