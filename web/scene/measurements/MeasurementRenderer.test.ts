@@ -219,6 +219,59 @@ describe('MeasurementRenderer', () => {
     r.dispose();
   });
 
+  // Zigzags crossing each other near the centre, so labels compete and some are dropped.
+  const zigzag = (k: number, extra: Partial<MeasurementInput> = {}): MeasurementInput => ({
+    id: `m${k}`,
+    points: Array.from({ length: 7 }, (_, i) => ({ x: -150 + i * 50, y: 0, z: (k - 4) * 8 + (i % 2) * 25 + k * i })),
+    labelText: `m${k} ${100 + k} m`,
+    selected: false,
+    closed: k % 3 === 0,
+    ...extra,
+  });
+
+  it.each<[string, { remove?: string[]; upsert?: MeasurementInput[] }]>([
+    ['some removed', { remove: ['m2', 'm5'] }],
+    ['one reshaped', { upsert: [zigzag(3, { points: zigzag(8).points })] }],
+    ['one selected', { upsert: [zigzag(6, { selected: true })] }],
+    ['one removed and added again', { remove: ['m1'], upsert: [zigzag(1)] }],
+    ['one losing its label', { upsert: [zigzag(4, { labelText: null })] }],
+    ['new ones', { upsert: [zigzag(9), zigzag(10)] }],
+  ])('places labels after %s as a renderer given only the outcome', (_, { remove = [], upsert = [] }) => {
+    const outcome = new Map(Array.from({ length: 9 }, (_, k) => [`m${k}`, zigzag(k)]));
+    const changed = new MeasurementRenderer(painter().p);
+    for (const m of outcome.values()) changed.upsert(m);
+    const cam = camera();
+    changed.layout(view(cam));
+    for (const id of remove) {
+      changed.remove(id);
+      outcome.delete(id);
+    }
+    for (const m of upsert) {
+      changed.upsert(m);
+      outcome.set(m.id, m);
+    }
+    const fresh = new MeasurementRenderer(painter().p);
+    for (const m of [...outcome.values()].reverse()) fresh.upsert(m);
+    const placements = (r: MeasurementRenderer) =>
+      [...outcome.keys()].map((id) => {
+        const s = r.labelState(id);
+        return s?.visible ? `${id} ${s.position.toArray().join(' ')}` : `${id} hidden`;
+      });
+    for (const turn of [0, 0.3]) {
+      cam.position.set(400 * Math.sin(turn), 400, 400 * Math.cos(turn) * 0.001 + 0.001);
+      cam.lookAt(0, 0, 0);
+      cam.updateMatrixWorld();
+      changed.layout(view(cam));
+      fresh.layout(view(cam));
+      const shown = placements(fresh);
+      expect(shown.filter((p) => !p.endsWith('hidden')).length).toBeGreaterThan(1);
+      expect(shown.some((p) => p.endsWith('hidden'))).toBe(true);
+      expect(placements(changed), `turned ${turn}`).toEqual(shown);
+    }
+    changed.dispose();
+    fresh.dispose();
+  });
+
   it('frees every bake on dispose and ignores layout afterwards', () => {
     const { p, made } = painter();
     const r = new MeasurementRenderer(p);

@@ -19,6 +19,7 @@ import { insertionSort } from './insertionSort';
 import { LabelBatch } from './labelBatch';
 import { defaultLabelPainter, DISC_HALO_PX, type Baked, type LabelPainter } from './labelPainter';
 import { MeasurementBatches } from './measurementBatches';
+import { packShapes } from './packedShapes';
 import { areaFill, disposeDrawn, fillTriangles, wideLine } from './measurementShape';
 import { packShape, projectBetween, projectVertices, type Projection } from './screenProjection';
 
@@ -75,6 +76,8 @@ interface Entry {
   selected: boolean;
   labelText: string | null;
   vertices: number[];
+  /** The vertices again, for the layout (shared packed arrays once packed). */
+  vertexIndex: ArrayLike<number>;
   flags: Uint8Array;
   triangles: number[];
   screen: ScreenBuffer;
@@ -87,6 +90,8 @@ interface Entry {
   placed: Placed | null;
   /** Where its id falls among all ids in ascending order. */
   rank: number;
+  /** Its place in the packed order. */
+  slot: number;
 }
 
 interface LastView {
@@ -116,8 +121,6 @@ const _anchor = emptyAnchor();
 const _centre = { x: 0, y: 0 };
 const _projection: Projection = { m: _viewProjection.elements, near: 0, width: 0, height: 0 };
 const _frustum = new THREE.Frustum();
-// The four sides and the near plane of three's frustum.
-const CULLING_PLANES = [0, 1, 2, 3, 5];
 
 const sameRect = (a: Rect, b: Rect) => a.x0 === b.x0 && a.y0 === b.y0 && a.x1 === b.x1 && a.y1 === b.y1;
 const NO_EXCLUSIONS: readonly Rect[] = [];
@@ -152,6 +155,10 @@ export class MeasurementRenderer {
   readonly #shown: Label[] = [];
   /** An entry came: the ids' ranks are out of date (one leaving keeps the others' order). */
   #ranksStale = true;
+  /** The entries the layout walks, their arrays packed together, and their bounds. */
+  #packed: Entry[] = [];
+  #spheres: Float64Array = new Float64Array(0);
+  #packStale = true;
   #view: MeasurementLayoutView | null = null;
   readonly #show = (c: Placed) => {
     const view = this.#view!;
@@ -195,6 +202,7 @@ export class MeasurementRenderer {
       entry.points = input.points.map((p) => ({ x: p.x, y: p.y, z: p.z }));
       entry.closed = input.closed;
       this.#rebuildShape(entry);
+      this.#packStale = true;
     }
     const selectionChanged = entry.selected !== input.selected;
     entry.selected = input.selected;
@@ -212,6 +220,7 @@ export class MeasurementRenderer {
     const entry = this.#entries.get(id);
     if (!entry) return;
     this.#entries.delete(id);
+    this.#packStale = true;
     this.#disposeEntry(entry);
     if (!entry.selected) this.#rebatch();
     this.#dirty = true;
@@ -268,10 +277,11 @@ export class MeasurementRenderer {
 
     const mpp = (2 * Math.tan(THREE.MathUtils.degToRad(camera.fov) / 2)) / view.hauteur;
     this.#metresPerPixel = mpp;
-    for (const e of this.#entries.values()) if (e.label) e.label.visible = false;
-
     const viewProjection = _viewProjection.multiplyMatrices(camera.projectionMatrix, camera.matrixWorldInverse);
     _frustum.setFromProjectionMatrix(viewProjection);
+    const planes = cullingPlanes(_frustum);
+    if (this.#packStale) this.#pack();
+    const spheres = this.#spheres;
     const projection = _projection;
     projection.m = viewProjection.elements;
     projection.near = camera.near;
@@ -283,12 +293,13 @@ export class MeasurementRenderer {
     const candidates = this.#candidates;
     const pass = this.layoutRuns;
     const ratio = view.ratio;
-    for (const e of this.#entries.values()) {
+    for (const e of this.#packed) {
       if (!e.label) continue;
-      if (cull && outsideView(e.bounds)) continue;
+      e.label.visible = false;
+      if (cull && outsideView(spheres, e.slot * 4, planes)) continue;
       // The anchor reads only the discs' points; the offset then reads the anchored span.
       projectVertices(e, projection);
-      const anchor = labelAnchor(e.screen, e.vertices, e.closed, view.libre, _anchor);
+      const anchor = labelAnchor(e.screen, e.vertexIndex, e.closed, view.libre, _anchor);
       if (!anchor) continue;
       projectBetween(e, anchor.span.from, anchor.span.to, projection);
       const radius = (e.selected ? SELECTED_DISC_DIAMETER_PX : DISC_DIAMETER_PX) / 2 + DISC_HALO_PX;
@@ -361,6 +372,7 @@ export class MeasurementRenderer {
     if (this.#disposed) return;
     for (const e of this.#entries.values()) this.#disposeEntry(e);
     this.#entries.clear();
+    this.#packed = [];
     this.#candidates.length = 0;
     this.#disposed = true;
     this.#unsubscribe();
@@ -369,6 +381,12 @@ export class MeasurementRenderer {
     this.#labels.dispose();
     for (const disc of Object.values(this.#discs)) disc.material.dispose();
     this.group.removeFromParent();
+  }
+
+  #pack(): void {
+    this.#packStale = false;
+    this.#packed = [...this.#entries.values()];
+    this.#spheres = packShapes(this.#packed);
   }
 
   #rank(): void {
@@ -395,6 +413,7 @@ export class MeasurementRenderer {
       selected: input.selected,
       labelText: null,
       vertices: [],
+      vertexIndex: [],
       flags: new Uint8Array(0),
       triangles: [],
       screen: emptyScreen(0),
@@ -404,11 +423,13 @@ export class MeasurementRenderer {
       label: null,
       placed: null,
       rank: 0,
+      slot: 0,
     };
   }
 
   #rebuildShape(e: Entry): void {
     e.vertices = measurementVertices(e.points, e.closed);
+    e.vertexIndex = e.vertices;
     e.flags = new Uint8Array(e.points.length);
     for (const v of e.vertices) e.flags[v] = 1;
     e.triangles = fillTriangles(e.points, e.closed);
@@ -554,10 +575,29 @@ export class MeasurementRenderer {
   }
 }
 
+const _planes = new Float64Array(20);
+
+/** The four sides and the near plane of three's frustum as normal x, y, z and constant runs. */
+function cullingPlanes(frustum: THREE.Frustum): Float64Array {
+  let k = 0;
+  for (const i of [0, 1, 2, 3, 5]) {
+    const { normal, constant } = frustum.planes[i];
+    _planes[k++] = normal.x;
+    _planes[k++] = normal.y;
+    _planes[k++] = normal.z;
+    _planes[k++] = constant;
+  }
+  return _planes;
+}
+
 /** Wholly beyond a side of the view or behind the near plane; the far plane does not hide a label. */
-function outsideView(sphere: THREE.Sphere): boolean {
-  const planes = _frustum.planes;
-  for (const i of CULLING_PLANES) if (planes[i].distanceToPoint(sphere.center) < -sphere.radius) return true;
+function outsideView(spheres: Float64Array, at: number, p: Float64Array): boolean {
+  // Written out, in Plane.distanceToPoint's order: this runs for every measurement each frame.
+  const x = spheres[at];
+  const y = spheres[at + 1];
+  const z = spheres[at + 2];
+  const r = -spheres[at + 3];
+  for (let k = 0; k < 20; k += 4) if (p[k] * x + p[k + 1] * y + p[k + 2] * z + p[k + 3] < r) return true;
   return false;
 }
 

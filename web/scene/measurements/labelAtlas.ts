@@ -94,10 +94,22 @@ export class LabelAtlas {
 
   /** Where an ensured bake sits. */
   slot(key: string): AtlasSlot {
+    return this.slotInto(key, { u: 0, v: 0, w: 0, h: 0 });
+  }
+
+  /** As slot, written into out: read for every shown label each frame. */
+  slotInto(key: string, out: AtlasSlot): AtlasSlot {
     const p = this.#placed.get(key);
-    if (!p) return { u: 0, v: 0, w: 0, h: 0 };
+    if (!p) {
+      out.u = out.v = out.w = out.h = 0;
+      return out;
+    }
     const h = this.#height;
-    return { u: p.x / ATLAS_WIDTH_PX, v: 1 - (p.y + p.height) / h, w: p.width / ATLAS_WIDTH_PX, h: p.height / h };
+    out.u = p.x / ATLAS_WIDTH_PX;
+    out.v = 1 - (p.y + p.height) / h;
+    out.w = p.width / ATLAS_WIDTH_PX;
+    out.h = p.height / h;
+    return out;
   }
 
   /** Keeps only these keys; their room is taken back at the next pack. */

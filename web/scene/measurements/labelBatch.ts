@@ -1,5 +1,5 @@
 import * as THREE from 'three';
-import { LabelAtlas } from './labelAtlas';
+import { LabelAtlas, type AtlasSlot } from './labelAtlas';
 import type { Baked } from './labelPainter';
 
 // The shown measurement labels as one instanced quad each, all from one atlas
@@ -50,6 +50,21 @@ void main() {
 }
 `;
 
+const _slot: AtlasSlot = { u: 0, v: 0, w: 0, h: 0 };
+
+/** Stores a value as the buffer holds it; true when that changed what it held. */
+function write(array: Float32Array, i: number, value: number): boolean {
+  const before = array[i];
+  array[i] = value;
+  return array[i] !== before;
+}
+
+function upload(a: THREE.InstancedBufferAttribute, count: number): void {
+  a.clearUpdateRanges();
+  a.addUpdateRange(0, count * a.itemSize);
+  a.needsUpdate = true;
+}
+
 export class LabelBatch {
   readonly mesh: THREE.Mesh<THREE.InstancedBufferGeometry, THREE.ShaderMaterial>;
   readonly atlas = new LabelAtlas();
@@ -57,6 +72,8 @@ export class LabelBatch {
   #centres!: THREE.InstancedBufferAttribute;
   #sizes!: THREE.InstancedBufferAttribute;
   #uvs!: THREE.InstancedBufferAttribute;
+  /** Labels in the buffers as last written. */
+  #drawn = 0;
 
   constructor() {
     const material = new THREE.ShaderMaterial({
@@ -73,6 +90,8 @@ export class LabelBatch {
     this.mesh.renderOrder = 12;
     this.mesh.frustumCulled = false;
     this.mesh.visible = false;
+    // Placed by its attributes, never moved: no matrix to compose each frame.
+    this.mesh.matrixAutoUpdate = false;
     this.#grow(16);
   }
 
@@ -85,23 +104,29 @@ export class LabelBatch {
     const c = this.#centres.array as Float32Array;
     const s = this.#sizes.array as Float32Array;
     const u = this.#uvs.array as Float32Array;
-    labels.forEach((l, i) => {
-      c[i * 3] = l.position.x;
-      c[i * 3 + 1] = l.position.y;
-      c[i * 3 + 2] = l.position.z;
-      s[i * 2] = l.largeur;
-      s[i * 2 + 1] = l.hauteur;
-      const slot = atlas.slot(l.key);
-      u[i * 4] = slot.u;
-      u[i * 4 + 1] = slot.v;
-      u[i * 4 + 2] = slot.w;
-      u[i * 4 + 3] = slot.h;
-    });
-    for (const a of [this.#centres, this.#sizes, this.#uvs]) {
-      a.clearUpdateRanges();
-      a.addUpdateRange(0, labels.length * a.itemSize);
-      a.needsUpdate = true;
+    // While the camera turns the same labels stay shown and only their centres move:
+    // an attribute is uploaded only when a value in it changed.
+    let centres = false;
+    let sizes = labels.length !== this.#drawn;
+    let uvs = sizes;
+    const slot = _slot;
+    for (let i = 0; i < labels.length; i++) {
+      const l = labels[i];
+      centres = write(c, i * 3, l.position.x) || centres;
+      centres = write(c, i * 3 + 1, l.position.y) || centres;
+      centres = write(c, i * 3 + 2, l.position.z) || centres;
+      sizes = write(s, i * 2, l.largeur) || sizes;
+      sizes = write(s, i * 2 + 1, l.hauteur) || sizes;
+      atlas.slotInto(l.key, slot);
+      uvs = write(u, i * 4, slot.u) || uvs;
+      uvs = write(u, i * 4 + 1, slot.v) || uvs;
+      uvs = write(u, i * 4 + 2, slot.w) || uvs;
+      uvs = write(u, i * 4 + 3, slot.h) || uvs;
     }
+    this.#drawn = labels.length;
+    if (centres) upload(this.#centres, labels.length);
+    if (sizes) upload(this.#sizes, labels.length);
+    if (uvs) upload(this.#uvs, labels.length);
     const m = this.mesh.material;
     m.uniforms.map.value = atlas.texture;
     m.uniforms.metresPerPixel.value = metresPerPixel;
@@ -118,6 +143,7 @@ export class LabelBatch {
 
   #grow(count: number): void {
     this.#capacity = Math.max(count, this.#capacity * 2);
+    this.#drawn = -1;
     // Bigger buffers come in a new geometry, so disposing the old one frees every buffer it had.
     this.mesh.geometry.dispose();
     const quad = new THREE.PlaneGeometry(1, 1);

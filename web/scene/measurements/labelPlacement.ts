@@ -101,13 +101,19 @@ export function emptyAnchor(): LabelAnchor {
  */
 export function labelAnchor(
   screen: ScreenBuffer,
-  vertices: readonly number[],
+  vertices: ArrayLike<number>,
   closed: boolean,
   free: Rect,
   out: LabelAnchor = emptyAnchor(),
 ): LabelAnchor | null {
   const nv = vertices.length;
   const segments = nv < 2 ? 0 : closed && nv >= 3 ? nv : nv - 1;
+  // In locals: this runs for every segment of every label each frame.
+  const { x: sx, y: sy, onScreen } = screen;
+  const fx0 = free.x0;
+  const fy0 = free.y0;
+  const fx1 = free.x1;
+  const fy1 = free.y1;
   let bestA = -1;
   let bestB = -1;
   let bestT0 = 0;
@@ -116,17 +122,16 @@ export function labelAnchor(
   let total = 0;
   for (let k = 0; k < segments; k++) {
     const a = vertices[k];
-    const b = vertices[(k + 1) % nv];
-    if (!screen.onScreen[a] || !screen.onScreen[b]) continue;
-    const ax = screen.x[a];
-    const ay = screen.y[a];
-    const bx = screen.x[b];
-    const by = screen.y[b];
+    const b = vertices[k + 1 === nv ? 0 : k + 1];
+    if (!onScreen[a] || !onScreen[b]) continue;
+    const ax = sx[a];
+    const ay = sy[a];
+    const bx = sx[b];
+    const by = sy[b];
     let t0 = 0;
     let t1 = 1;
     // Most segments lie wholly inside, where clipping would keep all of them.
-    const inside =
-      ax >= free.x0 && ax <= free.x1 && ay >= free.y0 && ay <= free.y1 && bx >= free.x0 && bx <= free.x1 && by >= free.y0 && by <= free.y1;
+    const inside = ax >= fx0 && ax <= fx1 && ay >= fy0 && ay <= fy1 && bx >= fx0 && bx <= fx1 && by >= fy0 && by <= fy1;
     if (!inside) {
       if (!clipInto(ax, ay, bx, by, free)) continue;
       t0 = clipped.t0;
@@ -170,7 +175,8 @@ export function labelAnchor(
       b,
     );
   }
-  for (const v of vertices) {
+  for (let k = 0; k < nv; k++) {
+    const v = vertices[k];
     if (!screen.onScreen[v]) continue;
     const x = screen.x[v];
     const y = screen.y[v];

@@ -39,6 +39,8 @@ export class MeasurementBatches {
     for (const o of [this.lines, this.fills, this.discs]) {
       o.frustumCulled = false;
       o.visible = false;
+      // Never moved: no matrix to compose each frame.
+      o.matrixAutoUpdate = false;
     }
   }
 
