@@ -48,7 +48,8 @@ const browserServer = webkit
   : await chromium.launchServer({
       executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
       headless: true,
-      args: [...SWIFTSHADER, ...UNTHROTTLED],
+      // Precise heap readings: a fall between two frames tells a collection.
+      args: [...SWIFTSHADER, ...UNTHROTTLED, '--enable-precise-memory-info'],
     });
 const browserPid = browserServer?.process().pid;
 const browser = webkit ? null : await chromium.connect(browserServer.wsEndpoint());
@@ -158,8 +159,36 @@ async function sweepFigure() {
     );
     console.log(`${side}: longest passes (ms / chunks switched), each run: ${longest.join('; ')}`);
   }
+  for (const side of ['manager', 'bare']) got[side].forEach((x, r) => attributeLongFrames(side, r, x));
   // SWEEP_FRAMES=file: every frame's work and interval of every run, for a closer look.
   if (process.env.SWEEP_FRAMES) writeFileSync(process.env.SWEEP_FRAMES, JSON.stringify(got));
+}
+
+/**
+ * Every frame whose interval passes 1.6× the run's median, and what its interval held: the frame's
+ * own work (of it the level pass), its wait for the GPU, the rest outside the frame callback (of it
+ * the ray-tree slices), the bytes it handed to the GPU and the heap a collection freed in it.
+ */
+function attributeLongFrames(side, run, x) {
+  const s = x.samples;
+  const med = x.intervalMedianMs;
+  const kb = (b) => (b / 1024).toFixed(0);
+  const rows = [];
+  for (let i = 0; i + 1 < s.length; i++) {
+    const interval = s[i + 1].start - s[i].start;
+    if (interval < 1.6 * med) continue;
+    const f = s[i];
+    const next = s[i + 1];
+    const outside = interval - f.work - f.syncMs;
+    const freedInWork = Math.max(0, f.heapStart - f.heapEnd);
+    const freedAfter = Math.max(0, f.heapEnd - next.heapStart);
+    rows.push(
+      `    frame ${i}: ${interval.toFixed(0)} ms (${(interval / med).toFixed(2)}×): work ${f.work.toFixed(1)} (pass ${f.pass.toFixed(2)}, ${f.swaps} switched, ${f.calls} calls), GPU wait ${f.syncMs.toFixed(1)}, outside ${outside.toFixed(1)} (trees ${next.treeMsBefore.toFixed(1)} in ${next.treeSlicesBefore} slices); uploaded ${kb(f.uploaded)} KB; heap freed ${(freedInWork / 2 ** 20).toFixed(1)} MB in the frame, ${(freedAfter / 2 ** 20).toFixed(1)} MB after`,
+    );
+  }
+  const q = (key) => median(s.map(key)).toFixed(1);
+  console.log(`${side} run ${run + 1}: median interval ${med.toFixed(0)} ms (work ${q((f) => f.work)}, GPU wait ${q((f) => f.syncMs)}); ${rows.length} frames above 1.6×`);
+  for (const r of rows) console.log(r);
 }
 
 async function memoryFigure() {
@@ -352,6 +381,9 @@ async function profileFigure() {
   await page.close();
 }
 
+// TRACE_FRAMES=n: the zoom's first n frames traced (40 unless told); TRACE_SIDES=manager: one side only.
+const traceFrames = Number(process.env.TRACE_FRAMES ?? 40);
+const traceSides = process.env.TRACE_SIDES?.split(',') ?? ['manager', 'bare'];
 const TRACE_CATEGORIES = ['gpu', 'gpu.service', 'v8', 'disabled-by-default-v8.gc', 'blink', 'blink.user_timing', 'viz', 'devtools.timeline'];
 
 // From the settled fit-all (the trace starts there) through the zoom's first 40 frames.
@@ -363,8 +395,8 @@ async function traceOne(side) {
     cdp.send('Tracing.start', { transferMode: 'ReturnAsStream', traceConfig: { includedCategories: TRACE_CATEGORIES, recordMode: 'recordContinuously' } }),
   );
   const { programsBuilt } = await page.evaluate(
-    ([s, n]) => window.terrainSweep(s, n, { stopAfter: 40, beforeTimed: () => window.benchTraceStart() }).then((x) => ({ programsBuilt: x.programsBuilt })),
-    [side, frames],
+    ([s, n, stop]) => window.terrainSweep(s, n, { stopAfter: stop, beforeTimed: () => window.benchTraceStart() }).then((x) => ({ programsBuilt: x.programsBuilt })),
+    [side, frames, traceFrames],
   );
   await cdp.send('Tracing.end');
   const { stream } = await done;
@@ -403,7 +435,7 @@ function threadsBetween(events, names, from, to) {
 }
 
 async function traceFigure() {
-  for (const side of ['manager', 'bare']) {
+  for (const side of traceSides) {
     const { traceEvents: events, programsBuilt } = await traceOne(side);
     const names = new Map();
     for (const e of events) {
@@ -417,11 +449,11 @@ async function traceFigure() {
       .sort((a, b) => a.i - b.i)
       .filter((m, k, all) => k === 0 || m.i !== all[k - 1].i);
     const gaps = marks.slice(1).map((m, k) => ({ i: marks[k].i, from: marks[k].ts, to: m.ts, ms: (m.ts - marks[k].ts) / 1000 }));
-    console.log(`\n${side}: ${events.length} trace events; programs built in the 40 frames ${programsBuilt}; pose to pose, ms: ${gaps.map((g) => g.ms.toFixed(0)).join(' ')}`);
+    console.log(`\n${side}: ${events.length} trace events; programs built in the ${traceFrames} frames ${programsBuilt}; pose to pose, ms: ${gaps.map((g) => g.ms.toFixed(0)).join(' ')}`);
     const first = events.filter((e) => e.ts > 0).reduce((a, e) => Math.min(a, e.ts), Infinity);
     const windows = [
       { label: 'trace start to pose 0', from: first, to: marks[0].ts },
-      ...[...gaps].sort((a, b) => b.ms - a.ms).slice(0, 2).map((g) => ({ label: `pose ${g.i} to ${g.i + 1} (${g.ms.toFixed(0)} ms)`, from: g.from, to: g.to })),
+      ...[...gaps].sort((a, b) => b.ms - a.ms).slice(0, 3).map((g) => ({ label: `pose ${g.i} to ${g.i + 1} (${g.ms.toFixed(0)} ms)`, from: g.from, to: g.to })),
     ];
     for (const w of windows) {
       console.log(`  ${w.label}, ${((w.to - w.from) / 1000).toFixed(0)} ms; time inside each event, ms:`);

@@ -30,6 +30,7 @@ gl2.bufferData = function (this: WebGL2RenderingContext, ...args: unknown[]) {
   const data = args[1];
   const bytes = typeof data === 'number' ? data : ((data as ArrayBufferView | null)?.byteLength ?? 0);
   if (buffer) bufferBytes.set(buffer, bytes);
+  uploadedBytes += bytes;
   return (bufferData as (...a: unknown[]) => void).apply(this, args);
 } as typeof gl2.bufferData;
 const deleteBuffer = gl2.deleteBuffer;
@@ -37,6 +38,13 @@ gl2.deleteBuffer = function (this: WebGL2RenderingContext, buffer: WebGLBuffer |
   if (buffer) bufferBytes.delete(buffer);
   return deleteBuffer.call(this, buffer);
 };
+const bufferSubData = gl2.bufferSubData;
+gl2.bufferSubData = function (this: WebGL2RenderingContext, ...args: unknown[]) {
+  uploadedBytes += (args[2] as ArrayBufferView | null)?.byteLength ?? 0;
+  return (bufferSubData as (...a: unknown[]) => void).apply(this, args);
+} as typeof gl2.bufferSubData;
+/** Bytes handed to the GPU since the page loaded, to tell each frame's uploads. */
+let uploadedBytes = 0;
 const gpuBytes = () => [...bufferBytes.values()].reduce((a, b) => a + b, 0);
 
 // With ?profile=steps: the manager's frame steps timed one by one while a sweep records.
@@ -47,10 +55,18 @@ const stepTimes = timeFrameSteps(() => timingSteps);
  * Waits for the GPU to finish every command sent so far: under SwiftShader the draws are run only
  * when something needs their pixels (else at the display's next swap, seconds later at fit-all).
  */
-function gpuIdle(renderer: THREE.WebGLRenderer) {
+function gpuIdle(renderer: THREE.WebGLRenderer): number {
+  const start = performance.now();
   const gl = renderer.getContext();
   gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));
+  return performance.now() - start;
 }
+
+/** The JS heap in use (precise with --enable-precise-memory-info): a fall between frames is a collection. */
+const heapUsed = () => (performance as unknown as { memory?: { usedJSHeapSize: number } }).memory?.usedJSHeapSize ?? 0;
+
+/** What ran outside the frame callbacks: ray-tree slices, their time and count since the last frame. */
+const between = { treeMs: 0, treeSlices: 0 };
 
 // ?synced=1: every drawn frame waits for its GPU work, so its interval holds what it cost.
 const syncFrames = new URLSearchParams(location.search).get('synced') === '1';
@@ -154,6 +170,42 @@ function chunksSphereRadius(m: TerrainMesh): number {
   return box.min.distanceTo(box.getCenter(v)) || 100;
 }
 
+/**
+ * One frame: its start, main-thread work, draw calls, the level pass's own time and the chunks it
+ * switched; the bytes it handed to the GPU, its wait for the GPU (synced), the ray-tree slices run
+ * since the frame before, and the heap at its start and end.
+ */
+interface FrameSample {
+  start: number;
+  work: number;
+  calls: number;
+  pass: number;
+  swaps: number;
+  uploaded: number;
+  syncMs: number;
+  treeMsBefore: number;
+  treeSlicesBefore: number;
+  heapStart: number;
+  heapEnd: number;
+}
+
+/** Times a frame: `body` runs it and returns the pass's time, switches and draw calls; the GPU wait follows when synced. */
+function timedFrame(recording: boolean, samples: FrameSample[], renderer: () => THREE.WebGLRenderer, body: () => { pass: number; swaps: number; calls: number }): void {
+  const start = performance.now();
+  const heapStart = heapUsed();
+  const uploadedBefore = uploadedBytes;
+  const treeMsBefore = between.treeMs;
+  const treeSlicesBefore = between.treeSlices;
+  between.treeMs = 0;
+  between.treeSlices = 0;
+  const { pass, swaps, calls } = body();
+  const work = performance.now() - start;
+  const syncMs = syncFrames ? gpuIdle(renderer()) : 0;
+  if (recording) {
+    samples.push({ start, work, calls, pass, swaps, uploaded: uploadedBytes - uploadedBefore, syncMs, treeMsBefore, treeSlicesBefore, heapStart, heapEnd: heapUsed() });
+  }
+}
+
 /** One drawing side: a scene, its loop timed frame by frame, and a way to set the pose. */
 interface Stage {
   camera: THREE.PerspectiveCamera;
@@ -161,7 +213,7 @@ interface Stage {
   setPose(pose: Pose): void;
   levels(): number[];
   /** Per frame: its start, its main-thread work, draw calls, the level pass's own time and the chunks it switched. */
-  samples: { start: number; work: number; calls: number; pass: number; swaps: number }[];
+  samples: FrameSample[];
   /** Whether the frames draw yet (the manager holds them through its shader warm-up). */
   drawing(): boolean;
   recording: boolean;
@@ -194,14 +246,14 @@ function managerStage(m: TerrainMesh, look: Look): Stage {
   let swaps = 0;
   const restore = replaceTiming({
     requestFrame: (step) =>
-      requestAnimationFrame((t) => {
-        const start = performance.now();
-        pass = 0;
-        swaps = 0;
-        step(t);
-        if (stage.recording) samples.push({ start, work: performance.now() - start, calls: manager!.renderer.info.render.calls, pass, swaps });
-        if (syncFrames) gpuIdle(manager!.renderer as THREE.WebGLRenderer);
-      }),
+      requestAnimationFrame((t) =>
+        timedFrame(stage.recording, samples, () => manager!.renderer as THREE.WebGLRenderer, () => {
+          pass = 0;
+          swaps = 0;
+          step(t);
+          return { pass, swaps, calls: manager!.renderer.info.render.calls };
+        }),
+      ),
   });
   manager = new SceneManager(container());
   const terrain = manager.terrain;
@@ -212,6 +264,14 @@ function managerStage(m: TerrainMesh, look: Look): Stage {
     pass += performance.now() - s;
     swaps += n;
     return n;
+  };
+  const buildRayTrees = terrain.buildRayTrees.bind(terrain);
+  terrain.buildRayTrees = (...args) => {
+    const s = performance.now();
+    const left = buildRayTrees(...args);
+    between.treeMs += performance.now() - s;
+    between.treeSlices += 1;
+    return left;
   };
   manager.addLayer('t', m);
   // ?without=sea,ruler (a closer look only): the layer's sea volume or depth ruler left undrawn.
@@ -288,6 +348,10 @@ function bareStage(m: TerrainMesh, look: Look): Stage {
   };
   const tick = (now: number) => {
     if (!running) return;
+    timedFrame(stage.recording, samples, () => renderer, () => frame(now));
+    requestAnimationFrame(tick);
+  };
+  const frame = (now: number) => {
     const start = performance.now();
     let swaps = 0;
     // The same rule on the same throttle as the layer, geometries built the stock way.
@@ -305,9 +369,7 @@ function bareStage(m: TerrainMesh, look: Look): Stage {
     }
     const passMs = performance.now() - start;
     renderer.render(scene, camera);
-    if (stage.recording) samples.push({ start, work: performance.now() - start, calls: renderer.info.render.calls, pass: passMs, swaps });
-    if (syncFrames) gpuIdle(renderer);
-    requestAnimationFrame(tick);
+    return { pass: passMs, swaps, calls: renderer.info.render.calls };
   };
   requestAnimationFrame(tick);
   return stage;
@@ -379,12 +441,16 @@ async function sweep(side: Side, count: number, { stopAfter = count, beforeTimed
   const stage = stageFor(side, 'terrain');
   const all = sweepPoses(meshBox(m), count);
   stage.setPose(all[0]);
-  // Until two drawn frames in a row take under a second: SwiftShader's first draws of the fit-all
-  // levels (and the manager's shader warm-up, which holds its frames) are no part of the zoom.
+  // Until two drawn frames in a row take under a second, or (on a few cores, where every fit-all
+  // frame takes longer) each within a quarter of the one before it: SwiftShader's first draws of the
+  // fit-all levels (and the manager's shader warm-up, which holds its frames) are no part of the zoom.
   let quick = 0;
+  let lastMs = Infinity;
   for (let i = 0, last = await nextFrame(); i < 200 && quick < 2; i++) {
     const now = await nextFrame();
-    quick = now - last < 1000 && stage.drawing() ? quick + 1 : 0;
+    const ms = now - last;
+    quick = (ms < 1000 || Math.abs(ms - lastMs) < 0.25 * lastMs) && stage.drawing() ? quick + 1 : 0;
+    lastMs = stage.drawing() ? ms : Infinity;
     last = now;
   }
   // Then the same settled start for both sides: every fit-all draw sent so far run, a few frames
@@ -436,6 +502,7 @@ async function sweep(side: Side, count: number, { stopAfter = count, beforeTimed
     steps,
     passes,
     swapsByFrame: s.map((x) => x.swaps),
+    samples: s,
     callsByFrame: s.map((x) => x.calls),
     passMaxMs: Math.max(...passes),
     passSumMs: passes.reduce((a, b) => a + b, 0),
