@@ -177,6 +177,9 @@ function probe() {
       if (typeof width === 'number' && typeof height === 'number') live.textures.set(texture, width * height * 4);
     };
     wrap('texImage2D', sized);
+    // When the page last gave the GPU data: an opening has settled once this stops.
+    window.__lastUpload = 0;
+    for (const name of ['bufferData', 'bufferSubData', 'texImage2D', 'texSubImage2D']) wrap(name, () => (window.__lastUpload = performance.now()));
     // LINKS=1: each program linked, when, how long the page waited for it, and its defines.
     if (window.__countLinks) {
       window.__links = [];
@@ -438,8 +441,10 @@ try {
       await homeSettled();
       await page.locator('.home-carte-corps').first().dblclick();
       await firstTerrainFrame();
-      // Let the opening's last steps (thumbnail, warm-up) finish before reading.
+      // Let the opening's last steps (thumbnail, warm-up, the measurements drawn a slice a frame)
+      // finish before reading: a second without data given to the GPU.
       await page.waitForTimeout(1000);
+      await page.waitForFunction(() => performance.now() - window.__lastUpload > 1000, null, { polling: 100, timeout: 30_000 });
       await cdp.send('HeapProfiler.collectGarbage');
       const { usedSize } = await cdp.send('Runtime.getHeapUsage');
       const { nodes, jsEventListeners } = await cdp.send('Memory.getDOMCounters');
