@@ -1,7 +1,7 @@
 import * as THREE from 'three';
 import { afterEach, describe, expect, it } from 'vitest';
 import { replaceTiming } from '../pageTiming';
-import { ADD_BUDGET_MS, FIRST_SLICE, MeasurementAddQueue, sliceSize, type MeasurementSink } from './addQueue';
+import { ADD_BUDGET_MS, FIRST_SLICE, MeasurementAddQueue, MOST_FRAMES, sliceSize, type MeasurementSink } from './addQueue';
 import type { LabelPainter } from './labelPainter';
 import { MeasurementRenderer, type MeasurementInput } from './MeasurementRenderer';
 
@@ -86,6 +86,17 @@ describe('the measurement adding queue', () => {
     expect(f.waiting()).toBe(0);
   });
 
+  it('draws a burst of slow ones within the frame limit', async () => {
+    f = frames();
+    const d = drawing(f);
+    const slow: MeasurementSink = { ...d.sink, upsertMany: (ms) => (f.spend(40), d.sink.upsertMany(ms)) };
+    const queue = new MeasurementAddQueue(() => slow);
+    for (let i = 0; i <= 20 * MOST_FRAMES; i++) queue.upsert(m(`m${i}`));
+    await settle();
+    expect(d.drawn.size).toBe(20 * MOST_FRAMES + 1);
+    expect(d.slices.length).toBeLessThanOrEqual(MOST_FRAMES);
+  });
+
   it('draws a lone measurement at once, as an edit', async () => {
     f = frames();
     const d = drawing(f);
@@ -131,13 +142,16 @@ describe('the measurement adding queue', () => {
   });
 
   it.each([
-    [null, FIRST_SLICE],
-    [0, FIRST_SLICE],
-    [0.5, 12],
-    [2, 3],
-    [50, 1],
-  ])('fits measurements of %s ms into a %s-long slice', (msPerItem, expected) => {
-    expect(sliceSize(msPerItem, ADD_BUDGET_MS)).toBe(expected);
+    [null, 100, FIRST_SLICE],
+    [0, 100, FIRST_SLICE],
+    [0.5, 100, 12],
+    [2, 100, 3],
+    [50, 10, 1],
+    // Slow ones, many queued: all drawn within the frame limit all the same.
+    [50, 20 * MOST_FRAMES, 20],
+    [null, 20 * MOST_FRAMES, 20],
+  ])('fits measurements of %s ms, %s queued since empty, into a %s-long slice', (msPerItem, pending, expected) => {
+    expect(sliceSize(msPerItem, ADD_BUDGET_MS, pending)).toBe(expected);
   });
 });
 

@@ -5,6 +5,8 @@ import type { MeasurementInput } from './MeasurementRenderer';
 export const ADD_BUDGET_MS = 6;
 /** How many go in the first slice, before any has been timed. */
 export const FIRST_SLICE = 8;
+/** However slow each one, what is queued is drawn within this many frames. */
+export const MOST_FRAMES = 60;
 
 export interface MeasurementSink {
   upsert(input: MeasurementInput): void;
@@ -12,10 +14,14 @@ export interface MeasurementSink {
   remove(id: string): void;
 }
 
-/** How many fit in the budget at the cost last measured for one. */
-export function sliceSize(msPerItem: number | null, budgetMs: number): number {
-  if (msPerItem === null || !(msPerItem > 0)) return FIRST_SLICE;
-  return Math.max(1, Math.floor(budgetMs / msPerItem));
+/**
+ * How many fit in the budget at the cost last measured for one. Each slice also rebuilds what
+ * all of them share, so with thousands queued slices get larger rather than endless.
+ */
+export function sliceSize(msPerItem: number | null, budgetMs: number, queuedSinceEmpty: number): number {
+  const least = Math.ceil(queuedSinceEmpty / MOST_FRAMES);
+  if (msPerItem === null || !(msPerItem > 0)) return Math.max(FIRST_SLICE, least);
+  return Math.max(1, least, Math.floor(budgetMs / msPerItem));
 }
 
 /**
@@ -28,6 +34,8 @@ export class MeasurementAddQueue {
   readonly #queued = new Map<string, MeasurementInput>();
   #frame: number | null = null;
   #msPerItem: number | null = null;
+  /** Queued since the queue was last empty. */
+  #fill = 0;
   /** One was drawn at once in this task: the rest of a burst waits for the frames. */
   #tookOne = false;
   #disposed = false;
@@ -49,6 +57,8 @@ export class MeasurementAddQueue {
       this.#sink().upsert(input);
       return;
     }
+    if (this.#queued.size === 0) this.#fill = 0;
+    if (!this.#queued.has(input.id)) this.#fill += 1;
     this.#queued.set(input.id, input);
     this.#schedule();
   }
@@ -81,8 +91,7 @@ export class MeasurementAddQueue {
   #slice(): void {
     if (this.#disposed) return;
     const started = timing.now();
-    const count = this.#apply(sliceSize(this.#msPerItem, ADD_BUDGET_MS));
-    // Each slice rebuilds the shared batches, so the cost of one grows with the number drawn.
+    const count = this.#apply(sliceSize(this.#msPerItem, ADD_BUDGET_MS, this.#fill));
     if (count > 0) this.#msPerItem = (timing.now() - started) / count;
     if (this.#queued.size > 0) this.#schedule();
   }
