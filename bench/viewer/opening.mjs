@@ -26,6 +26,7 @@ const SNAPSHOTS = process.env.SNAPSHOTS ?? null;
 // The openings snapshotted: SNAPSHOT_AT="2,10,20", else the second and the last.
 const snapshotAt = (count) => new Set(process.env.SNAPSHOT_AT ? process.env.SNAPSHOT_AT.split(',').map(Number) : [2, count]);
 const PROFILE = process.env.PROFILE ?? null;
+const AFTER = Number(process.env.AFTER ?? 0);
 const PREFIX = '/__bench__/opening/';
 const MARK = 'scene-first-terrain-frame';
 
@@ -103,6 +104,7 @@ function probe() {
     frames: 0,
     draws: 0,
     longTaskMs: (from, to) => longTasks.reduce((sum, t) => sum + Math.max(0, Math.min(to, t.startTime + t.duration) - Math.max(from, t.startTime)), 0),
+    longestTaskMs: (from, to) => Math.max(0, ...longTasks.filter((t) => t.startTime + t.duration > from && t.startTime < to).map((t) => t.duration)),
   };
   const raf = window.requestAnimationFrame.bind(window);
   window.requestAnimationFrame = (run) => raf((time) => {
@@ -356,6 +358,9 @@ try {
     const linkedBefore = 0;
     await page.locator('.home-carte-corps').first().dblclick();
     await firstTerrainFrame();
+    // AFTER=ms: what the page does in that time after the first terrain frame (the measurements
+    // drawn, the thumbnail), read as its long tasks.
+    if (AFTER > 0) await page.waitForTimeout(AFTER);
     if (process.env.LINKS) {
       const links = await page.evaluate(([from]) => window.__links.slice(from).map((l) => ({ ...l, at: l.at - window.__pressedAt })), [linkedBefore]);
       console.log(`programs linked in the page up to the first terrain frame (${links.length}):`);
@@ -366,7 +371,7 @@ try {
       writeFileSync(join(PROFILE, `opening-${Date.now()}.cpuprofile`), JSON.stringify(profile));
       await profiler.detach();
     }
-    return page.evaluate((mark) => {
+    return page.evaluate(([mark, after]) => {
       const run = window.__importRuns.at(-1);
       const at = performance.getEntriesByName(mark)[0].startTime;
       const from = window.__pressedAt;
@@ -375,10 +380,11 @@ try {
       const codeEnd = Math.max(from, ...chunks.map((r) => r.responseEnd));
       const steps = { toViewer: window.__viewerAt - from, fallback: window.__fallbackShown ? 1 : 0, toScene: window.__canvasAt - from, code: codeEnd - from, sceneToWorker: run.posted - window.__canvasAt, afterWorker: at - run.done,
         getContext: window.__contextWaits.filter((w) => w.at >= from).reduce((a, w) => a + w.ms, 0),
-        clickToScene: window.__beside.longTaskMs(window.__clickedAt, window.__canvasAt) };
+        clickToScene: window.__beside.longTaskMs(window.__clickedAt, window.__canvasAt),
+        afterLongest: window.__beside.longestTaskMs(at, at + after), afterSum: window.__beside.longTaskMs(at, at + after) };
       const fetched = chunks.map((r) => `${r.name.replace(/^.*\//, '')} ${(r.startTime - from).toFixed(0)}–${(r.responseEnd - from).toFixed(0)}`);
       return { total: at - from, workerMs: run.done - run.posted, beside: run.beside, steps, fetched };
-    }, MARK);
+    }, [MARK, AFTER]);
   }
 
   // The parts, in their own page: selects, source read, worker, bare manager drawn once. The
@@ -489,6 +495,7 @@ try {
   console.log(`the viewer on screen after the press: ${step('toViewer')} ("Loading..." shown in ${viewer.filter((x) => x.steps.fallback).length} of ${viewer.length})`);
   console.log(`the opening's steps: press to scene ${step('toScene')} (code fetched after the press by ${step('code')}), scene to worker posted ${step('sceneToWorker')}, worker done to first terrain frame ${step('afterWorker')}`);
   console.log(`WebGL getContext after the press: ${step('getContext')}; long tasks from the selecting click to the scene: ${step('clickToScene')}`);
+  if (AFTER > 0) console.log(`in the ${AFTER} ms after the first terrain frame: longest task ${step('afterLongest')}, long tasks in all ${step('afterSum')}`);
   if (process.env.FETCHED) for (const x of viewer) console.log(`fetched after the press: ${x.fetched.join(', ')}`);
   const besides = (xs, key) => fmt(stats(xs.map((x) => x.beside[key])));
   for (const [name, xs] of [['opening', viewer], ['parts', parts]])
