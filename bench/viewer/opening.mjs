@@ -22,6 +22,7 @@ const SIDE = Number(process.env.TERRAIN_SIDE ?? (FORMAT === 'geotiff' ? 2000 : 1
 const RUNS = Number(process.env.OPEN_RUNS ?? 5);
 const REOPENINGS = Number(process.env.REOPENINGS ?? 10);
 const POINTS = Number(process.env.POINTS ?? 10_000);
+const MEASUREMENTS = 2000;
 const SNAPSHOTS = process.env.SNAPSHOTS ?? null;
 // The openings snapshotted: SNAPSHOT_AT="2,10,20", else the second and the last.
 const snapshotAt = (count) => new Set(process.env.SNAPSHOT_AT ? process.env.SNAPSHOT_AT.split(',').map(Number) : [2, count]);
@@ -269,7 +270,7 @@ try {
     }, PREFIX);
   await load(page);
 
-  const projectId = await page.evaluate(async ([side, format, points]) => {
+  const projectId = await page.evaluate(async ([side, format, points, measurements]) => {
     const data = window.__open;
     const project = await data.createProject('Opening bench', '');
     let request;
@@ -284,7 +285,7 @@ try {
     }
     const result = await data.runImportWorker(format === 'geotiff' ? { ...request, buffer: request.buffer.slice(0) } : request).result;
     const row = await data.importDataset(project.id, request, result);
-    for (let i = 0; i < 2000; i++) {
+    for (let i = 0; i < measurements; i++) {
       await data.dbInsertMeasurement({ id: crypto.randomUUID(), project_id: project.id, type: 'distance', name: null, layer_id: row.id, visible: 1,
         points: JSON.stringify([{ lat: 43, lon: 5, localX: i % 100, elevation: -20, localZ: 0 }, { lat: 43, lon: 5, localX: i % 100 + 10, elevation: -21, localZ: 5 }]),
         result: JSON.stringify({ horizontalMeters: 11, distance3dMeters: 11, depthDifferenceMeters: 1, deeperPoint: 'B', bearingDegrees: 60, repere: 'projet' }) });
@@ -297,7 +298,7 @@ try {
       [points, project.id, row.id, new Date().toISOString()],
     );
     return project.id;
-  }, [SIDE, FORMAT, POINTS]);
+  }, [SIDE, FORMAT, POINTS, MEASUREMENTS]);
 
   // A frame that never comes says what the window showed instead.
   async function firstTerrainFrame() {
@@ -447,9 +448,11 @@ try {
       await homeSettled();
       await page.locator('.home-carte-corps').first().dblclick();
       await firstTerrainFrame();
-      // Let the opening's last steps (thumbnail, warm-up, the measurements drawn a slice a frame)
-      // finish before reading: a second without data given to the GPU.
+      // Let the opening's last steps (thumbnail, warm-up, the measurements listed and drawn a slice
+      // a frame) finish before reading: every measurement counted on the site, then a second
+      // without data given to the GPU.
       await page.waitForTimeout(1000);
+      await page.waitForFunction((count) => Number(document.querySelector('.visionneuse')?.getAttribute('data-elements-site')) >= count, MEASUREMENTS + 1, { polling: 100, timeout: 60_000 });
       await page.waitForFunction(() => performance.now() - window.__lastUpload > 1000, null, { polling: 100, timeout: 30_000 });
       await cdp.send('HeapProfiler.collectGarbage');
       const { usedSize } = await cdp.send('Runtime.getHeapUsage');
