@@ -22,10 +22,12 @@ const SIDE = Number(process.env.TERRAIN_SIDE ?? (FORMAT === 'geotiff' ? 2000 : 1
 const RUNS = Number(process.env.OPEN_RUNS ?? 5);
 const REOPENINGS = Number(process.env.REOPENINGS ?? 10);
 const POINTS = Number(process.env.POINTS ?? 10_000);
+const MEASUREMENTS = 2000;
 const SNAPSHOTS = process.env.SNAPSHOTS ?? null;
 // The openings snapshotted: SNAPSHOT_AT="2,10,20", else the second and the last.
 const snapshotAt = (count) => new Set(process.env.SNAPSHOT_AT ? process.env.SNAPSHOT_AT.split(',').map(Number) : [2, count]);
 const PROFILE = process.env.PROFILE ?? null;
+const AFTER = Number(process.env.AFTER ?? 0);
 const PREFIX = '/__bench__/opening/';
 const MARK = 'scene-first-terrain-frame';
 
@@ -103,6 +105,7 @@ function probe() {
     frames: 0,
     draws: 0,
     longTaskMs: (from, to) => longTasks.reduce((sum, t) => sum + Math.max(0, Math.min(to, t.startTime + t.duration) - Math.max(from, t.startTime)), 0),
+    longestTaskMs: (from, to) => Math.max(0, ...longTasks.filter((t) => t.startTime + t.duration > from && t.startTime < to).map((t) => t.duration)),
   };
   const raf = window.requestAnimationFrame.bind(window);
   window.requestAnimationFrame = (run) => raf((time) => {
@@ -177,6 +180,9 @@ function probe() {
       if (typeof width === 'number' && typeof height === 'number') live.textures.set(texture, width * height * 4);
     };
     wrap('texImage2D', sized);
+    // When the page last gave the GPU data: an opening has settled once this stops.
+    window.__lastUpload = 0;
+    for (const name of ['bufferData', 'bufferSubData', 'texImage2D', 'texSubImage2D']) wrap(name, () => (window.__lastUpload = performance.now()));
     // LINKS=1: each program linked, when, how long the page waited for it, and its defines.
     if (window.__countLinks) {
       window.__links = [];
@@ -264,7 +270,7 @@ try {
     }, PREFIX);
   await load(page);
 
-  const projectId = await page.evaluate(async ([side, format, points]) => {
+  const projectId = await page.evaluate(async ([side, format, points, measurements]) => {
     const data = window.__open;
     const project = await data.createProject('Opening bench', '');
     let request;
@@ -279,7 +285,7 @@ try {
     }
     const result = await data.runImportWorker(format === 'geotiff' ? { ...request, buffer: request.buffer.slice(0) } : request).result;
     const row = await data.importDataset(project.id, request, result);
-    for (let i = 0; i < 2000; i++) {
+    for (let i = 0; i < measurements; i++) {
       await data.dbInsertMeasurement({ id: crypto.randomUUID(), project_id: project.id, type: 'distance', name: null, layer_id: row.id, visible: 1,
         points: JSON.stringify([{ lat: 43, lon: 5, localX: i % 100, elevation: -20, localZ: 0 }, { lat: 43, lon: 5, localX: i % 100 + 10, elevation: -21, localZ: 5 }]),
         result: JSON.stringify({ horizontalMeters: 11, distance3dMeters: 11, depthDifferenceMeters: 1, deeperPoint: 'B', bearingDegrees: 60, repere: 'projet' }) });
@@ -292,7 +298,7 @@ try {
       [points, project.id, row.id, new Date().toISOString()],
     );
     return project.id;
-  }, [SIDE, FORMAT, POINTS]);
+  }, [SIDE, FORMAT, POINTS, MEASUREMENTS]);
 
   // A frame that never comes says what the window showed instead.
   async function firstTerrainFrame() {
@@ -353,6 +359,9 @@ try {
     const linkedBefore = 0;
     await page.locator('.home-carte-corps').first().dblclick();
     await firstTerrainFrame();
+    // AFTER=ms: what the page does in that time after the first terrain frame (the measurements
+    // drawn, the thumbnail), read as its long tasks.
+    if (AFTER > 0) await page.waitForTimeout(AFTER);
     if (process.env.LINKS) {
       const links = await page.evaluate(([from]) => window.__links.slice(from).map((l) => ({ ...l, at: l.at - window.__pressedAt })), [linkedBefore]);
       console.log(`programs linked in the page up to the first terrain frame (${links.length}):`);
@@ -363,7 +372,7 @@ try {
       writeFileSync(join(PROFILE, `opening-${Date.now()}.cpuprofile`), JSON.stringify(profile));
       await profiler.detach();
     }
-    return page.evaluate((mark) => {
+    return page.evaluate(([mark, after]) => {
       const run = window.__importRuns.at(-1);
       const at = performance.getEntriesByName(mark)[0].startTime;
       const from = window.__pressedAt;
@@ -372,10 +381,11 @@ try {
       const codeEnd = Math.max(from, ...chunks.map((r) => r.responseEnd));
       const steps = { toViewer: window.__viewerAt - from, fallback: window.__fallbackShown ? 1 : 0, toScene: window.__canvasAt - from, code: codeEnd - from, sceneToWorker: run.posted - window.__canvasAt, afterWorker: at - run.done,
         getContext: window.__contextWaits.filter((w) => w.at >= from).reduce((a, w) => a + w.ms, 0),
-        clickToScene: window.__beside.longTaskMs(window.__clickedAt, window.__canvasAt) };
+        clickToScene: window.__beside.longTaskMs(window.__clickedAt, window.__canvasAt),
+        afterLongest: window.__beside.longestTaskMs(at, at + after), afterSum: window.__beside.longTaskMs(at, at + after) };
       const fetched = chunks.map((r) => `${r.name.replace(/^.*\//, '')} ${(r.startTime - from).toFixed(0)}–${(r.responseEnd - from).toFixed(0)}`);
       return { total: at - from, workerMs: run.done - run.posted, beside: run.beside, steps, fetched };
-    }, MARK);
+    }, [MARK, AFTER]);
   }
 
   // The parts, in their own page: selects, source read, worker, bare manager drawn once. The
@@ -438,8 +448,12 @@ try {
       await homeSettled();
       await page.locator('.home-carte-corps').first().dblclick();
       await firstTerrainFrame();
-      // Let the opening's last steps (thumbnail, warm-up) finish before reading.
+      // Let the opening's last steps (thumbnail, warm-up, the measurements listed and drawn a slice
+      // a frame) finish before reading: every measurement counted on the site, then a second
+      // without data given to the GPU.
       await page.waitForTimeout(1000);
+      await page.waitForFunction((count) => Number(document.querySelector('.visionneuse')?.getAttribute('data-elements-site')) >= count, MEASUREMENTS + 1, { polling: 100, timeout: 60_000 });
+      await page.waitForFunction(() => performance.now() - window.__lastUpload > 1000, null, { polling: 100, timeout: 30_000 });
       await cdp.send('HeapProfiler.collectGarbage');
       const { usedSize } = await cdp.send('Runtime.getHeapUsage');
       const { nodes, jsEventListeners } = await cdp.send('Memory.getDOMCounters');
@@ -484,6 +498,7 @@ try {
   console.log(`the viewer on screen after the press: ${step('toViewer')} ("Loading..." shown in ${viewer.filter((x) => x.steps.fallback).length} of ${viewer.length})`);
   console.log(`the opening's steps: press to scene ${step('toScene')} (code fetched after the press by ${step('code')}), scene to worker posted ${step('sceneToWorker')}, worker done to first terrain frame ${step('afterWorker')}`);
   console.log(`WebGL getContext after the press: ${step('getContext')}; long tasks from the selecting click to the scene: ${step('clickToScene')}`);
+  if (AFTER > 0) console.log(`in the ${AFTER} ms after the first terrain frame: longest task ${step('afterLongest')}, long tasks in all ${step('afterSum')}`);
   if (process.env.FETCHED) for (const x of viewer) console.log(`fetched after the press: ${x.fetched.join(', ')}`);
   const besides = (xs, key) => fmt(stats(xs.map((x) => x.beside[key])));
   for (const [name, xs] of [['opening', viewer], ['parts', parts]])

@@ -1039,7 +1039,7 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
   }
 
   removeMeasurement(id: string): void {
-    this.renderers.measurementRenderer.remove(id);
+    this.renderers.measurementQueue.remove(id);
   }
 
   setMeasurementsLayerVisible(visible: boolean): void {
@@ -1361,6 +1361,7 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
     r.ctdCastRenderer.dispose();
     r.currentArrowRenderer.dispose();
     r.cameraPathRenderer.dispose();
+    r.measurementQueue.dispose();
     r.measurementRenderer.dispose();
     r.zonesEtiquettes.dispose();
     r.modelRenderer.dispose();

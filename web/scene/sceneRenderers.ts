@@ -3,7 +3,7 @@ import { ModelAssetCache } from './models';
 import { TerrainCursorRing } from './pointer/TerrainCursorRing';
 import { GhostRenderer, vehicleGhostParts } from './ghosts';
 import { DropLines as DashedDropLines, NoTerrainGrid as NoTerrainGridMesh } from './grid';
-import { LabelZones as LabelZonesView, MeasurementRenderer as MeasurementView } from './measurements';
+import { LabelZones as LabelZonesView, MeasurementAddQueue, MeasurementRenderer as MeasurementView } from './measurements';
 import { CameraPathPreviewRenderer } from './paths';
 import { HeightScaleRuler as HeightScaleRulerView } from './rulers';
 import type { SeaBounds, WaterStyle } from './sea';
@@ -184,6 +184,8 @@ export interface SceneRenderers {
   currentArrowRenderer: CurrentArrowRenderer;
   cameraPathRenderer: CameraPathPreview;
   measurementRenderer: MeasurementRenderer;
+  /** Where the scene's measurements go in: drawn a slice a frame. */
+  measurementQueue: MeasurementAddQueue;
   modelRenderer: ModelInstancesLayer;
   modelAssetCache: ModelCache;
   vectorLayers: VectorLayerRenderer;
@@ -243,7 +245,7 @@ export function createSceneRenderers(view: HTMLElement): SceneRenderers {
   const terrainCursor = new TerrainCursorRing();
   // The relative navigation of the vehicles.
   const relativeNavigationLines: RelnavLines = inertRelnavLines();
-  return {
+  const renderers: SceneRenderers = {
     zonesEtiquettes,
     vehicleFleet,
     // The dives' camera coverage fills this and the coverage textures.
@@ -267,7 +269,9 @@ export function createSceneRenderers(view: HTMLElement): SceneRenderers {
     grille,
     chutes,
     fantomeRenderer,
+    measurementQueue: new MeasurementAddQueue(() => renderers.measurementRenderer),
   };
+  return renderers;
 }
 
 /** A terrain layer's sea volume, hidden until its style shows it. */

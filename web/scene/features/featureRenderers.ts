@@ -123,6 +123,7 @@ export interface MeasurementInput {
 export interface MeasurementDrawing {
   /** Points in the scene, heights already exaggerated. */
   upsert(measurement: { id: string; points: readonly THREE.Vector3Like[]; labelText?: string | null; selected: boolean; closed: boolean }): void;
+  upsertMany(measurements: readonly { id: string; points: readonly THREE.Vector3Like[]; labelText?: string | null; selected: boolean; closed: boolean }[]): void;
   remove(id: string): void;
   setLayerVisible(visible: boolean): void;
 }

@@ -8,7 +8,7 @@ export function upsertMeasurement(host: FeatureHost, measurement: MeasurementInp
   if (!frame) return;
   const e = frame.exaggeration;
   const points = measurement.points.map((p) => new THREE.Vector3(p.localX, p.elevation * e, p.localZ));
-  host.renderers.measurementRenderer.upsert({
+  host.renderers.measurementQueue.upsert({
     id: measurement.id,
     points,
     labelText: measurement.labelText,

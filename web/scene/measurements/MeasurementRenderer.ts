@@ -187,9 +187,23 @@ export class MeasurementRenderer {
   }
 
   upsert(input: MeasurementInput): void {
-    if (this.#disposed) return;
+    this.upsertMany([input]);
+  }
+
+  /** Several at once: the shared batches and the label sheet are rebuilt once for all of them. */
+  upsertMany(inputs: readonly MeasurementInput[]): void {
+    if (this.#disposed || inputs.length === 0) return;
     // Baked on first use: a scene without measurements paints nothing.
     if (!this.#discs.plain.key) this.#bakeDiscs();
+    let rebatch = false;
+    for (const input of inputs) if (this.#upsertEntry(input)) rebatch = true;
+    if (rebatch) this.#rebatch();
+    this.#dirty = true;
+    this.#drawLabels();
+  }
+
+  /** True when the shared batches must be rebuilt. */
+  #upsertEntry(input: MeasurementInput): boolean {
     let entry = this.#entries.get(input.id);
     const created = !entry;
     if (!entry) {
@@ -206,14 +220,10 @@ export class MeasurementRenderer {
     }
     const selectionChanged = entry.selected !== input.selected;
     entry.selected = input.selected;
-    if (shapeChanged || selectionChanged) {
-      this.#applyColours(entry);
-      this.#rebatch();
-    }
+    if (shapeChanged || selectionChanged) this.#applyColours(entry);
     entry.labelText = entry.points.length > 0 ? (input.labelText ?? null) : null;
     this.#applyLabel(entry);
-    this.#dirty = true;
-    this.#drawLabels();
+    return shapeChanged || selectionChanged;
   }
 
   remove(id: string): void {

@@ -1,4 +1,5 @@
 export { MeasurementRenderer, type MeasurementInput, type MeasurementLayoutView } from './MeasurementRenderer';
+export { MeasurementAddQueue } from './addQueue';
 export { LabelZones, ZONE_SELECTORS, ZONES_CACHE_MS } from './LabelZones';
 export { defaultLabelPainter, type LabelPainter, type Baked, type BakeStyle } from './labelPainter';
 export {
