@@ -3,22 +3,12 @@
 // traced; busy time per frame on the renderer's main and compositor threads, the display
 // compositor and the GPU process, and the main thread's heaviest events. The order turns each round.
 // Run: taskset -c 6-8 node bench/scene/vehicle_label_trace.mjs [frames=60] [rounds=3] [looks=all]
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { SWIFTSHADER, UNTHROTTLED, launchChromium, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
-import { summarise, traced } from './vehicle_trace_summary.mjs';
+import { openVehiclePage, summarise, traced } from './vehicle_trace_summary.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
 const [frames = 60, rounds = 3] = process.argv.slice(2, 4).map(Number);
 const looks = process.argv[4]?.split(',') ?? ['layers', 'plain', 'parent', 'parent opaque', 'translate3d', 'contained', 'opaque'];
 
-const { url, server } = await servePageBench('vehicle-label-trace', scenePageHtml(path.join(here, 'vehicles_page.ts')), { resources: true });
-const browser = await launchChromium([...SWIFTSHADER, ...UNTHROTTLED]);
-const page = await browser.newPage({ viewport: { width: 1280, height: 720 } });
-page.on('pageerror', (e) => console.error('page error:', e.message));
-await page.goto(url, { timeout: 180_000 });
-await page.waitForFunction(() => typeof window.profileVehicles === 'object');
-const cdp = await page.context().newCDPSession(page);
+const { page, cdp, close } = await openVehiclePage('vehicle-label-trace');
 const sides = {};
 for (let r = 0; r < rounds; r++) {
   const order = ['none', ...looks];
@@ -29,8 +19,7 @@ for (let r = 0; r < rounds; r++) {
     (sides[look] ??= []).push(summarise(events, times, frames));
   }
 }
-await browser.close();
-server.close();
+await close();
 
 const sorted = (v) => [...v].sort((a, b) => a - b);
 const med = (v) => sorted(v)[Math.floor(v.length / 2)];

@@ -4,22 +4,12 @@
 // heaviest events of those threads and the renderer main thread.
 // With a part named (as in vehicle_parts.mjs, e.g. "trails and routes only"), that part stands for the vehicles.
 // Run: taskset -c 6-8 node bench/scene/vehicle_trace.mjs [frames=60] [rounds=2] [part]
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { SWIFTSHADER, UNTHROTTLED, launchChromium, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
-import { summarise, traced } from './vehicle_trace_summary.mjs';
+import { openVehiclePage, summarise, traced } from './vehicle_trace_summary.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
 const [frames = 60, rounds = 2] = process.argv.slice(2, 4).map(Number);
 const part = process.argv[4];
 
-const { url, server } = await servePageBench('vehicle-trace', scenePageHtml(path.join(here, 'vehicles_page.ts')), { resources: true });
-const browser = await launchChromium([...SWIFTSHADER, ...UNTHROTTLED]);
-const page = await browser.newPage({ viewport: { width: 1280, height: 720 } });
-page.on('pageerror', (e) => console.error('page error:', e.message));
-await page.goto(url, { timeout: 180_000 });
-await page.waitForFunction(() => typeof window.profileVehicles === 'object');
-const cdp = await page.context().newCDPSession(page);
+const { page, cdp, close } = await openVehiclePage('vehicle-trace');
 const sides = { with: [], without: [] };
 for (let r = 0; r < rounds; r++) {
   for (const side of r % 2 === 0 ? [true, false] : [false, true]) {
@@ -29,8 +19,7 @@ for (let r = 0; r < rounds; r++) {
     sides[side ? 'with' : 'without'].push(summarise(events, times, frames));
   }
 }
-await browser.close();
-server.close();
+await close();
 
 const med = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 const across = (list, pick) => med(list.map(pick).map((v) => v ?? 0));

@@ -1,5 +1,25 @@
-// What the vehicle traces share: the categories traced, one traced stretch of frames, and its
-// busy time per thread.
+// What the vehicle traces share: the bench page opened for profiling, the categories traced, one
+// traced stretch of frames, and its busy time per thread.
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { SWIFTSHADER, UNTHROTTLED, launchChromium, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
+
+/** The vehicle bench page in Chromium, ready for `profileVehicles`, with a CDP session on it. */
+export async function openVehiclePage(name) {
+  const here = path.dirname(fileURLToPath(import.meta.url));
+  const { url, server } = await servePageBench(name, scenePageHtml(path.join(here, 'vehicles_page.ts')), { resources: true });
+  const browser = await launchChromium([...SWIFTSHADER, ...UNTHROTTLED]);
+  const page = await browser.newPage({ viewport: { width: 1280, height: 720 } });
+  page.on('pageerror', (e) => console.error('page error:', e.message));
+  await page.goto(url, { timeout: 180_000 });
+  await page.waitForFunction(() => typeof window.profileVehicles === 'object');
+  const cdp = await page.context().newCDPSession(page);
+  const close = async () => {
+    await browser.close();
+    server.close();
+  };
+  return { page, cdp, close };
+}
 export const CATEGORIES = ['gpu', 'viz', 'cc', 'toplevel', 'benchmark', 'blink', 'disabled-by-default-gpu.service'];
 
 /** Runs `frames` (a promise of the page's block) under a CDP trace; its events and its result. */
