@@ -1,4 +1,5 @@
 import * as THREE from 'three';
+import { ShownMatrices } from '../shownMatrices';
 import { shownUnder } from '../shownUnder';
 import { BODY_RENDER_ORDER, DEPTH_RENDER_ORDER } from './ghostClone';
 import { ghostInstancesMaterial } from './ghostMaterials';
@@ -83,21 +84,6 @@ interface Instance {
   slot: number;
 }
 
-/** Copies a matrix into w at o as float32; whether any value differed. */
-function take(w: Float32Array, o: number, m: THREE.Matrix4): boolean {
-  const e = m.elements;
-  let changed = false;
-  for (let i = 0; i < 16; i++) {
-    // Float32 on both sides, so an unchanged matrix compares equal.
-    const v = Math.fround(e[i]);
-    if (w[o + i] !== v) {
-      w[o + i] = v;
-      changed = true;
-    }
-  }
-  return changed;
-}
-
 const groupInverse = new THREE.Matrix4();
 const at = new THREE.Matrix4();
 const placed = new THREE.Sphere();
@@ -113,8 +99,8 @@ export class GhostInstances {
   #depth!: THREE.InstancedMesh;
   #body!: THREE.InstancedMesh;
   /** What the last sync wrote: the parent's and each drawn instance's matrix and tints, so a still set uploads nothing. */
-  #written = new Float32Array(0);
-  #writtenCount = -1;
+  readonly #matrices = new ShownMatrices();
+  readonly #anchorAt = (i: number) => this.#instances[i].anchor;
   #tinted = true;
   readonly #sphere = new THREE.Sphere();
 
@@ -219,24 +205,9 @@ export class GhostInstances {
 
   /** Whether the parent, a shown anchor, which anchors show or a tint changed since the last sync; remembers the present. */
   #changed(): boolean {
-    const need = (this.#instances.length + 1) * 16;
-    if (this.#written.length < need) {
-      this.#written = new Float32Array(need);
-      this.#writtenCount = -1;
-    }
-    const w = this.#written;
-    let changed = this.#tinted;
+    const tinted = this.#tinted;
     this.#tinted = false;
-    changed = take(w, 0, this.#parent.matrixWorld) || changed;
-    let count = 0;
-    for (const { anchor } of this.#instances) {
-      if (!shownUnder(anchor, this.#parent)) continue;
-      count += 1;
-      changed = take(w, count * 16, anchor.matrixWorld) || changed;
-    }
-    if (count !== this.#writtenCount) changed = true;
-    this.#writtenCount = count;
-    return changed;
+    return this.#matrices.changed(this.#parent, this.#instances.length, this.#anchorAt) || tinted;
   }
 
 
@@ -260,7 +231,7 @@ export class GhostInstances {
     // One matrix buffer for both: uploaded once a frame.
     this.#body.instanceMatrix.setUsage(THREE.DynamicDrawUsage);
     this.#depth.instanceMatrix = this.#body.instanceMatrix;
-    this.#writtenCount = -1;
+    this.#matrices.forget();
     this.#tinted = true;
   }
 

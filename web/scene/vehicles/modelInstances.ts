@@ -1,4 +1,5 @@
 import * as THREE from 'three';
+import { ShownMatrices } from '../shownMatrices';
 import { shownUnder } from '../shownUnder';
 import { mergeColourVariants } from './colourMerge';
 
@@ -42,8 +43,8 @@ export class ModelInstances {
   readonly #merged: THREE.Mesh | null;
   readonly #anchors: THREE.Object3D[] = [];
   /** What the last sync wrote: the parent's and each drawn anchor's world matrix, so an unchanged fleet uploads nothing. */
-  #written = new Float32Array(0);
-  #writtenCount = -1;
+  readonly #matrices = new ShownMatrices();
+  readonly #anchorAt = (i: number) => this.#anchors[i];
   #parts: Part[] = [];
   #capacity: number;
   /** Around every part, in the model's frame. */
@@ -85,7 +86,7 @@ export class ModelInstances {
       this.#capacity *= 2;
       this.#free();
       this.#parts = this.#build();
-      this.#writtenCount = -1;
+      this.#matrices.forget();
     }
     return anchor;
   }
@@ -135,35 +136,7 @@ export class ModelInstances {
 
   /** Whether the parent or any shown anchor moved, or which anchors show changed, since the last sync; remembers the present. */
   #changed(): boolean {
-    const need = (this.#anchors.length + 1) * 16;
-    if (this.#written.length < need) {
-      this.#written = new Float32Array(need);
-      this.#writtenCount = -1;
-    }
-    const w = this.#written;
-    let changed = false;
-    let at = 0;
-    const take = (m: THREE.Matrix4) => {
-      const e = m.elements;
-      for (let i = 0; i < 16; i++, at++) {
-        // Float32 on both sides, so an unchanged matrix compares equal.
-        const v = Math.fround(e[i]);
-        if (w[at] !== v) {
-          w[at] = v;
-          changed = true;
-        }
-      }
-    };
-    take(this.#parent.matrixWorld);
-    let count = 0;
-    for (const anchor of this.#anchors) {
-      if (!shownUnder(anchor, this.#parent)) continue;
-      take(anchor.matrixWorld);
-      count += 1;
-    }
-    if (count !== this.#writtenCount) changed = true;
-    this.#writtenCount = count;
-    return changed;
+    return this.#matrices.changed(this.#parent, this.#anchors.length, this.#anchorAt);
   }
 
 
