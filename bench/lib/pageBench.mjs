@@ -27,9 +27,11 @@ export function scenePageHtml(entry, { body = '', style = '' } = {}) {
 /**
  * Builds `html` (its script named by absolute path) with Vite and serves the result on a free
  * loopback port until the process ends. `vite` adds to the build's options; with `resources`,
- * /resources/ is served from the repository's folder of that name (the built-in models).
+ * /resources/ is served from the repository's folder of that name (the built-in models). With
+ * `isolated`, the page is cross-origin isolated, so its clock reads 5 µs steps instead of 100 µs
+ * (a frame of 2–3 ms is otherwise read to within 3–5 %).
  */
-export async function servePageBench(name, html, { vite = {}, resources = false } = {}) {
+export async function servePageBench(name, html, { vite = {}, resources = false, isolated = false } = {}) {
   const dir = mkdtempSync(path.join(os.tmpdir(), `velmora-${name}-`));
   process.on('exit', () => rmSync(dir, { recursive: true, force: true }));
   writeFileSync(path.join(dir, 'index.html'), html);
@@ -47,7 +49,8 @@ export async function servePageBench(name, html, { vite = {}, resources = false 
       res.writeHead(404).end();
       return;
     }
-    res.writeHead(200, { 'content-type': TYPES[path.extname(file)] ?? 'application/octet-stream' }).end(body);
+    const isolation = isolated ? { 'cross-origin-opener-policy': 'same-origin', 'cross-origin-embedder-policy': 'require-corp' } : {};
+    res.writeHead(200, { 'content-type': TYPES[path.extname(file)] ?? 'application/octet-stream', ...isolation }).end(body);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   return { dir, server, url: `http://127.0.0.1:${server.address().port}/` };

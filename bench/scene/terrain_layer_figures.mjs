@@ -33,7 +33,7 @@ const webkit = process.argv.includes('--webkit');
 const stepsProfile = process.argv.includes('--steps');
 // --synced (sweep): every frame of both sides waits for its GPU work, so an interval holds the frame's whole cost.
 const synced = process.argv.includes('--synced');
-// --without=sea,ruler (frames and sweep in WebKitGTK, a closer look only): the manager's sea volume or depth ruler undrawn.
+// --without=sea,ruler (frames and sweep, a closer look only): the manager's sea volume or depth ruler undrawn.
 const without = process.argv.find((a) => a.startsWith('--without='))?.slice('--without='.length);
 const [what = 'frames', runsArg = '3', framesArg] = process.argv.slice(2).filter((a) => !a.startsWith('--'));
 const runs = Number(runsArg);
@@ -73,7 +73,7 @@ async function openPage() {
     if (/too many active webgl contexts/i.test(m.text())) warnings.push(m.text());
     if (m.type() === 'error' || m.text().startsWith('tiled')) process.stderr.write(`  ${m.text()}\n`);
   });
-  const query = new URLSearchParams({ ...(stepsProfile ? { profile: 'steps' } : {}), ...(synced ? { synced: '1' } : {}) }).toString();
+  const query = new URLSearchParams({ ...(stepsProfile ? { profile: 'steps' } : {}), ...(synced ? { synced: '1' } : {}), ...(without ? { without } : {}) }).toString();
   await page.goto(query ? `${url}?${query}` : url);
   await page.evaluate(() => window.terrainMemory.tile());
   return { page, warnings };
