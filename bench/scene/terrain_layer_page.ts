@@ -386,15 +386,35 @@ interface PoseFigures {
   levels: number[];
 }
 
+/**
+ * Draws until a held pose's levels have all landed: the same levels over three level passes
+ * (150 ms apart), at least ten frames. The manager lands a large change over many passes under its
+ * rebuild budget, so a fixed wait measured it mid-change (other levels than the bare loop's, and
+ * its rebuilds inside the timed frames).
+ */
+async function settleLevels(stage: Stage): Promise<void> {
+  const same = (a: number[], b: number[]) => a.length === b.length && a.every((l, i) => l === b[i]);
+  let last = stage.levels();
+  let steady = 0;
+  let next = performance.now() + THROTTLE_MS;
+  const latest = performance.now() + 60_000;
+  for (let i = 0; (i < 10 || steady < 3) && performance.now() < latest; i++) {
+    await nextFrame();
+    if (performance.now() < next) continue;
+    next = performance.now() + THROTTLE_MS;
+    const now = stage.levels();
+    steady = same(now, last) ? steady + 1 : 0;
+    last = now;
+  }
+}
+
 async function frames(side: Side, look: Look, count: number): Promise<PoseFigures[]> {
   const m = tiled();
   const stage = stageFor(side, look);
   const out: PoseFigures[] = [];
   for (const pose of poses(meshBox(m))) {
     stage.setPose(pose);
-    // Settle: levels passed (every 150 ms) and a few frames drawn with them.
-    const until = performance.now() + 2 * THROTTLE_MS;
-    for (let i = 0; i < 10 || performance.now() < until; i++) await nextFrame();
+    await settleLevels(stage);
     stage.samples.length = 0;
     stage.recording = true;
     while (stage.samples.length < count + 1) await nextFrame();
@@ -420,8 +440,7 @@ async function holdPose(side: Side, look: Look, poseIndex: number) {
   const stage = stageFor(side, look);
   // -1: where the zoom ends.
   stage.setPose(poseIndex === -1 ? sweepPoses(meshBox(tiled()), 2)[1] : poses(meshBox(tiled()))[poseIndex]);
-  const until = performance.now() + 2 * THROTTLE_MS;
-  for (let i = 0; i < 10 || performance.now() < until; i++) await nextFrame();
+  await settleLevels(stage);
   held = { stage };
 }
 async function drawHeld(count: number) {
