@@ -12,6 +12,8 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const [runs = 3, rounds = 4, frames = 60] = process.argv.slice(2).map(Number);
 // FEATURES=ghosts (comma-separated) runs only those figures.
 const only = (process.env.FEATURES ?? 'measurements,ghosts,ruler').split(',');
+// SYNCED=1: every frame waits for the GPU process to finish drawing it.
+const synced = process.env.SYNCED === '1';
 
 // The built-in vehicle models come from the repository's resources.
 const { url, server } = await servePageBench('overlay-bench', scenePageHtml(path.join(here, 'overlays_page.ts')), { resources: true });
@@ -25,7 +27,7 @@ for (let r = 0; r < runs; r++) {
   await page.goto(url);
   const order = r % 2 === 0 ? ['measurements', 'ghosts'] : ['ghosts', 'measurements'];
   for (const feature of order.filter((f) => only.includes(f))) {
-    results[feature].push(await page.evaluate(([f, n, k]) => window.runOverlayBench(f, n, k), [feature, rounds, frames]));
+    results[feature].push(await page.evaluate(([f, n, k, s]) => window.runOverlayBench(f, n, k, s), [feature, rounds, frames, synced]));
     process.stderr.write(`run ${r + 1} ${feature} done\n`);
   }
   if (only.includes('ruler')) results.ruler.push(await page.evaluate(() => window.runRulerBench()));
@@ -38,11 +40,11 @@ const sorted = (v) => [...v].sort((a, b) => a - b);
 const med = (v) => sorted(v)[Math.floor(v.length / 2)];
 const mmm = (v, d = 2) => `${sorted(v)[0].toFixed(d)} / ${med(v).toFixed(d)} / ${sorted(v).at(-1).toFixed(d)}`;
 const ratio = (a, b) => (med(b) > 0 ? (med(a) / med(b)).toFixed(2) : '—');
-console.log(`\nChromium (SwiftShader), ${runs} runs × ${rounds} rotating rounds of ${frames} frames; min / median / max (ms)`);
+console.log(`\nChromium (SwiftShader), ${runs} runs × ${rounds} rotating rounds of ${frames} frames${synced ? ', each frame waited for' : ''}; min / median / max (ms)`);
 console.log('| feature | measure | with | drawn only | without | with / without | drawn / without |');
 console.log('|---|---|---|---|---|---|---|');
 for (const feature of ['measurements', 'ghosts'].filter((f) => only.includes(f))) {
-  for (const key of ['intervalMs', 'workMs', 'ownMs', 'calls', 'triangles', 'lines', 'points']) {
+  for (const key of ['intervalMs', 'workMs', ...(synced ? ['gpuWaitMs'] : []), 'ownMs', 'calls', 'triangles', 'lines', 'points']) {
     const [w, d, wo] = ['with', 'drawn', 'without'].map((side) => results[feature].flatMap((o) => o[side].map((b) => b[key])));
     const digits = key.endsWith('Ms') ? 2 : 0;
     console.log(`| ${feature} | ${key} | ${mmm(w, digits)} | ${mmm(d, digits)} | ${mmm(wo, digits)} | ${ratio(w, wo)} | ${ratio(d, wo)} |`);

@@ -12,7 +12,13 @@ let manager: SceneManager;
 let centre = new THREE.Vector3();
 let groundAt: (x: number, z: number) => number = () => 0;
 let orbit = 0;
-let frameSamples: { start: number; work: number; calls: number; triangles: number; lines: number; points: number; own: number }[] = [];
+let frameSamples: { start: number; work: number; gpuWait: number; calls: number; triangles: number; lines: number; points: number; own: number }[] = [];
+/**
+ * Each frame waits for the GPU process to finish it (a one-pixel read). Without it the page can
+ * run many frames ahead of a software rasteriser, so its frame interval does not show the drawing.
+ */
+let synced = false;
+const pixel = new Uint8Array(4);
 /** Time in the features' own steps this frame (label layout, ghost pass), and the longest layout since reset. */
 let ownThisFrame = 0;
 let longestLayout = 0;
@@ -34,9 +40,14 @@ async function setUp(): Promise<void> {
         extraEachFrame(start);
         ownThisFrame = 0;
         step(t);
+        const work = performance.now() - start;
+        if (synced) {
+          const gl = manager.renderer.getContext();
+          gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+        }
         if (recording) {
           const { calls, triangles, lines, points } = manager.renderer.info.render;
-          frameSamples.push({ start, work: performance.now() - start, calls, triangles, lines, points, own: ownThisFrame });
+          frameSamples.push({ start, work, gpuWait: performance.now() - start - work, calls, triangles, lines, points, own: ownThisFrame });
         }
       }),
   });
@@ -141,6 +152,8 @@ function removeGhosts(): void {
 interface Block {
   intervalMs: number;
   workMs: number;
+  /** The wait for the GPU process at the end of a synced frame. */
+  gpuWaitMs: number;
   calls: number;
   triangles: number;
   lines: number;
@@ -167,6 +180,7 @@ async function block(frames: number, freeze = false): Promise<Block> {
   return {
     intervalMs: quantile(intervals, 0.5),
     workMs: quantile(frameSamples.map((s) => s.work), 0.5),
+    gpuWaitMs: quantile(frameSamples.map((s) => s.gpuWait), 0.5),
     calls: quantile(frameSamples.map((s) => s.calls), 0.5),
     triangles: quantile(frameSamples.map((s) => s.triangles), 0.5),
     lines: quantile(frameSamples.map((s) => s.lines), 0.5),
@@ -183,7 +197,8 @@ const SIDES: Side[] = ['with', 'drawn', 'without'];
  * Rotating blocks with a feature, with it drawn only (built, then nothing of its own run per
  * frame) and without it; plus the feature's own timings.
  */
-async function run(feature: 'measurements' | 'ghosts', rounds: number, frames: number) {
+async function run(feature: 'measurements' | 'ghosts', rounds: number, frames: number, sync = false) {
+  synced = sync;
   if (!manager) await setUp();
   if (feature === 'ghosts' && !manager.renderers.modelAssetCache.isAssetLoaded('__builtin__:rov')) await loadModel();
   const out = { with: [] as Block[], drawn: [] as Block[], without: [] as Block[], longestLayoutMs: 0, stillLayoutMs: 0, turningLayoutMs: [] as number[], rebuildMs: [] as number[] };
