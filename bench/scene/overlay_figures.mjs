@@ -1,6 +1,7 @@
 // Frame cost of 200 labelled measurements and of 5 replaying ghosts on the
-// 4000 × 4000 terrain, each against the same orbiting scene without them, in
-// alternating blocks; the longest and the still layout pass; one track rebuild;
+// 4000 × 4000 terrain, each against the same orbiting scene without them and
+// with them drawn only (nothing of theirs run per frame), in rotating blocks;
+// the longest and the still layout pass; one track rebuild;
 // the height ruler's re-bake. Chromium with SwiftShader, unthrottled.
 // Run: taskset -c 0-3 node bench/scene/overlay_figures.mjs [runs=3] [rounds=4] [frames=60]
 import path from 'node:path';
@@ -11,6 +12,8 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const [runs = 3, rounds = 4, frames = 60] = process.argv.slice(2).map(Number);
 // FEATURES=ghosts (comma-separated) runs only those figures.
 const only = (process.env.FEATURES ?? 'measurements,ghosts,ruler').split(',');
+// SYNCED=1: every frame waits for the GPU process to finish drawing it.
+const synced = process.env.SYNCED === '1';
 
 // The built-in vehicle models come from the repository's resources.
 const { url, server } = await servePageBench('overlay-bench', scenePageHtml(path.join(here, 'overlays_page.ts')), { resources: true });
@@ -24,7 +27,7 @@ for (let r = 0; r < runs; r++) {
   await page.goto(url);
   const order = r % 2 === 0 ? ['measurements', 'ghosts'] : ['ghosts', 'measurements'];
   for (const feature of order.filter((f) => only.includes(f))) {
-    results[feature].push(await page.evaluate(([f, n, k]) => window.runOverlayBench(f, n, k), [feature, rounds, frames]));
+    results[feature].push(await page.evaluate(([f, n, k, s]) => window.runOverlayBench(f, n, k, s), [feature, rounds, frames, synced]));
     process.stderr.write(`run ${r + 1} ${feature} done\n`);
   }
   if (only.includes('ruler')) results.ruler.push(await page.evaluate(() => window.runRulerBench()));
@@ -35,17 +38,20 @@ server.close();
 
 const sorted = (v) => [...v].sort((a, b) => a - b);
 const med = (v) => sorted(v)[Math.floor(v.length / 2)];
-const mmm = (v) => `${sorted(v)[0].toFixed(2)} / ${med(v).toFixed(2)} / ${sorted(v).at(-1).toFixed(2)}`;
-console.log(`\nChromium (SwiftShader), ${runs} runs × ${rounds} alternating rounds of ${frames} frames; min / median / max (ms)`);
-console.log('| feature | measure | with | without | ratio (medians) |');
-console.log('|---|---|---|---|---|');
+const mmm = (v, d = 2) => `${sorted(v)[0].toFixed(d)} / ${med(v).toFixed(d)} / ${sorted(v).at(-1).toFixed(d)}`;
+const ratio = (a, b) => (med(b) > 0 ? (med(a) / med(b)).toFixed(2) : '—');
+console.log(`\nChromium (SwiftShader), ${runs} runs × ${rounds} rotating rounds of ${frames} frames${synced ? ', each frame waited for' : ''}; min / median / max (ms)`);
+console.log('| feature | measure | with | drawn only | without | with / without | drawn / without |');
+console.log('|---|---|---|---|---|---|---|');
 for (const feature of ['measurements', 'ghosts'].filter((f) => only.includes(f))) {
-  for (const key of ['intervalMs', 'workMs', 'ownMs', 'calls']) {
-    const w = results[feature].flatMap((o) => o.with.map((b) => b[key]));
-    const wo = results[feature].flatMap((o) => o.without.map((b) => b[key]));
-    console.log(`| ${feature} | ${key} | ${mmm(w)} | ${mmm(wo)} | ${(med(w) / med(wo)).toFixed(2)} |`);
+  for (const key of ['intervalMs', 'workMs', ...(synced ? ['gpuWaitMs'] : []), 'ownMs', 'calls', 'triangles', 'lines', 'points']) {
+    const [w, d, wo] = ['with', 'drawn', 'without'].map((side) => results[feature].flatMap((o) => o[side].map((b) => b[key])));
+    const digits = key.endsWith('Ms') ? 2 : 0;
+    console.log(`| ${feature} | ${key} | ${mmm(w, digits)} | ${mmm(d, digits)} | ${mmm(wo, digits)} | ${ratio(w, wo)} | ${ratio(d, wo)} |`);
   }
 }
+// RAW=file keeps every block, for pairing runs afterwards.
+if (process.env.RAW) (await import('node:fs')).writeFileSync(process.env.RAW, JSON.stringify(results));
 if (only.includes('measurements')) {
   console.log(`longest layout pass: ${mmm(results.measurements.map((o) => o.longestLayoutMs))}`);
   // The mean of 2,000 still calls sits far below 0.01 ms.

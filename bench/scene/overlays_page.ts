@@ -12,11 +12,19 @@ let manager: SceneManager;
 let centre = new THREE.Vector3();
 let groundAt: (x: number, z: number) => number = () => 0;
 let orbit = 0;
-let frameSamples: { start: number; work: number; calls: number; own: number }[] = [];
+let frameSamples: { start: number; work: number; gpuWait: number; calls: number; triangles: number; lines: number; points: number; own: number }[] = [];
+/**
+ * Each frame waits for the GPU process to finish it (a one-pixel read). Without it the page can
+ * run many frames ahead of a software rasteriser, so its frame interval does not show the drawing.
+ */
+let synced = false;
+const pixel = new Uint8Array(4);
 /** Time in the features' own steps this frame (label layout, ghost pass), and the longest layout since reset. */
 let ownThisFrame = 0;
 let longestLayout = 0;
 let recording = false;
+/** While set, none of the features' per-frame steps run: what they last built is drawn as it stands. */
+let frozen = false;
 let extraEachFrame: (now: number) => void = () => {};
 
 async function setUp(): Promise<void> {
@@ -32,7 +40,15 @@ async function setUp(): Promise<void> {
         extraEachFrame(start);
         ownThisFrame = 0;
         step(t);
-        if (recording) frameSamples.push({ start, work: performance.now() - start, calls: manager.renderer.info.render.calls, own: ownThisFrame });
+        const work = performance.now() - start;
+        if (synced) {
+          const gl = manager.renderer.getContext();
+          gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+        }
+        if (recording) {
+          const { calls, triangles, lines, points } = manager.renderer.info.render;
+          frameSamples.push({ start, work, gpuWait: performance.now() - start - work, calls, triangles, lines, points, own: ownThisFrame });
+        }
       }),
   });
   manager = new SceneManager(document.getElementById('vue')!);
@@ -46,6 +62,9 @@ async function setUp(): Promise<void> {
   groundAt = (gx, gz) => manager.sonderRelief(gx, gz) ?? centre.y;
   centre.y = manager.sonderRelief(x, z) ?? -1356;
   const r = manager.renderers.measurementRenderer;
+  // Frozen, the labels step stops before it reads the exclusion zones.
+  const hasLabels = r.hasLabels.bind(r);
+  r.hasLabels = () => !frozen && hasLabels();
   const layout = r.layout.bind(r);
   r.layout = (view) => {
     const s = performance.now();
@@ -56,6 +75,7 @@ async function setUp(): Promise<void> {
   };
   const ghosts = manager.ghosts.run.bind(manager.ghosts);
   manager.ghosts.run = (now) => {
+    if (frozen) return;
     const s = performance.now();
     ghosts(now);
     ownThisFrame += performance.now() - s;
@@ -107,7 +127,7 @@ function addGhosts(): void {
   }
   replayT = 6000 * 1000;
   extraEachFrame = () => {
-    replayT += 1000;
+    if (!frozen) replayT += 1000;
   };
 }
 
@@ -132,42 +152,65 @@ function removeGhosts(): void {
 interface Block {
   intervalMs: number;
   workMs: number;
+  /** The wait for the GPU process at the end of a synced frame. */
+  gpuWaitMs: number;
   calls: number;
+  triangles: number;
+  lines: number;
+  points: number;
   /** Mean per frame: near the page clock's 0.1 ms step. */
   ownMs: number;
 }
 
-async function block(frames: number): Promise<Block> {
-  // Every block flies the same arc, so with and without see the same terrain.
+/** With `freeze`, the feature is built and drawn in the settling frames, then only drawn. */
+async function block(frames: number, freeze = false): Promise<Block> {
+  // Every block flies the same arc, so every side sees the same terrain.
   orbit = 0;
   for (let i = 0; i < 10; i++) await nextFrame();
   frameSamples = [];
+  frozen = freeze;
   recording = true;
-  while (frameSamples.length < frames + 1) await nextFrame();
-  recording = false;
+  try {
+    while (frameSamples.length < frames + 1) await nextFrame();
+  } finally {
+    recording = false;
+    frozen = false;
+  }
   const intervals = frameSamples.slice(1).map((s, i) => s.start - frameSamples[i].start);
   return {
     intervalMs: quantile(intervals, 0.5),
     workMs: quantile(frameSamples.map((s) => s.work), 0.5),
+    gpuWaitMs: quantile(frameSamples.map((s) => s.gpuWait), 0.5),
     calls: quantile(frameSamples.map((s) => s.calls), 0.5),
+    triangles: quantile(frameSamples.map((s) => s.triangles), 0.5),
+    lines: quantile(frameSamples.map((s) => s.lines), 0.5),
+    points: quantile(frameSamples.map((s) => s.points), 0.5),
     ownMs: frameSamples.reduce((t, s) => t + s.own, 0) / frameSamples.length,
   };
 }
 
-/** Alternating blocks with and without a feature; plus the feature's own timings. */
-async function run(feature: 'measurements' | 'ghosts', rounds: number, frames: number) {
+type Side = 'with' | 'drawn' | 'without';
+/** Each side takes each place in turn, so none always follows the same one. */
+const SIDES: Side[] = ['with', 'drawn', 'without'];
+
+/**
+ * Rotating blocks with a feature, with it drawn only (built, then nothing of its own run per
+ * frame) and without it; plus the feature's own timings.
+ */
+async function run(feature: 'measurements' | 'ghosts', rounds: number, frames: number, sync = false) {
+  synced = sync;
   if (!manager) await setUp();
   if (feature === 'ghosts' && !manager.renderers.modelAssetCache.isAssetLoaded('__builtin__:rov')) await loadModel();
-  const out = { with: [] as Block[], without: [] as Block[], longestLayoutMs: 0, stillLayoutMs: 0, turningLayoutMs: [] as number[], rebuildMs: [] as number[] };
+  const out = { with: [] as Block[], drawn: [] as Block[], without: [] as Block[], longestLayoutMs: 0, stillLayoutMs: 0, turningLayoutMs: [] as number[], rebuildMs: [] as number[] };
   const add = feature === 'measurements' ? addMeasurements : addGhosts;
   const remove = feature === 'measurements' ? removeMeasurements : removeGhosts;
   const r = manager.renderers.measurementRenderer;
   longestLayout = 0;
   for (let i = 0; i < rounds; i++) {
-    const order = i % 2 === 0 ? ['with', 'without'] : ['without', 'with'];
+    const order = SIDES.map((_, k) => SIDES[(k + i) % SIDES.length]);
     for (const side of order) {
-      if (side === 'with') add();
-      out[side as 'with' | 'without'].push(await block(frames));
+      if (side !== 'without') add();
+      out[side].push(await block(frames, side === 'drawn'));
       if (side === 'with' && feature === 'ghosts') {
         // One track rebuild: a new exaggeration redraws every ghost's 6,000 points.
         for (let g = 0; g < GHOSTS; g++) {
@@ -176,7 +219,7 @@ async function run(feature: 'measurements' | 'ghosts', rounds: number, frames: n
           out.rebuildMs.push(performance.now() - start);
         }
       }
-      if (side === 'with') remove();
+      if (side !== 'without') remove();
     }
   }
   out.longestLayoutMs = longestLayout;
