@@ -134,6 +134,7 @@ function probe() {
     let changedAt = started;
     let steady = 0;
     let draws = window.__beside.draws;
+    const changes = [];
     const tick = () => {
       const live = window.__glLive();
       const now = performance.now();
@@ -141,12 +142,14 @@ function probe() {
       const drew = window.__beside.draws > draws;
       draws = window.__beside.draws;
       if (next !== sign) {
+        if (sign !== null) changes.push({ at: now - started, from: sign, to: next });
         sign = next;
         changedAt = now;
         steady = 0;
       } else if (drew) steady += 1;
       const timedOut = now - started > timeoutMs;
-      if ((steady >= frames && now - changedAt >= ms) || timedOut) done({ ms: now - started, lastChangeMs: changedAt - started, timedOut });
+      if ((steady >= frames && now - changedAt >= ms) || timedOut)
+        done({ ms: now - started, lastChangeMs: changedAt - started, timedOut, steady, changes: changes.length, lastChanges: changes.slice(-3) });
       else requestAnimationFrame(tick);
     };
     requestAnimationFrame(tick);
@@ -156,7 +159,8 @@ function probe() {
   window.__gpuWaits = (from, to) => {
     const within = (xs) => xs.filter((x) => x.at >= from && x.at <= to);
     const links = within(window.__links ?? []);
-    return { getContext: within(window.__contextWaits).reduce((a, w) => a + w.ms, 0), links: links.length, linkMs: links.reduce((a, l) => a + l.ms, 0) };
+    return { getContext: within(window.__contextWaits).reduce((a, w) => a + w.ms, 0), links: links.length, linkMs: links.reduce((a, l) => a + l.ms, 0),
+      programs: links.map((l) => l.defines).sort() };
   };
   // Per context, and forgotten when its context is lost: a lost context's objects hold no GPU
   // memory, and holding them here would keep the dropped contexts and their canvases alive.
@@ -430,7 +434,8 @@ try {
         clickToScene: window.__beside.longTaskMs(window.__clickedAt, window.__canvasAt),
         afterLongest: window.__beside.longestTaskMs(at, at + after), afterSum: window.__beside.longTaskMs(at, at + after) };
       const fetched = chunks.map((r) => `${r.name.replace(/^.*\//, '')} ${(r.startTime - from).toFixed(0)}–${(r.responseEnd - from).toFixed(0)}`);
-      return { total: at - from, workerMs: run.done - run.posted, beside: run.beside, steps, fetched, gpu: window.__gpuWaits(from, at) };
+      const canvas = document.querySelector('.visionneuse .viewport-canvas canvas');
+      return { total: at - from, workerMs: run.done - run.posted, beside: run.beside, steps, fetched, gpu: window.__gpuWaits(from, at), canvas: `${canvas.width} x ${canvas.height}` };
     }, [MARK, AFTER]);
   }
 
@@ -464,9 +469,11 @@ try {
       while (performance.getEntriesByName(mark).length === 0) await new Promise((r) => requestAnimationFrame(r));
       const at = performance.getEntriesByName(mark)[0].startTime;
       const total = at - started;
+      const canvas = box.querySelector('canvas');
+      const size = `${canvas.width} x ${canvas.height}`;
       manager.dispose();
       box.remove();
-      return { total, workerMs, beside, gpu: window.__gpuWaits(started, at) };
+      return { total, workerMs, beside, gpu: window.__gpuWaits(started, at), canvas: size };
     }, [projectId, MARK, workerScript]);
   }
 
@@ -490,6 +497,7 @@ try {
     await page.goto(address);
     const readings = [];
     for (let i = 0; i < count; i++) {
+      if (process.env.PROGRESS) console.error(`opening ${i + 1} of ${count}`);
       await page.evaluate((mark) => performance.clearMarks(mark), MARK);
       await page.locator('.home-carte-corps').first().waitFor();
       await homeSettled();
@@ -501,14 +509,16 @@ try {
       const frameAt = await page.evaluate((mark) => performance.getEntriesByName(mark)[0].startTime, MARK);
       await page.waitForFunction((count) => Number(document.querySelector('.visionneuse')?.getAttribute('data-elements-site')) >= count, MEASUREMENTS + 1, { polling: 100, timeout: 60_000 });
       const listedAt = await page.evaluate(() => performance.now());
-      const steady = await page.evaluate(([frames, ms, timeout]) => window.__glSteady(frames, ms, timeout), [STEADY_FRAMES, STEADY_MS, 60_000]);
-      if (steady.timedOut) console.error(`opening ${i + 1}: the WebGL objects were still changing a minute after the measurements were listed`);
+      const steady = await page.evaluate(([frames, ms, timeout]) => window.__glSteady(frames, ms, timeout), [STEADY_FRAMES, STEADY_MS, 120_000]);
+      if (steady.timedOut)
+        console.error(`opening ${i + 1}: not steady two minutes after the measurements were listed (${steady.steady} steady drawn frames at the end, ${steady.changes} changes; contexts, buffers, bytes, textures, bytes, uploads: ${steady.lastChanges.map((c) => `${c.at.toFixed(0)} ms ${c.from} -> ${c.to}`).join('; ')})`);
       const settle = { listed: listedAt - frameAt, lastChange: listedAt + steady.lastChangeMs - frameAt };
       await cdp.send('HeapProfiler.collectGarbage');
       const { usedSize } = await cdp.send('Runtime.getHeapUsage');
       const { nodes, jsEventListeners } = await cdp.send('Memory.getDOMCounters');
       const inDocument = await page.evaluate(() => document.getElementsByTagName('*').length);
       readings.push({ heap: usedSize, nodes, inDocument, listeners: jsEventListeners, settle, ...(await page.evaluate(() => window.__glLive())) });
+      if (process.env.PROGRESS) console.error(`opening ${i + 1} read`, JSON.stringify(readings.at(-1)));
       if (SNAPSHOTS && snapshotAt(count).has(i + 1)) await snapshot(cdp, `viewer-${i + 1}`);
       await page.locator('.titlebar').getByRole('button', { name: 'Back to projects' }).click();
       await page.locator('.home-carte-corps').first().waitFor();
@@ -553,6 +563,12 @@ try {
   const gpu = (xs, key) => fmt(stats(xs.map((x) => x.gpu[key])));
   for (const [name, xs] of [['opening', viewer], ['parts', parts]])
     console.log(`waited on the GPU process (${name}): getContext ${gpu(xs, 'getContext')} ms${process.env.LINKS ? `, programs linked ${gpu(xs, 'links')} taking ${gpu(xs, 'linkMs')} ms` : ''}`);
+  console.log(`the scene's drawing buffer: opening ${[...new Set(viewer.map((x) => x.canvas))].join(', ')}; parts ${[...new Set(parts.map((x) => x.canvas))].join(', ')}`);
+  if (process.env.LINKS) {
+    const programs = (xs) => [...new Set(xs.map((x) => x.gpu.programs.join('\n')))];
+    const [a, b] = [programs(viewer), programs(parts)];
+    console.log(a.length === 1 && b.length === 1 && a[0] === b[0] ? 'the same programs linked on both sides up to the mark' : `programs linked up to the mark differ:\n opening:\n${a.join('\n --\n')}\n parts:\n${b.join('\n --\n')}`);
+  }
   const besides = (xs, key) => fmt(stats(xs.map((x) => x.beside[key])));
   for (const [name, xs] of [['opening', viewer], ['parts', parts]])
     console.log(`beside the worker (${name}): animation frames ${besides(xs, 'frames')}, draw calls ${besides(xs, 'draws')}, long tasks ${besides(xs, 'longTaskMs')} ms`);
