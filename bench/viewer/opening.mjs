@@ -124,6 +124,24 @@ function probe() {
     if (/webgl/.test(kind)) window.__contextWaits.push({ at, ms: performance.now() - at });
     return value;
   };
+  // Each context loss asked for by the page: when, and how long the call held the page.
+  window.__lossWaits = [];
+  for (const Context of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
+    const getExtension = Context?.prototype.getExtension;
+    if (!getExtension) continue;
+    Context.prototype.getExtension = function (name) {
+      const ext = getExtension.call(this, name);
+      if (name !== 'WEBGL_lose_context' || !ext || ext.__timed) return ext;
+      const lose = ext.loseContext.bind(ext);
+      ext.loseContext = () => {
+        const at = performance.now();
+        lose();
+        window.__lossWaits.push({ at, ms: performance.now() - at });
+      };
+      ext.__timed = true;
+      return ext;
+    };
+  }
   // Resolves once the live WebGL objects, their bytes and the data given to the GPU have not
   // changed over `frames` frames that drew and `ms` milliseconds: the scene draws every frame and
   // its measurement queue uploads a slice in each until it is empty, so a steady run means the
@@ -431,6 +449,7 @@ try {
       const codeEnd = Math.max(from, ...chunks.map((r) => r.responseEnd));
       const steps = { toViewer: window.__viewerAt - from, fallback: window.__fallbackShown ? 1 : 0, toScene: window.__canvasAt - from, code: codeEnd - from, sceneToWorker: run.posted - window.__canvasAt, afterWorker: at - run.done,
         getContext: window.__contextWaits.filter((w) => w.at >= from).reduce((a, w) => a + w.ms, 0), globeDraws: window.__drawsToCanvas,
+        lossBeforeMark: window.__lossWaits.filter((w) => w.at >= from && w.at < at).reduce((a, w) => a + w.ms, 0),
         clickToScene: window.__beside.longTaskMs(window.__clickedAt, window.__canvasAt),
         afterLongest: window.__beside.longestTaskMs(at, at + after), afterSum: window.__beside.longTaskMs(at, at + after) };
       const fetched = chunks.map((r) => `${r.name.replace(/^.*\//, '')} ${(r.startTime - from).toFixed(0)}–${(r.responseEnd - from).toFixed(0)}`);
@@ -557,6 +576,7 @@ try {
   const step = (key) => fmt(stats(viewer.map((x) => x.steps[key])));
   console.log(`the viewer on screen after the press: ${step('toViewer')} ("Loading..." shown in ${viewer.filter((x) => x.steps.fallback).length} of ${viewer.length})`);
   console.log(`the opening's steps: press to scene ${step('toScene')} (code fetched after the press by ${step('code')}), scene to worker posted ${step('sceneToWorker')}, worker done to first terrain frame ${step('afterWorker')}`);
+  console.log(`the home globe's context loss before the first terrain frame: ${step('lossBeforeMark')} ms held`);
   console.log(`WebGL getContext after the press: ${step('getContext')}; long tasks from the selecting click to the scene: ${step('clickToScene')}; draw calls from the press to the scene's canvas: ${step('globeDraws')}`);
   if (AFTER > 0) console.log(`in the ${AFTER} ms after the first terrain frame: longest task ${step('afterLongest')}, long tasks in all ${step('afterSum')}`);
   if (process.env.FETCHED) for (const x of viewer) console.log(`fetched after the press: ${x.fetched.join(', ')}`);
