@@ -164,7 +164,8 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
     void ahead.current.over.then(() => setSceneMayStart(true));
   }, [projectId, onProgress]);
   // What the home screen left (its context's loss waits on the GPU process) would hold the
-  // workers' messages, then the scene's own context: it runs once the terrains are on screen.
+  // workers' messages, then the scene's own context: it runs once the terrains are on screen,
+  // or when the viewer goes before that.
   useEffect(() => nextScreenStarted, []);
 
   // The opening: lighting, then the scene for everyone, then the terrains one by one.
