@@ -30,6 +30,9 @@ const PROFILE = process.env.PROFILE ?? null;
 const AFTER = Number(process.env.AFTER ?? 0);
 const PREFIX = '/__bench__/opening/';
 const MARK = 'scene-first-terrain-frame';
+// A reopening is read once its WebGL objects have been steady this many drawn frames and this long.
+const STEADY_FRAMES = Number(process.env.STEADY_FRAMES ?? 30);
+const STEADY_MS = Number(process.env.STEADY_MS ?? 1000);
 
 async function buildModule(entry, name, prefix) {
   const output = await build({
@@ -121,6 +124,62 @@ function probe() {
     if (/webgl/.test(kind)) window.__contextWaits.push({ at, ms: performance.now() - at });
     return value;
   };
+  // Each context loss asked for by the page: when, and how long the call held the page.
+  window.__lossWaits = [];
+  for (const Context of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
+    const getExtension = Context?.prototype.getExtension;
+    if (!getExtension) continue;
+    Context.prototype.getExtension = function (name) {
+      const ext = getExtension.call(this, name);
+      if (name !== 'WEBGL_lose_context' || !ext || ext.__timed) return ext;
+      const lose = ext.loseContext.bind(ext);
+      ext.loseContext = () => {
+        const at = performance.now();
+        lose();
+        window.__lossWaits.push({ at, ms: performance.now() - at });
+      };
+      ext.__timed = true;
+      return ext;
+    };
+  }
+  // Resolves once the live WebGL objects, their bytes and the data given to the GPU have not
+  // changed over `frames` frames that drew and `ms` milliseconds: the scene draws every frame and
+  // its measurement queue uploads a slice in each until it is empty, so a steady run means the
+  // queue has drained and what it added has been drawn (the label sheet is uploaded at its first draw).
+  window.__glSteady = (frames, ms, timeoutMs) => new Promise((done) => {
+    const started = performance.now();
+    let sign = null;
+    let changedAt = started;
+    let steady = 0;
+    let draws = window.__beside.draws;
+    const changes = [];
+    const tick = () => {
+      const live = window.__glLive();
+      const now = performance.now();
+      const next = [live.contexts, live.buffers, live.bufferBytes, live.textures, live.textureBytes, window.__uploads].join();
+      const drew = window.__beside.draws > draws;
+      draws = window.__beside.draws;
+      if (next !== sign) {
+        if (sign !== null) changes.push({ at: now - started, from: sign, to: next });
+        sign = next;
+        changedAt = now;
+        steady = 0;
+      } else if (drew) steady += 1;
+      const timedOut = now - started > timeoutMs;
+      if ((steady >= frames && now - changedAt >= ms) || timedOut)
+        done({ ms: now - started, lastChangeMs: changedAt - started, timedOut, steady, changes: changes.length, lastChanges: changes.slice(-3) });
+      else requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+  });
+  // What the page waited on the GPU process for between two times: new contexts, and with LINKS
+  // the programs linked (how many, how long).
+  window.__gpuWaits = (from, to) => {
+    const within = (xs) => xs.filter((x) => x.at >= from && x.at <= to);
+    const links = within(window.__links ?? []);
+    return { getContext: within(window.__contextWaits).reduce((a, w) => a + w.ms, 0), links: links.length, linkMs: links.reduce((a, l) => a + l.ms, 0),
+      programs: links.map((l) => l.defines).sort() };
+  };
   // Per context, and forgotten when its context is lost: a lost context's objects hold no GPU
   // memory, and holding them here would keep the dropped contexts and their canvases alive.
   const contexts = new Map();
@@ -182,7 +241,11 @@ function probe() {
     wrap('texImage2D', sized);
     // When the page last gave the GPU data: an opening has settled once this stops.
     window.__lastUpload = 0;
-    for (const name of ['bufferData', 'bufferSubData', 'texImage2D', 'texSubImage2D']) wrap(name, () => (window.__lastUpload = performance.now()));
+    window.__uploads = 0;
+    for (const name of ['bufferData', 'bufferSubData', 'texImage2D', 'texSubImage2D']) wrap(name, () => {
+      window.__lastUpload = performance.now();
+      window.__uploads += 1;
+    });
     // LINKS=1: each program linked, when, how long the page waited for it, and its defines.
     if (window.__countLinks) {
       window.__links = [];
@@ -333,7 +396,10 @@ try {
     await homeSettled();
     await page.evaluate(() => {
       window.__pressedAt = null;
-      document.addEventListener('dblclick', () => (window.__pressedAt = performance.now()), { capture: true, once: true });
+      document.addEventListener('dblclick', () => {
+        window.__pressedAt = performance.now();
+        window.__drawsAtPress = window.__beside.draws;
+      }, { capture: true, once: true });
       window.__clickedAt = null;
       document.addEventListener('click', () => (window.__clickedAt = performance.now()), { capture: true, once: true });
       // When the viewer's scene canvas first shows, to split the opening into its steps.
@@ -345,6 +411,8 @@ try {
         if (window.__viewerAt === null && document.querySelector('.visionneuse')) window.__viewerAt = performance.now();
         if (!document.querySelector('.visionneuse .viewport-canvas canvas')) return;
         window.__canvasAt = performance.now();
+        // Until the scene's canvas, any draw call is the home globe's.
+        window.__drawsToCanvas = window.__beside.draws - window.__drawsAtPress;
         seen.disconnect();
       });
       seen.observe(document.body, { childList: true, subtree: true });
@@ -380,11 +448,13 @@ try {
       const chunks = performance.getEntriesByType('resource').filter((r) => r.startTime >= from && /\/assets\/.*\.js$/.test(r.name));
       const codeEnd = Math.max(from, ...chunks.map((r) => r.responseEnd));
       const steps = { toViewer: window.__viewerAt - from, fallback: window.__fallbackShown ? 1 : 0, toScene: window.__canvasAt - from, code: codeEnd - from, sceneToWorker: run.posted - window.__canvasAt, afterWorker: at - run.done,
-        getContext: window.__contextWaits.filter((w) => w.at >= from).reduce((a, w) => a + w.ms, 0),
+        getContext: window.__contextWaits.filter((w) => w.at >= from).reduce((a, w) => a + w.ms, 0), globeDraws: window.__drawsToCanvas,
+        lossBeforeMark: window.__lossWaits.filter((w) => w.at >= from && w.at < at).reduce((a, w) => a + w.ms, 0),
         clickToScene: window.__beside.longTaskMs(window.__clickedAt, window.__canvasAt),
         afterLongest: window.__beside.longestTaskMs(at, at + after), afterSum: window.__beside.longTaskMs(at, at + after) };
       const fetched = chunks.map((r) => `${r.name.replace(/^.*\//, '')} ${(r.startTime - from).toFixed(0)}–${(r.responseEnd - from).toFixed(0)}`);
-      return { total: at - from, workerMs: run.done - run.posted, beside: run.beside, steps, fetched };
+      const canvas = document.querySelector('.visionneuse .viewport-canvas canvas');
+      return { total: at - from, workerMs: run.done - run.posted, beside: run.beside, steps, fetched, gpu: window.__gpuWaits(from, at), canvas: `${canvas.width} x ${canvas.height}` };
     }, [MARK, AFTER]);
   }
 
@@ -416,10 +486,13 @@ try {
       manager.fitAll();
       await manager.prechauffer();
       while (performance.getEntriesByName(mark).length === 0) await new Promise((r) => requestAnimationFrame(r));
-      const total = performance.getEntriesByName(mark)[0].startTime - started;
+      const at = performance.getEntriesByName(mark)[0].startTime;
+      const total = at - started;
+      const canvas = box.querySelector('canvas');
+      const size = `${canvas.width} x ${canvas.height}`;
       manager.dispose();
       box.remove();
-      return { total, workerMs, beside };
+      return { total, workerMs, beside, gpu: window.__gpuWaits(started, at), canvas: size };
     }, [projectId, MARK, workerScript]);
   }
 
@@ -443,22 +516,28 @@ try {
     await page.goto(address);
     const readings = [];
     for (let i = 0; i < count; i++) {
+      if (process.env.PROGRESS) console.error(`opening ${i + 1} of ${count}`);
       await page.evaluate((mark) => performance.clearMarks(mark), MARK);
       await page.locator('.home-carte-corps').first().waitFor();
       await homeSettled();
       await page.locator('.home-carte-corps').first().dblclick();
       await firstTerrainFrame();
       // Let the opening's last steps (thumbnail, warm-up, the measurements listed and drawn a slice
-      // a frame) finish before reading: every measurement counted on the site, then a second
-      // without data given to the GPU.
-      await page.waitForTimeout(1000);
+      // a frame) finish before reading: every measurement counted on the site, then the WebGL
+      // objects steady over drawn frames.
+      const frameAt = await page.evaluate((mark) => performance.getEntriesByName(mark)[0].startTime, MARK);
       await page.waitForFunction((count) => Number(document.querySelector('.visionneuse')?.getAttribute('data-elements-site')) >= count, MEASUREMENTS + 1, { polling: 100, timeout: 60_000 });
-      await page.waitForFunction(() => performance.now() - window.__lastUpload > 1000, null, { polling: 100, timeout: 30_000 });
+      const listedAt = await page.evaluate(() => performance.now());
+      const steady = await page.evaluate(([frames, ms, timeout]) => window.__glSteady(frames, ms, timeout), [STEADY_FRAMES, STEADY_MS, 120_000]);
+      if (steady.timedOut)
+        console.error(`opening ${i + 1}: not steady two minutes after the measurements were listed (${steady.steady} steady drawn frames at the end, ${steady.changes} changes; contexts, buffers, bytes, textures, bytes, uploads: ${steady.lastChanges.map((c) => `${c.at.toFixed(0)} ms ${c.from} -> ${c.to}`).join('; ')})`);
+      const settle = { listed: listedAt - frameAt, lastChange: listedAt + steady.lastChangeMs - frameAt };
       await cdp.send('HeapProfiler.collectGarbage');
       const { usedSize } = await cdp.send('Runtime.getHeapUsage');
       const { nodes, jsEventListeners } = await cdp.send('Memory.getDOMCounters');
       const inDocument = await page.evaluate(() => document.getElementsByTagName('*').length);
-      readings.push({ heap: usedSize, nodes, inDocument, listeners: jsEventListeners, ...(await page.evaluate(() => window.__glLive())) });
+      readings.push({ heap: usedSize, nodes, inDocument, listeners: jsEventListeners, settle, ...(await page.evaluate(() => window.__glLive())) });
+      if (process.env.PROGRESS) console.error(`opening ${i + 1} read`, JSON.stringify(readings.at(-1)));
       if (SNAPSHOTS && snapshotAt(count).has(i + 1)) await snapshot(cdp, `viewer-${i + 1}`);
       await page.locator('.titlebar').getByRole('button', { name: 'Back to projects' }).click();
       await page.locator('.home-carte-corps').first().waitFor();
@@ -497,9 +576,19 @@ try {
   const step = (key) => fmt(stats(viewer.map((x) => x.steps[key])));
   console.log(`the viewer on screen after the press: ${step('toViewer')} ("Loading..." shown in ${viewer.filter((x) => x.steps.fallback).length} of ${viewer.length})`);
   console.log(`the opening's steps: press to scene ${step('toScene')} (code fetched after the press by ${step('code')}), scene to worker posted ${step('sceneToWorker')}, worker done to first terrain frame ${step('afterWorker')}`);
-  console.log(`WebGL getContext after the press: ${step('getContext')}; long tasks from the selecting click to the scene: ${step('clickToScene')}`);
+  console.log(`the home globe's context loss before the first terrain frame: ${step('lossBeforeMark')} ms held`);
+  console.log(`WebGL getContext after the press: ${step('getContext')}; long tasks from the selecting click to the scene: ${step('clickToScene')}; draw calls from the press to the scene's canvas: ${step('globeDraws')}`);
   if (AFTER > 0) console.log(`in the ${AFTER} ms after the first terrain frame: longest task ${step('afterLongest')}, long tasks in all ${step('afterSum')}`);
   if (process.env.FETCHED) for (const x of viewer) console.log(`fetched after the press: ${x.fetched.join(', ')}`);
+  const gpu = (xs, key) => fmt(stats(xs.map((x) => x.gpu[key])));
+  for (const [name, xs] of [['opening', viewer], ['parts', parts]])
+    console.log(`waited on the GPU process (${name}): getContext ${gpu(xs, 'getContext')} ms${process.env.LINKS ? `, programs linked ${gpu(xs, 'links')} taking ${gpu(xs, 'linkMs')} ms` : ''}`);
+  console.log(`the scene's drawing buffer: opening ${[...new Set(viewer.map((x) => x.canvas))].join(', ')}; parts ${[...new Set(parts.map((x) => x.canvas))].join(', ')}`);
+  if (process.env.LINKS) {
+    const programs = (xs) => [...new Set(xs.map((x) => x.gpu.programs.join('\n')))];
+    const [a, b] = [programs(viewer), programs(parts)];
+    console.log(a.length === 1 && b.length === 1 && a[0] === b[0] ? 'the same programs linked on both sides up to the mark' : `programs linked up to the mark differ:\n opening:\n${a.join('\n --\n')}\n parts:\n${b.join('\n --\n')}`);
+  }
   const besides = (xs, key) => fmt(stats(xs.map((x) => x.beside[key])));
   for (const [name, xs] of [['opening', viewer], ['parts', parts]])
     console.log(`beside the worker (${name}): animation frames ${besides(xs, 'frames')}, draw calls ${besides(xs, 'draws')}, long tasks ${besides(xs, 'longTaskMs')} ms`);
@@ -511,7 +600,7 @@ try {
     const [first, last] = [readings[0], readings.at(-1)];
     console.log(`${REOPENINGS} openings through the card, at each first terrain frame:`);
     for (const [i, r] of readings.entries())
-      console.log(`  ${String(i + 1).padStart(2)}: heap ${mb(r.heap)} MB; DOM nodes ${r.nodes} (${r.inDocument} elements in the document), listeners ${r.listeners}; WebGL contexts ${r.contexts}, buffers ${r.buffers} (${mb(r.bufferBytes)} MB), textures ${r.textures} (${mb(r.textureBytes)} MB)`);
+      console.log(`  ${String(i + 1).padStart(2)}: heap ${mb(r.heap)} MB; DOM nodes ${r.nodes} (${r.inDocument} elements in the document), listeners ${r.listeners}; WebGL contexts ${r.contexts}, buffers ${r.buffers} (${mb(r.bufferBytes)} MB), textures ${r.textures} (${mb(r.textureBytes)} MB); listed ${r.settle.listed.toFixed(0)} ms and GPU objects last changed ${r.settle.lastChange.toFixed(0)} ms after the first terrain frame`);
     const growth = (a, b) => `${(((b - a) / a) * 100).toFixed(1)} %`;
     if (readings.length > 2) console.log(`last against second (the first in a fresh page compiles the viewer's code): heap ${growth(readings[1].heap, last.heap)}`);
     console.log(`last against first: heap ${growth(first.heap, last.heap)}, buffer bytes ${growth(first.bufferBytes, last.bufferBytes)}, texture bytes ${growth(first.textureBytes, last.textureBytes)} (goal under 5 %)`);

@@ -161,6 +161,45 @@ describe('opening a project in the viewer', () => {
     expect(leftByHome).toHaveBeenCalledTimes(1);
   });
 
+  it("runs what the home screen left only once the terrains' first frame is on screen", async () => {
+    fake.answers = [{ row: datasetRow('a'), result: loadedTerrain() }] satisfies TerrainRowAnswer<ImportResult>[];
+    let warm = () => {};
+    recorded = recordingScene({ prechauffer: () => new Promise<void>((resolve) => (warm = resolve)) });
+    fake.scene = recorded.scene;
+    const leftByHome = vi.fn();
+    leaveForNextScreen(leftByHome);
+    const viewer = mount();
+    // The scene has its context and the terrain, and is warming up: the home's context is still there.
+    await waitFor(() => expect(called('prechauffer')).toHaveLength(1));
+    expect(called('addLayer').map(([id]) => id)).toEqual(['a']);
+    await act(async () => {});
+    expect(leftByHome).not.toHaveBeenCalled();
+    warm();
+    await waitFor(() => expect(leftByHome).toHaveBeenCalledTimes(1));
+    expect(viewer.onTerrainPret).toHaveBeenLastCalledWith(true);
+  });
+
+  it.each([
+    ['the opening fails', () => (fake.loadError = new Error('database is locked')), false],
+    ['the project has no terrain', () => (fake.answers = []), false],
+    ['the viewer closes before the first frame', () => {
+      fake.answers = [{ row: datasetRow('a'), result: loadedTerrain() }];
+      recorded = recordingScene({ prechauffer: () => new Promise<void>(() => {}) });
+      fake.scene = recorded.scene;
+    }, true],
+  ])('runs what the home screen left when %s', async (_case, arrange, unmount) => {
+    arrange();
+    const leftByHome = vi.fn();
+    leaveForNextScreen(leftByHome);
+    const viewer = mount();
+    if (unmount) {
+      await waitFor(() => expect(called('prechauffer')).toHaveLength(1));
+      expect(leftByHome).not.toHaveBeenCalled();
+      viewer.view.unmount();
+    }
+    await waitFor(() => expect(leftByHome).toHaveBeenCalledTimes(1));
+  });
+
   it('draws the measurements only once the terrains are on screen', async () => {
     fake.answers = [{ row: datasetRow('a'), result: loadedTerrain() }] satisfies TerrainRowAnswer<ImportResult>[];
     fake.measurements = [measurement('m1', 'a')];

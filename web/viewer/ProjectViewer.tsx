@@ -161,13 +161,12 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
   const [sceneMayStart, setSceneMayStart] = useState(false);
   useLayoutEffect(() => {
     ahead.current ??= startTerrainLoadAhead(loadProjectTerrains, projectId, onProgress);
-    void ahead.current.over.then(() => {
-      // What the home screen left (its context's loss waits on the GPU process) would have held
-      // the workers' messages; it runs before the scene asks for its own context.
-      nextScreenStarted();
-      setSceneMayStart(true);
-    });
+    void ahead.current.over.then(() => setSceneMayStart(true));
   }, [projectId, onProgress]);
+  // What the home screen left (its context's loss waits on the GPU process) would hold the
+  // workers' messages, then the scene's own context: it runs once the terrains are on screen,
+  // or when the viewer goes before that.
+  useEffect(() => nextScreenStarted, []);
 
   // The opening: lighting, then the scene for everyone, then the terrains one by one.
   const onReady = useCallback(
@@ -190,6 +189,7 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
         },
         afterDrawnFrame,
         onShown: () => {
+          nextScreenStarted();
           // The veil goes with the first frame of the terrains; the thumbnail is saved behind it.
           setTerrainsShown(true);
           setLoading(false);
@@ -199,6 +199,8 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
           if (sceneRef.current === manager) setOpeningError(messageOf(error));
         })
         .finally(() => {
+          // An opening that failed or showed no terrain leaves nothing to wait for.
+          nextScreenStarted();
           if (sceneRef.current === manager) setLoading(false);
         });
     },
