@@ -16,7 +16,7 @@ const only = (process.env.FEATURES ?? 'measurements,ghosts,ruler').split(',');
 const synced = process.env.SYNCED === '1';
 
 // The built-in vehicle models come from the repository's resources.
-const { url, server } = await servePageBench('overlay-bench', scenePageHtml(path.join(here, 'overlays_page.ts')), { resources: true });
+const { url, server } = await servePageBench('overlay-bench', scenePageHtml(path.join(here, 'overlays_page.ts')), { resources: true, isolated: true });
 const browser = await launchChromium([...SWIFTSHADER, ...UNTHROTTLED]);
 
 const results = { measurements: [], ghosts: [], ruler: [] };
