@@ -21,12 +21,16 @@ interface Sample {
   work: number;
   pass: number;
   calls: number;
+  triangles: number;
+  lines: number;
 }
 export interface Block {
   intervalMs: number;
   workMs: number;
   passMs: number;
   calls: number;
+  triangles: number;
+  lines: number;
 }
 
 let manager: SceneManager;
@@ -36,6 +40,8 @@ let orbiting = true;
 let samples: Sample[] = [];
 let recording = false;
 let passThisFrame = 0;
+/** The fleet stays in the scene as last drawn while nothing of ours runs for it. */
+let frozen = false;
 const labels: HTMLDivElement[] = [];
 let placeLabels = false;
 let builtinBytes: Record<string, Uint8Array> = {};
@@ -129,7 +135,10 @@ async function setUp(): Promise<void> {
         passThisFrame = 0;
         step(t);
         if (placeLabels) moveLabels();
-        if (recording) samples.push({ start, work: performance.now() - start, pass: passThisFrame, calls: manager.renderer.info.render.calls });
+        if (recording) {
+          const r = manager.renderer.info.render;
+          samples.push({ start, work: performance.now() - start, pass: passThisFrame, calls: r.calls, triangles: r.triangles, lines: r.lines });
+        }
       }),
   });
   manager = new SceneManager(view);
@@ -143,6 +152,7 @@ async function setUp(): Promise<void> {
   summit.y = manager.sonderRelief(x, z) ?? -1356;
   const pass = manager.vehicles.runPass.bind(manager.vehicles);
   manager.vehicles.runPass = (now, seconds) => {
+    if (frozen) return;
     const s = performance.now();
     pass(now, seconds);
     passThisFrame += performance.now() - s;
@@ -268,6 +278,8 @@ async function block(frames: number, at?: number): Promise<Block> {
     // A pass is near the page clock's 0.1 ms step: the mean of the block.
     passMs: samples.reduce((t, s) => t + s.pass, 0) / samples.length,
     calls: quantile(samples.map((s) => s.calls), 0.5),
+    triangles: quantile(samples.map((s) => s.triangles), 0.5),
+    lines: quantile(samples.map((s) => s.lines), 0.5),
   };
 }
 
@@ -406,6 +418,55 @@ async function parts(rounds: number, frames: number) {
   return out;
 }
 
+/**
+ * Freezes the fleet as drawn: no pass (so no providers, trail or route writes, label positions
+ * or cone ticks) and no instance sync after the world matrices; three draws the same objects.
+ */
+function freeze(): void {
+  frozen = true;
+  const group = manager.renderers.vehicleFleet.group;
+  group.updateMatrixWorld = (force?: boolean) => THREE.Object3D.prototype.updateMatrixWorld.call(group, force);
+}
+
+function thaw(): void {
+  frozen = false;
+  delete (manager.renderers.vehicleFleet.group as Partial<THREE.Group>).updateMatrixWorld;
+}
+
+/**
+ * The floor of the fleet's cost: the bare scene, the fleet drawn with nothing of ours running
+ * for it, and the full fleet (labels as positions only), the order turning each round, every
+ * block of a round on the same stretch of the orbit.
+ */
+async function floor(rounds: number, frames: number) {
+  if (!manager) await setUp();
+  labelsWanted = false;
+  for (let i = 0; i < 30; i++) await nextFrame();
+  const out: Record<'bare' | 'drawn only' | 'full', Block[]> = { bare: [], 'drawn only': [], full: [] };
+  const modelsAttachedDrawn: number[] = [];
+  const from = orbit;
+  for (let r = 0; r < rounds; r++) {
+    const sides = ['bare', 'drawn only', 'full'] as const;
+    for (const side of r % 2 === 0 ? sides : [...sides].reverse()) {
+      const at = from + r * ORBIT_STEP * (frames + 11);
+      if (side !== 'bare') {
+        await addVehicles();
+        if (side === 'drawn only') {
+          // Placed once where the full side's first frame puts them, then left alone.
+          orbit = at;
+          for (let i = 0; i < 3; i++) await nextFrame();
+          freeze();
+          modelsAttachedDrawn.push(modelsAttached());
+        }
+      }
+      out[side].push(await block(frames, at));
+      thaw();
+      removeVehicles();
+    }
+  }
+  return { ...out, modelsAttached: modelsAttachedDrawn };
+}
+
 /** The vehicles' side in three steps, so a profiler can watch the frames only. */
 const profiling = {
   async on(withVehicles: boolean) {
@@ -442,9 +503,11 @@ declare global {
   interface Window {
     runVehicleBench: typeof run;
     runVehicleParts: typeof parts;
+    runVehicleFloor: typeof floor;
     profileVehicles: typeof profiling;
   }
 }
 window.profileVehicles = profiling;
 window.runVehicleBench = run;
 window.runVehicleParts = parts;
+window.runVehicleFloor = floor;
