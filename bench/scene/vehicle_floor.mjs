@@ -2,7 +2,8 @@
 // ours running for it (no providers, pass, line writes, label positions, cone ticks or instance
 // sync), and the full fleet with its labels as positions only, the order turning each round and
 // the three blocks of a round on the same stretch of the orbit. A fresh page per run.
-// Run: taskset -c 0-2 node bench/scene/vehicle_floor.mjs [runs=3] [rounds=4] [frames=40]
+// `split` adds the frozen models and the frozen lines each drawn alone.
+// Run: taskset -c 0-2 node bench/scene/vehicle_floor.mjs [runs=3] [rounds=4] [frames=40] [split]
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -10,13 +11,14 @@ import { SWIFTSHADER, UNTHROTTLED, launchChromium, scenePageHtml, servePageBench
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const [runs = 3, rounds = 4, frames = 40] = process.argv.slice(2, 5).map(Number);
+const split = process.argv[5] === 'split';
 
 const { url, server } = await servePageBench('vehicle-floor', scenePageHtml(path.join(here, 'vehicles_page.ts')), { resources: true });
 const browser = await launchChromium([...SWIFTSHADER, ...UNTHROTTLED]);
 const sorted = (v) => [...v].sort((a, b) => a - b);
 const med = (v) => sorted(v)[Math.floor(v.length / 2)];
 const mmm = (v, d = 2) => `${sorted(v)[0].toFixed(d)} / ${med(v).toFixed(d)} / ${sorted(v).at(-1).toFixed(d)}`;
-const SIDES = ['bare', 'drawn only', 'full'];
+const SIDES = ['bare', 'drawn only', 'full', ...(split ? ['drawn models only', 'drawn lines only'] : [])];
 const all = Object.fromEntries(SIDES.map((s) => [s, []]));
 const attached = [];
 for (let r = 0; r < runs; r++) {
@@ -26,8 +28,8 @@ for (let r = 0; r < runs; r++) {
   await page.goto(url, { timeout: 180_000 });
   await page.waitForFunction(() => typeof window.runVehicleFloor === 'function', null, { timeout: 180_000 });
   const started = Date.now();
-  const out = await page.evaluate(([n, k]) => window.runVehicleFloor(n, k), [rounds, frames]);
-  for (const s of SIDES) all[s].push(...out[s]);
+  const out = await page.evaluate(([n, k, s]) => window.runVehicleFloor(n, k, s), [rounds, frames, split]);
+  for (const s of SIDES) all[s].push(...out.blocks[s]);
   attached.push(out.modelsAttached.join(' '));
   process.stderr.write(`run ${r + 1} done in ${((Date.now() - started) / 1000).toFixed(0)} s\n`);
   await page.close();
@@ -37,8 +39,8 @@ server.close();
 if (process.env.VEHICLE_FIGURES_JSON) writeFileSync(process.env.VEHICLE_FIGURES_JSON, JSON.stringify(all));
 
 console.log(`\nChromium (SwiftShader), ${runs} runs × ${rounds} rounds of ${frames} frames; min / median / max over the blocks (ms), ratio of medians to bare`);
-console.log('| measure | bare | drawn only | full | drawn only / bare | full / bare |');
-console.log('|---|---|---|---|---|---|');
+console.log(`| measure | ${SIDES.join(' | ')} | ${SIDES.slice(1).map((s) => `${s} / bare`).join(' | ')} |`);
+console.log(`|${'---|'.repeat(SIDES.length * 2)}`);
 for (const [key, name, d] of [
   ['intervalMs', 'frame interval', 2],
   ['workMs', 'main-thread time', 2],
@@ -47,12 +49,14 @@ for (const [key, name, d] of [
   const v = SIDES.map((s) => all[s].map((b) => b[key]));
   const base = med(v[0]);
   const ratio = (x) => (base > 0 ? (med(x) / base).toFixed(2) : '–');
-  console.log(`| ${name} | ${v.map((x) => mmm(x, d)).join(' | ')} | ${ratio(v[1])} | ${ratio(v[2])} |`);
+  console.log(`| ${name} | ${v.map((x) => mmm(x, d)).join(' | ')} | ${v.slice(1).map(ratio).join(' | ')} |`);
 }
 for (const key of ['calls', 'triangles', 'lines']) {
-  console.log(`| ${key} (median) | ${SIDES.map((s) => med(all[s].map((b) => b[key]))).join(' | ')} | | |`);
+  console.log(`| ${key} (median) | ${SIDES.map((s) => med(all[s].map((b) => b[key]))).join(' | ')} |${' |'.repeat(SIDES.length - 1)}`);
 }
 // Within a round the blocks see the same views: the spread of the per-round ratios.
-const perRound = (s) => all[s].map((b, i) => b.intervalMs / all.bare[i].intervalMs);
-console.log(`per-round frame interval ratio to bare: drawn only ${mmm(perRound('drawn only'))}, full ${mmm(perRound('full'))}`);
+const perRound = (s, key) => all[s].map((b, i) => b[key] / all.bare[i][key]);
+for (const key of ['intervalMs', 'workMs']) {
+  console.log(`per-round ${key} ratio to bare: ${SIDES.slice(1).map((s) => `${s} ${mmm(perRound(s, key))}`).join('; ')}`);
+}
 console.log(`vehicles drawn with their models, each drawn-only block: ${attached.join(', ')}`);

@@ -436,27 +436,30 @@ function thaw(): void {
 /**
  * The floor of the fleet's cost: the bare scene, the fleet drawn with nothing of ours running
  * for it, and the full fleet (labels as positions only), the order turning each round, every
- * block of a round on the same stretch of the orbit.
+ * block of a round on the same stretch of the orbit. `split` adds the frozen models and the
+ * frozen lines each drawn alone.
  */
-async function floor(rounds: number, frames: number) {
+async function floor(rounds: number, frames: number, split = false) {
   if (!manager) await setUp();
   labelsWanted = false;
   for (let i = 0; i < 30; i++) await nextFrame();
-  const out: Record<'bare' | 'drawn only' | 'full', Block[]> = { bare: [], 'drawn only': [], full: [] };
+  const sides = ['bare', 'drawn only', 'full', ...(split ? (['drawn models only', 'drawn lines only'] as const) : [])];
+  const out: Record<string, Block[]> = Object.fromEntries(sides.map((s) => [s, []]));
   const modelsAttachedDrawn: number[] = [];
   const from = orbit;
   for (let r = 0; r < rounds; r++) {
-    const sides = ['bare', 'drawn only', 'full'] as const;
     for (const side of r % 2 === 0 ? sides : [...sides].reverse()) {
       const at = from + r * ORBIT_STEP * (frames + 11);
       if (side !== 'bare') {
         await addVehicles();
-        if (side === 'drawn only') {
-          // Placed once where the full side's first frame puts them, then left alone.
+        if (side !== 'full') {
+          // Placed where the full side's first frame puts them, then left alone.
           orbit = at;
           for (let i = 0; i < 3; i++) await nextFrame();
+          if (side === 'drawn models only') hideLines();
+          if (side === 'drawn lines only') hideBodies();
           freeze();
-          modelsAttachedDrawn.push(modelsAttached());
+          if (side === 'drawn only') modelsAttachedDrawn.push(modelsAttached());
         }
       }
       out[side].push(await block(frames, at));
@@ -464,7 +467,7 @@ async function floor(rounds: number, frames: number) {
       removeVehicles();
     }
   }
-  return { ...out, modelsAttached: modelsAttachedDrawn };
+  return { blocks: out, modelsAttached: modelsAttachedDrawn };
 }
 
 /** The vehicles' side in three steps, so a profiler can watch the frames only. */
