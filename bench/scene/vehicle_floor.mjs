@@ -7,6 +7,7 @@
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { cpuBetween, snapshot } from './vehicle_cpu_time.mjs';
 import { SWIFTSHADER, UNTHROTTLED, launchChromium, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -25,6 +26,14 @@ for (let r = 0; r < runs; r++) {
   const page = await browser.newPage({ viewport: { width: 1280, height: 720 } });
   page.on('pageerror', (e) => console.error('page error:', e.message));
   page.on('console', (m) => m.type() === 'error' && console.error('page:', m.text()));
+  // The page marks each block's frames; their CPU time, which waits on a shared machine do not add to.
+  let mark = null;
+  await page.exposeFunction('benchCpuMark', () => {
+    const now = snapshot();
+    const since = mark ? cpuBetween(mark, now) : null;
+    mark = now;
+    return since;
+  });
   await page.goto(url, { timeout: 180_000 });
   await page.waitForFunction(() => typeof window.runVehicleFloor === 'function', null, { timeout: 180_000 });
   const started = Date.now();
@@ -45,7 +54,10 @@ for (const [key, name, d] of [
   ['intervalMs', 'frame interval', 2],
   ['workMs', 'main-thread time', 2],
   ['passMs', 'vehicle pass', 3],
+  ['gpuCpuMs', 'GPU process CPU a frame', 2],
+  ['rendererCpuMs', 'renderer CPU a frame', 2],
 ]) {
+  if (all.bare.some((b) => b[key] === undefined)) continue;
   const v = SIDES.map((s) => all[s].map((b) => b[key]));
   const base = med(v[0]);
   const ratio = (x) => (base > 0 ? (med(x) / base).toFixed(2) : '–');
@@ -56,7 +68,8 @@ for (const key of ['calls', 'triangles', 'lines']) {
 }
 // Within a round the blocks see the same views: the spread of the per-round ratios.
 const perRound = (s, key) => all[s].map((b, i) => b[key] / all.bare[i][key]);
-for (const key of ['intervalMs', 'workMs']) {
+for (const key of ['intervalMs', 'workMs', 'gpuCpuMs']) {
+  if (all.bare.some((b) => b[key] === undefined)) continue;
   console.log(`per-round ${key} ratio to bare: ${SIDES.slice(1).map((s) => `${s} ${mmm(perRound(s, key))}`).join('; ')}`);
 }
 console.log(`vehicles drawn with their models, each drawn-only block: ${attached.join(', ')}`);

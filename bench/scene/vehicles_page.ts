@@ -31,6 +31,9 @@ export interface Block {
   calls: number;
   triangles: number;
   lines: number;
+  /** CPU time a frame of the GPU process and the renderers, when the driver can read it. */
+  gpuCpuMs?: number;
+  rendererCpuMs?: number;
 }
 
 let manager: SceneManager;
@@ -268,9 +271,11 @@ async function block(frames: number, at?: number): Promise<Block> {
   if (at !== undefined) orbit = at;
   for (let i = 0; i < 10; i++) await nextFrame();
   samples = [];
+  await window.benchCpuMark?.();
   recording = true;
   while (samples.length < frames + 1) await nextFrame();
   recording = false;
+  const cpu = await window.benchCpuMark?.();
   const intervals = samples.slice(1).map((s, i) => s.start - samples[i].start);
   return {
     intervalMs: quantile(intervals, 0.5),
@@ -280,6 +285,7 @@ async function block(frames: number, at?: number): Promise<Block> {
     calls: quantile(samples.map((s) => s.calls), 0.5),
     triangles: quantile(samples.map((s) => s.triangles), 0.5),
     lines: quantile(samples.map((s) => s.lines), 0.5),
+    ...(cpu ? { gpuCpuMs: cpu.gpu / samples.length, rendererCpuMs: cpu.renderer / samples.length } : {}),
   };
 }
 
@@ -507,6 +513,8 @@ declare global {
     runVehicleBench: typeof run;
     runVehicleParts: typeof parts;
     runVehicleFloor: typeof floor;
+    /** Set by a driver that reads the browser's CPU time: the time since its last call. */
+    benchCpuMark?: () => Promise<{ gpu: number; renderer: number } | null>;
     profileVehicles: typeof profiling;
   }
 }
