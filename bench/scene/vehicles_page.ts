@@ -267,9 +267,9 @@ function removeVehicles(): void {
 }
 
 /** Frames after the settling ones; from `at` on the orbit when given, so the sides compared see the same views. */
-async function block(frames: number, at?: number): Promise<Block> {
+async function block(frames: number, at?: number, settle = 10): Promise<Block> {
   if (at !== undefined) orbit = at;
-  for (let i = 0; i < 10; i++) await nextFrame();
+  for (let i = 0; i < settle; i++) await nextFrame();
   samples = [];
   await window.benchCpuMark?.();
   recording = true;
@@ -476,6 +476,41 @@ async function floor(rounds: number, frames: number, split = false) {
   return { blocks: out, modelsAttached: modelsAttachedDrawn };
 }
 
+/**
+ * The same three sides in short blocks, switched without building or removing anything: one
+ * fleet stays in the scene, hidden (bare), frozen and shown (drawn only) or running (full).
+ * Short blocks in turn meet the same load from the rest of the machine more often than long ones.
+ */
+async function floorToggled(rounds: number, frames: number, culled = false) {
+  if (!manager) await setUp();
+  labelsWanted = false;
+  for (let i = 0; i < 30; i++) await nextFrame();
+  await addVehicles();
+  for (let i = 0; i < 20; i++) await nextFrame();
+  const group = manager.renderers.vehicleFleet.group;
+  // The vessels sail out of this view: without their instanced draw is what culling them could save at most.
+  const vessels = group.children.filter((o) => (o as THREE.InstancedMesh).isInstancedMesh && (o as THREE.InstancedMesh).count === VEHICLES / 4);
+  const sides = ['bare', 'drawn only', 'full', ...(culled ? ['drawn, vessels left out'] : [])];
+  const out: Record<string, Block[]> = Object.fromEntries(sides.map((s) => [s, []]));
+  const from = orbit;
+  for (let r = 0; r < rounds; r++) {
+    const at = from + (r % 50) * ORBIT_STEP * (frames + 3);
+    for (const side of r % 2 === 0 ? sides : [...sides].reverse()) {
+      if (side === 'full') thaw();
+      else freeze();
+      group.visible = side !== 'bare';
+      for (const o of vessels) o.layers.set(side === 'drawn, vessels left out' ? 31 : 0);
+      out[side].push(await block(frames, at, 3));
+    }
+  }
+  for (const o of vessels) o.layers.set(0);
+  thaw();
+  group.visible = true;
+  const attached = modelsAttached();
+  removeVehicles();
+  return { blocks: out, modelsAttached: [attached] };
+}
+
 /** The vehicles' side in three steps, so a profiler can watch the frames only. */
 const profiling = {
   async on(withVehicles: boolean) {
@@ -513,6 +548,7 @@ declare global {
     runVehicleBench: typeof run;
     runVehicleParts: typeof parts;
     runVehicleFloor: typeof floor;
+    runVehicleFloorToggled: typeof floorToggled;
     /** Set by a driver that reads the browser's CPU time: the time since its last call. */
     benchCpuMark?: () => Promise<{ gpu: number; renderer: number } | null>;
     profileVehicles: typeof profiling;
@@ -522,3 +558,4 @@ window.profileVehicles = profiling;
 window.runVehicleBench = run;
 window.runVehicleParts = parts;
 window.runVehicleFloor = floor;
+window.runVehicleFloorToggled = floorToggled;
