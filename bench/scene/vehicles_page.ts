@@ -21,12 +21,19 @@ interface Sample {
   work: number;
   pass: number;
   calls: number;
+  triangles: number;
+  lines: number;
 }
 export interface Block {
   intervalMs: number;
   workMs: number;
   passMs: number;
   calls: number;
+  triangles: number;
+  lines: number;
+  /** CPU time a frame of the GPU process and the renderers, when the driver can read it. */
+  gpuCpuMs?: number;
+  rendererCpuMs?: number;
 }
 
 let manager: SceneManager;
@@ -36,6 +43,8 @@ let orbiting = true;
 let samples: Sample[] = [];
 let recording = false;
 let passThisFrame = 0;
+/** The fleet stays in the scene as last drawn while nothing of ours runs for it. */
+let frozen = false;
 const labels: HTMLDivElement[] = [];
 let placeLabels = false;
 let builtinBytes: Record<string, Uint8Array> = {};
@@ -129,7 +138,10 @@ async function setUp(): Promise<void> {
         passThisFrame = 0;
         step(t);
         if (placeLabels) moveLabels();
-        if (recording) samples.push({ start, work: performance.now() - start, pass: passThisFrame, calls: manager.renderer.info.render.calls });
+        if (recording) {
+          const r = manager.renderer.info.render;
+          samples.push({ start, work: performance.now() - start, pass: passThisFrame, calls: r.calls, triangles: r.triangles, lines: r.lines });
+        }
       }),
   });
   manager = new SceneManager(view);
@@ -143,6 +155,7 @@ async function setUp(): Promise<void> {
   summit.y = manager.sonderRelief(x, z) ?? -1356;
   const pass = manager.vehicles.runPass.bind(manager.vehicles);
   manager.vehicles.runPass = (now, seconds) => {
+    if (frozen) return;
     const s = performance.now();
     pass(now, seconds);
     passThisFrame += performance.now() - s;
@@ -254,13 +267,15 @@ function removeVehicles(): void {
 }
 
 /** Frames after the settling ones; from `at` on the orbit when given, so the sides compared see the same views. */
-async function block(frames: number, at?: number): Promise<Block> {
+async function block(frames: number, at?: number, settle = 10): Promise<Block> {
   if (at !== undefined) orbit = at;
-  for (let i = 0; i < 10; i++) await nextFrame();
+  for (let i = 0; i < settle; i++) await nextFrame();
   samples = [];
+  await window.benchCpuMark?.();
   recording = true;
   while (samples.length < frames + 1) await nextFrame();
   recording = false;
+  const cpu = await window.benchCpuMark?.();
   const intervals = samples.slice(1).map((s, i) => s.start - samples[i].start);
   return {
     intervalMs: quantile(intervals, 0.5),
@@ -268,6 +283,9 @@ async function block(frames: number, at?: number): Promise<Block> {
     // A pass is near the page clock's 0.1 ms step: the mean of the block.
     passMs: samples.reduce((t, s) => t + s.pass, 0) / samples.length,
     calls: quantile(samples.map((s) => s.calls), 0.5),
+    triangles: quantile(samples.map((s) => s.triangles), 0.5),
+    lines: quantile(samples.map((s) => s.lines), 0.5),
+    ...(cpu ? { gpuCpuMs: cpu.gpu / samples.length, rendererCpuMs: cpu.renderer / samples.length } : {}),
   };
 }
 
@@ -406,6 +424,93 @@ async function parts(rounds: number, frames: number) {
   return out;
 }
 
+/**
+ * Freezes the fleet as drawn: no pass (so no providers, trail or route writes, label positions
+ * or cone ticks) and no instance sync after the world matrices; three draws the same objects.
+ */
+function freeze(): void {
+  frozen = true;
+  const group = manager.renderers.vehicleFleet.group;
+  group.updateMatrixWorld = (force?: boolean) => THREE.Object3D.prototype.updateMatrixWorld.call(group, force);
+}
+
+function thaw(): void {
+  frozen = false;
+  delete (manager.renderers.vehicleFleet.group as Partial<THREE.Group>).updateMatrixWorld;
+}
+
+/**
+ * The floor of the fleet's cost: the bare scene, the fleet drawn with nothing of ours running
+ * for it, and the full fleet (labels as positions only), the order turning each round, every
+ * block of a round on the same stretch of the orbit. `split` adds the frozen models and the
+ * frozen lines each drawn alone.
+ */
+async function floor(rounds: number, frames: number, split = false) {
+  if (!manager) await setUp();
+  labelsWanted = false;
+  for (let i = 0; i < 30; i++) await nextFrame();
+  const sides = ['bare', 'drawn only', 'full', ...(split ? (['drawn models only', 'drawn lines only'] as const) : [])];
+  const out: Record<string, Block[]> = Object.fromEntries(sides.map((s) => [s, []]));
+  const modelsAttachedDrawn: number[] = [];
+  const from = orbit;
+  for (let r = 0; r < rounds; r++) {
+    for (const side of r % 2 === 0 ? sides : [...sides].reverse()) {
+      const at = from + r * ORBIT_STEP * (frames + 11);
+      if (side !== 'bare') {
+        await addVehicles();
+        if (side !== 'full') {
+          // Placed where the full side's first frame puts them, then left alone.
+          orbit = at;
+          for (let i = 0; i < 3; i++) await nextFrame();
+          if (side === 'drawn models only') hideLines();
+          if (side === 'drawn lines only') hideBodies();
+          freeze();
+          if (side === 'drawn only') modelsAttachedDrawn.push(modelsAttached());
+        }
+      }
+      out[side].push(await block(frames, at));
+      thaw();
+      removeVehicles();
+    }
+  }
+  return { blocks: out, modelsAttached: modelsAttachedDrawn };
+}
+
+/**
+ * The same three sides in short blocks, switched without building or removing anything: one
+ * fleet stays in the scene, hidden (bare), frozen and shown (drawn only) or running (full).
+ * Short blocks in turn meet the same load from the rest of the machine more often than long ones.
+ */
+async function floorToggled(rounds: number, frames: number, culled = false) {
+  if (!manager) await setUp();
+  labelsWanted = false;
+  for (let i = 0; i < 30; i++) await nextFrame();
+  await addVehicles();
+  for (let i = 0; i < 20; i++) await nextFrame();
+  const group = manager.renderers.vehicleFleet.group;
+  // The vessels sail out of this view: without their instanced draw is what culling them could save at most.
+  const vessels = group.children.filter((o) => (o as THREE.InstancedMesh).isInstancedMesh && (o as THREE.InstancedMesh).count === VEHICLES / 4);
+  const sides = ['bare', 'drawn only', 'full', ...(culled ? ['drawn, vessels left out'] : [])];
+  const out: Record<string, Block[]> = Object.fromEntries(sides.map((s) => [s, []]));
+  const from = orbit;
+  for (let r = 0; r < rounds; r++) {
+    const at = from + (r % 50) * ORBIT_STEP * (frames + 3);
+    for (const side of r % 2 === 0 ? sides : [...sides].reverse()) {
+      if (side === 'full') thaw();
+      else freeze();
+      group.visible = side !== 'bare';
+      for (const o of vessels) o.layers.set(side === 'drawn, vessels left out' ? 31 : 0);
+      out[side].push(await block(frames, at, 3));
+    }
+  }
+  for (const o of vessels) o.layers.set(0);
+  thaw();
+  group.visible = true;
+  const attached = modelsAttached();
+  removeVehicles();
+  return { blocks: out, modelsAttached: [attached] };
+}
+
 /** The vehicles' side in three steps, so a profiler can watch the frames only. */
 const profiling = {
   async on(withVehicles: boolean) {
@@ -442,9 +547,15 @@ declare global {
   interface Window {
     runVehicleBench: typeof run;
     runVehicleParts: typeof parts;
+    runVehicleFloor: typeof floor;
+    runVehicleFloorToggled: typeof floorToggled;
+    /** Set by a driver that reads the browser's CPU time: the time since its last call. */
+    benchCpuMark?: () => Promise<{ gpu: number; renderer: number } | null>;
     profileVehicles: typeof profiling;
   }
 }
 window.profileVehicles = profiling;
 window.runVehicleBench = run;
 window.runVehicleParts = parts;
+window.runVehicleFloor = floor;
+window.runVehicleFloorToggled = floorToggled;
