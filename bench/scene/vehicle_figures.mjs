@@ -15,7 +15,7 @@ const [runs = 3, rounds = 4, frames = 40] = process.argv.slice(2, 5).map(Number)
 const labels = process.argv[5] ?? 'parent';
 
 // The built-in vehicle models come from the repository's resources.
-const { url, server } = await servePageBench('vehicle-bench', scenePageHtml(path.join(here, 'vehicles_page.ts')), { resources: true });
+const { url, server } = await servePageBench('vehicle-bench', scenePageHtml(path.join(here, 'vehicles_page.ts')), { resources: true, isolated: true });
 const browser = await launchChromium([...SWIFTSHADER, ...UNTHROTTLED]);
 
 const results = [];

@@ -19,7 +19,7 @@ const toggled = process.argv[5]?.startsWith('toggled');
 // With the vessels' instanced draw left out of one more side (they are out of this view).
 const culled = process.argv[5] === 'toggled-culled';
 
-const { url, server } = await servePageBench('vehicle-floor', scenePageHtml(path.join(here, 'vehicles_page.ts')), { resources: true });
+const { url, server } = await servePageBench('vehicle-floor', scenePageHtml(path.join(here, 'vehicles_page.ts')), { resources: true, isolated: true });
 const browser = await launchChromium([...SWIFTSHADER, ...UNTHROTTLED]);
 const sorted = (v) => [...v].sort((a, b) => a - b);
 const med = (v) => sorted(v)[Math.floor(v.length / 2)];
