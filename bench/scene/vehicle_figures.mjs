@@ -23,7 +23,7 @@ for (let r = 0; r < runs; r++) {
   const page = await browser.newPage({ viewport: { width: 1280, height: 720 } });
   page.on('pageerror', (e) => console.error('page error:', e.message));
   page.on('console', (m) => m.type() === 'error' && console.error('page:', m.text()));
-  await page.goto(url);
+  await page.goto(process.env.SYNCED === '1' ? `${url}?synced=1` : url);
   await page.waitForFunction(() => typeof window.runVehicleBench === 'function');
   const started = Date.now();
   results.push(await page.evaluate(([n, k, l]) => window.runVehicleBench(n, k, l), [rounds, frames, labels]));

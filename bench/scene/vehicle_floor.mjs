@@ -39,7 +39,7 @@ for (let r = 0; r < runs; r++) {
     mark = now;
     return since;
   });
-  await page.goto(url, { timeout: 180_000 });
+  await page.goto(process.env.SYNCED === '1' ? `${url}?synced=1` : url, { timeout: 180_000 });
   await page.waitForFunction(() => typeof window.runVehicleFloor === 'function', null, { timeout: 180_000 });
   const started = Date.now();
   const out = await page.evaluate(([n, k, s, t, c]) => (t ? window.runVehicleFloorToggled(n, k, c) : window.runVehicleFloor(n, k, s)), [rounds, frames, split, toggled, culled]);

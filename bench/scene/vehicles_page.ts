@@ -37,6 +37,12 @@ export interface Block {
 }
 
 let manager: SceneManager;
+/**
+ * ?synced=1: each frame waits for the GPU process to finish it (a one-pixel read). Without it the
+ * page runs frames ahead of a software rasteriser, and its frame interval does not hold the drawing.
+ */
+const synced = new URLSearchParams(location.search).get('synced') === '1';
+const pixel = new Uint8Array(4);
 let summit = new THREE.Vector3();
 let orbit = 0;
 let orbiting = true;
@@ -138,9 +144,14 @@ async function setUp(): Promise<void> {
         passThisFrame = 0;
         step(t);
         if (placeLabels) moveLabels();
+        const work = performance.now() - start;
+        if (synced) {
+          const gl = manager.renderer.getContext();
+          gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+        }
         if (recording) {
           const r = manager.renderer.info.render;
-          samples.push({ start, work: performance.now() - start, pass: passThisFrame, calls: r.calls, triangles: r.triangles, lines: r.lines });
+          samples.push({ start, work, pass: passThisFrame, calls: r.calls, triangles: r.triangles, lines: r.lines });
         }
       }),
   });
