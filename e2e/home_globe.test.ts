@@ -328,9 +328,17 @@ describe('home globe', () => {
       await page.mouse.dblclick(centre.x, centre.y);
       await page.locator('.visionneuse').waitFor();
       await expect.poll(() => [...unanswered]).toEqual([]);
-      // Read in the viewer: no other globe draws there to take the engine's slots over.
-      await cdp.send('HeapProfiler.collectGarbage');
-      expect(await page.evaluate(() => (window as unknown as { __globes: WeakRef<Element>[] }).__globes.filter((ref) => ref.deref()).length)).toBe(0);
+      // Read in the viewer: no other globe draws there to take the engine's slots over. The closed
+      // globe's context is let go once the viewer has drawn (ten seconds at the latest), so poll.
+      await expect
+        .poll(
+          async () => {
+            await cdp.send('HeapProfiler.collectGarbage');
+            return page.evaluate(() => (window as unknown as { __globes: WeakRef<Element>[] }).__globes.filter((ref) => ref.deref()).length);
+          },
+          { timeout: 20_000, interval: 250 },
+        )
+        .toBe(0);
       await page.locator('.titlebar-back').click();
     }
     await cdp.detach();
