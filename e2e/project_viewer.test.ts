@@ -105,6 +105,12 @@ describe('opening a project in the main window', () => {
     await page.locator('.viewport-overlay-ouverture').waitFor();
     await firstTerrainFrame(page);
     expect(await page.title()).toBe('Two reefs - Velmora 3');
+    // Reduced motion takes the dock's sinking away, not what centres it.
+    const dockCentre = () => page.locator('.dock').evaluate((el) => Math.round(el.getBoundingClientRect().left + el.getBoundingClientRect().width / 2));
+    const centred = await dockCentre();
+    await page.emulateMedia({ reducedMotion: 'reduce' });
+    expect(await dockCentre()).toBe(centred);
+    await page.emulateMedia({ reducedMotion: null });
     const alert = page.locator('.visionneuse-alerte');
     await expect.poll(() => alert.textContent()).toMatch(/^Couldn't load the terrain broken\.xyz · .+Remove$/);
     expect(await page.locator('.viewport-overlay-ouverture').count()).toBe(0);

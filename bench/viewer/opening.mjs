@@ -300,8 +300,11 @@ const browser = await chromium.launch({
     ...(process.env.JS_FLAGS ? [`--js-flags=${process.env.JS_FLAGS}`] : [])],
 });
 try {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, ...(process.env.REDUCED ? { reducedMotion: 'reduce' } : {}) });
   if (process.env.LINKS) await context.addInitScript(() => (window.__countLinks = true));
+  // THEME=dark|light|gris; REDUCED=1 for reduced motion; CSS="…" a style sheet added to every page.
+  if (process.env.THEME) await context.addInitScript((theme) => localStorage.setItem('velmora.theme', theme), process.env.THEME);
+  if (process.env.CSS) await context.addInitScript((css) => document.addEventListener('DOMContentLoaded', () => { const s = document.createElement('style'); s.textContent = css; document.head.append(s); }), process.env.CSS);
   await context.addInitScript(probe);
   if (grid) await context.route('**/__bench__/grid.tif', (route) => route.fulfill({ status: 200, contentType: 'image/tiff', body: grid }));
   // Routing never sees the tile workers an import worker starts: each import worker gets their
@@ -426,6 +429,12 @@ try {
     }
     const linkedBefore = 0;
     await page.locator('.home-carte-corps').first().dblclick();
+    // SHOT=dir: a screenshot of the veil SHOT_MS after it shows.
+    if (process.env.SHOT) {
+      await page.locator('.viewport-overlay-ouverture').waitFor();
+      await page.waitForTimeout(Number(process.env.SHOT_MS ?? 150));
+      await page.screenshot({ path: join(process.env.SHOT, `veil-${Date.now()}.png`) });
+    }
     await firstTerrainFrame();
     // AFTER=ms: what the page does in that time after the first terrain frame (the measurements
     // drawn, the thumbnail), read as its long tasks.

@@ -303,7 +303,9 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
           <ViewerChrome scene={scene} eclairage={lighting} onEclairage={edits.changerEclairage} />
           {loading && (
             <div className="viewport-overlay viewport-overlay-ouverture">
-              <ImportProgress etapes={steps} depuis={mountedAt} attente="Opening…" projet={project.name} />
+              <div className="avancement">
+                <ImportProgress etapes={steps} depuis={mountedAt} attente="Opening…" projet={project.name} />
+              </div>
             </div>
           )}
           <ViewerAlerts
