@@ -273,7 +273,7 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
   const siteItemCount = terrains.length + measurements.length + (contextStatus !== 'idle' ? 1 : 0);
 
   return (
-    <div className="app-shell visionneuse" data-elements-site={siteItemCount}>
+    <div className="app-shell visionneuse" data-elements-site={siteItemCount} data-ouverture={loading ? 'oui' : undefined}>
       <div className="app-body" style={{ '--pied-frise': '0px' } as CSSProperties}>
         <SitePanel
           replie={sitePanelFolded}
