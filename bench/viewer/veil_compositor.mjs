@@ -1,0 +1,69 @@
+// What an endless animation on the opening's veil costs the GPU process under SwiftShader: a page
+// with the veil's layout (title bar, stage bar and dock over a tinted veil, the progress card with
+// its 14 px spinner and sweeping bar), held still, animated smoothly, or stepped, with the window's
+// glass blurred or not; the GPU process's CPU time over a few seconds of each, the variants
+// alternating. `ROUNDS` (default 3), `HOLD_MS` (default 4000).
+import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { chromium } from 'playwright-core';
+
+const ROUNDS = Number(process.env.ROUNDS ?? 3);
+const HOLD_MS = Number(process.env.HOLD_MS ?? 4000);
+const executablePath = process.env.CHROMIUM_PATH ?? execFileSync('which', ['chromium']).toString().trim();
+
+const motion = {
+  still: '',
+  smooth: '.spin{animation:turn .9s linear infinite}.bar>span{animation:sweep 1.2s ease-in-out infinite alternate}',
+  stepped: '.spin{animation:turn .9s steps(12,end) infinite}.bar>span{animation:sweep 1.2s steps(10,end) infinite alternate}',
+};
+const page = (css, blur) => `<!doctype html><style>
+body{margin:0;width:1280px;height:800px;background:#a8a8ac;font:13px sans-serif}
+.glass{position:absolute;background:rgba(240,240,240,.8);border-radius:12px;${blur ? 'backdrop-filter:blur(20px);' : ''}}
+.veil{position:absolute;inset:40px 0 0 0;background:rgba(120,120,125,.35)}
+.card{position:absolute;left:440px;top:330px;width:400px;height:180px;background:#eee;border-radius:12px}
+.spin{position:absolute;left:20px;top:140px;width:14px;height:14px;box-sizing:border-box;border:2px solid #ccc;border-top-color:#555;border-radius:50%}
+.bar{position:absolute;left:48px;top:160px;width:330px;height:3px;background:#ddd;overflow:hidden}
+.bar>span{display:block;height:100%;width:30%;background:#a50;will-change:transform}
+@keyframes turn{to{transform:rotate(360deg)}}@keyframes sweep{from{transform:translateX(0)}to{transform:translateX(233.33%)}}
+${css}</style>
+<div class="veil"></div>
+<div class="glass" style="left:0;top:0;width:1280px;height:40px"></div>
+<div class="glass" style="left:370px;top:52px;width:540px;height:44px"></div>
+<div class="glass" style="left:524px;top:732px;width:232px;height:56px"></div>
+<div class="card"><div class="spin"></div><div class="bar"><span></span></div></div>`;
+
+// utime + stime of a process, in ms
+const cpuMs = (pid) => {
+  const fields = readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
+  return (Number(fields[11]) + Number(fields[12])) * 10;
+};
+
+const gpuProcesses = () => { try { return execFileSync('pgrep', ['-f', 'type=gpu-process']).toString().trim().split('\n').map(Number); } catch { return []; } };
+const others = new Set(gpuProcesses());
+const browser = await chromium.launch({ executablePath, headless: true, args: ['--no-first-run', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'] });
+const tab = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+await tab.setContent('<!doctype html>');
+// this browser's GPU process: the one that was not there before it
+const gpu = gpuProcesses().filter((pid) => !others.has(pid));
+if (gpu.length !== 1) throw new Error(`expected one new GPU process, found ${gpu.length}`);
+const readings = new Map();
+for (let round = 0; round < ROUNDS; round++) {
+  for (const blur of round % 2 === 0 ? [false, true] : [true, false]) {
+    const names = Object.keys(motion);
+    for (const name of round % 2 === 0 ? names : names.reverse()) {
+      await tab.setContent(page(motion[name], blur));
+      await tab.waitForTimeout(1000);
+      const before = gpu.reduce((sum, pid) => sum + cpuMs(pid), 0);
+      const from = performance.now();
+      await tab.waitForTimeout(HOLD_MS);
+      const used = gpu.reduce((sum, pid) => sum + cpuMs(pid), 0) - before;
+      const key = `${name}, glass ${blur ? 'blurred' : 'unblurred'}`;
+      readings.set(key, [...(readings.get(key) ?? []), used / ((performance.now() - from) / 1000)]);
+    }
+  }
+}
+await browser.close();
+
+const stats = (xs) => { const s = [...xs].sort((a, b) => a - b); return [s[0], s[Math.floor(s.length / 2)], s.at(-1)].map((x) => x.toFixed(0)).join(' / '); };
+console.log(`GPU process CPU time, ms per second (min / median / max of ${ROUNDS} rounds, ${HOLD_MS} ms each):`);
+for (const [key, xs] of readings) console.log(`  ${key}: ${stats(xs)}`);
