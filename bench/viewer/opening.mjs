@@ -13,6 +13,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
 import { build } from 'vite';
+import { pidsMatching, processesCpuMs, threadsCpuMs } from '../lib/processCpu.mjs';
 import { startServeHost } from '../lib/serveHost.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
@@ -86,12 +87,14 @@ function probe() {
       window.__importRuns.push(run);
       const post = this.postMessage.bind(this);
       this.postMessage = (message, transfer) => {
+        if (run.posted === null) window.__cpuSnap?.('start');
         run.posted ??= performance.now();
         return post(message, transfer);
       };
       this.addEventListener('message', (event) => {
         if (event.data?.type !== 'done') return;
         run.done = performance.now();
+        window.__cpuSnap?.('end');
         run.beside = { frames: window.__beside.frames - run.at.frames, draws: window.__beside.draws - run.at.draws, longTaskMs: window.__beside.longTaskMs(run.posted, run.done) };
       });
       const startPost = this.postMessage;
@@ -281,6 +284,7 @@ function probe() {
 const home = mkdtempSync(join(tmpdir(), 'velmora-bench-opening-'));
 const grid = FORMAT === 'geotiff' ? geotiffBytes(home, SIDE) : null;
 const { url, child } = startServeHost(home);
+const veilDone = Symbol('veil read');
 let stopping = false;
 child.on('exit', (code, signal) => {
   if (!stopping) console.error(`The host stopped during the run (code ${code}, signal ${signal})`);
@@ -320,6 +324,23 @@ try {
     return route.fulfill({ status: 200, contentType: 'text/javascript', body: /[iI]mport\.worker/.test(name) ? shim + String(body) : body });
   });
   const page = await context.newPage();
+  // CPUSNAP=1: the CPU time of every thread of the browser's processes and the host's from the
+  // worker's request to its "done", summed by process kind and thread name, per side.
+  const cpuBy = new Map();
+  if (process.env.CPUSNAP) {
+    let start = null;
+    await page.exposeFunction('__cpuSnap', (what) => {
+      if (what === 'start') { start = threadsCpuMs(); return; }
+      if (!start) return;
+      const end = threadsCpuMs();
+      const side = globalThis.__side;
+      if (!side) return;
+      const add = (key, ms) => cpuBy.set(key, (cpuBy.get(key) ?? 0) + ms);
+      for (const [thread, ms] of end) add(`${side}|${thread}`, ms - (start.get(thread) ?? 0));
+      add(`${side}|#runs`, 1);
+      start = null;
+    });
+  }
   const address = await url;
   // The parts' own page on the host's origin: the main page's bridge and nothing else, so no home
   // globe draws on the same cores while they run.
@@ -470,11 +491,21 @@ try {
   // The parts, in their own page: selects, source read, worker, bare manager drawn once. The
   // worker alone runs the viewer's own worker script, as the viewer started it.
   let workerScript = null;
-  async function theParts() {
+  async function theParts(withVeil = false) {
     await page.goto(partsPage);
     await load(page);
-    return page.evaluate(async ([id, mark, script]) => {
+    return page.evaluate(async ([id, mark, script, veil]) => {
       const data = window.__open;
+      // PARTS_VEIL: the veil's turning spinner and sweeping bar beside the worker, nothing else
+      let moving = null;
+      if (veil) {
+        moving = document.createElement('div');
+        moving.innerHTML = `<style>@keyframes pv-turn{to{transform:rotate(360deg)}}@keyframes pv-sweep{to{transform:translateX(233.33%)}}</style>
+          <div style="position:fixed;left:440px;top:330px;width:400px;height:180px;background:#eee;border-radius:12px">
+          <div style="position:absolute;left:20px;top:140px;width:14px;height:14px;box-sizing:border-box;border:2px solid #ccc;border-top-color:#555;border-radius:50%;animation:pv-turn .9s linear infinite"></div>
+          <div style="position:absolute;left:48px;top:160px;width:330px;height:3px;background:#ddd;overflow:hidden"><span style="display:block;height:100%;width:30%;background:#a50;will-change:transform;animation:pv-sweep 1.2s ease-in-out infinite alternate"></span></div></div>`;
+        document.body.append(moving);
+      }
       const started = performance.now();
       await data.dbSelectProject(id);
       const [row] = await data.dbSelectDatasets(id);
@@ -487,6 +518,7 @@ try {
       const run = window.__importRuns.at(-1);
       const workerMs = run.done - run.posted;
       const beside = run.beside;
+      moving?.remove();
       const box = document.createElement('div');
       box.style.cssText = 'position:fixed;inset:0;z-index:10';
       document.body.append(box);
@@ -502,7 +534,7 @@ try {
       manager.dispose();
       box.remove();
       return { total, workerMs, beside, gpu: window.__gpuWaits(started, at), canvas: size };
-    }, [projectId, MARK, workerScript]);
+    }, [projectId, MARK, workerScript, withVeil]);
   }
 
   // A heap snapshot after a collection, written to SNAPSHOTS/<name>.heapsnapshot.
@@ -555,6 +587,39 @@ try {
     return readings;
   }
 
+  // VEILCPU="name=css;;name=css": the veil held open (the import worker's script never answered),
+  // and the GPU process's CPU time a second with each style sheet added in turn.
+  if (process.env.VEILCPU) {
+    await context.route(/[iI]mport\.worker-[^/]*\.js/, () => {});
+    await page.goto(address);
+    await page.locator('.home-carte-corps').first().waitFor();
+    await homeSettled();
+    await page.locator('.home-carte-corps').first().dblclick();
+    await page.locator('.viewport-overlay-ouverture').waitFor();
+    await page.waitForTimeout(1500);
+    const gpu = pidsMatching('type=gpu-process');
+    const variants = process.env.VEILCPU.split(';;').map((x) => [x.slice(0, x.indexOf('=')), x.slice(x.indexOf('=') + 1)]);
+    const readings = new Map();
+    for (let round = 0; round < Number(process.env.VEIL_ROUNDS ?? 3); round++) {
+      for (const [name, css] of round % 2 ? [...variants].reverse() : variants) {
+        await page.evaluate((text) => {
+          let sheet = document.getElementById('veilcpu');
+          if (!sheet) document.head.append(Object.assign((sheet = document.createElement('style')), { id: 'veilcpu' }));
+          sheet.textContent = text;
+        }, css);
+        await page.waitForTimeout(800);
+        const before = processesCpuMs(gpu);
+        const from = performance.now();
+        await page.waitForTimeout(3000);
+        readings.set(name, [...(readings.get(name) ?? []), (processesCpuMs(gpu) - before) / ((performance.now() - from) / 1000)]);
+      }
+    }
+    console.log('GPU process CPU, ms a second, with the veil held (min / median / max):');
+    for (const [name, xs] of readings) console.log(`  ${name}: ${fmt(stats(xs))}`);
+    if (process.env.SHOT) await page.screenshot({ path: join(process.env.SHOT, `veil-held-${Date.now()}.png`) });
+    throw veilDone;
+  }
+
   // One opening first, not counted: it names the worker script and warms both paths alike.
   await throughViewer();
   workerScript = await page.evaluate(() => {
@@ -563,11 +628,30 @@ try {
   });
   const viewer = [];
   const parts = [];
+  const partsVeiled = [];
   for (let run = 0; run < RUNS; run++) {
-    const order = run % 2 === 0 ? ['viewer', 'parts'] : ['parts', 'viewer'];
+    const sides = process.env.PARTS_VEIL ? ['viewer', 'parts', 'veiled'] : ['viewer', 'parts'];
+    const order = run % 2 === 0 ? sides : [...sides].reverse();
     for (const which of order) {
+      globalThis.__side = which;
       if (which === 'viewer') viewer.push(await throughViewer());
-      else parts.push(await theParts());
+      else if (which === 'parts') parts.push(await theParts());
+      else partsVeiled.push(await theParts(true));
+    }
+  }
+  if (process.env.CPUSNAP) {
+    for (const side of ['viewer', 'parts', 'veiled']) {
+      const runs = cpuBy.get(`${side}|#runs`); if (!runs) continue;
+      const rows = [...cpuBy]
+        .filter(([key]) => key.startsWith(`${side}|`) && !key.endsWith('#runs'))
+        .map(([key, ms]) => [key.slice(side.length + 1), ms / runs])
+        .filter(([, ms]) => ms >= 5)
+        .sort((a, b) => b[1] - a[1]);
+      console.log(`CPU in the worker's window, ${side} (${runs} runs, ms a run): total ${rows.reduce((s, [, v]) => s + v, 0).toFixed(0)}`);
+      const kinds = new Map();
+      for (const [thread, ms] of rows) kinds.set(thread.split(' ')[0], (kinds.get(thread.split(' ')[0]) ?? 0) + ms);
+      console.log(`  by process: ${[...kinds].map(([kind, ms]) => `${kind} ${ms.toFixed(0)}`).join(', ')}`);
+      for (const [thread, ms] of rows) console.log(`   ${ms.toFixed(0).padStart(6)}  ${thread}`);
     }
   }
   const pick = (xs, key) => xs.map((x) => x[key]);
@@ -582,6 +666,10 @@ try {
   console.log(`import worker inside the opening:     ${fmt(stats(pick(viewer, 'workerMs')))}`);
   console.log(`import worker alone:                  ${fmt(stats(pick(parts, 'workerMs')))}`);
   console.log(`ratio of the medians: ${workerRatio.toFixed(2)} (goal at most 1.05)`);
+  if (partsVeiled.length > 0) {
+    console.log(`import worker alone beside the veil's spinner and bar: ${fmt(stats(pick(partsVeiled, 'workerMs')))}`);
+    console.log(`against alone: ${(stats(pick(partsVeiled, 'workerMs')).median / stats(pick(parts, 'workerMs')).median).toFixed(2)}`);
+  }
   const step = (key) => fmt(stats(viewer.map((x) => x.steps[key])));
   console.log(`the viewer on screen after the press: ${step('toViewer')} ("Loading..." shown in ${viewer.filter((x) => x.steps.fallback).length} of ${viewer.length})`);
   console.log(`the opening's steps: press to scene ${step('toScene')} (code fetched after the press by ${step('code')}), scene to worker posted ${step('sceneToWorker')}, worker done to first terrain frame ${step('afterWorker')}`);
@@ -614,6 +702,8 @@ try {
     if (readings.length > 2) console.log(`last against second (the first in a fresh page compiles the viewer's code): heap ${growth(readings[1].heap, last.heap)}`);
     console.log(`last against first: heap ${growth(first.heap, last.heap)}, buffer bytes ${growth(first.bufferBytes, last.bufferBytes)}, texture bytes ${growth(first.textureBytes, last.textureBytes)} (goal under 5 %)`);
   }
+} catch (error) {
+  if (error !== veilDone) throw error;
 } finally {
   stopping = true;
   await browser.close();

@@ -4,8 +4,8 @@
 // glass blurred or not; the GPU process's CPU time over a few seconds of each, the variants
 // alternating. `ROUNDS` (default 3), `HOLD_MS` (default 4000).
 import { execFileSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
 import { chromium } from 'playwright-core';
+import { pidsMatching, processesCpuMs } from '../lib/processCpu.mjs';
 
 const ROUNDS = Number(process.env.ROUNDS ?? 3);
 const HOLD_MS = Number(process.env.HOLD_MS ?? 4000);
@@ -32,19 +32,12 @@ ${css}</style>
 <div class="glass" style="left:524px;top:732px;width:232px;height:56px"></div>
 <div class="card"><div class="spin"></div><div class="bar"><span></span></div></div>`;
 
-// utime + stime of a process, in ms
-const cpuMs = (pid) => {
-  const fields = readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
-  return (Number(fields[11]) + Number(fields[12])) * 10;
-};
-
-const gpuProcesses = () => { try { return execFileSync('pgrep', ['-f', 'type=gpu-process']).toString().trim().split('\n').map(Number); } catch { return []; } };
-const others = new Set(gpuProcesses());
+// this browser's GPU process is the one that was not there before it
+const others = new Set(pidsMatching('type=gpu-process'));
 const browser = await chromium.launch({ executablePath, headless: true, args: ['--no-first-run', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'] });
 const tab = await browser.newPage({ viewport: { width: 1280, height: 800 } });
 await tab.setContent('<!doctype html>');
-// this browser's GPU process: the one that was not there before it
-const gpu = gpuProcesses().filter((pid) => !others.has(pid));
+const gpu = pidsMatching('type=gpu-process').filter((pid) => !others.has(pid));
 if (gpu.length !== 1) throw new Error(`expected one new GPU process, found ${gpu.length}`);
 const readings = new Map();
 for (let round = 0; round < ROUNDS; round++) {
@@ -53,10 +46,10 @@ for (let round = 0; round < ROUNDS; round++) {
     for (const name of round % 2 === 0 ? names : names.reverse()) {
       await tab.setContent(page(motion[name], blur));
       await tab.waitForTimeout(1000);
-      const before = gpu.reduce((sum, pid) => sum + cpuMs(pid), 0);
+      const before = processesCpuMs(gpu);
       const from = performance.now();
       await tab.waitForTimeout(HOLD_MS);
-      const used = gpu.reduce((sum, pid) => sum + cpuMs(pid), 0) - before;
+      const used = processesCpuMs(gpu) - before;
       const key = `${name}, glass ${blur ? 'blurred' : 'unblurred'}`;
       readings.set(key, [...(readings.get(key) ?? []), used / ((performance.now() - from) / 1000)]);
     }
