@@ -15,6 +15,7 @@ import { chromium } from 'playwright-core';
 import { build } from 'vite';
 import { pidsMatching, processesCpuMs, threadsCpuMs } from '../lib/processCpu.mjs';
 import { startServeHost } from '../lib/serveHost.mjs';
+import { veilCardHtml, veilCardStyle, veilMotion } from './veilCard.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
 const executablePath = process.env.CHROMIUM_PATH ?? execFileSync('which', ['chromium']).toString().trim();
@@ -327,13 +328,13 @@ try {
   // CPUSNAP=1: the CPU time of every thread of the browser's processes and the host's from the
   // worker's request to its "done", summed by process kind and thread name, per side.
   const cpuBy = new Map();
+  let side = null; // the side being timed, none outside the alternation
   if (process.env.CPUSNAP) {
     let start = null;
     await page.exposeFunction('__cpuSnap', (what) => {
       if (what === 'start') { start = threadsCpuMs(); return; }
       if (!start) return;
       const end = threadsCpuMs();
-      const side = globalThis.__side;
       if (!side) return;
       const add = (key, ms) => cpuBy.set(key, (cpuBy.get(key) ?? 0) + ms);
       for (const [thread, ms] of end) add(`${side}|${thread}`, ms - (start.get(thread) ?? 0));
@@ -500,10 +501,7 @@ try {
       let moving = null;
       if (veil) {
         moving = document.createElement('div');
-        moving.innerHTML = `<style>@keyframes pv-turn{to{transform:rotate(360deg)}}@keyframes pv-sweep{to{transform:translateX(233.33%)}}</style>
-          <div style="position:fixed;left:440px;top:330px;width:400px;height:180px;background:#eee;border-radius:12px">
-          <div style="position:absolute;left:20px;top:140px;width:14px;height:14px;box-sizing:border-box;border:2px solid #ccc;border-top-color:#555;border-radius:50%;animation:pv-turn .9s linear infinite"></div>
-          <div style="position:absolute;left:48px;top:160px;width:330px;height:3px;background:#ddd;overflow:hidden"><span style="display:block;height:100%;width:30%;background:#a50;will-change:transform;animation:pv-sweep 1.2s ease-in-out infinite alternate"></span></div></div>`;
+        moving.innerHTML = veil;
         document.body.append(moving);
       }
       const started = performance.now();
@@ -534,7 +532,7 @@ try {
       manager.dispose();
       box.remove();
       return { total, workerMs, beside, gpu: window.__gpuWaits(started, at), canvas: size };
-    }, [projectId, MARK, workerScript, withVeil]);
+    }, [projectId, MARK, workerScript, withVeil ? `<style>${veilCardStyle}${veilMotion.smooth}</style>${veilCardHtml}` : null]);
   }
 
   // A heap snapshot after a collection, written to SNAPSHOTS/<name>.heapsnapshot.
@@ -633,12 +631,13 @@ try {
     const sides = process.env.PARTS_VEIL ? ['viewer', 'parts', 'veiled'] : ['viewer', 'parts'];
     const order = run % 2 === 0 ? sides : [...sides].reverse();
     for (const which of order) {
-      globalThis.__side = which;
+      side = which;
       if (which === 'viewer') viewer.push(await throughViewer());
       else if (which === 'parts') parts.push(await theParts());
       else partsVeiled.push(await theParts(true));
     }
   }
+  side = null;
   if (process.env.CPUSNAP) {
     for (const side of ['viewer', 'parts', 'veiled']) {
       const runs = cpuBy.get(`${side}|#runs`); if (!runs) continue;

@@ -6,31 +6,23 @@
 import { execFileSync } from 'node:child_process';
 import { chromium } from 'playwright-core';
 import { pidsMatching, processesCpuMs } from '../lib/processCpu.mjs';
+import { veilCardHtml, veilCardStyle, veilMotion as motion } from './veilCard.mjs';
 
 const ROUNDS = Number(process.env.ROUNDS ?? 3);
 const HOLD_MS = Number(process.env.HOLD_MS ?? 4000);
 const executablePath = process.env.CHROMIUM_PATH ?? execFileSync('which', ['chromium']).toString().trim();
 
-const motion = {
-  still: '',
-  smooth: '.spin{animation:turn .9s linear infinite}.bar>span{animation:sweep 1.2s ease-in-out infinite alternate}',
-  stepped: '.spin{animation:turn .9s steps(12,end) infinite}.bar>span{animation:sweep 1.2s steps(10,end) infinite alternate}',
-};
 const page = (css, blur) => `<!doctype html><style>
 body{margin:0;width:1280px;height:800px;background:#a8a8ac;font:13px sans-serif}
 .glass{position:absolute;background:rgba(240,240,240,.8);border-radius:12px;${blur ? 'backdrop-filter:blur(20px);' : ''}}
 .veil{position:absolute;inset:40px 0 0 0;background:rgba(120,120,125,.35)}
-.card{position:absolute;left:440px;top:330px;width:400px;height:180px;background:#eee;border-radius:12px}
-.spin{position:absolute;left:20px;top:140px;width:14px;height:14px;box-sizing:border-box;border:2px solid #ccc;border-top-color:#555;border-radius:50%}
-.bar{position:absolute;left:48px;top:160px;width:330px;height:3px;background:#ddd;overflow:hidden}
-.bar>span{display:block;height:100%;width:30%;background:#a50;will-change:transform}
-@keyframes turn{to{transform:rotate(360deg)}}@keyframes sweep{from{transform:translateX(0)}to{transform:translateX(233.33%)}}
+${veilCardStyle}
 ${css}</style>
 <div class="veil"></div>
 <div class="glass" style="left:0;top:0;width:1280px;height:40px"></div>
 <div class="glass" style="left:370px;top:52px;width:540px;height:44px"></div>
 <div class="glass" style="left:524px;top:732px;width:232px;height:56px"></div>
-<div class="card"><div class="spin"></div><div class="bar"><span></span></div></div>`;
+${veilCardHtml}`;
 
 // this browser's GPU process is the one that was not there before it
 const others = new Set(pidsMatching('type=gpu-process'));
