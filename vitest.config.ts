@@ -6,6 +6,7 @@ export default defineConfig({
   },
   test: {
     environment: 'jsdom',
+    setupFiles: ['web/testSetup.ts'],
     include: ['web/**/*.test.ts', 'src/framework/core/ipc/*.test.ts', 'scripts/**/*.test.ts'],
   },
 });

@@ -85,7 +85,14 @@ for suite in "${suites[@]}"; do
 done
 
 blocking_output
-((${#failed_suites[@]})) && echo "Failed suites: ${failed_suites[*]}"
+if ((${#failed_suites[@]})); then
+  echo "Failed suites: ${failed_suites[*]}"
+  for suite in "${failed_suites[@]}"; do
+    report=$out/$suite.json
+    [[ $suite == native ]] && report=$out/native.xml
+    [[ -s $report ]] && node scripts/failedTests.mjs "$report" 2>/dev/null
+  done
+fi
 summary="$passed passed, $failed failed"
 ((skipped)) && summary+=", $skipped skipped"
 echo "$summary"

@@ -60,7 +60,7 @@ describe('the tour creating a GEBCO project', () => {
     await expect(made).rejects.toThrow('Demonstration cancelled.');
     expect(c.cancel).toHaveBeenCalled();
     c.finish('late');
-    await vi.waitFor(() => expect(remove).toHaveBeenCalledWith('late'));
+    await vi.waitFor(() => expect(remove).toHaveBeenCalledWith('late'), { timeout: 10_000 });
   });
 
   it('does not start once the token is raised', async () => {

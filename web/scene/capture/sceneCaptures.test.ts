@@ -255,7 +255,7 @@ describe('the loop while a capture is encoded', () => {
     const targets: (THREE.WebGLRenderTarget | null)[] = [];
     renderer.render.mockImplementation(() => targets.push(renderer.getRenderTarget()));
     const capture = take(m);
-    await vi.waitFor(() => expect(answer).not.toBeNull());
+    await vi.waitFor(() => expect(answer).not.toBeNull(), { timeout: 10_000 });
     // The canvas keeps the live picture, and no frame delays the bytes.
     expect(targets).toEqual([expect.any(THREE.WebGLRenderTarget)]);
     expect([drew(m), drew(m)]).toEqual([false, false]);

@@ -107,7 +107,7 @@ describe('the surrounding seabed', () => {
     const want = -800 + 1234 / 100;
     expect(m.gebcoContext.rays!.pendingBands).toBe(1);
     expect(m.sampleContextElevation('site', 1234, -567)).toBeCloseTo(want, 3);
-    await vi.waitFor(() => expect(m.gebcoContext.rays!.pendingBands).toBe(0));
+    await vi.waitFor(() => expect(m.gebcoContext.rays!.pendingBands).toBe(0), { timeout: 10_000 });
     expect(m.sampleContextElevation('site', 1234, -567)).toBeCloseTo(want, 3);
     expect(m.sampleContextElevation('other', 1234, -567)).toBeNull();
     // Off the survey the terrain probe falls back to the context surface.

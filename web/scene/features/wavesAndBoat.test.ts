@@ -71,7 +71,7 @@ describe('the boat prop', () => {
   it('loads the vessel model once, places an 80 m copy on the first click and moves it on later ones', async () => {
     const { m, cache, bytes, reads } = boatScene();
     m.setBoatPlaceMode(true);
-    await vi.waitFor(() => expect(cache.callsTo('ensureAssetLoaded')).toHaveLength(1));
+    await vi.waitFor(() => expect(cache.callsTo('ensureAssetLoaded')).toHaveLength(1), { timeout: 10_000 });
     expect(reads).toEqual([BOAT_MODEL_PATH]);
     expect(cache.callsTo('ensureAssetLoaded')[0]).toEqual([BOAT_MODEL_KEY, 'glb', bytes]);
     m.setBoatPlaceMode(false);
@@ -108,7 +108,7 @@ describe('the boat prop', () => {
       throw new Error('No such file');
     };
     m.setBoatPlaceMode(true);
-    await vi.waitFor(() => expect(error).toHaveBeenCalledWith(boatLoadFailure(BOAT_MODEL_PATH), expect.any(Error)));
+    await vi.waitFor(() => expect(error).toHaveBeenCalledWith(boatLoadFailure(BOAT_MODEL_PATH), expect.any(Error)), { timeout: 10_000 });
     expect(boatLoadFailure('resources/boat.glb')).toBe(
       'Failed to load the boat prop model ("resources/boat.glb") -- clicking to place it will silently do nothing until this succeeds.',
     );

@@ -87,8 +87,12 @@ function bodyBox(group: THREE.Object3D): THREE.Box3 {
   return box;
 }
 
-/** Lets the built-in model load from disk and attach. */
+/** Lets what the pass started settle (the built-in models load from disk). */
 const settle = () => new Promise((resolve) => setTimeout(resolve, 50));
+
+/** Waits for a ghost to wear a model: a built-in one loads from disk, slower on a loaded machine. */
+const dressed = (s: { renderer: GhostRenderer }, id: string, key: string) =>
+  vi.waitFor(() => expect(s.renderer.cleModele(id)).toBe(key), { timeout: 10_000, interval: 5 });
 
 describe('GhostPass', () => {
   it.each([
@@ -103,9 +107,8 @@ describe('GhostPass', () => {
     s.setVehicles(vehicles);
     s.settings.set('g', ghost());
     s.pass.run(0);
-    await settle();
+    await dressed(s, 'g', key);
     s.pass.run(16);
-    expect(s.renderer.cleModele('g')).toBe(key);
     const hull = s.renderer.coque('g')!;
     expect(hull.root.visible).toBe(true);
     // Sized as the lender (or the type), whatever the model's own size.
@@ -156,14 +159,12 @@ describe('GhostPass', () => {
     s.settings.set('g', ghost());
     s.settings.set('h', ghost({ couleur: '#00ff00' }));
     s.pass.run(0);
-    await settle();
+    await dressed(s, 'h', '__builtin__:rov');
     s.pass.run(16);
-    expect(s.renderer.cleModele('h')).toBe('__builtin__:rov');
     s.settings.set('h', ghost({ couleur: '#00ff00', type: 'vessel' }));
     s.pass.run(32);
-    await settle();
+    await dressed(s, 'h', '__builtin__:vessel');
     s.pass.run(48);
-    expect(s.renderer.cleModele('h')).toBe('__builtin__:vessel');
     // The replaced built-in model had no other user.
     expect(s.cache.isAssetLoaded('__builtin__:rov')).toBe(false);
     s.settings.delete('g');

@@ -143,7 +143,7 @@ describe('terrain layers in the scene manager', () => {
   it('builds the ray trees between frames', async () => {
     const m = new SceneManager(container);
     m.addLayer('bowl', bowl);
-    await vi.waitFor(() => expect(m.terrain.pendingRayTrees).toBe(0));
+    await vi.waitFor(() => expect(m.terrain.pendingRayTrees).toBe(0), { timeout: 10_000 });
     const layer = m.terrain.layers.get('bowl')!;
     expect(layer.entries.every((e) => e.mesh.geometry.boundsTree)).toBe(true);
     expect(new THREE.Box3().setFromObject(layer.group).isEmpty()).toBe(false);

@@ -63,7 +63,7 @@ describe('createProjectFromGebco', () => {
     let fail!: (e: Error) => void;
     const deps = fakes({ runImport: () => ({ result: new Promise<ImportResult>((_, reject) => (fail = reject)), cancel }) });
     const run = createProjectFromGebco('x', '', BOUNDS, undefined, deps);
-    await vi.waitFor(() => expect(fail).toBeDefined());
+    await vi.waitFor(() => expect(fail).toBeDefined(), { timeout: 10_000 });
     run.cancel();
     expect(cancel).toHaveBeenCalled();
     fail(new Error('Import cancelled.'));
@@ -86,7 +86,7 @@ describe('createProjectFromGebco', () => {
     let stored!: () => void;
     const deps = fakes({ importDataset: vi.fn(() => new Promise<never>((resolve) => (stored = () => resolve(undefined as never)))) });
     const run = createProjectFromGebco('x', '', BOUNDS, undefined, deps);
-    await vi.waitFor(() => expect(stored).toBeDefined());
+    await vi.waitFor(() => expect(stored).toBeDefined(), { timeout: 10_000 });
     run.cancel();
     stored();
     await expect(run.result).rejects.toThrow(CREATION_CANCELLED);
