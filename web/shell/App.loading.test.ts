@@ -61,7 +61,7 @@ afterEach(cleanup);
 describe('the viewer\'s code', () => {
   it('is asked for while the home screen shows, before any project opens', async () => {
     render(createElement(App));
-    await screen.findByText('Listed 1', {}, { timeout: 5000 });
+    await screen.findByText('Listed 1');
     await waitFor(() => expect(chunk.requested).toBe(true));
     expect(screen.queryByText('Loading...')).toBeNull();
     cleanup();
@@ -72,7 +72,7 @@ describe('the viewer\'s code', () => {
 describe('coming back before the viewer has loaded', () => {
   it('builds the home screen afresh, listing the project just made', async () => {
     render(createElement(App));
-    await screen.findByText('Listed 1', {}, { timeout: 5000 });
+    await screen.findByText('Listed 1');
     fireEvent.click(screen.getByRole('button', { name: 'New Lac Bleu' }));
     await screen.findByText('Loading...');
     expect(screen.queryByTestId('viewer')).toBeNull();
@@ -84,7 +84,7 @@ describe('coming back before the viewer has loaded', () => {
     // The chunk arriving late opens the next project as usual.
     chunk.release();
     fireEvent.click(screen.getByRole('button', { name: 'New Lac Bleu' }));
-    await screen.findByTestId('viewer', {}, { timeout: 5000 });
+    await screen.findByTestId('viewer');
     expect(screen.queryByText(/^Listed/)).toBeNull();
   });
 });

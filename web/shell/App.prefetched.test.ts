@@ -33,7 +33,7 @@ afterEach(cleanup);
 describe('a press on a project once the viewer\'s code is loaded', () => {
   it('mounts the viewer in the press\'s own render, with no "Loading..." between', async () => {
     render(createElement(App));
-    const open = await screen.findByRole('button', { name: 'Open Lac Bleu' }, { timeout: 5000 });
+    const open = await screen.findByRole('button', { name: 'Open Lac Bleu' });
     await waitFor(() => expect(chunk.evaluated).toBe(true));
     // The prefetch's own settling, a few ticks after the module ran.
     await new Promise((done) => setTimeout(done, 0));

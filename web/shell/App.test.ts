@@ -76,8 +76,8 @@ const closeCalls = () => cmds().filter((c) => c === 'plugin:window|close' || c.s
 
 async function openProject() {
   render(createElement(App));
-  fireEvent.click(await screen.findByRole('button', { name: 'Open Lac Bleu' }, { timeout: 5000 }));
-  await screen.findByTestId('viewer', {}, { timeout: 5000 });
+  fireEvent.click(await screen.findByRole('button', { name: 'Open Lac Bleu' }));
+  await screen.findByTestId('viewer');
   // The close handler is in place once the host has answered its registration.
   await waitFor(() => expect(cmds()).toContain('plugin:event|listen'));
 }
@@ -156,14 +156,14 @@ describe('leaving an open project', () => {
     await openProject();
     expect(document.querySelector('.titlebar-rec')).toBeNull();
     viewer.state = { ...idle, enregistrements: ['ROV 1'], depuisMs: Date.now() };
-    await waitFor(() => expect(document.querySelector('.titlebar-rec')?.textContent).toContain('REC · ROV 1'), { timeout: 2000 });
+    await waitFor(() => expect(document.querySelector('.titlebar-rec')?.textContent).toContain('REC · ROV 1'));
   });
 });
 
 describe('the window close', () => {
   it('is left to the host at home, and intercepted while a viewer has a guard', async () => {
     render(createElement(App));
-    fireEvent.click(await screen.findByRole('button', { name: 'Open Lac Bleu' }, { timeout: 5000 }));
+    fireEvent.click(await screen.findByRole('button', { name: 'Open Lac Bleu' }));
     await waitFor(() => expect(closeCalls()).toEqual(['plugin:event|listen']));
     exits['the title bar']();
     await waitFor(() => expect(closeCalls().at(-1)).toBe('plugin:event|unlisten'));
