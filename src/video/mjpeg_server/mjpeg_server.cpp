@@ -22,7 +22,6 @@ namespace velmora {
 namespace {
 
 constexpr const char* kStartFailed = "Failed to start the local MJPEG server: ";
-constexpr auto kReadTimeout = std::chrono::milliseconds(200);
 // How often a client waiting for frames looks whether its peer has gone, freeing its slot.
 constexpr auto kHangUpCheck = std::chrono::milliseconds(100);
 
@@ -54,9 +53,9 @@ bool send_all(int fd, iovec* iov, int count) {
 
 // The request head, read until its empty line, 1024 bytes or the read time-out, whichever
 // comes first; empty when the client sent nothing in time.
-std::string read_request(int fd) {
+std::string read_request(int fd, std::chrono::milliseconds timeout) {
   std::string request;
-  auto deadline = std::chrono::steady_clock::now() + kReadTimeout;
+  auto deadline = std::chrono::steady_clock::now() + timeout;
   char buffer[1024];
   while (request.size() < sizeof buffer && request.find("\r\n\r\n") == std::string::npos) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -114,8 +113,8 @@ void stream_frames(int fd, FrameQueue& queue) {
 }
 
 void serve_client(fw::UniqueFd socket, std::shared_ptr<FrameQueue> queue, std::uint16_t port,
-                  std::shared_ptr<MjpegServer::Clients> clients) {
-  std::string request = read_request(socket.get());
+                  std::chrono::milliseconds read_timeout, std::shared_ptr<MjpegServer::Clients> clients) {
+  std::string request = read_request(socket.get(), read_timeout);
   // Browsers always send a Host; a client that sends nothing is no web page.
   if (!request.empty() && !preview_host_allowed(request, port)) {
     send_text(socket.get(), MjpegServer::kForeignHost);
@@ -125,14 +124,16 @@ void serve_client(fw::UniqueFd socket, std::shared_ptr<FrameQueue> queue, std::u
   forget_client(*clients, queue);
 }
 
-void refuse_client(fw::UniqueFd socket, std::shared_ptr<std::atomic<std::size_t>> refusing) {
+void refuse_client(fw::UniqueFd socket, std::chrono::milliseconds read_timeout,
+                   std::shared_ptr<std::atomic<std::size_t>> refusing) {
   // Read first: closing over an unread request would reset the connection before the answer.
-  (void)read_request(socket.get());
+  (void)read_request(socket.get(), read_timeout);
   send_text(socket.get(), MjpegServer::kTooManyClients);
   --*refusing;
 }
 
-void accept_loop(fw::UniqueFd listener, std::uint16_t port, std::shared_ptr<MjpegServer::Clients> clients) {
+void accept_loop(fw::UniqueFd listener, std::uint16_t port, std::chrono::milliseconds read_timeout,
+                 std::shared_ptr<MjpegServer::Clients> clients) {
   auto refusing = std::make_shared<std::atomic<std::size_t>>(0);
   while (true) {
     int fd = ::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC);
@@ -152,12 +153,12 @@ void accept_loop(fw::UniqueFd listener, std::uint16_t port, std::shared_ptr<Mjpe
     try {
       // Detached: a client lives until its peer goes, which may be after everyone else.
       if (admitted) {
-        std::thread(serve_client, std::move(socket), queue, port, clients).detach();
+        std::thread(serve_client, std::move(socket), queue, port, read_timeout, clients).detach();
       } else if (refusing->load() < MjpegServer::kMaxRefusals) {
         // Counted before the thread starts, so a flood of connections cannot outrun the bound.
         ++*refusing;
         try {
-          std::thread(refuse_client, std::move(socket), refusing).detach();
+          std::thread(refuse_client, std::move(socket), read_timeout, refusing).detach();
         } catch (...) {
           --*refusing;
           throw;
@@ -172,7 +173,7 @@ void accept_loop(fw::UniqueFd listener, std::uint16_t port, std::shared_ptr<Mjpe
 
 }  // namespace
 
-std::shared_ptr<MjpegServer> MjpegServer::start() {
+std::shared_ptr<MjpegServer> MjpegServer::start(std::chrono::milliseconds read_timeout) {
   fw::UniqueFd listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!listener) throw fw::Error(kStartFailed + fw::system_error_text(errno));
   sockaddr_in address{};
@@ -189,7 +190,7 @@ std::shared_ptr<MjpegServer> MjpegServer::start() {
   auto server = std::make_shared<MjpegServer>(ntohs(address.sin_port), clients);
   try {
     // Detached: the server is never stopped; the thread keeps the listener for the whole run.
-    std::thread(accept_loop, std::move(listener), server->port(), std::move(clients)).detach();
+    std::thread(accept_loop, std::move(listener), server->port(), read_timeout, std::move(clients)).detach();
   } catch (const std::system_error& e) {
     throw fw::Error(kStartFailed + std::string(e.what()));
   }

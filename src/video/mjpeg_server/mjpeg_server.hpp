@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -39,8 +40,11 @@ class MjpegServer {
     fw::Guarded<std::vector<std::shared_ptr<FrameQueue>>> queues;
   };
 
+  /// How long a client has to send its request head before it is taken as one that sends nothing.
+  static constexpr std::chrono::milliseconds kReadTimeout{200};
+
   /// Binds and starts accepting. Throws fw::Error "Failed to start the local MJPEG server: <cause>".
-  static std::shared_ptr<MjpegServer> start();
+  static std::shared_ptr<MjpegServer> start(std::chrono::milliseconds read_timeout = kReadTimeout);
 
   std::uint16_t port() const { return port_; }
 

@@ -45,7 +45,10 @@ long resident_bytes() {
 }
 
 TEST(MjpegServer, StreamsToThisComputersHostOrASilentClientAndRefusesOtherHosts) {
-  auto server = MjpegServer::start();
+  // A long read time-out, so "answered at once" stays apart from "waited it out" on a loaded machine.
+  constexpr auto kWait = 2000ms;
+  constexpr auto kAtOnce = 1000ms;
+  auto server = MjpegServer::start(kWait);
   ASSERT_NE(server->port(), 0);
   const std::string port = std::to_string(server->port());
   const std::string other_port = std::to_string(server->port() == 65535 ? 1 : server->port() + 1);
@@ -55,17 +58,17 @@ TEST(MjpegServer, StreamsToThisComputersHostOrASilentClientAndRefusesOtherHosts)
     const std::string& answer;
     std::chrono::milliseconds at_least, at_most;
   } cases[] = {
-      {"", kHead, 150ms, 1500ms},  // a client that sends nothing waits out the 200 ms read time-out
-      {"GET /stream.mjpg HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\n\r\n", kHead, 0ms, 150ms},
-      {"POST /anything HTTP/1.1\r\nUser-Agent: t\r\nhost:  LocalHost:" + port + " \r\n\r\n", kHead, 0ms, 150ms},
-      {"GET / HTTP/1.1\r\nHost: x\r\n\r\n", forbidden, 0ms, 150ms},
-      {"GET /stream.mjpg HTTP/1.1\r\nHost: camera.example.com:" + port + "\r\n\r\n", forbidden, 0ms, 150ms},
-      {"GET /stream.mjpg HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", forbidden, 0ms, 150ms},
-      {"GET /stream.mjpg HTTP/1.1\r\nHost: 127.0.0.1:" + other_port + "\r\n\r\n", forbidden, 0ms, 150ms},
-      {"GET /stream.mjpg HTTP/1.1\r\nHost: 127.0.0.1:" + port + ".evil.example\r\n\r\n", forbidden, 0ms, 150ms},
-      {"GET /stream.mjpg HTTP/1.0\r\n\r\n", forbidden, 0ms, 150ms},
+      {"", kHead, kWait - 50ms, kWait + 3000ms},  // a client that sends nothing waits out the read time-out
+      {"GET /stream.mjpg HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\n\r\n", kHead, 0ms, kAtOnce},
+      {"POST /anything HTTP/1.1\r\nUser-Agent: t\r\nhost:  LocalHost:" + port + " \r\n\r\n", kHead, 0ms, kAtOnce},
+      {"GET / HTTP/1.1\r\nHost: x\r\n\r\n", forbidden, 0ms, kAtOnce},
+      {"GET /stream.mjpg HTTP/1.1\r\nHost: camera.example.com:" + port + "\r\n\r\n", forbidden, 0ms, kAtOnce},
+      {"GET /stream.mjpg HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", forbidden, 0ms, kAtOnce},
+      {"GET /stream.mjpg HTTP/1.1\r\nHost: 127.0.0.1:" + other_port + "\r\n\r\n", forbidden, 0ms, kAtOnce},
+      {"GET /stream.mjpg HTTP/1.1\r\nHost: 127.0.0.1:" + port + ".evil.example\r\n\r\n", forbidden, 0ms, kAtOnce},
+      {"GET /stream.mjpg HTTP/1.0\r\n\r\n", forbidden, 0ms, kAtOnce},
       // A Host only in the body is no header.
-      {"GET / HTTP/1.1\r\nX: y\r\n\r\nHost: 127.0.0.1:" + port + "\r\n", forbidden, 0ms, 150ms},
+      {"GET / HTTP/1.1\r\nX: y\r\n\r\nHost: 127.0.0.1:" + port + "\r\n", forbidden, 0ms, kAtOnce},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.request);
@@ -76,7 +79,7 @@ TEST(MjpegServer, StreamsToThisComputersHostOrASilentClientAndRefusesOtherHosts)
       ASSERT_GT(::send(client.get(), c.request.data(), c.request.size(), 0), 0);
     }
     // A refusal ends the connection, so reading on past its length shows nothing follows.
-    auto answer = video_test::read_bytes(client.get(), c.answer.size() + (&c.answer == &forbidden ? 1 : 0), 3s);
+    auto answer = video_test::read_bytes(client.get(), c.answer.size() + (&c.answer == &forbidden ? 1 : 0), 6s);
     auto elapsed = std::chrono::steady_clock::now() - started;
     EXPECT_EQ(answer, c.answer);
     EXPECT_GE(elapsed, c.at_least);
