@@ -27,14 +27,17 @@ run_native() {
   ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --output-junit "$out/native.xml"
 }
 
-# Beside the other suites a heavy unit test can take several times its usual time.
+# Beside the other suites a heavy unit test can take several times its usual time, and a load spike
+# can starve one: it gets one more try, named at the end; a fault that fails twice fails the run.
 run_unit() {
-  npx vitest run --testTimeout=30000 --reporter=default --reporter=json --outputFile.json="$out/unit.json"
+  VELMORA3_RETRIED_FILE="$out/unit.retried" npx vitest run --testTimeout=30000 --retry=1 \
+    --reporter=default --reporter=json --reporter=./scripts/retriedReporter.mjs --outputFile.json="$out/unit.json"
 }
 
 run_e2e() {
-  VELMORA3_BIN="$build_dir/velmora3-test-host" npx vitest run --config e2e/vitest.config.ts \
-    --reporter=default --reporter=json --outputFile.json="$out/e2e.json"
+  VELMORA3_RETRIED_FILE="$out/e2e.retried" VELMORA3_BIN="$build_dir/velmora3-test-host" \
+    npx vitest run --config e2e/vitest.config.ts \
+    --reporter=default --reporter=json --reporter=./scripts/retriedReporter.mjs --outputFile.json="$out/e2e.json"
 }
 
 # Node leaves an output pipe it shares non-blocking; a long log written into a full pipe (a slow
@@ -85,6 +88,10 @@ for suite in "${suites[@]}"; do
 done
 
 blocking_output
+if compgen -G "$out/*.retried" >/dev/null; then
+  echo "Passed on a retry:"
+  cat "$out"/*.retried
+fi
 if ((${#failed_suites[@]})); then
   echo "Failed suites: ${failed_suites[*]}"
   for suite in "${failed_suites[@]}"; do

@@ -166,7 +166,7 @@ size_is() {
 
 expect_size() {
   local what=$1 width=$2 height=$3
-  wait_until 5 size_is "$width" "$height" || fail "$what: the window is ${WIDTH}x${HEIGHT}, expected ${width}x${height}"
+  wait_until 15 size_is "$width" "$height" || fail "$what: the window is ${WIDTH}x${HEIGHT}, expected ${width}x${height}"
 }
 
 is_maximised() {

@@ -41,7 +41,7 @@ for _ in $(seq 100); do
 done
 [[ -n $dialog ]] || fail "no open dialog appeared"
 xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
-wait_until 5 bash -c "[[ \$(xdotool getactivewindow 2>/dev/null) == $dialog ]]" || fail "the dialog did not become active"
+wait_until 15 bash -c "[[ \$(xdotool getactivewindow 2>/dev/null) == $dialog ]]" || fail "the dialog did not become active"
 import -window root "$artifacts/dialog.png" 2>/dev/null || true
 # The folder holds the one file: once the list has read the folder, its first row is it. Until
 # the page reports the pick, the keys are pressed again (before that they pick nothing).

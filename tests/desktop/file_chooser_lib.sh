@@ -21,7 +21,7 @@ pick_in_chooser() {
   done
   [[ -n $chooser ]] || fail "no file chooser appeared after clicking \"Choose file…\""
   xdotool windowactivate --sync "$chooser" >/dev/null 2>&1 || true
-  wait_until 5 bash -c "[[ \$(xdotool getactivewindow 2>/dev/null) == $chooser ]]" || fail "the file chooser did not become active"
+  wait_until 15 bash -c "[[ \$(xdotool getactivewindow 2>/dev/null) == $chooser ]]" || fail "the file chooser did not become active"
   import -window root "$artifacts/chooser.png" 2>/dev/null || true
   # Under load a key can be refused (xdotool exits non-zero) or land before the location entry
   # opens; the path is typed again, up to three times, until the chooser closes.

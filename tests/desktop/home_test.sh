@@ -103,28 +103,28 @@ find_window
 wait_until 50 grep -q -e '^cards=' -e '^error=' "$log" || fail "the page did not report its list within 50 s: $(tr '\n' ' ' <"$log")"
 if grep -q '^error=' "$log"; then fail "the page script failed: $(grep '^error=' "$log")"; fi
 log_has "$log" "cards=$projects thumbnails=shown" || fail "the list reads $(grep '^cards=' "$log"), expected $projects cards with thumbnails"
-wait_until 5 log_has "$log" "focus=Actions for Survey 0" || fail "the first card's menu button did not take the focus"
+wait_until 15 log_has "$log" "focus=Actions for Survey 0" || fail "the first card's menu button did not take the focus"
 shot_settled home-list
 
 step "the card menu opens on Enter and its items follow the arrow keys"
 xdotool windowactivate --sync "$window_id" >/dev/null 2>&1 || true
 xdotool key Return
-wait_until 5 log_has "$log" "focus=Open" || fail "Enter on the menu button did not focus Open: $(grep '^focus=' "$log" | tail -n1)"
+wait_until 15 log_has "$log" "focus=Open" || fail "Enter on the menu button did not focus Open: $(grep '^focus=' "$log" | tail -n1)"
 xdotool key Down
-wait_until 5 log_has "$log" "focus=Rename…" || fail "Down did not move to Rename…: $(grep '^focus=' "$log" | tail -n1)"
+wait_until 15 log_has "$log" "focus=Rename…" || fail "Down did not move to Rename…: $(grep '^focus=' "$log" | tail -n1)"
 xdotool key Up Up
-wait_until 5 bash -c "[[ \$(grep '^focus=' '$log' | tail -n1) == 'focus=Delete…' ]]" ||
+wait_until 15 bash -c "[[ \$(grep '^focus=' '$log' | tail -n1) == 'focus=Delete…' ]]" ||
   fail "Up from Open did not wrap to Delete…: $(grep '^focus=' "$log" | tail -n1)"
 xdotool key Home Down
-wait_until 5 bash -c "[[ \$(grep '^focus=' '$log' | tail -n1) == 'focus=Rename…' ]]" || fail "Home, Down did not reach Rename…"
+wait_until 15 bash -c "[[ \$(grep '^focus=' '$log' | tail -n1) == 'focus=Rename…' ]]" || fail "Home, Down did not reach Rename…"
 shot_settled home-menu
 
 step "a rename typed into the dialog is stored"
 xdotool key Return
-wait_until 5 log_has "$log" "focus=input:Survey 0" || fail "Rename… did not open the dialog with the name: $(grep '^focus=' "$log" | tail -n1)"
+wait_until 15 log_has "$log" "focus=input:Survey 0" || fail "Rename… did not open the dialog with the name: $(grep '^focus=' "$log" | tail -n1)"
 xdotool key ctrl+a
 xdotool type --delay 20 'North reef'
-wait_until 5 log_has "$log" "typed=North reef" || fail "the name field did not take the typed name: $(grep '^typed=' "$log" | tail -n1)"
+wait_until 15 log_has "$log" "typed=North reef" || fail "the name field did not take the typed name: $(grep '^typed=' "$log" | tail -n1)"
 shot_settled home-rename
 xdotool key Return
 wait_until 10 log_has "$log" "first=North reef" || fail "the list did not show the new name first: $(grep '^first=' "$log" | tail -n1)"

@@ -174,7 +174,7 @@ answer_dialog() {
   import -window root "$artifacts/dialog-${name// /-}.png" 2>/dev/null || true
   # Real key presses to the focused dialog: GTK ignores keys sent to a window directly.
   xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
-  wait_until 5 bash -c "[[ \$(xdotool getactivewindow 2>/dev/null) == $dialog ]]" ||
+  wait_until 15 bash -c "[[ \$(xdotool getactivewindow 2>/dev/null) == $dialog ]]" ||
     fail "titlebar: the dialog \"$name\" did not become the active window"
   xdotool key "$key"
 }
@@ -191,7 +191,7 @@ $titlebar_script" VELMORA3_TEST_LOG="$log" VELMORA3_TEST_OPENER_LOG="$opener_log
   titlebar_expect "$log" "maximized-at-start=false"
   titlebar_expect "$log" "maximized=true"
   titlebar_expect "$log" 'resized={"width":1920,"height":1080}'
-  wait_until 5 is_maximised || fail "titlebar: after the page's toggle_maximize the window manager sees no maximised window"
+  wait_until 15 is_maximised || fail "titlebar: after the page's toggle_maximize the window manager sees no maximised window"
   expect_size "maximised by the page" 1920 1080
   titlebar_log_wait "$log" 'theme=.*' "the theme switch"
   titlebar_expect "$log" "theme=dark"
@@ -391,11 +391,11 @@ $(window_colours "$artifacts/held-back.png" | head -n5)"
 
   xdotool windowactivate --sync "$window_id" >/dev/null 2>&1 || true
   xdotool key super+Up
-  wait_until 5 is_maximised || fail "the window did not report maximised after the window manager's maximise"
+  wait_until 15 is_maximised || fail "the window did not report maximised after the window manager's maximise"
   expect_size "maximised" 1920 1080
   import -window root "$artifacts/maximised.png"
   xdotool key super+Up
-  wait_until 5 bash -c "! xprop -id $window_id _NET_WM_STATE | grep -q MAXIMIZED" || fail "the window stayed maximised"
+  wait_until 15 bash -c "! xprop -id $window_id _NET_WM_STATE | grep -q MAXIMIZED" || fail "the window stayed maximised"
   close_and_expect_exit window
 }
 

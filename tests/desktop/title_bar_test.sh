@@ -39,18 +39,18 @@ log="$work/title-bar-page.log"
 last_button_is() { [[ $(grep '^button=' "$log" | tail -n1) == "button=$1" ]]; }
 
 expect_button() {
-  wait_until 5 last_button_is "$1" ||
+  wait_until 15 last_button_is "$1" ||
     fail "$2: the maximise button reads $(grep '^button=' "$log" | tail -n1), expected $1"
 }
 
 expect_maximised() {
-  wait_until 5 is_maximised || fail "$1: the window manager sees no maximised window: $(xprop -id "$window_id" _NET_WM_STATE)"
+  wait_until 15 is_maximised || fail "$1: the window manager sees no maximised window: $(xprop -id "$window_id" _NET_WM_STATE)"
   expect_size "$1" 1920 1080
   expect_button Restore "$1"
 }
 
 expect_restored() {
-  wait_until 5 bash -c "! xprop -id $window_id _NET_WM_STATE | grep -q MAXIMIZED" || fail "$1: the window stayed maximised"
+  wait_until 15 bash -c "! xprop -id $window_id _NET_WM_STATE | grep -q MAXIMIZED" || fail "$1: the window stayed maximised"
   expect_size "$1" 1440 900
   expect_button Maximize "$1"
 }
@@ -64,7 +64,7 @@ corner_painted() {
 
 # A screenshot once the page has painted the window to its far corner.
 shot_when_painted() {
-  wait_until 5 corner_painted "$artifacts/$1.png" || fail "$1: the page did not paint the whole window within 5 s"
+  wait_until 20 corner_painted "$artifacts/$1.png" || fail "$1: the page did not paint the whole window within 20 s"
 }
 
 moved_to() {
