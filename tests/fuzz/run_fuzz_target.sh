@@ -10,5 +10,6 @@ if [[ -z $found ]]; then
   trap 'rm -rf "$found"' EXIT
 fi
 mkdir -p "$found"
-exec "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+# Not exec: the scratch folder's trap has to outlive the target.
+"$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
   -artifact_prefix="$artifacts/$(basename "$target")-" "$found" "$corpus"
