@@ -175,8 +175,10 @@ describe('opening a project in the viewer', () => {
     await act(async () => {});
     expect(leftByHome).not.toHaveBeenCalled();
     warm();
+    // The handover runs in the frame's callback; the root hears of it from the render that follows.
     await waitFor(() => expect(leftByHome).toHaveBeenCalledTimes(1));
-    expect(viewer.onTerrainPret).toHaveBeenLastCalledWith(true);
+    await waitFor(() => expect(viewer.onTerrainPret).toHaveBeenLastCalledWith(true));
+    expect(leftByHome).toHaveBeenCalledTimes(1);
   });
 
   it.each([
