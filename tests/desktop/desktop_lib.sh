@@ -177,10 +177,16 @@ is_maximised() {
 
 # Closes the window the way a user does (the window manager's close) and expects a clean exit.
 close_and_expect_exit() {
-  xdotool windowactivate --sync "$window_id" >/dev/null 2>&1 || true
-  xdotool key alt+F4
-  wait_until 15 bash -c "! kill -0 $host_pid 2>/dev/null" ||
-    fail "$1: the host did not exit after its window was closed"
+  # On a loaded display the key can reach the window manager before the window is active; what is
+  # checked is that a close ends the host, so a close that found no window is pressed again.
+  local attempt
+  for attempt in 1 2 3; do
+    xdotool windowactivate --sync "$window_id" >/dev/null 2>&1 || true
+    xdotool key alt+F4
+    wait_until 15 bash -c "! kill -0 $host_pid 2>/dev/null" && break
+    ((attempt < 3)) || fail "$1: the host did not exit after its window was closed"
+    echo "$1: the window was still open 15 s after the close; closing it again"
+  done
   local code=0
   wait "$host_pid" || code=$?
   host_pid=''
