@@ -1,0 +1,42 @@
+import type { Trace, TraceSample } from '../recording/types';
+import { noVehicleColor, type DiveVehicle } from '../labels';
+
+// The pieces every dive format writes alike.
+
+/** ISO-8601 UTC with milliseconds; "" for a time that is not one. */
+export function isoTime(ms: number): string {
+  const date = new Date(ms);
+  return Number.isNaN(date.getTime()) ? '' : date.toISOString();
+}
+
+/** Rounded to `decimals`, trailing zeros dropped, never "-0"; not-a-number reads "0". */
+export function fixedNumber(value: number, decimals: number): string {
+  if (!Number.isFinite(value)) return '0';
+  const text = value.toFixed(decimals);
+  const trimmed = text.includes('.') ? text.replace(/\.?0+$/, '') : text;
+  return trimmed === '-0' ? '0' : trimmed;
+}
+
+export const longitudeText = (sample: TraceSample) => fixedNumber(sample.lon, 7);
+export const latitudeText = (sample: TraceSample) => fixedNumber(sample.lat, 7);
+// Heights are up, depths down; -depth of 0 must not read "-0".
+export const altitudeText = (sample: TraceSample) => fixedNumber(-sample.depth, 2);
+
+/** The track's samples cut before every gap, keeping only runs that draw a line. */
+export function gapRuns(points: readonly TraceSample[]): TraceSample[][] {
+  const runs: TraceSample[][] = [];
+  let run: TraceSample[] = [];
+  for (const sample of points) {
+    if (sample.gapBefore && run.length > 0) {
+      runs.push(run);
+      run = [];
+    }
+    run.push(sample);
+  }
+  if (run.length > 0) runs.push(run);
+  return runs.filter((candidate) => candidate.length >= 2);
+}
+
+export function vehicleColor(track: Pick<Trace, 'vehicleId'>, vehicles: readonly DiveVehicle[]): string {
+  return vehicles.find((vehicle) => vehicle.id === track.vehicleId)?.couleur ?? noVehicleColor;
+}
