@@ -5,8 +5,9 @@ import type { Trace, TraceSample } from '../recording/types';
 export function samples(startMs: number, count: number, from: Partial<TraceSample> = {}): TraceSample[] {
   return Array.from({ length: count }, (_, i) => ({
     timestamp: startMs + i * 1000,
-    lat: 43.1 + i * 0.0001,
-    lon: 5.9 + i * 0.0001,
+    // Rounded as a receiver writes them, so texts of them read as typed.
+    lat: Number((43.1 + i * 0.0001).toFixed(7)),
+    lon: Number((5.9 + i * 0.0001).toFixed(7)),
     depth: 40 + i,
     headingDeg: 45,
     pitchDeg: null,
