@@ -9,11 +9,17 @@ export function isoTime(ms: number): string {
   return Number.isNaN(date.getTime()) ? '' : date.toISOString();
 }
 
-/** Rounded to `decimals`, trailing zeros dropped, never "-0"; not-a-number reads "0". */
+/** Rounded to `decimals` (nearest), trailing zeros dropped, never "-0"; not-a-number reads "0". */
 export function fixedNumber(value: number, decimals: number): string {
   if (!Number.isFinite(value)) return '0';
   const text = value.toFixed(decimals);
-  const trimmed = text.includes('.') ? text.replace(/\.?0+$/, '') : text;
+  // Trimmed by hand: a regular expression per number doubles a large export's time.
+  let end = text.length;
+  if (text.includes('.')) {
+    while (text.charCodeAt(end - 1) === 48 /* 0 */) end -= 1;
+    if (text.charCodeAt(end - 1) === 46 /* . */) end -= 1;
+  }
+  const trimmed = end === text.length ? text : text.slice(0, end);
   return trimmed === '-0' ? '0' : trimmed;
 }
 
