@@ -143,18 +143,21 @@ describe('KML colours', () => {
   });
 
   it('styles each track by its index in the dive, in its vehicle colour or the no-vehicle grey', () => {
-    const dive = diveOf(
+    const grouped = diveOf(
       makeTrace({ id: 'a', vehicleId: 'rov', points: samples(T0, 2) }),
       makeTrace({ id: 'b', vehicleId: 'gone', points: samples(T0 + 1000, 2) }),
     );
+    // A track without samples draws nothing but still takes its index.
+    const dive = { ...grouped, traces: [makeTrace({ id: 'empty', vehicleId: 'vessel' }), ...grouped.traces] };
     const doc = kmlDocument(buildDiveExport('kml', dive, VEHICLES));
     const styles = [...doc.getElementsByTagName('Style')].map((style) => [style.id, style.getElementsByTagName('color')[0].textContent]);
-    expect(styles).toEqual([['trace0', 'ffffaa00'], ['trace1', 'ff98908b']]);
+    expect(styles).toEqual([['trace1', 'ffffaa00'], ['trace2', 'ff98908b']]);
     const placemarks = [...doc.getElementsByTagName('Placemark')].map((p) => [
       p.getElementsByTagName('name')[0].textContent,
       p.getElementsByTagName('styleUrl')[0].textContent,
     ]);
-    expect(placemarks).toEqual([['ROV Falcon', '#trace0'], ['Unknown vehicle', '#trace1']]);
+    expect(placemarks).toEqual([['ROV Falcon', '#trace1'], ['Unknown vehicle', '#trace2']]);
+    expect(JSON.parse(buildDiveExport('geojson', dive, VEHICLES)).features).toHaveLength(2);
   });
 });
 

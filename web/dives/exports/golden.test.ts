@@ -86,6 +86,11 @@ describe('golden dive files', () => {
     expect(text.replace(/\r\n/g, '')).not.toMatch(/[\r\n]/);
   });
 
+  it('quotes the name with a comma in the CSV and escapes its ampersand in the KML', () => {
+    expect(bytes('dive.csv').toString('utf8').split('\r\n')[1]).toMatch(/^"Dive 03, north & east",Survey vessel,/);
+    expect(bytes('dive.kml').toString('utf8')).toContain('\r\n<name>Dive 03, north &amp; east</name>\r\n');
+  });
+
   it('rounds positions to 7 decimals and altitudes to 2 in the GIS files', () => {
     const kml = bytes('dive.kml').toString('utf8');
     const tuples = coordinateTexts(kml);
