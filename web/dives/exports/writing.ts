@@ -13,7 +13,7 @@ export function isoTime(ms: number): string {
 export function fixedNumber(value: number, decimals: number): string {
   if (!Number.isFinite(value)) return '0';
   const text = value.toFixed(decimals);
-  // Trimmed by hand: a regular expression per number doubles a large export's time.
+  // Trimmed by hand: a regular expression per number slows a six-hour dive by half.
   let end = text.length;
   if (text.includes('.')) {
     while (text.charCodeAt(end - 1) === 48 /* 0 */) end -= 1;
