@@ -1,35 +1,42 @@
 import type { Dive } from '../dives';
 import { trackVehicleLabel, type DiveVehicle } from '../labels';
 import type { TraceSample } from '../recording/types';
-import { altitudeText, gapRuns, isoTime, latitudeText, longitudeText } from './writing';
+import { gapRuns, isoTime, roundedNumber } from './writing';
 
 // One feature per track with samples, for a GIS; a single sample, or samples split by gaps
-// into runs too short for a line, make a Point. Written as text so each coordinate keeps
-// exactly its fixed decimals.
+// into runs too short for a line, make a Point.
 
-const position = (sample: TraceSample) => `[${longitudeText(sample)},${latitudeText(sample)},${altitudeText(sample)}]`;
-const line = (run: readonly TraceSample[]) => `[${run.map(position).join(',')}]`;
+type Position = [number, number, number];
 
-function geometry(points: readonly TraceSample[]): string {
+const position = (sample: TraceSample): Position => [
+  roundedNumber(sample.lon, 7),
+  roundedNumber(sample.lat, 7),
+  roundedNumber(-sample.depth, 2),
+];
+
+function geometry(points: readonly TraceSample[]) {
   const runs = gapRuns(points);
-  if (runs.length === 0) return `{"type":"Point","coordinates":${position(points[0])}}`;
-  if (runs.length === 1) return `{"type":"LineString","coordinates":${line(runs[0])}}`;
-  return `{"type":"MultiLineString","coordinates":[${runs.map(line).join(',')}]}`;
+  if (runs.length === 0) return { type: 'Point', coordinates: position(points[0]) };
+  if (runs.length === 1) return { type: 'LineString', coordinates: runs[0].map(position) };
+  return { type: 'MultiLineString', coordinates: runs.map((run) => run.map(position)) };
 }
 
 export function buildDiveGeoJson(dive: Dive, vehicles: readonly DiveVehicle[]): string {
-  const features: string[] = [];
+  const features: object[] = [];
   for (const trace of dive.traces) {
     const points = trace.points;
     if (points.length === 0) continue;
-    const properties = JSON.stringify({
-      dive: dive.nom,
-      vehicle: trackVehicleLabel(trace, vehicles),
-      start: isoTime(points[0].timestamp),
-      end: isoTime(points[points.length - 1].timestamp),
-      points: points.length,
+    features.push({
+      type: 'Feature',
+      properties: {
+        dive: dive.nom,
+        vehicle: trackVehicleLabel(trace, vehicles),
+        start: isoTime(points[0].timestamp),
+        end: isoTime(points[points.length - 1].timestamp),
+        points: points.length,
+      },
+      geometry: geometry(points),
     });
-    features.push(`{"type":"Feature","properties":${properties},"geometry":${geometry(points)}}`);
   }
-  return `{"type":"FeatureCollection","name":${JSON.stringify(dive.nom)},"features":[${features.join(',')}]}`;
+  return JSON.stringify({ type: 'FeatureCollection', name: dive.nom, features });
 }

@@ -23,6 +23,18 @@ export function fixedNumber(value: number, decimals: number): string {
   return trimmed === '-0' ? '0' : trimmed;
 }
 
+/** The same rounding as a number, for writers that hand whole arrays to JSON.stringify. */
+export function roundedNumber(value: number, decimals: number): number {
+  if (!Number.isFinite(value)) return 0;
+  const scale = 10 ** decimals;
+  const scaled = value * scale;
+  const whole = Math.round(scaled);
+  // Close to a half, the product's own rounding may pick the wrong side: toFixed reads the exact value.
+  const rounded =
+    Math.abs(scaled) < 4e9 && 0.5 - Math.abs(scaled - whole) > 1e-6 ? whole / scale : Number(value.toFixed(decimals));
+  return rounded === 0 ? 0 : rounded;
+}
+
 export const longitudeText = (sample: TraceSample) => fixedNumber(sample.lon, 7);
 export const latitudeText = (sample: TraceSample) => fixedNumber(sample.lat, 7);
 // Heights are up, depths down; -depth of 0 must not read "-0".
