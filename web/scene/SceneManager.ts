@@ -11,7 +11,7 @@ import type {
   TerrainStyle,
   TerrainStyleTarget,
 } from '../terrain';
-import type { EnuProjector, FrameOrigin } from './geodesy';
+import type { EnuProjector, FrameOrigin } from '../geo';
 import type { WaterStyle } from './sea';
 import { captureFullFrame, captureThumbnail } from './capture/sceneCaptures';
 import type { VehicleState } from '../fleet';

@@ -1,5 +1,5 @@
 import type { DatasetRow, TerrainRowAnswer } from '../data';
-import type { FrameOrigin } from '../scene/geodesy';
+import type { FrameOrigin } from '../geo';
 import { applyTerrainStyle, parseTerrainStyle, type ImportResult, type TerrainMesh, type TerrainStyleTarget } from '../terrain';
 import { layerFromRow, type FailedTerrain, type TerrainLayer } from './terrainLayer';
 

@@ -1,4 +1,4 @@
-import { createEnuProjector } from '../../scene/geodesy';
+import { createEnuProjector } from '../../geo';
 import { runImportWorker } from '../../terrain';
 import { createProjectTerrains } from './projectTerrains';
 

@@ -3,7 +3,7 @@ import { readMeasurementRows } from '../repositories/measurementRows';
 import { dbSetProjectFrameOriginIfUnset, dbSelectProject } from '../repositories/projects';
 import type { DatasetRow } from '../repositories/rows';
 import { dbSelectDatasets } from '../repositories/datasets';
-import type { EnuProjector as FrameProjector } from '../../scene/geodesy';
+import type { EnuProjector as FrameProjector } from '../../geo';
 import { datasetImportRequest, projectFrameOrigin } from './projectService';
 import type { FrameOrigin, ImportFacts, ImportRequest, ImportResult } from './terrainImport';
 

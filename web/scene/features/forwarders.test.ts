@@ -1,6 +1,6 @@
 import * as THREE from 'three';
 import { describe, expect, it, vi } from 'vitest';
-import { createEnuProjector } from '../geodesy';
+import { createEnuProjector } from '../../geo';
 import type { SceneManager } from '../SceneManager';
 import { COVERAGE_FAILED } from './coverage';
 import { ImageryDraping } from './imagery';

@@ -1,6 +1,6 @@
 import * as THREE from 'three';
 import { layerToWorldFrame, worldToLayerFrame } from '../../dives';
-import type { EnuProjector } from '../geodesy';
+import type { EnuProjector } from '../../geo';
 import type { RelnavLineEntry } from './featureRenderers';
 import type { FeatureHost } from './featureHost';
 

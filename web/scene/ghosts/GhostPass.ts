@@ -1,6 +1,6 @@
 import * as THREE from 'three';
 import type { VehicleState } from '../../fleet';
-import type { EnuProjector } from '../geodesy';
+import type { EnuProjector } from '../../geo';
 import { screenSizePx } from '../vehicles';
 import { placeGhosts, type GhostFrameRecord } from './ghostFrame';
 import { lendingVehicle, type RegisteredVehicle } from './ghostLending';

@@ -1,6 +1,6 @@
 import * as THREE from 'three';
 import { describe, expect, it, vi } from 'vitest';
-import { createEnuProjector } from '../geodesy';
+import { createEnuProjector } from '../../geo';
 import type { DropLines, NoTerrainGrid } from '../sceneRenderers';
 import { ORIGIN, recording, sceneHarness, slope } from '../features/testing/sceneHarness';
 import { noVehicles } from '../features/vehicleSide';

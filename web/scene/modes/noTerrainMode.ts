@@ -1,5 +1,5 @@
 import * as THREE from 'three';
-import type { EnuProjector } from '../geodesy';
+import type { EnuProjector } from '../../geo';
 import { DEFAULT_GRID_STEP, farthestExtent, noTerrainGridSide } from '../grid/noTerrainGridSide';
 import type { LayerFrame } from '../SceneManager';
 import type { FeatureHost } from '../features/featureHost';

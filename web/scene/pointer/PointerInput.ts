@@ -1,6 +1,6 @@
 import * as THREE from 'three';
 import type { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js';
-import type { EnuProjector } from '../geodesy';
+import type { EnuProjector } from '../../geo';
 import { metresPerPixel } from '../gridSpacing';
 import type { PageTiming } from '../pageTiming';
 import type { HeightScaleRuler, PoiClusterOverlay, PoiRenderer } from '../sceneRenderers';

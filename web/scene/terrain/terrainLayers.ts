@@ -1,6 +1,6 @@
 import * as THREE from 'three';
 import { createTerrainMaterial, type GridStyle, type TerrainMesh, type TerrainGridSettings } from '../../terrain';
-import { createEnuProjector, type FrameOrigin } from '../geodesy';
+import { createEnuProjector, type FrameOrigin } from '../../geo';
 import { defaultWaterStyle, seaBoundsFromChunks, type SeaBounds, type WaterStyle } from '../sea';
 import type { DepthScaleRuler, SeaVolume } from '../sceneRenderers';
 import { THROTTLE_MS } from '../frameSteps';

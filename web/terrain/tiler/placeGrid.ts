@@ -1,6 +1,6 @@
 // Places every node of a grid once in the project frame: its scene position
 // for the tiles and its height for the height grid and the meta.
-import type { FrameOrigin } from '../../scene/geodesy';
+import type { FrameOrigin } from '../../geo';
 import type { ElevationGrid } from '../elevationGrid';
 import { CHUNK_GRID_SIZE, TERRAIN_ERROR_LEVELS, type HeightGrid, type TerrainMeta } from '../terrainTypes';
 import { GridPlacer, type GridFrame, type PlacedRange } from './gridPlacer';

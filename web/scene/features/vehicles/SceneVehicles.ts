@@ -15,7 +15,7 @@ import { CorridorPainter, DEFAULT_HALF_ANGLE_DEG } from './corridorPainter';
 import { ProviderStates, type StateProvider } from './providerStates';
 import { projectToScreen, viewDepth } from './screenPosition';
 import { firstHit, SightRays, type SightGrid } from './sightRays';
-import type { EnuProjector } from '../../geodesy';
+import type { EnuProjector } from '../../../geo';
 import type { VehicleSide } from '../vehicleSide';
 
 export const CONE_TICK_MS = 200;
