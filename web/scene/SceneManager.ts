@@ -10,9 +10,9 @@ import type {
   TerrainMesh,
   TerrainStyle,
   TerrainStyleTarget,
+  WaterStyle,
 } from '../terrain';
 import type { EnuProjector, FrameOrigin } from '../geo';
-import type { WaterStyle } from './sea';
 import { captureFullFrame, captureThumbnail } from './capture/sceneCaptures';
 import type { VehicleState } from '../fleet';
 import type { VehicleSide } from './features/vehicleSide';

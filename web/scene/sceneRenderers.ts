@@ -6,7 +6,8 @@ import { DropLines as DashedDropLines, NoTerrainGrid as NoTerrainGridMesh } from
 import { LabelZones as LabelZonesView, MeasurementAddQueue, MeasurementRenderer as MeasurementView } from './measurements';
 import { CameraPathPreviewRenderer } from './paths';
 import { HeightScaleRuler as HeightScaleRulerView } from './rulers';
-import type { SeaBounds, WaterStyle } from './sea';
+import type { WaterStyle } from '../terrain';
+import type { SeaBounds } from './sea';
 import type { SceneRendererEngine } from './webglRenderer';
 import {
   inertCoverageTextures,

@@ -70,6 +70,7 @@ export {
   type TerrainColorMode,
 } from './look/terrainStyle';
 export { applyTerrainStyle, type TerrainStyleTarget } from './look/applyTerrainStyle';
+export { defaultWaterStyle, type WaterStyle } from './look/waterStyle';
 export { elevationRangeText, cellSizeText, terrainFormatLabel, crsLabel } from './look/lookTexts';
 export {
   MEASUREMENT_TYPES,

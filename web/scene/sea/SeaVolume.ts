@@ -4,7 +4,7 @@ import { RealisticSeaSurface } from './RealisticSeaSurface';
 import type { SeaBounds } from './seaBounds';
 import { seaSurfaceGeometry, seaWallsGeometry } from './seaGeometry';
 import { SeaMaterial } from './seaMaterial';
-import { defaultWaterStyle, type WaterStyle } from './waterStyle';
+import { defaultWaterStyle, type WaterStyle } from '../../terrain';
 
 const EMPTY_BOX: SeaBounds = { minX: 0, maxX: 0, minZ: 0, maxZ: 0, seaLevel: 0, bottomElevation: 0 };
 
