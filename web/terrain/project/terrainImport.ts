@@ -1,8 +1,8 @@
-// The import worker's contract as the project service sees it. The request and
-// origin are the terrain and geodesy features' own types; of a result the
-// service reads only these facts, so a caller may hand in a full ImportResult.
+// The import worker's contract as the project's terrains see it. Of a result they
+// read only these facts, so a caller may hand in a full ImportResult.
 import type { FrameOrigin } from '../../geo';
-import type { CoordinateSystem, ImportMetadata, ImportRequest, ImportResult } from '../../terrain';
+import type { ImportMetadata, ImportResult } from '../terrainTypes';
+import type { CoordinateSystem, ImportRequest } from '../worker/import.protocol';
 
 export type { CoordinateSystem, FrameOrigin, ImportRequest, ImportResult };
 
