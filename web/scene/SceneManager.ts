@@ -23,14 +23,8 @@ import { ModelHandles, PointerInput, type CursorInfo, type PointerCallbacks, typ
 import { CONTEXT_LOST_CONSOLE, showContextLostNotice } from './contextLostNotice';
 import { FrameSteps, MAX_ANIMATION_DT, THROTTLE_MS, type FrameTime } from './frameSteps';
 import { timing } from './pageTiming';
-import {
-  createDepthScaleRuler,
-  createSceneRenderers,
-  createSeaVolume,
-  type DepthScaleRuler,
-  type LensPass,
-  type SceneRenderers,
-} from './sceneRenderers';
+import { createDepthScaleRuler, createSceneRenderers, createSeaVolume, type SceneRenderers } from './sceneRenderers';
+import { type DepthScaleRuler, type LensPass } from './renderer';
 import { SceneLights, type LightMode } from './sceneLights';
 import { texturesToUpload } from './texturesToUpload';
 import { fogRange, grownFarPlane, inkFor, isLightBackground } from './viewLook';

@@ -45,24 +45,26 @@ export {
   createLensPass,
   createTetherLine,
   createSurveyCorridor,
-  type CameraFovLayer,
-  type TetherLine,
-  type SurveyCorridor,
   type SceneRenderers,
-  type OwnedRenderer,
-  type LabelLayoutView,
-  type PoiRenderer,
-  type PoiClusterOverlay,
   type VehicleFleetLayer,
   type GhostEntry,
   type RelnavLines,
   type TerrainCursorRing,
+} from './sceneRenderers';
+export {
+  type CameraFovLayer,
+  type TetherLine,
+  type SurveyCorridor,
+  type OwnedRenderer,
+  type LabelLayoutView,
+  type PoiRenderer,
+  type PoiClusterOverlay,
   type HeightScaleRuler as HeightScaleEntry,
   type HeightScaleAnchor,
   type SeaVolume,
   type DepthScaleRuler,
   type LensPass,
-} from './sceneRenderers';
+} from './renderer';
 export { drawCaptionLines, captionLayout, type CaptionLayout } from './capture/captionLines';
 export { drawCaptureLogo, logoPlacement, captureLogoLoaded } from './capture/captureLogo';
 export { fullFrameCrop, thumbnailSize, THUMBNAIL_BACKGROUND, type CropRect } from './capture/captureGeometry';
@@ -81,7 +83,8 @@ export { COVERAGE_FAILED } from './features/coverage';
 export { POI_UPDATE_FAILED } from './features/pointsOfInterest';
 export { BOAT_MODEL_KEY, BOAT_MODEL_PATH, BOAT_SIDE_M, boatLoadFailure } from './features/wavesAndBoat';
 export { boatPose, type BoatPose } from './features/boatPose';
-export { createUnderwaterLook, createWaveOverlay, type LensPassParts } from './sceneRenderers';
+export { createUnderwaterLook, createWaveOverlay } from './sceneRenderers';
+export { type LensPassParts } from './renderer';
 export * from './features/featureRenderers';
 export {
   PointerInput,

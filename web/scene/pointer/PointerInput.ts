@@ -3,7 +3,7 @@ import type { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js
 import type { EnuProjector } from '../../geo';
 import { metresPerPixel } from '../gridSpacing';
 import type { PageTiming } from '../pageTiming';
-import type { HeightScaleRuler, PoiClusterOverlay, PoiRenderer } from '../sceneRenderers';
+import type { HeightScaleRuler, PoiClusterOverlay, PoiRenderer } from '../renderer';
 import type { TerrainLayers } from '../terrain/terrainLayers';
 import { noCallbacks, runClickOrder, runDoubleClick, type ClickPicks, type PointerCallbacks, type ToolModes } from './clickOrder';
 import { cursorFor } from './cursorStyle';

@@ -1,5 +1,5 @@
 import * as THREE from 'three';
-import type { SeaVolume as SeaVolumeEntry } from '../sceneRenderers';
+import type { SeaVolume as SeaVolumeEntry } from '../renderer';
 import { RealisticSeaSurface } from './RealisticSeaSurface';
 import type { SeaBounds } from './seaBounds';
 import { seaSurfaceGeometry, seaWallsGeometry } from './seaGeometry';

@@ -9,7 +9,7 @@ import {
 } from '../../terrain';
 import { createEnuProjector, type FrameOrigin } from '../../geo';
 import { seaBoundsFromChunks, type SeaBounds } from '../sea';
-import type { DepthScaleRuler, SeaVolume } from '../sceneRenderers';
+import type { DepthScaleRuler, SeaVolume } from '../renderer';
 import { THROTTLE_MS } from '../frameSteps';
 import { adaptiveGridSpacing, minorGridSpacing } from '../gridSpacing';
 import { chunkGeometry } from './chunkGeometry';

@@ -3,7 +3,8 @@ import type { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js
 import { cameraCornerRays, cameraPoseOnVehicle, type Mount, type Optics } from '../../../dives';
 import type { VehicleState } from '../../../fleet';
 import type { LayerFrame } from '../../SceneManager';
-import { createSurveyCorridor, createTetherLine, type CameraFovLayer, type DropLines, type SurveyCorridor, type TetherLine } from '../../sceneRenderers';
+import { createSurveyCorridor, createTetherLine } from '../../sceneRenderers';
+import { type CameraFovLayer, type DropLines, type SurveyCorridor, type TetherLine } from '../../renderer';
 import { hasDropLine, screenPixelsPerMetre } from '../../grid';
 import { builtinModelOf } from '../../vehicles/builtinModels';
 import { TrailCutTracker } from '../../vehicles/TrailCutTracker';
