@@ -30,7 +30,8 @@ import { texturesToUpload } from './texturesToUpload';
 import { fogRange, grownFarPlane, inkFor, isLightBackground } from './viewLook';
 import { viewOffset, type Occlusion } from './viewOffset';
 import { fitBox, measurementFootprint, cornersFootprint, seabedPivot, topDownPose, type CameraPose, type ViewFrame } from './terrain/framing';
-import type { SceneTerrainLayer, TerrainLayerHooks } from './terrain/terrainLayer';
+import type { TerrainLayerHooks } from './terrain/terrainLayer';
+import type { LayerFrame } from './sceneHost';
 import { LEVEL_REBUILD_BUDGET_MS, TerrainLayers } from './terrain/terrainLayers';
 import { ShaderWarmUp } from './warmUp';
 import { oneObjectPerProgram } from './warmUpObjects';
@@ -92,13 +93,6 @@ export const FPS_WINDOW_MS = 500;
 export const MAX_POLAR_ANGLE = Math.PI / 2 - 0.04;
 export const FIRST_TERRAIN_FRAME_MARK = 'scene-first-terrain-frame';
 const TREE_IDLE_TIMEOUT_MS = 500;
-
-/** The frame things of a layer are placed in. */
-export interface LayerFrame {
-  projector: EnuProjector;
-  exaggeration: number;
-  layer: SceneTerrainLayer | null;
-}
 
 /**
  * The one object through which a project window draws in 3D: renderer, camera,

@@ -10,8 +10,8 @@ export {
   MAX_POLAR_ANGLE,
   FIRST_TERRAIN_FRAME_MARK,
   type SceneStats,
-  type LayerFrame,
 } from './SceneManager';
+export type { CaptureHost, FeatureHost, LayerFrame } from './sceneHost';
 export {
   metresPerPixel,
   niceGridSpacing,
@@ -74,7 +74,6 @@ export { NO_IMAGE_DATA } from './capture/encodePng';
 export { noTerrainGridSide, farthestExtent, MIN_GRID_SIDE, DEFAULT_GRID_STEP } from './grid/noTerrainGridSide';
 export { BandedRayIndex, BAND_TRIANGLES, type BandedMesh } from './context/bandedRayIndex';
 export { noVehicles, type VehicleSide } from './features/vehicleSide';
-export type { FeatureHost } from './features/featureHost';
 export type { RelativePosition } from './features/relativeNavigation';
 export type { CameraKeyframe, VueEtat } from './features/cameraMoves';
 export type { NoTerrainSetting } from './modes/noTerrainMode';

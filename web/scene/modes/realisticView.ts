@@ -1,6 +1,6 @@
 import * as THREE from 'three';
 import type { UnderwaterLook, UnderwaterLookSettings } from '../features/featureRenderers';
-import type { FeatureHost } from '../features/featureHost';
+import type { FeatureHost } from '../sceneHost';
 import type { LensPass } from '../renderer';
 import type { SceneRendererEngine } from '../webglRenderer';
 

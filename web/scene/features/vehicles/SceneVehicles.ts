@@ -2,7 +2,7 @@ import * as THREE from 'three';
 import type { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js';
 import { cameraCornerRays, cameraPoseOnVehicle, type Mount, type Optics } from '../../../dives';
 import type { VehicleState } from '../../../fleet';
-import type { LayerFrame } from '../../SceneManager';
+import type { LayerFrame } from '../../sceneHost';
 import { createSurveyCorridor, createTetherLine } from '../../sceneRenderers';
 import { type CameraFovLayer, type DropLines, type SurveyCorridor, type TetherLine } from '../../renderer';
 import { hasDropLine, screenPixelsPerMetre } from '../../grid';
