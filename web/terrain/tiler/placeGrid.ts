@@ -14,15 +14,6 @@ export interface Placement {
   approxHeightMeters: number;
 }
 
-/** Grid rows rowStart onwards as scene x, y, z per node (y NaN at no-data, x and z at elevation 0 there). */
-export interface PlacedRows {
-  xyz: Float32Array;
-  width: number;
-  /** rows of the whole grid */
-  height: number;
-  rowStart: number;
-}
-
 /** What every tile of a grid needs besides its rows. */
 export interface TileSettings {
   width: number;
