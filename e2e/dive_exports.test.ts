@@ -84,5 +84,6 @@ describe('the track export through the real host', () => {
     rmSync(logDir, { recursive: true, force: true });
     await expect(write('p2')).resolves.toBe('projects/p2/exports/trace_Dive_1_7.json');
     expect(existsSync(path.join(appData(), 'projects/p2/exports/trace_Dive_1_7.json'))).toBe(true);
+    expect(existsSync(openerLog)).toBe(false);
   });
 });
