@@ -52,7 +52,6 @@ export {
   MenuItem,
   MenuTitle,
   MenuSeparator,
-  MenuGrid,
   SubMenu,
   MenuButton,
   type MenuItemProps,
