@@ -147,7 +147,10 @@ function refusalOf(from, target) {
   if (ENTRY_NAMES.has(inner)) return null;
   if (target.inTesting && inner === 'testing/index.ts') return null;
   const sub = SUB_ENTRIES.find((entry) => entry.files.includes(target.rel));
-  if (sub) return from.folder === null || sub.importers(from.folder) ? null : `sub-entry: web/${target.rel} may be imported by ${sub.who}, not web/${from.folder}`;
+  if (sub) {
+    if (from.folder === null || sub.importers(from.folder)) return null;
+    return `sub-entry: web/${target.rel} may be imported by ${sub.who}, not web/${from.folder}`;
+  }
   return `deep import: reach web/${target.folder} through its index.ts (or workerSafe.ts, or a listed sub-entry)`;
 }
 

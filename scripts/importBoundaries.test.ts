@@ -34,6 +34,8 @@ describe('the page import check', () => {
         ['data/rows.ts', 1, '../terrain', 'upward import'],
         // A type import counts: the feature declares what it needs of the scene instead.
         ['terrain/look.ts', 1, '../scene', 'upward import'],
+        // A new folder gets its floor before anything it imports is accepted.
+        ['weather/tide.ts', 1, '../geo', 'unknown folder'],
       ],
     },
     {
