@@ -30,7 +30,7 @@ function fakes(over: Partial<FallbackTerrainDeps> = {}) {
       return { result: Promise.resolve(loadedTerrain(5, 43)) };
     },
     importDataset: vi.fn(async () => datasetRow('g1', { format: 'gebco' as never, name: 'GEBCO 43.00, 5.00' })),
-    getProjectFrameOrigin: async () => ({ lon: 5.01, lat: 43.02 }),
+    getProjectFrameOrigin: async () => ({ lon: 5.01, lat: 43.02, elevation: 0 }),
     dbUpdateDatasetStyle: async (id, style) => void seen.styles.push([id, style]),
     compter: (promise) => {
       counted += 1;
@@ -75,7 +75,7 @@ describe('a seabed fetched for a wave forecast', () => {
     expect(await terrainDeSecours(5, 43, f.deps)).toBe('g1');
     const [request] = f.seen.requests;
     expect({ ...request, buffer: undefined }).toEqual({
-      type: 'import', format: 'gebco', buffer: undefined, sourceFileName: 'GEBCO 43.00, 5.00', frameOrigin: { lon: 5.01, lat: 43.02 },
+      type: 'import', format: 'gebco', buffer: undefined, sourceFileName: 'GEBCO 43.00, 5.00', frameOrigin: { lon: 5.01, lat: 43.02, elevation: 0 },
     });
     expect(readGebcoGridFile(request.buffer!, 'patch').width).toBe(2);
     const [[id, json]] = f.seen.styles;

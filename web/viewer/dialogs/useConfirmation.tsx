@@ -14,7 +14,9 @@ export type Confirm = (titre: string, message: string, libelle: string, faire: (
 export interface Confirmation {
   /** Asks a danger question; one asked while another waits replaces it. */
   confirm: Confirm;
-  /** Shows a notice and counts it, so a reader can tell a new announcement from an old one. */
+  /** Shows one of the viewer's own notices. */
+  afficher: (texte: string) => void;
+  /** A controller's announcement: shown as a notice and counted, so a reader tells a new one from an old one. */
   annoncer: (texte: string) => void;
   annonces: () => number;
   notice: Notice | null;
@@ -52,5 +54,5 @@ export function useConfirmation(): Confirmation {
     />
   );
 
-  return { confirm, annoncer, annonces, notice, dialogue };
+  return { confirm, afficher: showNotice, annoncer, annonces, notice, dialogue };
 }
