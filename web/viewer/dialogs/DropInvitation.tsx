@@ -1,4 +1,5 @@
 import { dropInvitation, type DropImporters } from './dropRouting';
+import './dialogs.css';
 
 /** What the window says while a file is dragged over it. */
 export function DropInvitation({ importers }: { importers: DropImporters }) {
