@@ -1,11 +1,5 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type CSSProperties } from 'react';
-import {
-  dbSelectDatasets,
-  isMonitoringDemo,
-  loadProjectTerrains,
-  saveProjectThumbnail,
-  type ProjectRow,
-} from '../data';
+import { dbSelectDatasets, isMonitoringDemo, loadProjectTerrains, saveProjectThumbnail, type ProjectRow } from '../data';
 import { ViewStatsBar, ViewportCanvas, type SceneManager } from '../scene';
 import { createEnuProjector } from '../scene/geodesy';
 import { FileDropZone, nextScreenStarted, StageBar, subscribeTheme, themeBackgroundColor, type LeaveGuard } from '../shell';
