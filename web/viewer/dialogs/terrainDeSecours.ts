@@ -1,4 +1,5 @@
-import type { DatasetRow, FrameOrigin } from '../../data';
+import type { DatasetRow } from '../../data';
+import type { FrameOrigin } from '../../geo';
 import {
   defaultTerrainStyle,
   applyTerrainStyle,

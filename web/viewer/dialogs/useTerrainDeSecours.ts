@@ -1,6 +1,6 @@
 import { useCallback, useRef } from 'react';
-import { dbUpdateDatasetStyle, getProjectFrameOrigin, importDataset } from '../../data';
-import { GebcoProvider, runImportWorker } from '../../terrain';
+import { dbUpdateDatasetStyle, getProjectFrameOrigin } from '../../data';
+import { GebcoProvider, importDataset, runImportWorker } from '../../terrain';
 import type { OpeningScene } from '../openTerrains';
 import type { TerrainLayer } from '../terrainLayer';
 import { terrainDeSecours } from './terrainDeSecours';
