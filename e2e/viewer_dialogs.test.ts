@@ -193,6 +193,20 @@ describe('the project window', () => {
     await page.locator('.site-terrain').click();
     const inspector = page.getByRole('complementary', { name: 'Inspector' });
     await inspector.locator('.terrain-style').waitFor();
+    // A delete the database refuses says so and leaves the terrain and its measurements in place.
+    const db = new BetterSqlite3(path.join(host.home, '.config/com.velmora3.app/velmora3.db'));
+    db.exec(`CREATE TRIGGER refuse_delete BEFORE DELETE ON datasets BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END`);
+    db.close();
+    await inspector.getByRole('button', { name: 'Delete terrain' }).click();
+    await page.getByRole('dialog', { name: 'Delete "north.xyz"?' }).getByRole('button', { name: 'Delete terrain' }).click();
+    await expect.poll(() => page.locator('.cockpit-annonce').textContent(), { timeout: 20_000 }).toBe("Couldn't delete the terrain · disk I/O error");
+    await shot(page, 'viewer-dialogs-delete-refused');
+    expect(rows('SELECT id FROM measurements WHERE layer_id = ?', [seeded.terrain])).toHaveLength(2);
+    expect(await page.locator('.site-terrain').count()).toBe(1);
+    const unlock = new BetterSqlite3(path.join(host.home, '.config/com.velmora3.app/velmora3.db'));
+    unlock.exec('DROP TRIGGER refuse_delete');
+    unlock.close();
+
     await inspector.getByRole('button', { name: 'Delete terrain' }).click();
     const question = page.getByRole('dialog', { name: 'Delete "north.xyz"?' });
     await question.waitFor();
