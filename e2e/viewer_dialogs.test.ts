@@ -156,6 +156,8 @@ describe('the project window', () => {
     expect(await invitation.locator('.depot-titre').textContent()).toBe('Drop it in');
     expect(await invitation.locator('.depot-aide').textContent()).toBe('A bathymetry file becomes a terrain.');
     await shot(page, 'viewer-dialogs-drop-invitation');
+    for (let i = 0; i < 3 && (await page.getAttribute('html', 'data-theme')) !== 'dark'; i += 1) await page.locator('.titlebar-theme').dispatchEvent('click');
+    await shot(page, 'viewer-dialogs-drop-invitation-dark');
 
     await dragFile(page, 'notes.docx', 'Meeting notes');
     const refusal = page.locator('.visionneuse > .depot-refus');
