@@ -45,6 +45,7 @@ std::vector<std::filesystem::path> never_reached(const AppPaths& paths, const Bu
 
 std::filesystem::path confine_path(const PathConfinement& rule, const std::string& window_label,
                                    const std::string& path, FsAccess access) {
+  if (path_too_long(path)) throw Error(kPathTooLongText);
   if (path.find('\0') != std::string::npos) forbidden(path);
   auto resolved = resolve_existing_prefix(path);
   if (!resolved) forbidden(path);

@@ -134,7 +134,9 @@ TEST_F(WindowRights, TheVideoWindowReadsOnlyRecordingsAndCallsNoProgramCommand) 
     auto reply = got.find(++id);
     ASSERT_NE(reply, got.end());
     EXPECT_EQ(reply->second["ok"], !c.error) << reply->second.dump();
-    if (c.error) EXPECT_EQ(reply->second["error"], *c.error);
+    if (c.error) {
+      EXPECT_EQ(reply->second["error"], *c.error);
+    }
   }
 }
 
@@ -175,7 +177,9 @@ TEST_F(WindowRights, EventsStayInTheVideoWindowAndNoPageSpeaksForTheHost) {
     auto reply = got.find(++id);
     ASSERT_NE(reply, got.end());
     EXPECT_EQ(reply->second["ok"], !c.error);
-    if (c.error) EXPECT_EQ(reply->second["error"], *c.error);
+    if (c.error) {
+      EXPECT_EQ(reply->second["error"], *c.error);
+    }
   }
   EXPECT_EQ(events(0), std::vector<std::string>{"from-main"});
   EXPECT_EQ(events(1), (std::vector<std::string>{"from-video", "to-self", "from-main"}));
