@@ -69,7 +69,8 @@ bool app_invoke_handler(fw::App& app, const fw::InvocationPtr& call) {
     run_and_answer(app, *command, call);
   } else {
     // The task keeps the table alive: it may outlive the application at exit.
-    app.tasks().spawn([&app, command, table, call] { run_and_answer(app, *command, call); });
+    const auto kind = command->mode == CommandMode::Outside ? fw::TaskKind::Outside : fw::TaskKind::Local;
+    app.tasks().spawn([&app, command, table, call] { run_and_answer(app, *command, call); }, kind);
   }
   return true;
 }
