@@ -1,19 +1,12 @@
 #pragma once
-#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "framework/core/plugin.hpp"
+#include "framework/plugins/event_args.hpp"
 
 namespace fw {
-
-/// The most an event's payload may weigh as JSON text: one page must not flood the others.
-inline constexpr std::size_t kEventPayloadMax = 1024 * 1024;
-
-/// True for the names the host itself emits ("close-requested", "resized", "udp://…",
-/// "velmora://…"): a page that sent one could pass for the host.
-bool is_host_event_name(std::string_view name);
 
 /// "plugin:event|…": events between pages. Listening is kept page-side, so `listen` and
 /// `unlisten` only acknowledge; `emit` reaches every window, the sender included. A window of
