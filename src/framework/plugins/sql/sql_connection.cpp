@@ -82,7 +82,7 @@ SqlConnection::SqlConnection(std::filesystem::path file, GMainContext* loop)
 
 SqlConnection::~SqlConnection() {
   std::scoped_lock lock(shared_->mutex);
-  begin_closing(*shared_);
+  begin_closing(shared_);
 }
 
 namespace {
@@ -92,12 +92,26 @@ std::int64_t steady_nanoseconds() {
 }
 }  // namespace
 
-void SqlConnection::begin_closing(Shared& shared) {
-  if (!shared.closing) {
-    shared.stop_after = steady_nanoseconds() + std::chrono::nanoseconds(kCloseGrace).count();
-    shared.closing = true;
+void SqlConnection::begin_closing(const std::shared_ptr<Shared>& shared) {
+  if (!shared->closing) {
+    shared->stop_after = steady_nanoseconds() + std::chrono::nanoseconds(kCloseGrace).count();
+    shared->closing = true;
+    // The progress handler stops the virtual machine; the interrupt also reaches what runs inside
+    // one of its steps (a long sort).
+    GSource* timer = g_timeout_source_new(static_cast<guint>(kCloseGrace.count()));
+    g_source_set_callback(
+        timer,
+        [](gpointer data) -> gboolean {
+          auto* held = static_cast<std::shared_ptr<Shared>*>(data);
+          std::scoped_lock lock((*held)->mutex);
+          if ((*held)->db) sqlite3_interrupt((*held)->db);
+          return G_SOURCE_REMOVE;
+        },
+        new std::shared_ptr<Shared>(shared), [](gpointer data) { delete static_cast<std::shared_ptr<Shared>*>(data); });
+    g_source_attach(timer, shared->loop);
+    g_source_unref(timer);
   }
-  shared.wake.notify_all();
+  shared->wake.notify_all();
 }
 
 int SqlConnection::stop_when_closed(void* data) {
@@ -113,7 +127,7 @@ void SqlConnection::post(Job job) {
 void SqlConnection::close(std::function<void()> done) {
   std::scoped_lock lock(shared_->mutex);
   shared_->on_closed = std::move(done);
-  begin_closing(*shared_);
+  begin_closing(shared_);
 }
 
 void SqlConnection::work(std::shared_ptr<Shared> shared, std::filesystem::path file) {
@@ -121,6 +135,7 @@ void SqlConnection::work(std::shared_ptr<Shared> shared, std::filesystem::path f
   sqlite3* db = open_database(file, open_error);
   if (db) sqlite3_progress_handler(db, kProgressSteps, &SqlConnection::stop_when_closed, shared.get());
   std::unique_lock lock(shared->mutex);
+  shared->db = db;
   for (;;) {
     shared->wake.wait(lock, [&] { return shared->closing || !shared->jobs.empty(); });
     if (shared->jobs.empty()) break;  // closing, and nothing left to run
@@ -136,6 +151,7 @@ void SqlConnection::work(std::shared_ptr<Shared> shared, std::filesystem::path f
     lock.lock();
   }
   auto on_closed = std::move(shared->on_closed);
+  shared->db = nullptr;
   lock.unlock();
   sqlite3_close_v2(db);
   // Joined on the loop, where the thread's end is a matter of microseconds by then.

@@ -58,11 +58,12 @@ class SqlConnection {
     bool closing = false;
     // Steady-clock nanoseconds after which statements stop; the largest value while open.
     std::atomic<std::int64_t> stop_after{std::numeric_limits<std::int64_t>::max()};
+    sqlite3* db = nullptr;  // while open, for the interrupt at the end of the grace
     std::function<void()> on_closed;
   };
   static void work(std::shared_ptr<Shared> shared, std::filesystem::path file);
   static int stop_when_closed(void* shared);
-  static void begin_closing(Shared& shared);
+  static void begin_closing(const std::shared_ptr<Shared>& shared);
 
   std::shared_ptr<Shared> shared_;
 };
