@@ -1,5 +1,5 @@
 // The dives feature's public face.
-export { layerToWorldFrame, worldToLayerFrame } from './worldFrames';
+export { layerToWorldFrame, worldToLayerFrame, sceneHeightToElevation } from './worldFrames';
 // Where a vehicle's camera looks.
 export {
   cameraPoseOnVehicle,
