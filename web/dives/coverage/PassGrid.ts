@@ -47,6 +47,7 @@ export class PassGrid {
   private cachedKey = Number.NaN;
   private cachedChunk: Chunk | null = null;
   private cellBounds: CellBounds | null = null;
+  private highestCount = 0;
 
   constructor(readonly cellSizeM = coverageCellSizeM) {}
 
@@ -116,6 +117,11 @@ export class PassGrid {
     return this.touched.length;
   }
 
+  /** The most passes any cell has counted. */
+  get maxPassCount(): number {
+    return this.highestCount;
+  }
+
   /** The cell bounds of every touched cell, or null before the first. */
   bounds(): CellBounds | null {
     return this.cellBounds ? { ...this.cellBounds } : null;
@@ -127,6 +133,7 @@ export class PassGrid {
     this.cachedKey = Number.NaN;
     this.cachedChunk = null;
     this.cellBounds = null;
+    this.highestCount = 0;
   }
 
   private touch(cx: number, cz: number, seq: number, out: TouchedCell[] | null): void {
@@ -138,8 +145,12 @@ export class PassGrid {
       this.grow(cx, cz);
       chunk.counts[i] = 1;
       chunk.lastSeqs[i] = seq;
+      if (this.highestCount === 0) this.highestCount = 1;
     } else {
-      if (seq > chunk.lastSeqs[i] + SAME_PASS_SEQS) chunk.counts[i] = count + 1;
+      if (seq > chunk.lastSeqs[i] + SAME_PASS_SEQS) {
+        chunk.counts[i] = count + 1;
+        if (count + 1 > this.highestCount) this.highestCount = count + 1;
+      }
       if (seq > chunk.lastSeqs[i]) chunk.lastSeqs[i] = seq;
     }
     if (out) out.push({ cx, cz, passCount: chunk.counts[i] });
