@@ -1,5 +1,5 @@
 import type { EnuProjector } from '../../scene/geodesy';
-import type { VehicleState } from '../../fleet/vehicleState';
+import type { VehicleState } from '../../fleet';
 import { cameraPoseOnVehicle, type Mount, type Optics } from './cameraPose';
 import type { CoverageFootprint } from './coverageFootprint';
 import { computeCameraFootprint, type SampleHeight } from './footprint';
