@@ -52,7 +52,8 @@ describe('the coverage footprint store on SQLite', () => {
 
   it('lists 12,345 footprints back in seq order across pages, duplicate seqs included', async () => {
     const { projectId, vehicleId } = await newVehicle();
-    const seqs = Array.from({ length: 12_345 }, (_, i) => (i * 7919) % 12_000).reverse();
+    // Every seq twice, so a pair straddles each page boundary (rows 5,000 and 5,001 are both seq 2,500); stored out of order.
+    const seqs = Array.from({ length: 12_345 }, (_, i) => Math.floor((i + 1) / 2)).sort((a, b) => ((a * 7919) % 101) - ((b * 7919) % 101));
     const db = nodeHost.database().raw();
     const insert = db.prepare(
       "INSERT INTO coverage_footprints (id, project_id, vehicle_id, seq, timestamp_ms, corners, connected_to_prev, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, 'now')",
