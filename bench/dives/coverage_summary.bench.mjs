@@ -122,7 +122,15 @@ try {
     cdp.off('Tracing.dataCollected', onData);
     const mains = new Set(events.filter((e) => e.name === 'thread_name' && e.args?.name === 'CrRendererMain').map((e) => `${e.pid}:${e.tid}`));
     const tasks = events.filter((e) => e.name === 'RunTask' && e.ph === 'X' && mains.has(`${e.pid}:${e.tid}`));
-    return Math.max(...tasks.map((e) => e.dur / 1000));
+    const longest = tasks.reduce((a, b) => (b.dur > a.dur ? b : a));
+    if (process.env.COVERAGE_TRACE_DETAIL) {
+      const inside = events.filter((e) => e.pid === longest.pid && e.tid === longest.tid && e.ph === 'X' && e.ts >= longest.ts && e.ts < longest.ts + longest.dur && e !== longest);
+      const sums = new Map();
+      for (const e of events) if (e.pid === longest.pid && e.tid === longest.tid && e.ts >= longest.ts && e.ts < longest.ts + longest.dur) sums.set(e.name, (sums.get(e.name) ?? 0) + (e.dur ?? 0) / 1000);
+      console.log(side, 'longest', (longest.dur / 1000).toFixed(1), [...sums].sort((a, b) => b[1] - a[1]).slice(0, 12).map(([n, d]) => `${n} ${d.toFixed(1)}`).join(', '));
+      console.log(side, inside.map((e) => `${e.name} ${(e.dur / 1000).toFixed(1)} ${JSON.stringify(e.args?.data ?? {}).slice(0, 120)}`).join('\n  '));
+    }
+    return longest.dur / 1000;
   }
 
   for (const [vehicleId, label] of [['rov-5m', '5 m'], ['rov-20m', '20 m']]) {

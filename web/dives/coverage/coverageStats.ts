@@ -13,7 +13,8 @@ const SLICE_MS = 8;
 
 const bySeq = (footprints: readonly CoverageFootprint[]) => [...footprints].sort((a, b) => a.seq - b.seq);
 
-const statsOf = (grid: PassGrid): CoverageAreaStats => ({
+/** The seen area and the most passes of a grid. */
+export const areaStatsOf = (grid: PassGrid): CoverageAreaStats => ({
   aireM2: grid.touchedCount * grid.cellSizeM * grid.cellSizeM,
   passes: grid.maxPassCount,
 });
@@ -26,7 +27,7 @@ export function coverageAreaStats(footprints: readonly CoverageFootprint[], cell
     applyFootprint(grid, footprint, previous, false);
     previous = footprint;
   }
-  return statsOf(grid);
+  return areaStatsOf(grid);
 }
 
 /** The same answer, giving the page back its thread every few milliseconds. */
@@ -36,8 +37,20 @@ export async function coverageAreaStatsInSlices(
   signal?: AbortSignal,
 ): Promise<CoverageAreaStats> {
   const grid = new PassGrid(cellSizeM);
-  const sorted = bySeq(footprints);
-  let previous: CoverageFootprint | null = null;
+  await applyInSlices(grid, bySeq(footprints), null, signal);
+  return areaStatsOf(grid);
+}
+
+/**
+ * Applies footprints already in seq order, yielding to the page between slices; the last one
+ * applied is the next call's previous footprint, so a long list can come in pages.
+ */
+export async function applyInSlices(
+  grid: PassGrid,
+  sorted: readonly CoverageFootprint[],
+  previous: CoverageFootprint | null,
+  signal?: AbortSignal,
+): Promise<CoverageFootprint | null> {
   let i = 0;
   while (i < sorted.length) {
     signal?.throwIfAborted();
@@ -49,7 +62,7 @@ export async function coverageAreaStatsInSlices(
     } while (i < sorted.length && ((i & 7) !== 0 || performance.now() < until));
     if (i < sorted.length) await yieldToPage();
   }
-  return statsOf(grid);
+  return previous;
 }
 
 const grouped = (value: number, digits: number) =>

@@ -7,6 +7,7 @@ import { readCoverageSummary } from './coverageSummary';
 import {
   clearStoredCoverage,
   flushCoverage,
+  FOOTPRINT_PAGE_ROWS,
   insertCoverageFootprints,
   listCoverageFootprints,
   nextCoverageSeq,
@@ -52,7 +53,7 @@ describe('the coverage footprint store on SQLite', () => {
 
   it('lists 12,345 footprints back in seq order across pages, duplicate seqs included', async () => {
     const { projectId, vehicleId } = await newVehicle();
-    // Every seq twice, so a pair straddles each page boundary (rows 5,000 and 5,001 are both seq 2,500); stored out of order.
+    // Every seq twice, so a pair straddles each page boundary (an even page size ends on the first of a pair); stored out of order.
     const seqs = Array.from({ length: 12_345 }, (_, i) => Math.floor((i + 1) / 2)).sort((a, b) => ((a * 7919) % 101) - ((b * 7919) % 101));
     const db = nodeHost.database().raw();
     const insert = db.prepare(
@@ -66,7 +67,7 @@ describe('the coverage footprint store on SQLite', () => {
     expect(listed.map((f) => f.seq)).toEqual([...seqs].sort((a, b) => a - b));
     expect(listed[0]).toEqual({ ...footprint(0), timestampMs: expect.any(Number) });
     const pages = nodeHost.database().statements.filter((s) => s.query.includes('rowid AS row_id') && s.values[0] === projectId);
-    expect(pages).toHaveLength(3);
+    expect(pages).toHaveLength(Math.ceil(12_345 / FOOTPRINT_PAGE_ROWS));
   });
 
   it('leaves out stored rows it cannot read, with one warning', async () => {

@@ -33,29 +33,39 @@ function footprintFromRow(row: PageRow): CoverageFootprint | null {
   };
 }
 
+/** A vehicle's stored footprints in seq order, page by page, yielding to the page between pages. */
+export async function* coverageFootprintPages(projectId: string, vehicleId: string): AsyncGenerator<CoverageFootprint[]> {
+  let skipped = 0;
+  let after: PageRow | null = null;
+  try {
+    for (;;) {
+      const page: PageRow[] = await dbSelectCoverageFootprintPage<PageRow>(
+        projectId,
+        vehicleId,
+        after ? (after.seq as number) : null,
+        after ? after.row_id : null,
+        FOOTPRINT_PAGE_ROWS,
+      );
+      const footprints: CoverageFootprint[] = [];
+      for (const row of page) {
+        const footprint = footprintFromRow(row);
+        if (footprint) footprints.push(footprint);
+        else skipped++;
+      }
+      yield footprints;
+      if (page.length < FOOTPRINT_PAGE_ROWS) break;
+      after = page[page.length - 1];
+      await yieldToPage();
+    }
+  } finally {
+    if (skipped > 0) console.warn(`Skipped ${skipped} stored coverage footprints of ${vehicleId} that could not be read.`);
+  }
+}
+
 /** A vehicle's stored footprints in seq order. */
 export async function listCoverageFootprints(projectId: string, vehicleId: string): Promise<CoverageFootprint[]> {
   const footprints: CoverageFootprint[] = [];
-  let skipped = 0;
-  let after: PageRow | null = null;
-  for (;;) {
-    const page: PageRow[] = await dbSelectCoverageFootprintPage<PageRow>(
-      projectId,
-      vehicleId,
-      after ? (after.seq as number) : null,
-      after ? after.row_id : null,
-      FOOTPRINT_PAGE_ROWS,
-    );
-    for (const row of page) {
-      const footprint = footprintFromRow(row);
-      if (footprint) footprints.push(footprint);
-      else skipped++;
-    }
-    if (page.length < FOOTPRINT_PAGE_ROWS) break;
-    after = page[page.length - 1];
-    await yieldToPage();
-  }
-  if (skipped > 0) console.warn(`Skipped ${skipped} stored coverage footprints of ${vehicleId} that could not be read.`);
+  for await (const page of coverageFootprintPages(projectId, vehicleId)) for (const f of page) footprints.push(f);
   return footprints;
 }
 
