@@ -52,7 +52,7 @@ async function coveragePage(port: number): Promise<Page> {
   await loadCoverageModule(page, moduleCode);
   await page.evaluate(async (port) => {
     const w = window as unknown as CoverageWindow;
-    const { fleet, data, createEnuProjector } = w.__coverage;
+    const { fleet, fleetStores, data, createEnuProjector } = w.__coverage;
     const project = await data.createProject('Coverage survey', '');
     const vehicleId = 'rov-cov';
     await data.dbInsertVehicle({ id: vehicleId, project_id: project.id, name: 'ROV 1', type: 'rov', model_asset_id: null, color: '#3b82f6' });
@@ -60,7 +60,7 @@ async function coveragePage(port: number): Promise<Page> {
     const projector = createEnuProjector({ lon: 5, lat: 43, elevation: 0 });
     const manager = new fleet.VehicleManager(() => projector, () => -50);
     const runtime = manager.addVehicle({ id: vehicleId });
-    const camera = fleet.defaultCameraConfig(vehicleId);
+    const camera = fleetStores.defaultCameraConfig(vehicleId);
     const recorder = runtime.coverageRecorder;
     recorder.setStateProvider(() => runtime.telemetrySource.getRenderState());
     recorder.setValidityProvider(() => runtime.telemetrySource.getConnectionStatus() === 'receiving');

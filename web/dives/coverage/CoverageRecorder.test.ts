@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { EnuProjector } from '../../scene/geodesy';
+import type { EnuProjector } from '../../geo';
 import type { VehicleState } from '../../fleet';
 import { CoverageRecorder, type CoverageCamera } from './CoverageRecorder';
 

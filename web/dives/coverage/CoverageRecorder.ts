@@ -1,4 +1,4 @@
-import type { EnuProjector } from '../../scene/geodesy';
+import type { EnuProjector } from '../../geo';
 import type { VehicleState } from '../../fleet';
 import { cameraPoseOnVehicle, type Mount, type Optics } from './cameraPose';
 import type { CoverageFootprint } from './coverageFootprint';

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import * as THREE from 'three';
-import { createEnuProjector } from '../../scene/geodesy';
+import { createEnuProjector } from '../../geo';
 import { sceneHeightToElevation } from '../worldFrames';
 import { cameraCornerRays, cameraPoseOnVehicle, refractedHalfAngle, sensorHalfAngle, type Mount } from './cameraPose';
 import { computeCameraFootprint, type SampleHeight } from './footprint';
