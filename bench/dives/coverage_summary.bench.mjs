@@ -4,7 +4,8 @@
 // form (one select of every row, then `coverageAreaStats` in one go), alternating, several runs.
 // Per call: the longest page-thread task (long-task observer, which sees tasks of 50 ms and more;
 // a finer bound from a trace of the renderer's main thread in runs of their own), the page thread's
-// task time (Performance.getMetrics TaskDuration) and the host's and renderer's CPU time (/proc).
+// task time (Performance.getMetrics TaskDuration), the host's CPU time (/proc) and the renderer's
+// (the browser's own process list). The idle page's longest task is given beside them.
 // Run: node bench/dives/coverage_summary.bench.mjs   (COVERAGE_RUNS=5 by default)
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -12,7 +13,7 @@ import { join, resolve } from 'node:path';
 import BetterSqlite3 from 'better-sqlite3';
 import { buildLibrary } from '../../e2e/harness/libraryBuild.mjs';
 import { launchChromium } from '../lib/pageBench.mjs';
-import { pidsMatching, processesCpuMs } from '../lib/processCpu.mjs';
+import { processesCpuMs } from '../lib/processCpu.mjs';
 import { startServeHost } from '../lib/serveHost.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
@@ -81,7 +82,11 @@ try {
   const cdp = await page.context().newCDPSession(page);
   await cdp.send('Performance.enable');
   const taskSeconds = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
-  const renderers = () => pidsMatching('chromium.*--type=renderer');
+  // Renderers come and go (spare ones), so each is read by its id, before and after, from the browser itself.
+  const browserCdp = await browser.newBrowserCDPSession();
+  const rendererCpu = async () =>
+    new Map((await browserCdp.send('SystemInfo.getProcessInfo')).processInfo.filter((p) => p.type === 'renderer').map((p) => [p.id, p.cpuTime * 1000]));
+  const cpuDelta = (before, after) => [...after].reduce((sum, [id, ms]) => sum + (before.has(id) ? ms - before.get(id) : ms), 0);
 
   const call = (side, vehicleId) =>
     page.evaluate(
@@ -92,7 +97,9 @@ try {
         observer.observe({ type: 'longtask' });
         const started = performance.now();
         let text;
-        if (side === 'sliced') {
+        if (side === 'idle') {
+          await new Promise((r) => setTimeout(r, 1500));
+        } else if (side === 'sliced') {
           text = await dives.readCoverageSummary(projectId, vehicleId);
         } else {
           const rows = await data.dbSelectCoverageFootprints(projectId, vehicleId);
@@ -140,17 +147,16 @@ try {
     for (let run = 0; run < RUNS; run++) {
       for (const side of run % 2 === 0 ? ['sliced', 'plain'] : ['plain', 'sliced']) {
         await page.waitForTimeout(300);
-        const pids = renderers();
-        const [t0, h0, r0] = [await taskSeconds(), processesCpuMs([child.pid]), processesCpuMs(pids)];
+        const [t0, h0, r0] = [await taskSeconds(), processesCpuMs([child.pid]), await rendererCpu()];
         const result = await call(side, vehicleId);
-        const [t1, h1, r1] = [await taskSeconds(), processesCpuMs([child.pid]), processesCpuMs(pids)];
+        const [t1, h1, r1] = [await taskSeconds(), processesCpuMs([child.pid]), await rendererCpu()];
         texts.add(result.text);
         const f = figures[side];
         f.wall.push(result.wallMs);
         f.longest.push(result.longestMs);
         f.task.push((t1 - t0) * 1000);
         f.host.push(h1 - h0);
-        f.renderer.push(r1 - r0);
+        f.renderer.push(cpuDelta(r0, r1));
       }
     }
     for (let run = 0; run < RUNS; run++) {
@@ -159,6 +165,8 @@ try {
         figures[side].traced.push(await tracedLongest(side, vehicleId));
       }
     }
+    const idle = [];
+    for (let run = 0; run < RUNS; run++) idle.push(await tracedLongest('idle', vehicleId));
     console.log(`\n${FOOTPRINTS.toLocaleString('en-US')} footprints at ${label} above the seabed: ${[...texts].join(' | ')}`);
     console.log(`${RUNS} runs per side, alternating; min / median / max (ms)`);
     for (const [name, key] of [
@@ -171,6 +179,7 @@ try {
     ]) {
       console.log(`  ${name.padEnd(36)} readCoverageSummary ${fmt(stats(figures.sliced[key])).padEnd(26)} plain ${fmt(stats(figures.plain[key]))}`);
     }
+    console.log(`  ${'longest task, page left idle 1.5 s'.padEnd(36)} ${fmt(stats(idle))}`);
     const ratio = (key) => stats(figures.sliced[key]).median / stats(figures.plain[key]).median;
     console.log(`  medians sliced / plain: task time ${ratio('task').toFixed(2)}x, host CPU ${ratio('host').toFixed(2)}x, renderer CPU ${ratio('renderer').toFixed(2)}x`);
   }
