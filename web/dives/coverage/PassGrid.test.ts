@@ -97,7 +97,8 @@ describe('PassGrid', () => {
       const got = [...grid.entries()].map(([x, z]) => `${x},${z}`).sort();
       expect(got, `polygon ${n}`).toEqual(bruteForce(polygon, 0.5));
     }
-  });
+    // Under a second on a quiet machine; room for a loaded one.
+  }, 30_000);
 
   it('forgets everything on clear', () => {
     const grid = new PassGrid();

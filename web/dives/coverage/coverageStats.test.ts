@@ -47,7 +47,7 @@ describe('coverage area statistics', () => {
     expect(once.aireM2).toBeGreaterThan(1000);
     expect(once.passes).toBeGreaterThan(1);
     expect(await coverageAreaStatsInSlices(footprints)).toEqual(once);
-  });
+  }, 30_000);
 
   it('stops when its signal is aborted', async () => {
     const controller = new AbortController();

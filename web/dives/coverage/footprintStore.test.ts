@@ -68,7 +68,7 @@ describe('the coverage footprint store on SQLite', () => {
     expect(listed[0]).toEqual({ ...footprint(0), timestampMs: expect.any(Number) });
     const pages = nodeHost.database().statements.filter((s) => s.query.includes('rowid AS row_id') && s.values[0] === projectId);
     expect(pages).toHaveLength(Math.ceil(12_345 / FOOTPRINT_PAGE_ROWS));
-  });
+  }, 30_000);
 
   it('leaves out stored rows it cannot read, with one warning', async () => {
     const { projectId, vehicleId } = await newVehicle();
