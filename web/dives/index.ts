@@ -13,3 +13,31 @@ export {
 } from './coverage/footprintStore';
 export { readCoverageSummary } from './coverage/coverageSummary';
 export { CoverageSettings, RECORDING_REFRESH_MS, type CoverageSettingsProps } from './coverage/CoverageSettings';
+// Recorded tracks grouped into dives, their labels and figures.
+export type { Trace, TraceSample, VideoSourceKind } from './recording/types';
+export { groupTracesIntoDives, findDiveOfTrace, traceStartMs, traceEndMs, diveGapMs, type Dive } from './dives';
+export {
+  formatDayMonth,
+  diveLabel,
+  diveTitle,
+  formatDiveDuration,
+  formatDiveLength,
+  diveStats,
+  shortVehicleName,
+  joinVehicleNames,
+  trackVehicleLabel,
+  noVehicleColor,
+  type DiveStats,
+  type DiveVehicle,
+} from './labels';
+// Dive and track exports.
+export {
+  diveExportFormats,
+  diveExportChoices,
+  diveExportFileName,
+  type DiveExportFormat,
+  type DiveExportChoice,
+} from './exports/formats';
+export { buildDiveExport } from './exports/buildDiveExport';
+export { buildRovTraceExport, serializeRovTraceExport, type RovTraceExport, type RovTracePoint } from './exports/rovTrace';
+export { writeRovTraceFile, rovTraceFileName } from './exports/writeRovTraceFile';

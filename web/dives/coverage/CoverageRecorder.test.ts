@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { EnuProjector } from '../../geo';
-import type { VehicleState } from '../../fleet';
+import type { VehicleState } from '../../fleet/vehicleState';
 import { CoverageRecorder, type CoverageCamera } from './CoverageRecorder';
 
 // Degrees read as metres, so speeds and gaps are exact: (lon, lat, elevation) -> (x = lon, y = elevation, z = −lat).

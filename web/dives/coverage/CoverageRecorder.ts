@@ -1,5 +1,5 @@
 import type { EnuProjector } from '../../geo';
-import type { VehicleState } from '../../fleet';
+import type { VehicleState } from '../../fleet/vehicleState';
 import { cameraPoseOnVehicle, type Mount, type Optics } from './cameraPose';
 import type { CoverageFootprint } from './coverageFootprint';
 import { computeCameraFootprint, type SampleHeight } from './footprint';

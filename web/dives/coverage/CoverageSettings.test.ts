@@ -1,7 +1,7 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { createElement } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import type { CameraConfig } from '../../fleet';
+import type { CameraConfig } from '../../fleet/vehicles/vehicleTypes';
 import type { CoverageRecorderStats } from './CoverageRecorder';
 import { CoverageSettings, type CoverageSettingsProps } from './CoverageSettings';
 import { recordingLineText } from './skipReasonText';

@@ -1,6 +1,6 @@
 import { useEffect, useState } from 'react';
 import { ToggleRow } from '../../shell';
-import type { CameraConfig } from '../../fleet';
+import type { CameraConfig } from '../../fleet/vehicles/vehicleTypes';
 import type { CoverageRecorder } from './CoverageRecorder';
 import { recordingLineText } from './skipReasonText';
 
