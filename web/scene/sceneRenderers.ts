@@ -6,7 +6,7 @@ import { DropLines as DashedDropLines, NoTerrainGrid as NoTerrainGridMesh } from
 import { LabelZones as LabelZonesView, MeasurementAddQueue, MeasurementRenderer as MeasurementView } from './measurements';
 import { CameraPathPreviewRenderer } from './paths';
 import { HeightScaleRuler as HeightScaleRulerView } from './rulers';
-import type { SeaBounds, WaterStyle } from './sea';
+import type { RulerFrame, SeaBounds, WaterStyle } from './sea';
 import type { SceneRendererEngine } from './webglRenderer';
 import {
   inertCoverageTextures,
@@ -155,7 +155,10 @@ export interface SeaVolume extends OwnedRenderer {
 export interface DepthScaleRuler extends OwnedRenderer {
   readonly visible: boolean;
   setVisible(visible: boolean): void;
+  /** x and z in the scene; sea level and bottom as true elevations */
   setBounds(bounds: SeaBounds): void;
+  /** where a true elevation stands in the scene (null: at its own value) */
+  setFrame(frame: RulerFrame | null): void;
   setVerticalExaggeration(factor: number): void;
   majLisibilite(camera: THREE.PerspectiveCamera, width: number, height: number, zone: ReadableZone): void;
 }

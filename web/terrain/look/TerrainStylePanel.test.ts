@@ -9,8 +9,9 @@ import { TerrainStylePanel, type TerrainStyleLayer } from './TerrainStylePanel';
 afterEach(cleanup);
 
 // 40 × 25 nodes from −4200 m to about −800 m
+const nodes = Float32Array.from({ length: 1000 }, (_, i) => -4200 + i * 3.4034);
 const heightGrid: HeightGrid = {
-  width: 40, height: 25, elevations: Float32Array.from({ length: 1000 }, (_, i) => -4200 + i * 3.4034),
+  width: 40, height: 25, elevations: nodes, geodeticElevations: nodes,
   originX: 0, originZ: 0, stepColX: 25, stepColZ: 0, stepRowX: 0, stepRowZ: -25,
 };
 const mesh = { heightGrid, elevationRange: { min: -4200, max: -800 }, resolutionMeters: 25, gridWidth: 40, gridHeight: 25 };

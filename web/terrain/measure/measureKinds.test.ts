@@ -11,7 +11,7 @@ function plane(height: (x: number, north: number) => number, holes: [number, num
   const elevations = new Float32Array(121);
   for (let r = 0; r < 11; r += 1) for (let c = 0; c < 11; c += 1) elevations[r * 11 + c] = height(c, r);
   for (const [c, r] of holes) elevations[r * 11 + c] = NaN;
-  return { width: 11, height: 11, elevations, originX: 0, originZ: 0, stepColX: 1, stepColZ: 0, stepRowX: 0, stepRowZ: -1 };
+  return { width: 11, height: 11, elevations, geodeticElevations: elevations, originX: 0, originZ: 0, stepColX: 1, stepColZ: 0, stepRowX: 0, stepRowZ: -1 };
 }
 
 describe('point geometry', () => {

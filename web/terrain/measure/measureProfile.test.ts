@@ -13,7 +13,7 @@ function ridge(width: number, gap: number[] = []): HeightGrid {
     elevations[c] = h;
     elevations[width + c] = h;
   }
-  return { width, height: 2, elevations, originX: 0, originZ: 0, stepColX: 1, stepColZ: 0, stepRowX: 0, stepRowZ: -1 };
+  return { width, height: 2, elevations, geodeticElevations: elevations, originX: 0, originZ: 0, stepColX: 1, stepColZ: 0, stepRowX: 0, stepRowZ: -1 };
 }
 
 describe('profileSampleCount', () => {

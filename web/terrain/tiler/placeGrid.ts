@@ -17,6 +17,8 @@ export interface Placement {
 /** Grid rows rowStart onwards as scene x, y, z per node (y NaN at no-data, x and z at elevation 0 there). */
 export interface PlacedRows {
   xyz: Float32Array;
+  /** the same rows' source elevations, NaN at no-data */
+  elevations: Float32Array;
   width: number;
   /** rows of the whole grid */
   height: number;
@@ -53,7 +55,7 @@ export interface FramedGrid {
   placer: GridPlacer;
   placement: Placement;
   settings: TileSettings;
-  heightGrid: Omit<HeightGrid, 'elevations'>;
+  heightGrid: Omit<HeightGrid, 'elevations' | 'geodeticElevations'>;
   resolutionMeters: number;
 }
 
@@ -99,17 +101,40 @@ export function frameGrid(grid: GridFrame & { lonMax: number; latMax: number }, 
   };
 }
 
-/** The meta of a framed grid once every node's height is known. */
-export function terrainMetaOf(framed: FramedGrid, heights: Float32Array, { count, min, max }: PlacedRange): TerrainMeta {
+/** Lowest and highest of the valid values. */
+export function valueRange(values: Float32Array): { min: number; max: number } {
+  let min = Infinity;
+  let max = -Infinity;
+  for (let i = 0; i < values.length; i++) {
+    const v = values[i];
+    if (v < min) min = v;
+    if (v > max) max = v;
+  }
+  return { min, max };
+}
+
+/**
+ * The meta of a framed grid once every node's height is known; geodetic holds
+ * the nodes' own elevations (the meta keeps it) and elevations their range.
+ */
+export function terrainMetaOf(
+  framed: FramedGrid,
+  heights: Float32Array,
+  { count, min, max }: PlacedRange,
+  geodetic: Float32Array,
+  elevations: { min: number; max: number },
+): TerrainMeta {
+  const none = { min: 0, max: 0 };
   return {
     chunkGridSize: CHUNK_GRID_SIZE,
     errorLevels: [...TERRAIN_ERROR_LEVELS],
     gridWidth: framed.settings.width,
     gridHeight: framed.settings.height,
     pointCount: count,
-    elevationRange: count > 0 ? { min, max } : { min: 0, max: 0 },
+    elevationRange: count > 0 ? { min: elevations.min, max: elevations.max } : none,
+    heightRange: count > 0 ? { min, max } : none,
     resolutionMeters: framed.resolutionMeters,
-    heightGrid: { ...framed.heightGrid, elevations: heights },
+    heightGrid: { ...framed.heightGrid, elevations: heights, geodeticElevations: geodetic },
   };
 }
 
@@ -121,9 +146,11 @@ export function placeGrid(grid: ElevationGrid, frameOrigin: FrameOrigin | undefi
   const framed = frameGrid(grid, frameOrigin);
   const heights = new Float32Array(grid.width * grid.height);
   const range = framed.placer.placeHeights(grid.elevations, heights);
+  // a copy: the meta may be transferred away while the tiles still read the grid
+  const geodetic = grid.elevations.slice();
   return {
     placement: framed.placement,
-    terrainMeta: terrainMetaOf(framed, heights, range),
+    terrainMeta: terrainMetaOf(framed, heights, range, geodetic, valueRange(geodetic)),
     settings: framed.settings,
     placer: framed.placer,
   };
