@@ -84,10 +84,11 @@ export {
   type ProfileResult,
   type ProfileSample,
 } from './measure/measurementTypes';
-export { bearingBetween, compassPoint, depthDifference } from './measure/pointGeometry';
+export { bearingBetween, compassPoint, depthDifference, trueElevation } from './measure/pointGeometry';
 export { measureDistance, measurePath, measurePolygon, measureSlope, measureLocalSlope } from './measure/measureKinds';
 export { measureProfile, profileDrawPoints, profileSampleCount, type HeightFallback } from './measure/measureProfile';
 export { measureSurfaceArea } from './measure/surfaceArea';
+export { measureFrameOf, type MeasureFrame } from './measure/measureFrame';
 export {
   distanceText,
   areaText,
