@@ -85,6 +85,8 @@ export type { VehicleFleetLayer, TerrainCursorRing };
 export interface HeightScaleAnchor {
   anchorLocalPosition: THREE.Vector3;
   anchorTrueElevation: number;
+  /** the frame height of sea level under the anchor (0 when left out) */
+  surfaceLocalHeight?: number;
   exaggeration: number;
   distanceToCamera: number;
   verticalFovDegrees: number;
