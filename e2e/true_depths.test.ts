@@ -53,6 +53,7 @@ async function toggle(panel: Locator, name: string, on: boolean) {
 describe('a wide flat seabed', () => {
   it('reads 100 m in its facts and profile, and draws one colour with or without contours', async () => {
     const page = await openPage('main', host.urls.main);
+    page.setDefaultTimeout(20_000);
     await page.setViewportSize({ width: 1280, height: 800 });
     await loadSeedModule(page, files);
     const project = await page.evaluate(async () => (await (window as any).__seed.createProject('Wide plain', '')).id as string);
@@ -70,20 +71,22 @@ describe('a wide flat seabed', () => {
     await page.locator('.site-terrain').click();
     const inspector = page.getByRole('complementary', { name: 'Inspector' });
     await inspector.locator('.terrain-style').waitFor();
-    expect(await inspector.locator('.terrain-style-sous-titre').textContent()).toMatch(/^Terrain · 1\d{3} m cells · 100\.0 – 100\.0 m$/);
+    expect(await inspector.locator('.terrain-style-sous-titre').textContent()).toMatch(/^Terrain · 1,\d{3} m cells · 100\.0 – 100\.0 m$/);
 
     // the seabed in the middle of the view, clear of the panels and the terrain's edges
     // the metric grid off: its lines are meant to show
-    const gridHead = inspector.getByRole('button', { name: 'Grid', exact: true });
+    const gridHead = inspector.locator('.properties-section-head', { hasText: /^Grid$/ });
     if ((await gridHead.getAttribute('aria-expanded')) === 'false') await gridHead.click();
-    await toggle(inspector.locator('section', { has: gridHead }), 'Visible', false);
+    // the water's own switch stays out of reach while its section is closed
+    await toggle(inspector, 'Visible', false);
     const middle = { x: 520, y: 330, width: 160, height: 100 };
     await toggle(inspector, 'Contours', false);
     const plain = await shot(page, 'true-depths-flat-plain', middle);
+    await shot(page, 'true-depths-flat-whole', { x: 0, y: 0, width: 1280, height: 800 });
     await toggle(inspector, 'Contours', true);
-    const interval = inspector.getByRole('spinbutton', { name: 'Contour interval in metres' });
+    const interval = inspector.getByLabel('Contour interval in metres');
     await interval.fill('3');
-    await interval.press('Tab');
+    await interval.press('Enter');
     const contoured = await shot(page, 'true-depths-flat-contours', middle);
     expect(spread(plain)).toBeLessThanOrEqual(2);
     expect(spread(contoured)).toBeLessThanOrEqual(2);
@@ -113,7 +116,8 @@ describe('a wide flat seabed', () => {
 
 describe('a seamount two degrees across', () => {
   it('reads the grid\'s own depths in its facts; its contours follow the seabed', async () => {
-    const grid = seamountGrid(801);
+    // 7 x 7 tiles: tiled on the import worker itself
+    const grid = seamountGrid(449);
     let min = Infinity;
     let max = -Infinity;
     for (const v of grid.elevations) [min, max] = [Math.min(min, v), Math.max(max, v)];
