@@ -3,7 +3,7 @@ import { fileURLToPath } from 'node:url';
 import { mkdirSync } from 'node:fs';
 import type { Locator, Page } from 'playwright-core';
 import { beforeAll, describe, expect, it } from 'vitest';
-import { buildProjectTerrainsModule, loadSeedModule } from './fixtures/projectTerrainsModule';
+import { buildProjectTerrainsModule, loadSeedModule, PROJECT_TERRAINS_MODULE_PATH } from './fixtures/projectTerrainsModule';
 import { artifactsDir } from './harness/browser';
 import { decodePng, type Image } from './harness/png';
 import { withHost } from './harness/withHost';
@@ -43,6 +43,19 @@ function spread(image: Image): number {
     }
   }
   return Math.max(hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]);
+}
+
+/** The largest channel difference between a pixel and its right or lower neighbour, or the same pixel of another image. */
+function steps(image: Image, other?: Image): number {
+  let most = 0;
+  for (let y = 0; y < image.height; y++) {
+    for (let x = 0; x < image.width; x++) {
+      const p = image.pixel(x, y);
+      const near = other ? [other.pixel(x, y)] : [image.pixel(Math.min(x + 1, image.width - 1), y), image.pixel(x, Math.min(y + 1, image.height - 1))];
+      for (const q of near) for (let c = 0; c < 3; c++) most = Math.max(most, Math.abs(p[c] - q[c]));
+    }
+  }
+  return most;
 }
 
 async function toggle(panel: Locator, name: string, on: boolean) {
@@ -88,10 +101,17 @@ describe('a wide flat seabed', () => {
     await interval.fill('3');
     await interval.press('Enter');
     const contoured = await shot(page, 'true-depths-flat-contours', middle);
-    expect(spread(plain)).toBeLessThanOrEqual(2);
-    expect(spread(contoured)).toBeLessThanOrEqual(2);
+    // the seabed is drawn there (the deep ramp's dark start, not the light background) in one
+    // colour: only the light's gentle sweep across an oblique view, no speckle, and not one ring
+    for (const image of [plain, contoured]) expect(Math.max(...image.pixel(80, 50).slice(0, 3))).toBeLessThan(160);
+    expect(steps(plain)).toBeLessThanOrEqual(2);
+    expect(spread(plain)).toBeLessThanOrEqual(6);
+    expect(steps(contoured, plain)).toBeLessThanOrEqual(2);
 
-    // a profile across the opened terrain, west edge to east edge through its middle
+    // a profile across the opened terrain, west edge to east edge through its middle (the seed
+    // module again: the page was reloaded since; its route still serves it)
+    await page.addScriptTag({ type: 'module', content: `import * as data from '${PROJECT_TERRAINS_MODULE_PATH}'; window.__seed = data;` });
+    await page.waitForFunction(() => '__seed' in window);
     const profile = await page.evaluate(async (id) => {
       const data = (window as any).__seed;
       const [opened] = await data.loadProjectTerrains(id);
