@@ -1,7 +1,7 @@
 // Between the scene's tangent frame and true elevations: a frame point's y drops
 // with its distance from the origin (about d² / 2R), so every depth shown to
 // the user goes through the ellipsoid and never reads y itself.
-import type { EnuProjector } from '../scene/geodesy';
+import type { EnuProjector } from '../geo';
 
 type Back = Pick<EnuProjector, 'toGeodetic'>;
 

@@ -1,6 +1,6 @@
 import * as THREE from 'three';
 import { describe, expect, it, onTestFinished, vi } from 'vitest';
-import { createEnuProjector } from '../geodesy';
+import { createEnuProjector } from '../../geo';
 import type { DepthScaleRuler } from '../sea';
 import { createDepthScaleRuler, createSeaVolume } from '../sceneRenderers';
 import { formulaTerrain, bowlTerrain } from './testing/formulaTerrain';

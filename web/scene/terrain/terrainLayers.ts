@@ -1,8 +1,16 @@
 import * as THREE from 'three';
-import { createTerrainMaterial, frameHeightAt, type GridStyle, type TerrainMesh, type TerrainGridSettings } from '../../terrain';
-import { createEnuProjector, type FrameOrigin } from '../geodesy';
-import { defaultWaterStyle, seaBoundsFromChunks, type RulerFrame, type SeaBounds, type WaterStyle } from '../sea';
-import type { DepthScaleRuler, SeaVolume } from '../sceneRenderers';
+import {
+  createTerrainMaterial,
+  defaultWaterStyle,
+  frameHeightAt,
+  type GridStyle,
+  type TerrainMesh,
+  type TerrainGridSettings,
+  type WaterStyle,
+} from '../../terrain';
+import { createEnuProjector, type FrameOrigin } from '../../geo';
+import { seaBoundsFromChunks, type RulerFrame, type SeaBounds } from '../sea';
+import type { DepthScaleRuler, SeaVolume } from '../renderer';
 import { THROTTLE_MS } from '../frameSteps';
 import { adaptiveGridSpacing, minorGridSpacing } from '../gridSpacing';
 import { chunkGeometry } from './chunkGeometry';

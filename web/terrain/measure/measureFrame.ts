@@ -1,7 +1,7 @@
 // How a measurement reads depths: its points are scene points of the terrain's
 // tangent frame, but every depth, difference and slope it reports is the
 // seabed's true elevation, as the pointer readout shows it.
-import type { EnuProjector } from '../../scene/geodesy';
+import type { EnuProjector } from '../../geo';
 import { elevationOfScenePoint, frameHeightAt } from '../frameHeight';
 
 export interface MeasureFrame {
