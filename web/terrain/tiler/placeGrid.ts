@@ -90,18 +90,6 @@ export function frameGrid(grid: GridFrame & { lonMax: number; latMax: number }, 
   };
 }
 
-/** Lowest and highest of the valid values. */
-export function valueRange(values: Float32Array): { min: number; max: number } {
-  let min = Infinity;
-  let max = -Infinity;
-  for (let i = 0; i < values.length; i++) {
-    const v = values[i];
-    if (v < min) min = v;
-    if (v > max) max = v;
-  }
-  return { min, max };
-}
-
 /**
  * The meta of a framed grid once every node's height is known; geodetic holds
  * the nodes' own elevations (the meta keeps it) and elevations their range.
@@ -134,12 +122,12 @@ export function terrainMetaOf(
 export function placeGrid(grid: ElevationGrid, frameOrigin: FrameOrigin | undefined): PlacedGrid {
   const framed = frameGrid(grid, frameOrigin);
   const heights = new Float32Array(grid.width * grid.height);
-  const range = framed.placer.placeHeights(grid.elevations, heights);
   // a copy: the meta may be transferred away while the tiles still read the grid
-  const geodetic = grid.elevations.slice();
+  const own = { copy: new Float32Array(grid.width * grid.height), min: Infinity, max: -Infinity };
+  const range = framed.placer.placeHeights(grid.elevations, heights, own);
   return {
     placement: framed.placement,
-    terrainMeta: terrainMetaOf(framed, heights, range, geodetic, valueRange(geodetic)),
+    terrainMeta: terrainMetaOf(framed, heights, range, own.copy, own),
     settings: framed.settings,
     placer: framed.placer,
   };
