@@ -41,6 +41,7 @@ export { GebcoProvider, type GebcoSubset } from './gebco/gebcoProvider';
 export { encodeGebcoGridFile, readGebcoGridFile, GebcoGridFileError } from './gebco/gebcoGridFile';
 export { utmToWgs84, unwrapLongitudes, type UtmZone } from './readers/utm';
 export { checkElevationGrid } from './readers/checkElevationGrid';
+export { readGeoTiffGrid } from './readers/geoTiffGrid';
 export {
   IMPORT_CANCELLED,
   type ImportRequest,
