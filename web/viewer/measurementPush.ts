@@ -1,5 +1,5 @@
 import { measurementValueText, profileDrawPoints, type MeasureFrame, type Measurement } from '../terrain';
-import { removeMeasurement, upsertMeasurement } from './laterSceneCalls';
+import type { SceneManager } from '../scene';
 
 // a terrain without a frame draws a profile's elevations as they are
 const AT_OWN_HEIGHT: Pick<MeasureFrame, 'heightAt'> = { heightAt: (_x, _z, elevation) => elevation };
@@ -9,18 +9,17 @@ const AT_OWN_HEIGHT: Pick<MeasureFrame, 'heightAt'> = { heightAt: (_x, _z, eleva
  * profile's true elevations are drawn at their heights in their terrain's frame.
  */
 export function pushMeasurements(
-  scene: object,
+  scene: Pick<SceneManager, 'upsertMeasurement' | 'removeMeasurement'>,
   measurements: readonly Measurement[],
   selectedId: string | null,
   frameOf: (layerId: string) => MeasureFrame | undefined,
 ): void {
   for (const m of measurements) {
     if (!m.visible) {
-      removeMeasurement(scene, m.id);
+      scene.removeMeasurement(m.id);
       continue;
     }
-    upsertMeasurement(
-      scene,
+    scene.upsertMeasurement(
       {
         id: m.id,
         points: m.type === 'profile' ? profileDrawPoints(m.result, frameOf(m.layerId) ?? AT_OWN_HEIGHT) : m.points,
