@@ -157,7 +157,13 @@ export interface DepthScaleRuler extends OwnedRenderer {
   setVisible(visible: boolean): void;
   setBounds(bounds: SeaBounds): void;
   setVerticalExaggeration(factor: number): void;
-  majLisibilite(camera: THREE.PerspectiveCamera, width: number, height: number, zone: ReadableZone): void;
+  majLisibilite(
+    camera: THREE.PerspectiveCamera,
+    width: number,
+    height: number,
+    zone: ReadableZone,
+    exclusions?: readonly { x0: number; y0: number; x1: number; y1: number }[],
+  ): void;
 }
 
 export interface LensPass {
