@@ -80,9 +80,11 @@ export function allowPageErrors(...entries: AllowedPageError[]): void {
   allowedInTest.push(...entries);
 }
 
-export interface OpenPageOptions {
-  /** Runs in the page before any of its own scripts. */
-  initScript?: () => void;
+export interface OpenPageOptions<A = unknown> {
+  /** Runs in the page before any of its own scripts, given `initArg`: it is sent as its text, so it
+   * sees none of the test's variables. */
+  initScript?: (arg: A) => void;
+  initArg?: A;
 }
 
 // Opens pages for the running test, each in its own browser context (its own
@@ -117,7 +119,7 @@ export function pagesPerTest(browser: () => Browser) {
     if (unexpected.length > 0) throw new Error(describePageErrors(unexpected));
   });
 
-  return async function openPage(label: string, url: string, options: OpenPageOptions = {}): Promise<Page> {
+  return async function openPage<A>(label: string, url: string, options: OpenPageOptions<A> = {}): Promise<Page> {
     const context = await browser().newContext({ viewport: { width: 1280, height: 720 } });
     // Software-drawn screenshots and waits on a busy machine: twice Playwright's 30 s.
     context.setDefaultTimeout(60_000);
@@ -125,7 +127,7 @@ export function pagesPerTest(browser: () => Browser) {
     const page = await context.newPage();
     open.push({ label, context, page, errors });
     if (options.initScript) {
-      await page.addInitScript(options.initScript);
+      await page.addInitScript(options.initScript as (arg: unknown) => void, options.initArg);
     }
     await page.goto(url, { waitUntil: 'load' });
     return page;
