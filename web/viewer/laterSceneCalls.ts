@@ -1,5 +1,5 @@
 import { clearKeyframeIconCache as clearKeyframeIcons } from '../scene';
-import type { EnuProjector } from '../scene/geodesy';
+import type { EnuProjector } from '../geo';
 import type { GebcoContextScene } from '../terrain';
 
 // The scene calls this viewer makes that the scene manager gains with its feature

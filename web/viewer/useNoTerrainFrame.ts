@@ -1,5 +1,5 @@
 import { useEffect, useRef } from 'react';
-import { createEnuProjector, type EnuProjector, type FrameOrigin } from '../scene/geodesy';
+import { createEnuProjector, type EnuProjector, type FrameOrigin } from '../geo';
 
 export const FIRST_FIT_MS = 400;
 

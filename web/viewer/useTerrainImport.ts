@@ -1,7 +1,14 @@
 import { useCallback, useRef, useState } from 'react';
-import { dbUpdateDatasetStyle, getProjectFrameOrigin, importDataset, type ProjectRow } from '../data';
-import type { FrameOrigin } from '../scene/geodesy';
-import { applyTerrainStyle, defaultTerrainStyle, type ImportRequest, type ImportResult, type TerrainStyleTarget } from '../terrain';
+import { dbUpdateDatasetStyle, getProjectFrameOrigin, type ProjectRow } from '../data';
+import type { FrameOrigin } from '../geo';
+import {
+  applyTerrainStyle,
+  defaultTerrainStyle,
+  importDataset,
+  type ImportRequest,
+  type ImportResult,
+  type TerrainStyleTarget,
+} from '../terrain';
 import type { OpeningScene } from './openTerrains';
 import { layerFromRow, type TerrainLayer } from './terrainLayer';
 

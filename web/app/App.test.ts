@@ -3,10 +3,8 @@ import { createElement, useEffect } from 'react';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { ProjectRow } from '../data';
 import { App } from './App';
-import { useFakeHost } from './bridge/testing/fakeHost';
-import type { LeaveGuard, LeaveGuardState } from './leaveGuard/leaveGuardReason';
-import { useLeaveGuard, type GuardedLeave } from './leaveGuard/useLeaveGuard';
-import { giveDisplayedElementsABox } from './overlay/jsdomLayout';
+import { useLeaveGuard, type GuardedLeave, type LeaveGuard, type LeaveGuardState } from '../shell';
+import { giveDisplayedElementsABox, useFakeHost } from '../shell/testing';
 
 // The root component over a viewer and a home screen that stand in for the real ones:
 // the viewer registers a guard whose state each test sets.

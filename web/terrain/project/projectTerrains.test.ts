@@ -1,12 +1,11 @@
 import { afterAll, describe, expect, it, vi } from 'vitest';
-import { nodeHost } from '../testing/nodeHost';
-import { dbInsertMeasurement, dbSelectMeasurements } from '../repositories/measurements';
-import { dbSelectProject } from '../repositories/projects';
-import { createProject, importDataset } from './projectService';
+import { nodeHost } from '../../data/testing';
+import { createProject, dbInsertMeasurement, dbSelectMeasurements, dbSelectProject } from '../../data';
+import { importDataset } from './datasetImport';
 import { createProjectTerrains, type EnuProjector } from './projectTerrains';
 import type { FrameOrigin, ImportRequest, ImportFacts } from './terrainImport';
 
-vi.mock('../../shell/bridge', async () => (await import('../testing/nodeHost')).bridgeOnNode());
+vi.mock('../../shell/bridge', async () => (await import('../../data/testing')).bridgeOnNode());
 afterAll(() => nodeHost.reset());
 
 // A flat stand-in for the projector: 100 km per degree, so conversions are exact to check.

@@ -1,10 +1,15 @@
-import { dbSelectMeasurements, dbUpdateMeasurementGeometry } from '../repositories/measurements';
-import { readMeasurementRows } from '../repositories/measurementRows';
-import { dbSetProjectFrameOriginIfUnset, dbSelectProject } from '../repositories/projects';
-import type { DatasetRow } from '../repositories/rows';
-import { dbSelectDatasets } from '../repositories/datasets';
-import type { EnuProjector as FrameProjector } from '../../scene/geodesy';
-import { datasetImportRequest, projectFrameOrigin } from './projectService';
+import {
+  dbSelectDatasets,
+  dbSelectMeasurements,
+  dbSelectProject,
+  dbSetProjectFrameOriginIfUnset,
+  dbUpdateMeasurementGeometry,
+  projectFrameOrigin,
+  readMeasurementRows,
+  type DatasetRow,
+} from '../../data';
+import type { EnuProjector as FrameProjector } from '../../geo';
+import { datasetImportRequest } from './datasetImport';
 import type { FrameOrigin, ImportFacts, ImportRequest, ImportResult } from './terrainImport';
 
 // Rebuilding a project's terrains in its frame. The worker and the projector

@@ -3,8 +3,7 @@ import { createElement } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { ProjectRow } from '../data';
 import { App } from './App';
-import { useFakeHost } from './bridge/testing/fakeHost';
-import { giveDisplayedElementsABox } from './overlay/jsdomLayout';
+import { giveDisplayedElementsABox, useFakeHost } from '../shell/testing';
 
 // The root component once the home screen's idle time has brought the viewer's code.
 

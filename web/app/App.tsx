@@ -1,8 +1,7 @@
 import { lazy, Suspense, useCallback, useEffect, useState } from 'react';
 import type { ProjectViewerProps } from '../viewer';
 import { getDatabase, isMonitoringDemo, type ProjectRow } from '../data';
-import { useLeaveGuard } from './leaveGuard/useLeaveGuard';
-import { TitleBar } from './titleBar/TitleBar';
+import { TitleBar, useLeaveGuard } from '../shell';
 import { whenIdle } from './whenIdle';
 
 // Each in its own chunk: the home screen's globe and the viewer's scene load when first shown.

@@ -3,8 +3,7 @@ import { createElement, useState } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { ProjectRow } from '../data';
 import { App } from './App';
-import { useFakeHost } from './bridge/testing/fakeHost';
-import { giveDisplayedElementsABox } from './overlay/jsdomLayout';
+import { giveDisplayedElementsABox, useFakeHost } from '../shell/testing';
 
 // The root component while the viewer's chunk is still on its way: the home screen must not come
 // back as it was left, with the list it read before the project was made.

@@ -1,5 +1,5 @@
-import { createEnuProjector } from '../../scene/geodesy';
-import { runImportWorker } from '../../terrain';
+import { createEnuProjector } from '../../geo';
+import { runImportWorker } from '../worker/runImportWorker';
 import { createProjectTerrains } from './projectTerrains';
 
 // The terrain half of the project service on the real import workers and
