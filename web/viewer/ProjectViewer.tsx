@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type CSSProperties } from 'react';
 import { dbSelectDatasets, isMonitoringDemo, saveProjectThumbnail, type ProjectRow } from '../data';
-import { ViewStatsBar, ViewportCanvas, type SceneManager } from '../scene';
+import { clearKeyframeIconCache, ViewStatsBar, ViewportCanvas, type SceneManager } from '../scene';
 import { createEnuProjector } from '../geo';
 import { nextScreenStarted, StageBar, subscribeTheme, themeBackgroundColor, type LeaveGuard } from '../shell';
 import {
@@ -20,7 +20,6 @@ import { useDrawHeldOnOpen } from './inspector/useDrawHeldOnOpen';
 import { ViewerInspector } from './inspector/ViewerInspector';
 import { useTerrainRename } from './inspector/useTerrainRename';
 import { afterDrawnFrame } from './afterDrawnFrame';
-import { clearKeyframeIconCache, gebcoContextScene, setSansTerrain, setWorldProjector } from './laterSceneCalls';
 import { applyLighting, parseLighting } from './lighting';
 import { pushMeasurements } from './measurementPush';
 import { openTerrains } from './openTerrains';
@@ -254,23 +253,22 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
     if (!scene) return undefined;
     return subscribeTheme(() => {
       scene.setBackgroundColor(themeBackgroundColor());
-      clearKeyframeIconCache(scene);
+      clearKeyframeIconCache();
       pushMeasurements(scene, drawable, selectedMeasurementId);
     });
   }, [scene, drawable, selectedMeasurementId]);
 
   useEffect(() => {
-    if (scene) setWorldProjector(scene, projectCentreProjector(project));
+    if (scene) scene.setWorldProjector(projectCentreProjector(project));
   }, [scene, project]);
 
   const noTerrainOrigin = useMemo(
     () => (!loading && openingError === null && terrains.length === 0 ? projectCentreOrigin(project, null) : null),
     [loading, openingError, terrains.length, project],
   );
-  useNoTerrainFrame(scene, noTerrainOrigin, setSansTerrain);
+  useNoTerrainFrame(scene, noTerrainOrigin);
 
   const empty = !loading && openingError === null && terrains.length === 0 && sitePanelFolded && noTerrainOrigin === null;
-  const contextScene = gebcoContextScene(scene);
   const siteItemCount = terrains.length + measurements.length + (contextStatus !== 'idle' ? 1 : 0);
 
   return (
@@ -340,7 +338,7 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
             <GebcoContextPanel
               open={panel === 'context'}
               onClose={sel.fermer}
-              sceneManager={contextScene}
+              sceneManager={scene}
               projectId={projectId}
               primaryLayerId={primary.id}
               primaryMetadata={primary.metadata}

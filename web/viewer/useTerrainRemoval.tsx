@@ -2,13 +2,12 @@ import { useCallback, useRef, useState, type ReactNode } from 'react';
 import { countDatasetMeasurements, dbSelectModelInstances, dbSelectPois, deleteDataset } from '../data';
 import { ConfirmDialog } from '../shell';
 import type { Measurement } from '../terrain';
-import { removeMeasurement } from './laterSceneCalls';
 import { removeTerrain, terrainRemovalQuestion, type Confirmation } from './terrainRemoval';
 import type { TerrainLayer } from './terrainLayer';
 
 interface RemovalInputs {
   projectId: string;
-  scene: { removeLayer(layerId: string): void } | null;
+  scene: { removeLayer(layerId: string): void; removeMeasurement(id: string): void } | null;
   terrains: readonly TerrainLayer[];
   measurements: readonly Measurement[];
   onRemoved: (terrainId: string) => void;
@@ -44,7 +43,7 @@ export function useTerrainRemoval(inputs: RemovalInputs) {
       scene,
       removeMeasurements: (id) => {
         if (!scene) return;
-        for (const m of measurements) if (m.layerId === id) removeMeasurement(scene, m.id);
+        for (const m of measurements) if (m.layerId === id) scene.removeMeasurement(m.id);
       },
       onRemoved: (id) => live.current.onRemoved(id),
       onFailed: () => live.current.onFailed(),
