@@ -2,7 +2,7 @@ import { chmod, mkdir, mkdtemp, rename, rm, symlink, writeFile } from 'node:fs/p
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { launchBrowser, pagesPerTest } from './harness/browser';
+import { allowPageErrors, launchBrowser, pagesPerTest } from './harness/browser';
 import { startHost, type RunningHost } from './harness/host';
 import type { Browser } from 'playwright-core';
 
@@ -34,6 +34,7 @@ describe('restarting after an update is installed', () => {
   });
 
   it('starts the program the installation link now points to, with the same arguments', async () => {
+    allowPageErrors({ message: /net::ERR_CONNECTION_REFUSED/, reason: 'the restart ends the host while the page may still be loading' });
     const lines: string[] = [];
     host = await startHost({ binary: path.join(root, 'current', 'velmora3-test-host'), onLine: (l) => lines.push(l) });
     // The switch an installed update makes: one rename of the link.
