@@ -31,4 +31,6 @@ std::vector<Command> bundle_commands() {
   };
 }
 
+FeatureModule bundle_module() { return {"bundle", bundle_commands(), nullptr, nullptr}; }
+
 }  // namespace velmora

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,12 @@ struct App {
 template <class State>
 struct StateOf {
   State& extract(const Source& source) const { return source.app.state<State>(); }
+};
+
+/// The token that stops at exit: a body that waits (a transfer, a child process) ends early when
+/// it is stopped, so the program can exit cleanly under it.
+struct Stop {
+  std::stop_token extract(const Source& source) const { return source.app.tasks().stop_token(); }
 };
 
 /// The label of the calling window.

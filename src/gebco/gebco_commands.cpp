@@ -38,4 +38,6 @@ std::vector<Command> gebco_commands() {
           })};
 }
 
+FeatureModule gebco_module() { return {"gebco", gebco_commands(), nullptr, nullptr}; }
+
 }  // namespace velmora

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "commands/command_declaration.hpp"
+#include "commands/feature_module.hpp"
 #include "framework/core/json.hpp"
 #include "gebco/gebco_subset_fetch.hpp"
 
@@ -36,5 +37,7 @@ fw::Json gebco_subset_json(const GebcoSubset& subset);
 
 /// `gebco_fetch_subset` and `gebco_map_tile`; each call reads the settings afresh.
 std::vector<Command> gebco_commands();
+/// The feature as the program's start-up takes it.
+FeatureModule gebco_module();
 
 }  // namespace velmora

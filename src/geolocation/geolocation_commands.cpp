@@ -18,4 +18,6 @@ std::vector<Command> geolocation_commands() {
           })};
 }
 
+FeatureModule geolocation_module() { return {"geolocation", geolocation_commands(), nullptr, nullptr}; }
+
 }  // namespace velmora

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "commands/command_declaration.hpp"
+#include "commands/feature_module.hpp"
 
 namespace velmora {
 
@@ -15,5 +16,7 @@ inline constexpr auto geolocation_service_host_command =
 
 /// `geolocation_lookup` and `geolocation_service_host`; each call reads the settings afresh.
 std::vector<Command> geolocation_commands();
+/// The feature as the program's start-up takes it.
+FeatureModule geolocation_module();
 
 }  // namespace velmora

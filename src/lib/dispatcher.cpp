@@ -62,8 +62,9 @@ bool app_invoke_handler(fw::App& app, const fw::InvocationPtr& call) {
   if (command->mode == CommandMode::Quick) {
     run_and_answer(app, *command, call);
   } else {
-    // The task keeps the table alive: it may outlive the application at exit.
-    app.tasks().spawn([&app, command, table, call] { run_and_answer(app, *command, call); });
+    // The task keeps the table alive while it runs.
+    app.tasks().spawn([&app, command, table, call] { run_and_answer(app, *command, call); },
+                      std::string(command->name));
   }
   return true;
 }

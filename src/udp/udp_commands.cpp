@@ -28,4 +28,6 @@ std::vector<Command> udp_commands() {
   };
 }
 
+FeatureModule udp_module() { return {"udp", udp_commands(), &manage_new<UdpReceiverState>, nullptr}; }
+
 }  // namespace velmora

@@ -114,4 +114,6 @@ std::vector<Command> update_commands() {
   };
 }
 
+FeatureModule update_module() { return {"update", update_commands(), &manage_new<UpdateState>, nullptr}; }
+
 }  // namespace velmora

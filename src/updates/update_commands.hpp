@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands/command_declaration.hpp"
+#include "commands/feature_module.hpp"
 #include "framework/core/json.hpp"
 #include "updates/update_settings.hpp"
 #include "updates/update_state.hpp"
@@ -59,5 +60,7 @@ std::filesystem::path install_update(UpdateState& state, const std::function<std
 
 /// `updates_check`, `updates_download` and `updates_install_and_restart`.
 std::vector<Command> update_commands();
+/// The feature as the program's start-up takes it.
+FeatureModule update_module();
 
 }  // namespace velmora

@@ -37,4 +37,6 @@ std::vector<Command> video_export_commands() {
   };
 }
 
+FeatureModule video_export_module() { return {"video_export", video_export_commands(), nullptr, nullptr}; }
+
 }  // namespace velmora

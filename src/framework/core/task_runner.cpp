@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <exception>
-#include <thread>
 
 namespace fw {
 
@@ -11,44 +10,51 @@ TaskRunner::TaskRunner(std::size_t max_workers) : shared_(std::make_shared<Share
 }
 
 TaskRunner::~TaskRunner() {
-  std::scoped_lock lock(shared_->mutex);
-  shared_->stopping = true;
-  shared_->queue.clear();
-  shared_->wake.notify_all();
-}
-
-void TaskRunner::spawn(std::function<void()> task) {
-  bool grow;
+  std::vector<std::thread> idle;
   {
     std::scoped_lock lock(shared_->mutex);
-    shared_->queue.push_back(std::move(task));
-    grow = shared_->idle < shared_->queue.size() && shared_->workers < shared_->max_workers;
-    if (grow) ++shared_->workers;
-    else shared_->wake.notify_one();
+    shared_->stopping = true;
+    shared_->queue.clear();
+    shared_->wake.notify_all();
+    for (auto& worker : shared_->workers) {
+      if (!worker.thread.joinable()) continue;
+      // A worker between tasks ends at once; one inside a task is let go, since waiting for it
+      // here could block for as long as the task takes.
+      if (worker.task.empty()) idle.push_back(std::move(worker.thread));
+      else worker.thread.detach();
+    }
   }
-  if (!grow) return;
+  for (auto& thread : idle) thread.join();
+}
+
+void TaskRunner::spawn(std::function<void()> task, std::string name) {
+  std::unique_lock lock(shared_->mutex);
+  if (shared_->stopping) return;  // at exit a new task is dropped, which ends its call unanswered
+  shared_->queue.emplace_back(std::move(task), std::move(name));
+  const bool grow = shared_->idle < shared_->queue.size() && shared_->workers.size() < shared_->max_workers;
+  if (!grow) {
+    shared_->wake.notify_one();
+    return;
+  }
+  Worker& worker = shared_->workers.emplace_back();
   try {
-    // Detached on purpose: a task may outlive the loop (see the header).
-    std::thread(&TaskRunner::work, shared_).detach();
+    worker.thread = std::thread(&TaskRunner::work, shared_, &worker);
   } catch (...) {
     // No thread to be had: the task waits for a worker that is already there. With none at all it
     // is let go, which answers its call as ended without a reply, rather than waiting for ever.
-    std::function<void()> orphan;
-    {
-      std::scoped_lock lock(shared_->mutex);
-      --shared_->workers;
-      if (shared_->workers == 0 && !shared_->queue.empty()) {
-        orphan = std::move(shared_->queue.back());
-        shared_->queue.pop_back();
-      }
+    shared_->workers.pop_back();
+    if (shared_->workers.empty() && !shared_->queue.empty()) {
+      auto orphan = std::move(shared_->queue.back());
+      shared_->queue.pop_back();
+      lock.unlock();
+      std::fprintf(stderr, "A background task could not start: no thread could be created\n");
     }
-    if (orphan) std::fprintf(stderr, "A background task could not start: no thread could be created\n");
   }
 }
 
 std::size_t TaskRunner::worker_count() const {
   std::scoped_lock lock(shared_->mutex);
-  return shared_->workers;
+  return shared_->workers.size();
 }
 
 std::size_t TaskRunner::waiting_count() const {
@@ -56,15 +62,40 @@ std::size_t TaskRunner::waiting_count() const {
   return shared_->queue.size();
 }
 
-void TaskRunner::work(std::shared_ptr<Shared> shared) {
+void TaskRunner::request_stop() {
+  std::deque<std::pair<std::function<void()>, std::string>> dropped;
+  {
+    std::scoped_lock lock(shared_->mutex);
+    shared_->stopping = true;
+    dropped.swap(shared_->queue);
+    shared_->wake.notify_all();
+  }
+  shared_->stop.request_stop();
+  // `dropped` dies here, outside the lock: the calls it holds end unanswered.
+}
+
+std::vector<std::string> TaskRunner::wait_for_running(std::chrono::steady_clock::time_point deadline) {
+  std::unique_lock lock(shared_->mutex);
+  auto running = [&] {
+    std::vector<std::string> names;
+    for (const auto& worker : shared_->workers)
+      if (!worker.task.empty()) names.push_back(worker.task);
+    return names;
+  };
+  shared_->task_ended.wait_until(lock, deadline, [&] { return running().empty(); });
+  return running();
+}
+
+void TaskRunner::work(std::shared_ptr<Shared> shared, Worker* self) {
   std::unique_lock lock(shared->mutex);
   for (;;) {
     ++shared->idle;
     shared->wake.wait(lock, [&] { return shared->stopping || !shared->queue.empty(); });
     --shared->idle;
     if (shared->stopping) break;
-    auto task = std::move(shared->queue.front());
+    auto [task, name] = std::move(shared->queue.front());
     shared->queue.pop_front();
+    self->task = name.empty() ? "a background task" : std::move(name);
     lock.unlock();
     try {
       task();
@@ -75,8 +106,9 @@ void TaskRunner::work(std::shared_ptr<Shared> shared) {
     }
     task = nullptr;  // release what the task captured before waiting again
     lock.lock();
+    self->task.clear();
+    shared->task_ended.notify_all();
   }
-  --shared->workers;
 }
 
 }  // namespace fw

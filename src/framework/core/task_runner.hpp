@@ -1,10 +1,16 @@
 #pragma once
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <list>
 #include <memory>
 #include <mutex>
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace fw {
 
@@ -12,11 +18,10 @@ namespace fw {
 /// for minutes never delays another, up to `max_workers`; beyond that tasks wait their turn, so a
 /// page that sends thousands of calls at once cannot make thousands of threads.
 ///
-/// Ownership at exit, for every task thread of the program: workers are detached and never
-/// joined, because a task may be inside a transfer or a query that nothing can interrupt. What a
-/// task touches must therefore outlive the loop: the runner's shared state is held by each worker,
-/// and the application object is never destroyed: the program ends with std::_Exit after its loop,
-/// so no library's exit handlers run under a task either (lib/run.cpp).
+/// At exit the application asks every task to stop through one stop token (transfers are
+/// cancelled, child processes killed) and waits a bounded time for the running ones to return;
+/// the runner then joins its workers. A worker still inside a task when the runner is destroyed
+/// is let go, holding only the runner's shared state.
 class TaskRunner {
  public:
   static constexpr std::size_t kDefaultMaxWorkers = 64;
@@ -26,22 +31,36 @@ class TaskRunner {
   TaskRunner(const TaskRunner&) = delete;
   TaskRunner& operator=(const TaskRunner&) = delete;
 
-  void spawn(std::function<void()> task);
+  /// `name` says what the task is when it has to be named at exit.
+  void spawn(std::function<void()> task, std::string name = "a background task");
   std::size_t worker_count() const;
   /// Tasks spawned that no worker has taken yet.
   std::size_t waiting_count() const;
 
+  /// The token every task body watches; stopped by request_stop().
+  std::stop_token stop_token() const { return shared_->stop.get_token(); }
+  /// Stops the token and drops the tasks no worker has taken; later spawns are dropped too.
+  void request_stop();
+  /// Waits until no task runs or `deadline` passes; the names of those still running.
+  std::vector<std::string> wait_for_running(std::chrono::steady_clock::time_point deadline);
+
  private:
+  struct Worker {
+    std::thread thread;
+    std::string task;  // the running task's name; empty while idle
+  };
   struct Shared {
     std::mutex mutex;
     std::condition_variable wake;
-    std::deque<std::function<void()>> queue;
+    std::condition_variable task_ended;
+    std::deque<std::pair<std::function<void()>, std::string>> queue;
+    std::list<Worker> workers;
     std::size_t idle = 0;
-    std::size_t workers = 0;
     std::size_t max_workers = 0;
     bool stopping = false;
+    std::stop_source stop;
   };
-  static void work(std::shared_ptr<Shared> shared);
+  static void work(std::shared_ptr<Shared> shared, Worker* self);
   std::shared_ptr<Shared> shared_;
 };
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "commands/command_declaration.hpp"
+#include "commands/feature_module.hpp"
 
 namespace velmora {
 
@@ -16,5 +17,7 @@ Reply greet_body(const GreetArgs& args);
 
 /// `greet`.
 std::vector<Command> greet_commands();
+/// The feature as the program's start-up takes it.
+FeatureModule greet_module();
 
 }  // namespace velmora

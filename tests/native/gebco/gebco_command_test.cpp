@@ -9,7 +9,7 @@
 #include "framework/core/https_client.hpp"
 #include "gebco/gebco_settings.hpp"
 #include "gebco_standin.hpp"
-#include "lib/commands/program_commands.hpp"
+#include "lib/program_modules.hpp"
 #include "support/temp_home.hpp"
 
 namespace {

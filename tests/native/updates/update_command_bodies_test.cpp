@@ -4,7 +4,7 @@
 
 #include "../lib/dispatcher/dispatcher_harness.hpp"
 #include "framework/core/https_client.hpp"
-#include "lib/commands/program_commands.hpp"
+#include "lib/program_modules.hpp"
 #include "support/temp_home.hpp"
 #include "update_standin.hpp"
 #include "updates/update_settings.hpp"

@@ -13,7 +13,7 @@
 #include "framework/core/channel.hpp"
 #include "framework/core/error.hpp"
 #include "lib/commands/greet.hpp"
-#include "lib/commands/program_commands.hpp"
+#include "lib/program_modules.hpp"
 #include "support/temp_home.hpp"
 
 namespace {
