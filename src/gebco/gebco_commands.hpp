@@ -15,10 +15,11 @@ struct GebcoFetchSubsetArgs {
   double lat_max;
   double lon_min;
   double lon_max;
+  std::stop_token stop;
 };
 inline constexpr auto gebco_fetch_subset = declare<GebcoFetchSubsetArgs>(
     "gebco_fetch_subset", CommandMode::Task, fields::Coordinate{"latMin"}, fields::Coordinate{"latMax"},
-    fields::Coordinate{"lonMin"}, fields::Coordinate{"lonMax"});
+    fields::Coordinate{"lonMin"}, fields::Coordinate{"lonMax"}, fields::Stop{});
 
 struct GebcoMapTileArgs {
   std::string layer;
@@ -27,10 +28,12 @@ struct GebcoMapTileArgs {
   double lon_max;
   double lat_max;
   std::uint32_t size;
+  std::stop_token stop;
 };
 inline constexpr auto gebco_map_tile = declare<GebcoMapTileArgs>(
     "gebco_map_tile", CommandMode::Task, fields::Text{"layer"}, fields::Coordinate{"lonMin"},
-    fields::Coordinate{"latMin"}, fields::Coordinate{"lonMax"}, fields::Coordinate{"latMax"}, fields::Count{"size"});
+    fields::Coordinate{"latMin"}, fields::Coordinate{"lonMax"}, fields::Coordinate{"latMax"}, fields::Count{"size"},
+    fields::Stop{});
 
 /// The `GebcoSubset` reply, keys in their fixed order; values that are not finite become null.
 fw::Json gebco_subset_json(const GebcoSubset& subset);

@@ -83,7 +83,7 @@ std::vector<std::uint8_t> fetch_gebco_map_tile(const GebcoMapTileRequest& reques
       }};
   std::optional<fw::HttpsError> error;
   try {
-    error = fw::https_get(fw::HttpsRequest{url, settings.timeout}, handlers);
+    error = fw::https_get(fw::HttpsRequest{url, settings.timeout, {}, settings.stop}, handlers);
   } catch (const fw::HttpsSetupError& e) {
     throw fw::Error(std::string("Failed to construct HTTP client: ") + e.what());
   }

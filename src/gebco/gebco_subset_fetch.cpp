@@ -37,7 +37,7 @@ std::string download(const std::string& url, const GebcoSettings& settings) {
 
   std::optional<fw::HttpsError> error;
   try {
-    error = fw::https_get(fw::HttpsRequest{url, settings.timeout}, handlers);
+    error = fw::https_get(fw::HttpsRequest{url, settings.timeout, {}, settings.stop}, handlers);
   } catch (const fw::HttpsSetupError& e) {
     throw fw::Error(std::string("Failed to construct HTTP client: ") + e.what());
   }

@@ -6,8 +6,10 @@
 namespace velmora {
 
 std::vector<Command> geolocation_commands() {
-  return {geolocation_lookup.with([](const GeolocationLookupArgs&) -> Reply {
-            const GeolocationReply reply = lookup_geolocation(geolocation_settings_from_environment());
+  return {geolocation_lookup.with([](const GeolocationLookupArgs& args) -> Reply {
+            GeolocationSettings settings = geolocation_settings_from_environment();
+            settings.stop = args.stop;
+            const GeolocationReply reply = lookup_geolocation(settings);
             fw::Json value = fw::Json::object();
             value["status"] = reply.status;
             value["body"] = fw::utf8_lossy(reply.body);

@@ -6,8 +6,11 @@
 
 namespace velmora {
 
-struct GeolocationLookupArgs {};
-inline constexpr auto geolocation_lookup = declare<GeolocationLookupArgs>("geolocation_lookup", CommandMode::Task);
+struct GeolocationLookupArgs {
+  std::stop_token stop;
+};
+inline constexpr auto geolocation_lookup =
+    declare<GeolocationLookupArgs>("geolocation_lookup", CommandMode::Task, fields::Stop{});
 
 struct GeolocationServiceHostArgs {};
 // Named apart from the function of that name, which gives the host itself.

@@ -46,7 +46,7 @@ GeolocationReply lookup_geolocation(const GeolocationSettings& settings) {
         return true;
       }};
   // A fresh handle keeps no cookies and sends no referrer; these keep caches out of the way.
-  fw::HttpsRequest request{settings.url, settings.timeout};
+  fw::HttpsRequest request{settings.url, settings.timeout, {}, settings.stop};
   request.headers = {"Cache-Control: no-store", "Pragma: no-cache", "Accept: application/json"};
   std::optional<fw::HttpsError> error;
   try {

@@ -25,9 +25,11 @@ inline constexpr auto updates_check = declare<UpdatesCheckArgs>(
 struct UpdatesDownloadArgs {
   UpdateState& state;
   std::shared_ptr<fw::Channel> on_event;
+  std::stop_token stop;
 };
 inline constexpr auto updates_download = declare<UpdatesDownloadArgs>(
-    "updates_download", CommandMode::Task, fields::StateOf<UpdateState>{}, fields::Channel{"onEvent"});
+    "updates_download", CommandMode::Task, fields::StateOf<UpdateState>{}, fields::Channel{"onEvent"},
+    fields::Stop{});
 
 struct UpdatesInstallAndRestartArgs {
   fw::App& app;

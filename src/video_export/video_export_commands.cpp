@@ -31,7 +31,7 @@ std::vector<Command> video_export_commands() {
       encode_video_from_frames.with([encoder](const EncodeVideoFromFramesArgs& args) -> Reply {
         confine_absolute(args, args.frames_dir, fw::FsAccess::Read);
         confine_absolute(args, args.output_path, fw::FsAccess::Write);
-        encoder->encode_from_frames(args.frames_dir, args.fps, args.output_path);
+        encoder->encode_from_frames(args.frames_dir, args.fps, args.output_path, args.app.tasks().stop_token());
         return nullptr;
       }),
   };

@@ -457,19 +457,29 @@ ChildOutput OutputCollector::output() const {
       }};
 }
 
-CompletedRun OutputCollector::wait() {
+CompletedRun OutputCollector::wait(std::stop_token stop, const std::function<void()>& on_stop) {
   std::unique_lock lock(state_->mutex);
-  state_->done_changed.wait(lock, [&] { return state_->done; });
+  bool stopped = false;
+  while (!state_->done) {
+    state_->done_changed.wait_for(lock, std::chrono::milliseconds(50));
+    if (!stopped && stop.stop_requested() && !state_->done) {
+      stopped = true;
+      lock.unlock();
+      if (on_stop) on_stop();
+      lock.lock();
+    }
+  }
   state_->trim(state_->run.stdout_bytes);
   state_->trim(state_->run.stderr_bytes);
   return std::move(state_->run);
 }
 
-CompletedRun run_to_completion(const std::vector<std::string>& argv, const SpawnOptions& options) {
+CompletedRun run_to_completion(const std::vector<std::string>& argv, const SpawnOptions& options,
+                               std::stop_token stop) {
   OutputCollector collector;
   ChildProcess child = ChildProcess::spawn(argv, collector.output(), options);
   child.close_stdin();
-  return collector.wait();
+  return collector.wait(stop, [&child] { child.kill(); });
 }
 
 std::filesystem::path resolve_sidecar(const std::string& name) { return resolve_sidecar(name, executable_dir()); }

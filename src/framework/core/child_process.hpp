@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -125,8 +126,9 @@ class OutputCollector {
 
   explicit OutputCollector(std::size_t kept_bytes = kKeptBytes);
   ChildOutput output() const;
-  /// Blocks until the child's last output call, then hands over what was gathered (once).
-  CompletedRun wait();
+  /// Blocks until the child's last output call, then hands over what was gathered (once). When
+  /// `stop` is requested first, `on_stop` runs once (it ends the child) and the wait goes on.
+  CompletedRun wait(std::stop_token stop = {}, const std::function<void()>& on_stop = {});
 
  private:
   struct State;
@@ -135,8 +137,9 @@ class OutputCollector {
 
 /// Runs a short command to its end, its standard input closed at once. Throws SpawnError with
 /// the launch failure's text. Waits for the end of both outputs, so a command whose background
-/// descendants keep them open keeps this waiting too.
-CompletedRun run_to_completion(const std::vector<std::string>& argv, const SpawnOptions& options = {});
+/// descendants keep them open keeps this waiting too. A requested `stop` kills the command.
+CompletedRun run_to_completion(const std::vector<std::string>& argv, const SpawnOptions& options = {},
+                               std::stop_token stop = {});
 
 /// The program `name` shipped beside ours (in executable_dir(), or in `dir`). Throws SpawnError
 /// with the system's text when it is missing or not executable, and for a name that is not a

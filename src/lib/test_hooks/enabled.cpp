@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 #include "commands/command_fields.hpp"
 #include "framework/core/app.hpp"
@@ -49,6 +50,16 @@ bool handle_test_command(fw::App& app, const fw::InvocationPtr& call) {
         call->reject(e.what());
       }
     });
+    return true;
+  }
+  if (name == "test_task_ignoring_stop") {
+    // A task that never looks at its stop token: the exit's bound passes under it.
+    app.tasks().spawn(
+        [call] {
+          std::this_thread::sleep_for(std::chrono::seconds(8));
+          call->resolve(nullptr);
+        },
+        name);
     return true;
   }
   if (name == "test_restart") {
