@@ -9,6 +9,7 @@
 #include "framework/core/backend.hpp"
 #include "framework/core/backend_options.hpp"
 #include "page_registry.hpp"
+#include "serve_admission.hpp"
 #include "recorded_window_controls.hpp"
 #include "test_control.hpp"
 
@@ -23,7 +24,8 @@ class PageConnection;
 
 /// Shows the pages in an ordinary browser: an HTTP and WebSocket server on 127.0.0.1, on the
 /// App's GLib loop. Each window label has a secret token; its address carries the token once and
-/// a cookie carries it afterwards.
+/// a cookie carries it afterwards. One file per route (route_*.cpp), each asking the one
+/// admission first.
 class ServeBackend : public Backend {
  public:
   explicit ServeBackend(const BackendOptions& options);
@@ -71,9 +73,13 @@ class ServeBackend : public Backend {
   std::uint16_t listen_on(std::uint16_t port);
   /// The label whose port the request came in on, or nullptr.
   const PageLabel* page_of(SoupServerMessage* message) const;
-  void answer(SoupServerMessage* message, const char* path, GHashTable* query);
+  /// The one admission every route asks first (serve_admission.cpp).
+  Admission admit(SoupServerMessage* message) const;
+  /// admit(), with the refusal answered and the protective headers set either way.
+  Admission admitted(SoupServerMessage* message) const;
+  void answer_asset(SoupServerMessage* message, const char* path, GHashTable* query);
   void answer_test_control(SoupServerMessage* message, std::string_view name, GHashTable* query);
-  void check_ipc(SoupServerMessage* message, GHashTable* query);
+  void check_ipc(SoupServerMessage* message);
   void answer_frame(SoupServerMessage* message, GHashTable* query);
   void answer_byte_reply(SoupServerMessage* message, GHashTable* query);
   void open_ipc(SoupServerMessage* message, SoupWebsocketConnection* connection);

@@ -1,0 +1,33 @@
+#pragma once
+#include <libsoup/soup.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "request_access.hpp"
+
+namespace fw {
+
+// What every route of the loopback server answers with: short texts, the headers every answer
+// carries, and a refusal written on the connection itself so that no body is read.
+
+inline constexpr const char* kNoLabelRefusal = "Forbidden: no window is served on this port.\n";
+
+/// The one value of header `name`, if present.
+std::optional<std::string_view> header(SoupMessageHeaders* headers, const char* name);
+/// The value of `name` in a parsed query, if present.
+std::optional<std::string_view> query_value(GHashTable* query, const char* name);
+
+/// Host, Origin, the token of the address and the cookies of `message`.
+RequestCredentials credentials_of(SoupServerMessage* message, GHashTable* query);
+
+/// No page of ours is ever framed, and none shares a browsing context group with another site's.
+void protect(SoupServerMessage* message);
+void answer_text(SoupServerMessage* message, guint status, const std::string& text);
+void answer_not_allowed(SoupServerMessage* message, const char* allow, const char* text);
+/// Answers on the connection taken over from libsoup, then closes it: nothing more of the
+/// request is read.
+void refuse_unread(SoupServerMessage* message, guint status, const std::string& text);
+
+}  // namespace fw
