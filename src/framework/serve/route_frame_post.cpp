@@ -17,13 +17,13 @@ namespace {
 
 constexpr const char* kFrameBodyKey = "velmora-frame-body";
 
-std::optional<std::uint64_t> declared_length(SoupServerMessage* message) {
+}  // namespace
+
+std::optional<std::uint64_t> declared_frame_length(SoupServerMessage* message) {
   SoupMessageHeaders* headers = soup_server_message_get_request_headers(message);
   if (soup_message_headers_get_encoding(headers) != SOUP_ENCODING_CONTENT_LENGTH) return std::nullopt;
   return static_cast<std::uint64_t>(soup_message_headers_get_content_length(headers));
 }
-
-}  // namespace
 
 // A posted frame's body goes straight into one buffer of its declared length instead of libsoup's
 // chunk list and its flattened copy: a call with 80 MB of bytes then costs its size about once.
@@ -32,7 +32,7 @@ void collect_frame_body(SoupServerMessage* message) {
   const char* method = soup_server_message_get_method(message);
   if (!method || std::strcmp(method, "POST") != 0) return;
   soup_message_body_set_accumulate(soup_server_message_get_request_body(message), FALSE);
-  const auto declared = declared_length(message);
+  const auto declared = declared_frame_length(message);
   if (auto refusal = frame_length_refusal(declared)) {
     refuse_unread(message, declared ? SOUP_STATUS_REQUEST_ENTITY_TOO_LARGE : SOUP_STATUS_LENGTH_REQUIRED, *refusal);
     return;

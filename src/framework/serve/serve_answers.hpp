@@ -1,6 +1,7 @@
 #pragma once
 #include <libsoup/soup.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,11 @@ RequestCredentials credentials_of(SoupServerMessage* message, GHashTable* query)
 void protect(SoupServerMessage* message);
 void answer_text(SoupServerMessage* message, guint status, const std::string& text);
 void answer_not_allowed(SoupServerMessage* message, const char* allow, const char* text);
+/// The Content-Length of a posted frame; nothing without one.
+std::optional<std::uint64_t> declared_frame_length(SoupServerMessage* message);
+/// Reads a posted frame's body into one buffer of its declared length (route_frame_post.cpp).
+void collect_frame_body(SoupServerMessage* message);
+
 /// Answers on the connection taken over from libsoup, then closes it: nothing more of the
 /// request is read.
 void refuse_unread(SoupServerMessage* message, guint status, const std::string& text);

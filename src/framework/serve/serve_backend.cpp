@@ -17,31 +17,19 @@
 
 namespace fw {
 
-void collect_frame_body(SoupServerMessage* message);
-
-namespace {
-
-void on_got_headers(SoupServerMessage* message, gpointer) {
-  GUri* uri = soup_server_message_get_uri(message);
-  if (uri && route_of(g_uri_get_path(uri)) == Route::FramePost) collect_frame_body(message);
-}
-
-void on_request_started(SoupServer*, SoupServerMessage* message, gpointer) {
-  g_signal_connect(message, "got-headers", G_CALLBACK(on_got_headers), nullptr);
-}
-
-}  // namespace
-
 ServeBackend::ServeBackend(const BackendOptions& options)
     : options_(options), alive_(std::make_shared<ServeBackend*>(this)) {}
 
 ServeBackend::~ServeBackend() {
+  alive_.reset();  // what libsoup lets go of from here on finds no backend
   for (auto& [label, connection] : connections_) connection->window()->disconnect(connection.get());
   connections_.clear();
   for (auto& connection : closing_) connection->window()->disconnect(connection.get());
   closing_.clear();
   if (server_) soup_server_disconnect(server_);
   for (SoupServerMessage* message : held_back_) g_object_unref(message);
+  for (auto& [label, slots] : frame_slots_)
+    for (SoupServerMessage* message : slots.waiting) g_object_unref(message);
   if (server_) g_object_unref(server_);
 }
 
@@ -53,7 +41,7 @@ void ServeBackend::initialize(App& app) {
   // Request bodies have no size limit in libsoup's server; the WebSocket's incoming payload
   // limit is raised per connection (PageConnection).
   soup_server_add_handler(server_, nullptr, &ServeBackend::on_request, this, nullptr);
-  g_signal_connect(server_, "request-started", G_CALLBACK(on_request_started), nullptr);
+  g_signal_connect(server_, "request-started", G_CALLBACK(&ServeBackend::on_request_started), this);
   const std::string ipc_path(kIpcPath);
   // Compressing loopback frames only costs time: most of a large byte array's transfer went to
   // deflate in the browser.
@@ -155,6 +143,9 @@ void ServeBackend::shutdown(App& app) {
   if (server_) soup_server_disconnect(server_);
   for (SoupServerMessage* message : held_back_) g_object_unref(message);
   held_back_.clear();
+  for (auto& [label, slots] : frame_slots_)
+    for (SoupServerMessage* message : slots.waiting) g_object_unref(message);
+  frame_slots_.clear();
 }
 
 void ServeBackend::show_dialog(App&, const std::shared_ptr<Window>& window, DialogRequest request,
@@ -193,13 +184,6 @@ const std::string* ServeBackend::token(std::string_view label) const {
 const RecordedWindowState* ServeBackend::window_state(std::string_view label) const {
   auto found = controls_.find(label);
   return found == controls_.end() ? nullptr : &found->second->state();
-}
-
-Admission ServeBackend::admitted(SoupServerMessage* message) const {
-  protect(message);
-  Admission admission = admit(message);
-  if (!admission.admitted()) answer_text(message, admission.status, admission.refusal);
-  return admission;
 }
 
 }  // namespace fw

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -73,10 +74,16 @@ class ServeBackend : public Backend {
   std::uint16_t listen_on(std::uint16_t port);
   /// The label whose port the request came in on, or nullptr.
   const PageLabel* page_of(SoupServerMessage* message) const;
-  /// The one admission every route asks first (serve_admission.cpp).
-  Admission admit(SoupServerMessage* message) const;
-  /// admit(), with the refusal answered and the protective headers set either way.
-  Admission admitted(SoupServerMessage* message) const;
+  static void on_request_started(SoupServer* server, SoupServerMessage* message, void* self);
+  void start_request(SoupServerMessage* message);
+  void judge_headers(SoupServerMessage* message);
+  void admit_frame(SoupServerMessage* message, const std::string& label);
+  void start_frame(SoupServerMessage* message, const std::string& label);
+  void end_frame(const std::string& label);
+  /// The one admission every route asks first, when the headers arrive (serve_admission.cpp).
+  Admission admit(SoupServerMessage* message);
+  /// The admission made at the headers, with the protective headers set.
+  Admission admitted(SoupServerMessage* message);
   void answer_asset(SoupServerMessage* message, const char* path, GHashTable* query);
   void answer_test_control(SoupServerMessage* message, std::string_view name, GHashTable* query);
   void check_ipc(SoupServerMessage* message);
@@ -88,7 +95,19 @@ class ServeBackend : public Backend {
   void retire(std::shared_ptr<PageConnection> connection);
   void close_connection_of(const std::string& label);
 
+  /// Connections whose request is not yet judged; more are closed at once.
+  static constexpr std::size_t kMostUnadmitted = 64;
+  /// Posted calls whose body is being read at once per label; later ones wait, up to a bound.
+  static constexpr std::size_t kMostFramesInFlight = 2;
+  static constexpr std::size_t kMostWaitingFrames = 16;
+  struct FrameSlots {
+    std::size_t in_flight = 0;
+    std::deque<SoupServerMessage*> waiting;  // paused before their body, each holding a reference
+  };
+
   BackendOptions options_;
+  std::size_t unadmitted_ = 0;
+  std::map<std::string, FrameSlots, std::less<>> frame_slots_;
   App* app_ = nullptr;
   SoupServer* server_ = nullptr;
   std::uint16_t port_ = 0;

@@ -24,6 +24,7 @@ void apply_test_backend_hooks(fw::BackendOptions& options) {
   options.test_hold_back_path = env("VELMORA3_TEST_HOLD_BACK");
   options.test_eval_script = env("VELMORA3_TEST_EVAL");
   options.test_opener_log = env("VELMORA3_TEST_OPENER_LOG");
+  options.test_reusable_tokens = env("VELMORA3_TEST_REUSABLE_TOKENS") == "1";
 }
 
 bool handle_test_command(fw::App& app, const fw::InvocationPtr& call) {

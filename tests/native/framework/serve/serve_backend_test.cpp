@@ -90,7 +90,10 @@ TEST(ServeBackend, RefusesRequestsWithoutOwnHostOriginAndCredential) {
       {"a POST with a valid token", "POST", "/index.html?token={main}", {}, 405},
       {"a POST without credential", "POST", "/index.html", {}, 403},
   };
-  ServeHarness harness;
+  // Each case opens the address afresh.
+  fw::BackendOptions options;
+  options.test_reusable_tokens = true;
+  ServeHarness harness(options);
   harness.run([&] {
     test::TestClient client;
     for (const Case& c : cases) {
@@ -116,7 +119,10 @@ TEST(ServeBackend, RefusesAForeignHost) {
       {"evil.example:{port}", 403}, {"127.0.0.1:1", 403},      {"127.0.0.1", 403},        {"localhost", 403},
       {"127.0.0.1:{port}", 200},    {"localhost:{port}", 200}, {"LOCALHOST:{port}", 403}, {"127.0.0.1:0{port}", 403},
   };
-  ServeHarness harness;
+  // Each case opens the address afresh.
+  fw::BackendOptions options;
+  options.test_reusable_tokens = true;
+  ServeHarness harness(options);
   harness.run([&] {
     for (const Case& c : cases) {
       const std::string host = harness.expand(c.host);
@@ -180,7 +186,10 @@ TEST(ServeBackend, EachOriginSpeaksForItsOwnLabelWithProtectiveHeaders) {
   const Case cases[] = {{"main", "/index.html?token={main}"},
                         {"video", "/video.html?token={video}"},
                         {"video", "/index.html?token={video}"}};
-  ServeHarness harness;
+  // Each case opens the address afresh.
+  fw::BackendOptions options;
+  options.test_reusable_tokens = true;
+  ServeHarness harness(options);
   harness.run([&] {
     test::TestClient client;
     for (const Case& c : cases) {
