@@ -186,7 +186,8 @@ describe('a hostile page against the host', () => {
     }, mainOrigin);
     expect(tried).toEqual({
       read: 'refused: TypeError',
-      blind: 'opaque',
+      // Cross-Origin-Resource-Policy: not even an opaque copy reaches another origin.
+      blind: 'refused: TypeError',
       post: 'refused: TypeError',
       socket: 'closed',
       ownFrame: { status: 403, text: 'Forbidden: the connection carries no valid cookie for its label.' },

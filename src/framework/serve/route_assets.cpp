@@ -61,7 +61,9 @@ void ServeBackend::answer_asset(SoupServerMessage* message, const char* raw_path
   // The first address carries the token: it must not travel on to other sites in a Referer.
   soup_message_headers_replace(headers, "Referrer-Policy", "same-origin");
   if (is_html(served->content_type)) {
-    served->bytes = insert_after_head(served->bytes, bridge_script_element(page.label));
+    const std::string bridge = bridge_script_element(page.label);
+    served->bytes = insert_after_head(served->bytes, bridge);
+    protect_page(message, bridge);
     soup_message_headers_replace(headers, "Cache-Control", "no-store");
   }
   soup_message_headers_replace(headers, "Content-Type", served->content_type.c_str());

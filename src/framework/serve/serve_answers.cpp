@@ -4,11 +4,29 @@ namespace fw {
 
 namespace {
 
+constexpr const char* kScriptPolicy = "frame-ancestors 'none'; script-src 'self' 'wasm-unsafe-eval'";
+
 constexpr const char* kProtection[][2] = {
     {"X-Frame-Options", "DENY"},
-    {"Content-Security-Policy", "frame-ancestors 'none'"},
+    {"Content-Security-Policy", kScriptPolicy},
     {"Cross-Origin-Opener-Policy", "same-origin"},
+    {"Cross-Origin-Resource-Policy", "same-origin"},
+    {"X-Content-Type-Options", "nosniff"},
 };
+
+// "sha256-<base64>" of an inline script's text, as a policy names it.
+std::string script_hash(std::string_view script) {
+  GChecksum* checksum = g_checksum_new(G_CHECKSUM_SHA256);
+  g_checksum_update(checksum, reinterpret_cast<const guchar*>(script.data()), static_cast<gssize>(script.size()));
+  guint8 digest[32];
+  gsize length = sizeof digest;
+  g_checksum_get_digest(checksum, digest, &length);
+  g_checksum_free(checksum);
+  gchar* encoded = g_base64_encode(digest, length);
+  std::string hash = std::string("'sha256-") + encoded + "'";
+  g_free(encoded);
+  return hash;
+}
 
 }  // namespace
 
@@ -28,6 +46,17 @@ std::optional<std::string_view> query_value(GHashTable* query, const char* name)
 void protect(SoupServerMessage* message) {
   SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
   for (const auto& [name, value] : kProtection) soup_message_headers_replace(headers, name, value);
+}
+
+void protect_page(SoupServerMessage* message, std::string_view bridge_element) {
+  constexpr std::string_view open = "<script>", close = "</script>";
+  std::string_view script = bridge_element;
+  if (script.substr(0, open.size()) == open) script.remove_prefix(open.size());
+  if (script.size() >= close.size() && script.substr(script.size() - close.size()) == close)
+    script.remove_suffix(close.size());
+  const std::string policy = std::string(kScriptPolicy) + " " + script_hash(script);
+  soup_message_headers_replace(soup_server_message_get_response_headers(message), "Content-Security-Policy",
+                               policy.c_str());
 }
 
 void answer_text(SoupServerMessage* message, guint status, const std::string& text) {

@@ -23,8 +23,12 @@ std::optional<std::string_view> query_value(GHashTable* query, const char* name)
 /// Host, Origin, the token of the address and the cookies of `message`.
 RequestCredentials credentials_of(SoupServerMessage* message, GHashTable* query);
 
-/// No page of ours is ever framed, and none shares a browsing context group with another site's.
+/// No page of ours is ever framed, none shares a browsing context group with another site's, no
+/// answer is read by another origin's page or sniffed into another type, and only our own files
+/// run as scripts (WebAssembly the page compiles included).
 void protect(SoupServerMessage* message);
+/// The same policy for a page: its one inline script, the bridge, admitted by its hash.
+void protect_page(SoupServerMessage* message, std::string_view bridge_element);
 void answer_text(SoupServerMessage* message, guint status, const std::string& text);
 void answer_not_allowed(SoupServerMessage* message, const char* allow, const char* text);
 /// The Content-Length of a posted frame; nothing without one.
