@@ -123,6 +123,7 @@ int run(int argc, char** argv, const BackendFactory& make_backend) {
     return fail_start(e.what());
   }
   apply_test_backend_hooks(options);
+  if (const char* devtools = std::getenv("VELMORA3_DEVTOOLS")) options.devtools = std::string_view(devtools) == "1";
   // Many connections, databases and files at once must not run out of descriptors.
   raise_descriptor_limit();
   fw::https_client_init();

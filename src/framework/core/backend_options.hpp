@@ -15,6 +15,8 @@ struct BackendOptions {
   /// The serve backend closes a connection whose request head or body makes no progress for this
   /// long (and an idle one between requests).
   std::chrono::seconds progress_timeout{30};
+  /// The desktop's web views offer the inspector and copy the page's console to stdout.
+  bool devtools = false;
   // Test builds only (never read from the command line): a page path whose answer is held back
   // for ever, a script run in the main window once its page has loaded, and a file the opener
   // writes the addresses and items it is given to instead of opening them.
