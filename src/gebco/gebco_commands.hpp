@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "commands/command_declaration.hpp"
-#include "commands/feature_module.hpp"
+#include "command_kit/command_declaration.hpp"
+#include "command_kit/feature_module.hpp"
 #include "framework/core/json.hpp"
 #include "gebco/gebco_subset_fetch.hpp"
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "commands/command_declaration.hpp"
-#include "commands/feature_module.hpp"
+#include "command_kit/command_declaration.hpp"
+#include "command_kit/feature_module.hpp"
 
 namespace velmora {
 

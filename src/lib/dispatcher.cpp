@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "commands/command_table.hpp"
+#include "command_kit/command_table.hpp"
 #include "framework/core/app.hpp"
 #include "framework/core/json_text.hpp"
 #include "lib/test_hooks.hpp"

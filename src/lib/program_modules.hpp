@@ -2,8 +2,8 @@
 #include <memory>
 #include <vector>
 
-#include "commands/command_table.hpp"
-#include "commands/feature_module.hpp"
+#include "command_kit/command_table.hpp"
+#include "command_kit/feature_module.hpp"
 
 namespace velmora {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "commands/command_declaration.hpp"
-#include "commands/feature_module.hpp"
+#include "command_kit/command_declaration.hpp"
+#include "command_kit/feature_module.hpp"
 #include "udp/udp_receiver_state.hpp"
 
 namespace velmora {

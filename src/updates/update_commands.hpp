@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "commands/command_declaration.hpp"
-#include "commands/feature_module.hpp"
+#include "command_kit/command_declaration.hpp"
+#include "command_kit/feature_module.hpp"
 #include "framework/core/json.hpp"
 #include "updates/update_settings.hpp"
 #include "updates/update_state.hpp"

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "commands/command_declaration.hpp"
-#include "commands/feature_module.hpp"
-#include "commands/main_window_only.hpp"
+#include "command_kit/command_declaration.hpp"
+#include "command_kit/feature_module.hpp"
+#include "command_kit/main_window_only.hpp"
 
 namespace velmora {
 

@@ -30,6 +30,13 @@ bool declares_body(SoupServerMessage* message) {
   }
 }
 
+bool declares_small_body(SoupServerMessage* message) {
+  constexpr goffset kMostTestControlBytes = 1 << 20;
+  SoupMessageHeaders* headers = soup_server_message_get_request_headers(message);
+  return soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH &&
+         soup_message_headers_get_content_length(headers) <= kMostTestControlBytes;
+}
+
 // Closes the connection under libsoup; it sees the end and lets the connection go itself.
 void drop_connection(SoupServerMessage* message) {
   if (GSocket* socket = soup_server_message_get_socket(message)) ::shutdown(g_socket_get_fd(socket), SHUT_RDWR);
@@ -97,8 +104,9 @@ Admission ServeBackend::admit(SoupServerMessage* message) {
     admission.refusal = access.refusal;
     return admission;
   }
-  const bool takes_body =
-      admission.route == Route::FramePost || (admission.route == Route::TestControl && test_control_);
+  // Posted calls carry bodies; the test-control addresses small ones (answers for the dialogs).
+  const bool takes_body = admission.route == Route::FramePost ||
+                          (admission.route == Route::TestControl && declares_small_body(message));
   if (!takes_body && declares_body(message)) {
     admission.status = SOUP_STATUS_REQUEST_ENTITY_TOO_LARGE;
     admission.refusal = "Request bodies are refused here: only posted calls carry one.\n";

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "commands/command_fields.hpp"
+#include "command_kit/command_fields.hpp"
 #include "framework/core/app.hpp"
 #include "lib/test_hooks.hpp"
 

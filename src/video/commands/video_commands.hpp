@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "commands/command_declaration.hpp"
-#include "commands/feature_module.hpp"
+#include "command_kit/command_declaration.hpp"
+#include "command_kit/feature_module.hpp"
 #include "video/process/video_process_state.hpp"
 
 namespace velmora {

@@ -7,7 +7,7 @@
 #include <future>
 #include <stdexcept>
 
-#include "commands/command_table.hpp"
+#include "command_kit/command_table.hpp"
 #include "framework/core/backend.hpp"
 #include "framework/core/unique_fd.hpp"
 #include "lib/dispatcher.hpp"

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "commands/reply.hpp"
+#include "command_kit/reply.hpp"
 #include "framework/core/invocation.hpp"
 
 namespace fw {

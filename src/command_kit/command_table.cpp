@@ -1,4 +1,4 @@
-#include "commands/command_table.hpp"
+#include "command_kit/command_table.hpp"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/command.hpp"
+#include "command_kit/command.hpp"
 #include "framework/core/app.hpp"
 
 namespace velmora {

@@ -6,8 +6,8 @@
 #include <tuple>
 #include <utility>
 
-#include "commands/command.hpp"
-#include "commands/command_fields.hpp"
+#include "command_kit/command.hpp"
+#include "command_kit/command_fields.hpp"
 #include "framework/core/error.hpp"
 
 namespace velmora {
