@@ -8,7 +8,7 @@
 #include <string>
 
 #include "framework/core/json.hpp"
-#include "udp/udp_receiver.hpp"
+#include "udp/udp_payloads.hpp"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "udp/udp_receiver.hpp"
+#include "udp/udp_listener.hpp"
 
 #include <sys/socket.h>
 
@@ -9,6 +9,7 @@
 #include "framework/core/system_error_text.hpp"
 #include "framework/core/utf8.hpp"
 #include "udp/udp_payloads.hpp"
+#include "udp/udp_socket.hpp"
 
 namespace velmora {
 
@@ -47,6 +48,25 @@ void receive_until_stopped(std::stop_token stop, fw::UniqueFd socket, UdpEventSi
     }
   }
   emit_ignoring_failure(sink, kUdpStatusEvent, udp_stopped_payload(port));
+}
+
+UdpListener::UdpListener(const UdpEventSink& sink, const UdpLoopPost& post, const std::string& bind_address,
+                         std::uint16_t port) {
+  fw::UniqueFd socket = bind_udp_socket(bind_address, port);
+  set_read_timeout(socket, kUdpReadTimeout);
+  // Emitted before the thread exists, so it precedes every message of this listener.
+  emit_ignoring_failure(sink, kUdpStatusEvent, udp_listening_payload(bind_address, port));
+  outbox_ = std::make_shared<UdpOutbox>(sink, post, port);
+  thread_ = std::jthread(&receive_until_stopped, std::move(socket), outbox_->queueing_sink(), port);
+}
+
+UdpListener::UdpListener(fw::UniqueFd socket, UdpEventSink sink, std::uint16_t port)
+    : thread_(&receive_until_stopped, std::move(socket), std::move(sink), port) {}
+
+UdpListener::~UdpListener() {
+  thread_.request_stop();
+  if (thread_.joinable()) thread_.join();
+  if (outbox_) outbox_->drain();
 }
 
 }  // namespace velmora
