@@ -27,7 +27,7 @@ async function send(port: number, lines: string[]): Promise<void> {
 
 type Fleet = typeof import('../web/fleet');
 interface FleetWindow {
-  __fleet: Fleet & { createEnuProjector: typeof import('../web/scene/geodesy').createEnuProjector };
+  __fleet: Fleet & { createEnuProjector: typeof import('../web/geo').createEnuProjector };
   __manager: InstanceType<Fleet['VehicleManager']>;
 }
 

@@ -2,7 +2,7 @@ import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { createEnuProjector } from '../web/scene/geodesy';
+import { createEnuProjector } from '../web/geo';
 import { buildProjectTerrainsModule, PROJECT_TERRAINS_MODULE_PATH, PROJECT_TERRAINS_PREFIX } from './fixtures/projectTerrainsModule';
 import { launchBrowser, pagesPerTest } from './harness/browser';
 import { startHost, type RunningHost } from './harness/host';

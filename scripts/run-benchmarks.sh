@@ -54,6 +54,8 @@ node bench/simulation/cockpit_frame.mjs
 echo "== NMEA parse rate and live telemetry load"
 node bench/fleet/parse_rate.mjs
 node bench/fleet/live_load.mjs
+echo "== dive exports against a bare writer"
+node bench/dives/dive_export.bench.mjs
 echo "== terrain look and measurements"
 node bench/terrain_look/measure_and_range.mjs
 node bench/terrain_look/frame_time_chromium.mjs 3 40

@@ -3,7 +3,7 @@ import './shell/theme/theme.css';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { applyThemeAtStart, installDragRegions, installGuards, loadFonts } from './shell';
-import { App } from './shell/root';
+import { App } from './app';
 import './shell/motion.css';
 
 applyThemeAtStart();

@@ -1,6 +1,6 @@
-// The set-up the desktop data benches share: the data layer as one module in the host's data
-// folder (the page reads it through its file plug-in and imports it from a Blob), and one run of a
-// host under its own Xvfb with a page script that ends by logging one JSON line.
+// The set-up the desktop data benches share: the data layer and the project's terrains as one
+// module in the host's data folder (the page reads it through its file plug-in and imports it from
+// a Blob), and one run of a host under its own Xvfb with a page script that ends by logging one JSON line.
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdirSync, openSync, readFileSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
@@ -10,7 +10,7 @@ import { homeEnv, hostBinary } from '../lib/serveHost.mjs';
 const root = resolve(import.meta.dirname, '../..');
 
 export async function buildOneFileModule() {
-  const { code } = await buildLibrary({ entry: join(root, 'web/data/index.ts'), fileName: 'data.js', minify: true, root, worker: true, oneFile: true });
+  const { code } = await buildLibrary({ entry: join(root, 'e2e/fixtures/projectTerrainsEntry.ts'), fileName: 'data.js', minify: true, root, worker: true, oneFile: true });
   return code;
 }
 

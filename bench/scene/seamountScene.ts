@@ -1,6 +1,6 @@
 // What the scene bench pages share: the seamount grid tiled as the import
 // worker tiles it, placed at its own south-west corner, and small timing helpers.
-import type { FrameOrigin } from '../../web/scene/geodesy/index';
+import type { FrameOrigin } from '../../web/geo/index';
 import { tileElevationGrid, type TerrainChunk, type TerrainMesh, type TerrainMeta } from '../../web/terrain/index';
 import { seamountGrid } from '../terrain/benchGrid';
 

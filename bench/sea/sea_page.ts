@@ -2,8 +2,14 @@
 // terrain layer of the scene manager, drawn in turn with each sea feature and without.
 import * as THREE from 'three';
 import { replaceTiming, SceneManager } from '../../web/scene/index';
-import { defaultWaterStyle, type SeaVolume } from '../../web/scene/sea/index';
-import { tileElevationGrid, type TerrainChunk, type TerrainMesh, type TerrainMeta } from '../../web/terrain/index';
+import type { SeaVolume } from '../../web/scene/sea/index';
+import {
+  defaultWaterStyle,
+  tileElevationGrid,
+  type TerrainChunk,
+  type TerrainMesh,
+  type TerrainMeta,
+} from '../../web/terrain/index';
 import { seamountGrid } from '../terrain/benchGrid';
 
 export type Variant = 'seaConstant' | 'hidden' | 'sea' | 'realistic' | 'mirror' | 'plainView' | 'realisticView' | 'lookNoLens' | 'realisticViewClearing';

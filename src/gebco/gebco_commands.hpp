@@ -18,7 +18,7 @@ struct GebcoFetchSubsetArgs {
   std::stop_token stop;
 };
 inline constexpr auto gebco_fetch_subset = declare<GebcoFetchSubsetArgs>(
-    "gebco_fetch_subset", CommandMode::Task, fields::Coordinate{"latMin"}, fields::Coordinate{"latMax"},
+    "gebco_fetch_subset", CommandMode::Outside, fields::Coordinate{"latMin"}, fields::Coordinate{"latMax"},
     fields::Coordinate{"lonMin"}, fields::Coordinate{"lonMax"}, fields::Stop{});
 
 struct GebcoMapTileArgs {
@@ -31,7 +31,7 @@ struct GebcoMapTileArgs {
   std::stop_token stop;
 };
 inline constexpr auto gebco_map_tile = declare<GebcoMapTileArgs>(
-    "gebco_map_tile", CommandMode::Task, fields::Text{"layer"}, fields::Coordinate{"lonMin"},
+    "gebco_map_tile", CommandMode::Outside, fields::Text{"layer"}, fields::Coordinate{"lonMin"},
     fields::Coordinate{"latMin"}, fields::Coordinate{"lonMax"}, fields::Coordinate{"latMax"}, fields::Count{"size"},
     fields::Stop{});
 

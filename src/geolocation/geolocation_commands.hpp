@@ -10,7 +10,7 @@ struct GeolocationLookupArgs {
   std::stop_token stop;
 };
 inline constexpr auto geolocation_lookup =
-    declare<GeolocationLookupArgs>("geolocation_lookup", CommandMode::Task, fields::Stop{});
+    declare<GeolocationLookupArgs>("geolocation_lookup", CommandMode::Outside, fields::Stop{});
 
 struct GeolocationServiceHostArgs {};
 // Named apart from the function of that name, which gives the host itself.

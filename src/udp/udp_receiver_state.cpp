@@ -1,5 +1,7 @@
 #include "udp/udp_receiver_state.hpp"
 
+#include "framework/core/error.hpp"
+
 namespace velmora {
 
 UdpReceiverState::~UdpReceiverState() {
@@ -46,6 +48,8 @@ std::size_t UdpReceiverState::size() {
 
 void start_udp_listener(UdpReceiverState& state, const UdpEventSink& sink, const UdpLoopPost& post,
                         const std::string& bind_address, std::uint16_t port) {
+  // Refused before a listener of the port is stopped: the call changes nothing.
+  if (port != 0 && port < kUdpLowestPort) throw fw::Error(kUdpReservedPortText);
   state.stop_listener(port);
   auto listener = std::make_unique<UdpListener>(sink, post, bind_address, port);
   state.insert(port, listener);  // on a poisoned lock the new listener stops as this unwinds

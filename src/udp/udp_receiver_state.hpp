@@ -30,7 +30,13 @@ struct UdpReceiverState {
   fw::Guarded<std::map<std::uint16_t, std::unique_ptr<UdpListener>>> listeners;
 };
 
-/// Starts listening on `bind_address`:`port`: stops the port's current listener first (its
+/// Ports below this are the system's; 0 still asks the system for a free port above it.
+inline constexpr std::uint16_t kUdpLowestPort = 1024;
+inline constexpr const char* kUdpReservedPortText =
+    "Ports below 1024 are reserved for the system; choose 1024 or above.";
+
+/// Starts listening on `bind_address`:`port` (a port from 1 to 1023 is refused before anything
+/// else, kUdpReservedPortText): stops the port's current listener first (its
 /// "stopped" comes before anything below), then makes the new listener (see UdpListener) and
 /// registers it. Throws "internal lock error" when the map is poisoned, after stopping the new
 /// listener again.

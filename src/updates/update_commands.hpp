@@ -20,7 +20,7 @@ struct UpdatesCheckArgs {
   std::string channel;  // the release channel's name, a plain text
 };
 inline constexpr auto updates_check = declare<UpdatesCheckArgs>(
-    "updates_check", CommandMode::Task, fields::App{}, fields::StateOf<UpdateState>{}, fields::Text{"channel"});
+    "updates_check", CommandMode::Outside, fields::App{}, fields::StateOf<UpdateState>{}, fields::Text{"channel"});
 
 struct UpdatesDownloadArgs {
   UpdateState& state;
@@ -28,7 +28,7 @@ struct UpdatesDownloadArgs {
   std::stop_token stop;
 };
 inline constexpr auto updates_download = declare<UpdatesDownloadArgs>(
-    "updates_download", CommandMode::Task, fields::StateOf<UpdateState>{}, fields::Channel{"onEvent"},
+    "updates_download", CommandMode::Outside, fields::StateOf<UpdateState>{}, fields::Channel{"onEvent"},
     fields::Stop{});
 
 struct UpdatesInstallAndRestartArgs {

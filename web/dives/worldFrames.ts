@@ -1,5 +1,5 @@
 // Scene points carried between the frames of two projectors through geodetic coordinates.
-import type { EnuProjector } from '../scene/geodesy';
+import type { EnuProjector } from '../geo';
 
 type Point = readonly [number, number, number];
 

@@ -1,4 +1,5 @@
-// Vehicles and telemetry: NMEA parsing, the vehicle state, and vehicles with their cameras and wiring.
+// Vehicles and telemetry: NMEA parsing, the vehicle state, the vehicles' types and the runtime.
+// The stores, which reach the database, are ./stores.ts.
 export type { VehicleState } from './vehicleState';
 export { nmeaChecksum, withNmeaChecksum } from './nmea/checksum';
 export { NmeaParserRegistry } from './nmea/registry';
@@ -31,26 +32,6 @@ export {
   type CameraPortType,
   type MountTransform,
 } from './vehicles/vehicleTypes';
-export {
-  listVehicles,
-  createVehicle,
-  saveVehicle,
-  deleteVehicle,
-  duplicateVehicle,
-  ensureBootstrapVehicle,
-  type NewVehicle,
-} from './vehicles/vehicleStore';
-export {
-  BASE_TELEMETRY_PORT,
-  STAND_IN_TRANSPORT,
-  defaultTransport,
-  displayTransport,
-  loadTelemetryWiring,
-  saveTelemetryWiring,
-  ensureTelemetryWiring,
-  type WiringChange,
-} from './vehicles/wiringStore';
-export { DEFAULT_MOUNT, defaultCameraConfig, cameraConfigFromRow, loadCameraConfig, saveCameraConfig } from './vehicles/cameraStore';
 export { StoredJsonError } from './vehicles/storedJson';
 export type { SimulatorConfig, RouteSettings, RouteShape, DepthMode } from './simulator/simulatorConfig';
 export {

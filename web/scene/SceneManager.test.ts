@@ -6,7 +6,8 @@ import { CONTEXT_LOST_CONSOLE, CONTEXT_LOST_NOTICE } from './contextLostNotice';
 import { FRAME_STEPS, type FrameStepName } from './frameSteps';
 import { replaceTiming } from './pageTiming';
 import { SceneManager } from './SceneManager';
-import { createDepthScaleRuler, createSeaVolume, createUnderwaterLook, type LensPass } from './sceneRenderers';
+import { createDepthScaleRuler, createSeaVolume, createUnderwaterLook } from './sceneRenderers';
+import { type LensPass } from './renderer';
 import { installResizeObservers, manualFrames, setClientSize, type FakeRenderer } from './testing/fakeEngine';
 import { ViewportCanvas } from './ViewportCanvas';
 

@@ -10,9 +10,9 @@ import type {
   TerrainMesh,
   TerrainStyle,
   TerrainStyleTarget,
+  WaterStyle,
 } from '../terrain';
-import type { EnuProjector, FrameOrigin } from './geodesy';
-import type { WaterStyle } from './sea';
+import type { EnuProjector, FrameOrigin } from '../geo';
 import { captureFullFrame, captureThumbnail } from './capture/sceneCaptures';
 import type { VehicleState } from '../fleet';
 import type { VehicleSide } from './features/vehicleSide';
@@ -23,20 +23,15 @@ import { ModelHandles, PointerInput, type CursorInfo, type PointerCallbacks, typ
 import { CONTEXT_LOST_CONSOLE, showContextLostNotice } from './contextLostNotice';
 import { FrameSteps, MAX_ANIMATION_DT, THROTTLE_MS, type FrameTime } from './frameSteps';
 import { timing } from './pageTiming';
-import {
-  createDepthScaleRuler,
-  createSceneRenderers,
-  createSeaVolume,
-  type DepthScaleRuler,
-  type LensPass,
-  type SceneRenderers,
-} from './sceneRenderers';
+import { createDepthScaleRuler, createSceneRenderers, createSeaVolume, type SceneRenderers } from './sceneRenderers';
+import { type DepthScaleRuler, type LensPass } from './renderer';
 import { SceneLights, type LightMode } from './sceneLights';
 import { texturesToUpload } from './texturesToUpload';
 import { fogRange, grownFarPlane, inkFor, isLightBackground } from './viewLook';
 import { viewOffset, type Occlusion } from './viewOffset';
 import { fitBox, measurementFootprint, cornersFootprint, seabedPivot, topDownPose, type CameraPose, type ViewFrame } from './terrain/framing';
-import type { SceneTerrainLayer, TerrainLayerHooks } from './terrain/terrainLayer';
+import type { TerrainLayerHooks } from './terrain/terrainLayer';
+import type { LayerFrame } from './sceneHost';
 import { LEVEL_REBUILD_BUDGET_MS, TerrainLayers } from './terrain/terrainLayers';
 import { ShaderWarmUp } from './warmUp';
 import { oneObjectPerProgram } from './warmUpObjects';
@@ -98,13 +93,6 @@ export const FPS_WINDOW_MS = 500;
 export const MAX_POLAR_ANGLE = Math.PI / 2 - 0.04;
 export const FIRST_TERRAIN_FRAME_MARK = 'scene-first-terrain-frame';
 const TREE_IDLE_TIMEOUT_MS = 500;
-
-/** The frame things of a layer are placed in. */
-export interface LayerFrame {
-  projector: EnuProjector;
-  exaggeration: number;
-  layer: SceneTerrainLayer | null;
-}
 
 /**
  * The one object through which a project window draws in 3D: renderer, camera,

@@ -18,6 +18,8 @@ export { RootPlaceholder } from './RootPlaceholder';
 export { uiFont, monoFont, loadFonts } from './fonts';
 export { canvasInk, canvasHalo, canvasPlate, canvasLine } from './canvasColours';
 export { formatImportDate } from './formatImportDate';
+export { safeFileName } from './text/safeFileName';
+export { compareNatural } from './text/compareNatural';
 export { Icon, type IconProps } from './kit/Icon';
 export { ICON_NAMES, type IconName } from './kit/iconDrawings';
 export { SidePanel, type SidePanelProps } from './kit/SidePanel';
@@ -52,7 +54,6 @@ export {
   MenuItem,
   MenuTitle,
   MenuSeparator,
-  MenuGrid,
   SubMenu,
   MenuButton,
   type MenuItemProps,

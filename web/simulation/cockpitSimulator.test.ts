@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { createEnuProjector } from '../scene/geodesy';
+import { createEnuProjector } from '../geo';
 import { CockpitSimulator } from './cockpitSimulator';
 import type { CockpitSettings } from './cockpitTypes';
 import { defaultSimulationSettings, type CourantsSettings } from './simulationSettings';

@@ -1,5 +1,5 @@
 import type { VehicleState } from '../fleet';
-import type { EnuProjector } from '../scene/geodesy';
+import type { EnuProjector } from '../geo';
 import { bearingDeg, DEG, wrapDifference, wrapHeading } from './angles';
 import { automatedCommand } from './cockpitAutomation';
 import {

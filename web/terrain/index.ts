@@ -49,6 +49,17 @@ export {
   type TerrainImportMessage,
 } from './worker/import.protocol';
 export { runImportWorker, type ImportRun } from './worker/runImportWorker';
+export type { ImportFacts } from './project/terrainImport';
+export { importDataset, datasetImportRequest } from './project/datasetImport';
+export {
+  createProjectTerrains,
+  repositoryReframeStorage,
+  type ReframeStorage,
+  type StoredMeasurement,
+  type TerrainEngine,
+  type TerrainRowAnswer,
+} from './project/projectTerrains';
+export { default as projectTerrains, loadProjectTerrains, reframeMeasurementsToProject } from './project/projectTerrainService';
 export { TERRAIN_PALETTES, PALETTE_SWATCHES, paletteShortLabel, paletteSwatchGradient, type PaletteId } from './look/palettes';
 export { buildPaletteRamp, classicRamp, deepRamp, RAMP_SIZE } from './look/paletteRamp';
 export { autoColorRange, niceContourInterval } from './look/colourRange';
@@ -70,6 +81,7 @@ export {
   type TerrainColorMode,
 } from './look/terrainStyle';
 export { applyTerrainStyle, type TerrainStyleTarget } from './look/applyTerrainStyle';
+export { defaultWaterStyle, type WaterStyle } from './look/waterStyle';
 export { elevationRangeText, cellSizeText, terrainFormatLabel, crsLabel } from './look/lookTexts';
 export {
   MEASUREMENT_TYPES,

@@ -1,4 +1,4 @@
-import type { FrameOrigin } from '../scene/geodesy';
+import type { FrameOrigin } from '../geo';
 
 export const CHUNK_GRID_SIZE = 65;
 export const TERRAIN_ERROR_LEVELS = [0, 1, 4, 12, 40] as const;

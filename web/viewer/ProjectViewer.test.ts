@@ -1,9 +1,9 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { createElement, useEffect } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { ProjectRow, TerrainRowAnswer } from '../data';
+import type { ProjectRow } from '../data';
 import { leaveForNextScreen, setTheme } from '../shell';
-import { measurementValueText, type ImportResult, type Measurement } from '../terrain';
+import { measurementValueText, type ImportResult, type Measurement, type TerrainRowAnswer } from '../terrain';
 import { ProjectViewer, type ProjectViewerProps } from './ProjectViewer';
 import { datasetRow, loadedTerrain, recordingScene } from './testScene';
 
@@ -29,13 +29,8 @@ vi.mock('../scene', () => ({
 
 vi.mock('../data', async (original) => ({
   ...(await original<typeof import('../data')>()),
-  loadProjectTerrains: vi.fn(async () => {
-    if (fake.loadError) throw fake.loadError;
-    return fake.answers;
-  }),
   saveProjectThumbnail: vi.fn(async () => undefined),
   dbSelectDatasets: vi.fn(async () => []),
-  importDataset: vi.fn(),
   deleteDataset: vi.fn(async () => undefined),
   countDatasetMeasurements: vi.fn(async () => 2),
   dbSelectPois: vi.fn(async () => [{ source_dataset_id: 'bad' }]),
@@ -45,6 +40,11 @@ vi.mock('../data', async (original) => ({
 
 vi.mock('../terrain', async (original) => ({
   ...(await original<typeof import('../terrain')>()),
+  loadProjectTerrains: vi.fn(async () => {
+    if (fake.loadError) throw fake.loadError;
+    return fake.answers;
+  }),
+  importDataset: vi.fn(),
   listMeasurements: vi.fn(async () => fake.measurements),
   GebcoContextPanel: (props: Record<string, unknown>) => {
     fake.contextProps.push(props);
@@ -57,6 +57,7 @@ vi.mock('../terrain', async (original) => ({
 }));
 
 const data = await import('../data');
+const terrain = await import('../terrain');
 
 const project: ProjectRow = {
   id: 'p1', name: 'Lac Bleu', description: '', created_at: '', updated_at: '', center_lat: null, center_lon: null,
@@ -139,7 +140,7 @@ describe('opening a project in the viewer', () => {
   it('rebuilds the terrains once, starting before the scene, which comes once the workers are through', async () => {
     let progress: (name: string, phase: string) => void = () => {};
     let finish: (answers: TerrainRowAnswer<ImportResult>[]) => void = () => {};
-    vi.mocked(data.loadProjectTerrains).mockImplementationOnce((_id, onProgress) => {
+    vi.mocked(terrain.loadProjectTerrains).mockImplementationOnce((_id, onProgress) => {
       progress = onProgress!;
       return new Promise((resolve) => (finish = resolve));
     });
@@ -148,7 +149,7 @@ describe('opening a project in the viewer', () => {
     leaveForNextScreen(leftByHome);
     const viewer = mount();
     await act(async () => {});
-    expect(data.loadProjectTerrains).toHaveBeenCalledTimes(1);
+    expect(terrain.loadProjectTerrains).toHaveBeenCalledTimes(1);
     expect(recorded.calls).toEqual([]);
     await act(async () => progress('a.xyz', 'Reading the file'));
     expect(screen.getByRole('status').textContent).toContain('Reading the file');
@@ -157,7 +158,7 @@ describe('opening a project in the viewer', () => {
     await act(async () => finish([{ row: datasetRow('a'), result: loadedTerrain() }]));
     await waitFor(() => expect(viewer.onTerrainPret).toHaveBeenCalledWith(true));
     expect(called('addLayer').map(([id]) => id)).toEqual(['a']);
-    expect(data.loadProjectTerrains).toHaveBeenCalledTimes(1);
+    expect(terrain.loadProjectTerrains).toHaveBeenCalledTimes(1);
     expect(leftByHome).toHaveBeenCalledTimes(1);
   });
 
@@ -264,7 +265,7 @@ describe('opening a project in the viewer', () => {
     expect(screen.getByText('This project has no terrain yet.')).toBeTruthy();
     const wizard = fake.wizard!;
     act(() => (wizard.onClose as () => void)());
-    vi.mocked(data.importDataset).mockRejectedValueOnce(new Error('disk full')).mockResolvedValueOnce(datasetRow('new') as never);
+    vi.mocked(terrain.importDataset).mockRejectedValueOnce(new Error('disk full')).mockResolvedValueOnce(datasetRow('new') as never);
     const result = loadedTerrain();
     await act(async () => {
       await wizard.onImported(result, { sourceFileName: 'a.xyz' });
@@ -279,7 +280,7 @@ describe('opening a project in the viewer', () => {
   it('hands an import failure back to the wizard while it is open', async () => {
     mount();
     fireEvent.click(await screen.findByRole('button', { name: 'Add a terrain' }));
-    vi.mocked(data.importDataset).mockRejectedValueOnce(new Error('disk full'));
+    vi.mocked(terrain.importDataset).mockRejectedValueOnce(new Error('disk full'));
     await expect(fake.wizard!.onImported(loadedTerrain(), {})).rejects.toThrow('disk full');
     expect(screen.queryByText(/Couldn't save this import/)).toBeNull();
   });
@@ -300,5 +301,37 @@ describe('opening a project in the viewer', () => {
     expect(called('fitAll')).toEqual([[]]);
     await act(async () => vi.advanceTimersByTimeAsync(2000));
     expect(called('fitAll')).toEqual([[]]);
+  });
+});
+
+describe('files dropped on the project window', () => {
+  const drag = (type: 'dragEnter' | 'drop', list: File[]) =>
+    fireEvent[type](document.querySelector('.visionneuse')!, { dataTransfer: { types: ['Files'], files: list, dropEffect: 'none' } });
+
+  it('invites, opens the terrain wizard with the file, replaces it with a second drop and refuses what no importer reads', async () => {
+    fake.answers = [{ row: datasetRow('a'), result: loadedTerrain() }] satisfies TerrainRowAnswer<ImportResult>[];
+    const viewer = mount();
+    await waitFor(() => expect(viewer.onTerrainPret).toHaveBeenCalledWith(true));
+    drag('dragEnter', []);
+    expect(document.querySelector('.depot-titre')!.textContent).toBe('Drop it in');
+    expect(document.querySelector('.depot-aide')!.textContent).toBe('A bathymetry file becomes a terrain.');
+    const first = new File(['5 43 -20\n'], 'bay.xyz');
+    await act(async () => void drag('drop', [first]));
+    await waitFor(() => expect(fake.wizard?.fichierInitial).toBe(first));
+    const second = new File(['5 43 -20\n'], 'cove.TIFF');
+    await act(async () => void drag('drop', [second]));
+    await waitFor(() => expect(fake.wizard?.fichierInitial).toBe(second));
+    // No model wizard yet: a model file gets the zone's refusal, and the wizard keeps its file.
+    await act(async () => void drag('drop', [new File(['glTF'], 'seabed.glb')]));
+    expect(document.querySelector('.depot-refus')!.textContent).toBe(
+      ".glb isn't a format Velmora can read. Try .xyz, .csv, .txt, .dat, .emo, .grd, .nc, .tif, .tiff.",
+    );
+    expect(fake.wizard?.fichierInitial).toBe(second);
+    // Closed, the wizard lets its file go; the next drop opens it again.
+    act(() => (fake.wizard!.onClose as () => void)());
+    expect(screen.queryByRole('dialog', { name: 'Import a terrain' })).toBeNull();
+    await act(async () => void drag('drop', [first]));
+    await waitFor(() => expect(fake.wizard?.fichierInitial).toBe(first));
+    expect(document.querySelector('.visionneuse')!.getAttribute('data-elements-site')).toBe('1');
   });
 });

@@ -1,6 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import type { TerrainRowAnswer } from '../data';
-import type { ImportResult } from '../terrain';
+import type { ImportResult, TerrainRowAnswer } from '../terrain';
 import { openTerrains, type OpenTerrainsSteps } from './openTerrains';
 import { datasetRow, loadedTerrain, recordingScene } from './testScene';
 

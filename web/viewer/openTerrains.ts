@@ -1,6 +1,6 @@
-import type { DatasetRow, TerrainRowAnswer } from '../data';
-import type { FrameOrigin } from '../scene/geodesy';
-import { applyTerrainStyle, parseTerrainStyle, type ImportResult, type TerrainMesh, type TerrainStyleTarget } from '../terrain';
+import type { DatasetRow } from '../data';
+import type { FrameOrigin } from '../geo';
+import { applyTerrainStyle, parseTerrainStyle, type ImportResult, type TerrainMesh, type TerrainRowAnswer, type TerrainStyleTarget } from '../terrain';
 import { layerFromRow, type FailedTerrain, type TerrainLayer } from './terrainLayer';
 
 /** What the opening needs of the scene. */

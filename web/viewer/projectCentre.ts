@@ -1,5 +1,5 @@
 import type { ProjectRow } from '../data';
-import { createEnuProjector, type EnuProjector, type FrameOrigin } from '../scene/geodesy';
+import { createEnuProjector, type EnuProjector, type FrameOrigin } from '../geo';
 
 export interface Fix {
   lat: number;

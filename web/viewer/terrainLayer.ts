@@ -1,5 +1,5 @@
 import type { DatasetFormat, DatasetRow } from '../data';
-import type { FrameOrigin } from '../scene/geodesy';
+import type { FrameOrigin } from '../geo';
 import type { ImportMetadata, TerrainMesh, TerrainStyle } from '../terrain';
 
 /** One terrain of the open project, in the order the project lists them; the first is primary. */

@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
-import type { DatasetRow, TerrainRowAnswer } from '../data';
-import type { ImportResult } from '../terrain';
+import type { DatasetRow } from '../data';
+import type { ImportResult, TerrainRowAnswer } from '../terrain';
 import { startTerrainLoadAhead, type LoadTerrains } from './terrainLoadAhead';
 
 const settled = async (p: Promise<void>) => {

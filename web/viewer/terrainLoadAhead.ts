@@ -1,5 +1,4 @@
-import type { TerrainRowAnswer } from '../data';
-import type { ImportResult } from '../terrain';
+import type { ImportResult, TerrainRowAnswer } from '../terrain';
 
 export type LoadTerrains = (
   projectId: string,

@@ -15,8 +15,10 @@ void ServeBackend::answer_test_control(SoupServerMessage* message, std::string_v
   GBytes* body = soup_message_body_flatten(soup_server_message_get_request_body(message));
   gsize size = 0;
   const auto* data = static_cast<const char*>(g_bytes_get_data(body, &size));
-  const TestControl::Reply reply = test_control_->handle(soup_server_message_get_method(message), name,
-                                                         query_value(query, "label"), std::string_view(data, size));
+  const PageLabel* page = page_of(message);
+  const TestControl::Reply reply =
+      test_control_->handle(soup_server_message_get_method(message), name, page ? page->label : std::string(),
+                            query_value(query, "label"), std::string_view(data, size));
   g_bytes_unref(body);
   soup_server_message_set_status(message, reply.status, nullptr);
   soup_message_headers_replace(soup_server_message_get_response_headers(message), "Cache-Control", "no-store");

@@ -1,7 +1,7 @@
 // Scene positions of grid nodes through the full ellipsoid-to-frame path, with
 // the per-column and per-row trigonometry computed once per grid.
-import { createEnuProjector, type EnuProjector, type FrameOrigin } from '../../../web/scene/geodesy/enuProjector';
-import { DEG_TO_RAD, geodeticToEcef, WGS84_A, WGS84_E2 } from '../../../web/scene/geodesy/wgs84';
+import { createEnuProjector, type EnuProjector, type FrameOrigin } from '../../../web/geo/enuProjector';
+import { DEG_TO_RAD, geodeticToEcef, WGS84_A, WGS84_E2 } from '../../../web/geo/wgs84';
 import type { ElevationGrid } from '../../../web/terrain/elevationGrid';
 
 export class GridPlacer {

@@ -3,7 +3,7 @@
 // Places a grid in the project frame and cuts it into 65-sample tiles with
 // five error levels, streaming the meta first and then each kept tile.
 import Martini from '@mapbox/martini';
-import type { FrameOrigin } from '../../../web/scene/geodesy/enuProjector';
+import type { FrameOrigin } from '../../../web/geo/enuProjector';
 import type { ElevationGrid } from '../../../web/terrain/elevationGrid';
 import { checkGridSize } from '../../../web/terrain/gridSizeCap';
 import {

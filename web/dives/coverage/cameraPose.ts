@@ -1,5 +1,5 @@
 import * as THREE from 'three';
-import { orientationQuaternion } from '../../scene/geodesy';
+import { orientationQuaternion } from '../../geo';
 
 export interface Optics {
   focalLengthMm: number;

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { createEnuProjector } from '../../scene/geodesy';
+import { createEnuProjector } from '../../geo';
 import { createTelemetryRegistry } from '../nmea/telemetryParsers';
 import type { SimulatorConfig } from './simulatorConfig';
 import { NO_TERRAIN_TEXT, TelemetrySimulator } from './telemetrySimulator';

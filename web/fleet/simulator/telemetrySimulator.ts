@@ -1,4 +1,4 @@
-import type { EnuProjector } from '../../scene/geodesy';
+import type { EnuProjector } from '../../geo';
 import { normalizeDegrees } from '../nmea/fields';
 import { buildRoute, pointAlongRoute, routeLength, simulatorDepth, type Route, type SampleHeight } from './route';
 import { pvlmSentence } from './pvlmOut';

@@ -1,4 +1,4 @@
-import type { EnuProjector } from '../../scene/geodesy';
+import type { EnuProjector } from '../../geo';
 import { NmeaBroadcaster } from '../broadcast/nmeaBroadcaster';
 import type { SampleHeight } from '../simulator/route';
 import { TelemetrySimulator } from '../simulator/telemetrySimulator';

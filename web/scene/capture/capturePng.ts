@@ -1,5 +1,5 @@
 import * as THREE from 'three';
-import type { SceneManager } from '../SceneManager';
+import type { CaptureHost } from '../sceneHost';
 import { drawCaptionLines } from './captionLines';
 import type { CropRect } from './captureGeometry';
 import { drawCaptureLogo } from './captureLogo';
@@ -14,7 +14,7 @@ export const NO_2D_CONTEXT = '2D canvas context unavailable for frame capture.';
  * WebGL canvas keeps the picture it shows (for a look or a framing other than the live one).
  */
 export function capturePng(
-  manager: SceneManager,
+  manager: CaptureHost,
   width: number,
   height: number,
   crop?: CropRect,

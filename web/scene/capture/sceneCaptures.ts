@@ -1,4 +1,4 @@
-import type { SceneManager } from '../SceneManager';
+import type { CaptureHost } from '../sceneHost';
 import { timing } from '../pageTiming';
 import { fullFrameCrop, thumbnailSize } from './captureGeometry';
 import { capturePng } from './capturePng';
@@ -12,12 +12,12 @@ const WARM_UP_ATTEMPTS = 3;
 const WARM_UP_CHECKS = 10;
 const IDLE_TIMEOUT_MS = 2000;
 
-function warmUpBusy(manager: SceneManager): boolean {
+function warmUpBusy(manager: CaptureHost): boolean {
   return manager.warmUp.prechauffage !== null || manager.warmUp.prechauffageDemande;
 }
 
 /** Waits for shader warm-up to end and the page to be idle; gives up after three attempts. */
-async function waitForWarmScene(manager: SceneManager): Promise<void> {
+async function waitForWarmScene(manager: CaptureHost): Promise<void> {
   for (let attempt = 0; attempt < WARM_UP_ATTEMPTS; attempt++) {
     for (let check = 0; check < WARM_UP_CHECKS && warmUpBusy(manager); check++) {
       const pass = manager.warmUp.prechauffage;
@@ -29,7 +29,7 @@ async function waitForWarmScene(manager: SceneManager): Promise<void> {
   }
 }
 
-export async function captureThumbnail(manager: SceneManager, maxWidth: number): Promise<Uint8Array> {
+export async function captureThumbnail(manager: CaptureHost, maxWidth: number): Promise<Uint8Array> {
   await waitForWarmScene(manager);
   // A stopped loop means a closed view or a lost context: either would give a black image.
   if (manager.disposed) throw new Error(THUMBNAIL_CLOSED);
@@ -37,7 +37,7 @@ export async function captureThumbnail(manager: SceneManager, maxWidth: number):
 }
 
 /** The thumbnail once the scene is warm. */
-export function takeThumbnail(manager: SceneManager, maxWidth: number): Promise<Uint8Array> {
+export function takeThumbnail(manager: CaptureHost, maxWidth: number): Promise<Uint8Array> {
   const canvas = manager.renderer.domElement;
   const size = thumbnailSize(canvas.width, canvas.height, maxWidth);
   const restore = applyThumbnailLook(manager);
@@ -52,7 +52,7 @@ export function takeThumbnail(manager: SceneManager, maxWidth: number): Promise<
   return whileEncoding(manager, capture);
 }
 
-export async function captureFullFrame(manager: SceneManager, captionLines: readonly string[]): Promise<Uint8Array> {
+export async function captureFullFrame(manager: CaptureHost, captionLines: readonly string[]): Promise<Uint8Array> {
   if (manager.disposed) throw new Error(FRAME_CLOSED);
   const canvas = manager.renderer.domElement;
   const crop = fullFrameCrop(canvas.width, canvas.height);

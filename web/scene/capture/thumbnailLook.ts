@@ -1,10 +1,10 @@
-import type { SceneManager } from '../SceneManager';
+import type { CaptureHost } from '../sceneHost';
 import { DARK_INK, fogRange, inkFor } from '../viewLook';
 import { THUMBNAIL_BACKGROUND, thumbnailActiveLight, thumbnailAmbient } from './captureGeometry';
 import type * as THREE from 'three';
 
 /** Puts the thumbnail's bright, dark-background look on the scene; the returned function takes it off. */
-export function applyThumbnailLook(manager: SceneManager): () => void {
+export function applyThumbnailLook(manager: CaptureHost): () => void {
   const { lights, scene, renderers } = manager;
   const intensities = [lights.hemisphereLight.intensity, lights.headlight.intensity, lights.fixedLight.intensity];
   lights.hemisphereLight.intensity = thumbnailAmbient(intensities[0]);

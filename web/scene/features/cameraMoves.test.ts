@@ -3,7 +3,7 @@ import { describe, expect, it, vi } from 'vitest';
 import type { CtdCastRenderer, ImageryCompositor, ModelInstancesLayer } from './featureRenderers';
 import { ORIGIN, recording, sceneHarness, slope } from './testing/sceneHarness';
 import { noVehicles } from './vehicleSide';
-import type { PoiRenderer } from '../sceneRenderers';
+import type { PoiRenderer } from '../renderer';
 import type { SceneManager } from '../SceneManager';
 
 vi.mock('../webglRenderer', async () => {

@@ -1,5 +1,5 @@
 import * as THREE from 'three';
-import type { EnuProjector } from '../geodesy';
+import type { EnuProjector } from '../../geo';
 import type { CameraPathPlayer, ScenePoint } from './featureRenderers';
 
 // Camera moves and the view queries other panels read.

@@ -1,4 +1,4 @@
-import type { FeatureHost } from './featureHost';
+import type { FeatureHost } from '../sceneHost';
 
 export const COVERAGE_FAILED =
   'Coverage texture update failed -- coverage display may be stale until the next successful tick.';

@@ -1,6 +1,6 @@
 import * as THREE from 'three';
 import type { TimelinePlayer } from './featureRenderers';
-import type { FeatureHost } from './featureHost';
+import type { FeatureHost } from '../sceneHost';
 
 interface Playback {
   castId: string;

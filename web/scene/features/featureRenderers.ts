@@ -1,6 +1,6 @@
 import * as THREE from 'three';
 import type { DrapedTexture } from '../../terrain';
-import type { EnuProjector } from '../geodesy';
+import type { EnuProjector } from '../../geo';
 
 // What the feature surface calls on the renderers of other features, and the
 // inert stand-ins the scene owns until each feature brings its real one.

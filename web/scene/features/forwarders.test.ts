@@ -1,6 +1,6 @@
 import * as THREE from 'three';
 import { describe, expect, it, vi } from 'vitest';
-import { createEnuProjector } from '../geodesy';
+import { createEnuProjector } from '../../geo';
 import type { SceneManager } from '../SceneManager';
 import { COVERAGE_FAILED } from './coverage';
 import { ImageryDraping } from './imagery';
@@ -19,7 +19,7 @@ import type {
 import { POI_UPDATE_FAILED } from './pointsOfInterest';
 import { ORIGIN, recording, sceneHarness, slope } from './testing/sceneHarness';
 import { noVehicles, type VehicleSide } from './vehicleSide';
-import type { MeasurementRenderer, PoiClusterOverlay, PoiRenderer } from '../sceneRenderers';
+import type { MeasurementRenderer, PoiClusterOverlay, PoiRenderer } from '../renderer';
 
 vi.mock('../webglRenderer', async () => {
   const { fakeRenderer } = await import('../testing/fakeEngine');

@@ -1,7 +1,7 @@
 import { GebcoContextLayer, type GebcoColorMode, type GebcoContextMesh } from '../../terrain';
 import { BandedRayIndex } from '../context/bandedRayIndex';
 import { timing } from '../pageTiming';
-import type { FeatureHost } from './featureHost';
+import type { FeatureHost } from '../sceneHost';
 
 // Bands are small (a few ms each), so an idle slice builds them for this long and stays far
 // under a long task, while the whole context is still indexed in about a second.

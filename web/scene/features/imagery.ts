@@ -1,5 +1,5 @@
 import type { ImageryTextureInput } from './featureRenderers';
-import type { FeatureHost } from './featureHost';
+import type { FeatureHost } from '../sceneHost';
 
 /**
  * Imagery over the terrain. The compositor holds one composite, so it drapes on

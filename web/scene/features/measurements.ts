@@ -1,6 +1,6 @@
 import * as THREE from 'three';
 import type { MeasurementInput } from './featureRenderers';
-import type { FeatureHost } from './featureHost';
+import type { FeatureHost } from '../sceneHost';
 
 /** A measurement drawn in its terrain's frame, heights exaggerated; nothing on an unknown layer. */
 export function upsertMeasurement(host: FeatureHost, measurement: MeasurementInput, layerId: string): void {

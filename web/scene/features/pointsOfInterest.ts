@@ -1,5 +1,5 @@
 import type { PoiInput } from './featureRenderers';
-import type { FeatureHost } from './featureHost';
+import type { FeatureHost } from '../sceneHost';
 
 export const POI_UPDATE_FAILED = 'POI markers update failed -- markers may be stale.';
 

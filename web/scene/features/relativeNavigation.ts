@@ -1,8 +1,8 @@
 import * as THREE from 'three';
 import { layerToWorldFrame, worldToLayerFrame } from '../../dives';
-import type { EnuProjector } from '../geodesy';
+import type { EnuProjector } from '../../geo';
 import type { RelnavLineEntry } from './featureRenderers';
-import type { FeatureHost } from './featureHost';
+import type { FeatureHost } from '../sceneHost';
 
 /** The fields of a vehicle pair the link lines read. */
 export interface RelativePosition {

@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
 import { defaultGridStyle, type GridStyle } from '../../terrain';
-import { createEnuProjector } from '../geodesy';
+import { createEnuProjector } from '../../geo';
 import { metresPerPixel } from '../gridSpacing';
 import type { SceneManager } from '../SceneManager';
 import { ORIGIN, sceneHarness, slope } from './testing/sceneHarness';

@@ -1,5 +1,5 @@
 import type { VectorLayerInput } from './featureRenderers';
-import type { FeatureHost } from './featureHost';
+import type { FeatureHost } from '../sceneHost';
 
 /** Vector layers drawn on their terrain, rebuilt when its exaggeration changes. */
 export class VectorLayers {

@@ -1,5 +1,5 @@
 import type * as THREE from 'three';
-import type { EnuProjector } from '../geodesy';
+import type { EnuProjector } from '../../geo';
 
 /** What the feature surface reads of the vehicles in the scene; the vehicle pass provides it. */
 export interface VehicleSide {

@@ -3,7 +3,7 @@ import { BaseDirectory, readFile } from '../../shell';
 import { createWaveOverlay } from '../sceneRenderers';
 import { boatPose } from './boatPose';
 import type { WaveOverlay, WaveTimelinePlayer } from './featureRenderers';
-import type { FeatureHost } from './featureHost';
+import type { FeatureHost } from '../sceneHost';
 
 export const BOAT_MODEL_KEY = '__builtin__:vessel';
 export const BOAT_MODEL_PATH = 'resources/boat.glb';

@@ -4,7 +4,7 @@ import * as THREE from 'three';
 import { describe, expect, it, vi } from 'vitest';
 import type { VehicleState } from '../../fleet';
 import { projectToScreen, viewDepth } from '../features/vehicles';
-import { createEnuProjector } from '../geodesy';
+import { createEnuProjector } from '../../geo';
 import { ModelAssetCache } from '../models';
 import { VehicleFleetLayer, vehicleDisplaySize } from '../vehicles';
 import { GHOST_STATE_FAILED } from './ghostFrame';

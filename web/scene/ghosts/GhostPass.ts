@@ -1,11 +1,12 @@
 import * as THREE from 'three';
 import type { VehicleState } from '../../fleet';
-import type { EnuProjector } from '../geodesy';
+import type { EnuProjector } from '../../geo';
 import { screenSizePx } from '../vehicles';
 import { placeGhosts, type GhostFrameRecord } from './ghostFrame';
 import { lendingVehicle, type RegisteredVehicle } from './ghostLending';
 import { probeProjector } from './probeProjector';
 import type { GhostRenderer, PlacedGhostSample } from './GhostRenderer';
+import type { ScreenView } from './types';
 
 // The scene's replay ghosts each frame: kept in step with the ghosts the viewer
 // set, dressed in the model of the vehicle they stand for, placed from their
@@ -29,13 +30,6 @@ export interface GhostScreenEntry {
   nom: string;
   couleur: string;
   type: string;
-}
-
-export interface ScreenView {
-  camera: THREE.PerspectiveCamera;
-  width: number;
-  height: number;
-  offset: { x: number; y: number };
 }
 
 export interface GhostPassHost {

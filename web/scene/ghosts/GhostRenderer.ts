@@ -1,5 +1,5 @@
 import * as THREE from 'three';
-import { orientationQuaternion } from '../geodesy';
+import { orientationQuaternion } from '../../geo';
 import { cloneForGhost } from './ghostClone';
 import { canInstanceGhost, GhostInstances } from './ghostInstances';
 import { ghostBodyMaterial, ghostDepthMaterial, ghostTints, retintGhostBody } from './ghostMaterials';

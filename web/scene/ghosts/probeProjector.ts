@@ -1,5 +1,5 @@
 import * as THREE from 'three';
-import type { ScreenView } from './GhostPass';
+import type { ScreenView } from './types';
 
 // The dash probes of every ghost are projected each frame: the camera's
 // matrices and direction are taken once for all of them, not once a point.

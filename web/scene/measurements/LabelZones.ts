@@ -1,4 +1,4 @@
-import type { Rect } from './labelPlacement';
+import type { Rect } from './types';
 
 // Where the project window's overlay panels cover the canvas, so labels keep clear.
 

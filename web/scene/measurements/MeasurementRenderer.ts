@@ -11,10 +11,10 @@ import {
   LABEL_MARGIN_PX,
   measurementVertices,
   type LabelCandidate,
-  type Rect,
   type ScreenBuffer,
   type XYZ,
 } from './labelPlacement';
+import { type Rect } from './types';
 import { insertionSort } from './insertionSort';
 import { LabelBatch } from './labelBatch';
 import { defaultLabelPainter, DISC_HALO_PX, type Baked, type LabelPainter } from './labelPainter';

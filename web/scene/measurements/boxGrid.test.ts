@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { BoxGrid } from './boxGrid';
-import type { Rect } from './labelPlacement';
+import type { Rect } from './types';
 
 // A small deterministic generator, so a failure repeats.
 function random(seed: number): () => number {

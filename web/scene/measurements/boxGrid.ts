@@ -1,4 +1,4 @@
-import type { Rect } from './labelPlacement';
+import type { Rect } from './types';
 
 // Accepted label boxes binned into screen cells, so testing a new box reads
 // only the few boxes near it instead of every box accepted so far.

@@ -7,7 +7,7 @@ export {
   labelAnchor,
   labelOffset,
   chooseLabels,
-  type Rect,
   type LabelAnchor,
   type LabelCandidate,
 } from './labelPlacement';
+export type { Rect } from './types';

@@ -2,13 +2,7 @@
 // stretch, off the line and its discs, inside the free part of the view.
 
 import { BoxGrid } from './boxGrid';
-
-export interface Rect {
-  x0: number;
-  y0: number;
-  x1: number;
-  y1: number;
-}
+import type { Rect } from './types';
 
 export interface XYZ {
   x: number;

@@ -1,7 +1,7 @@
 import * as THREE from 'three';
 import { describe, expect, it, vi } from 'vitest';
-import { createEnuProjector } from '../geodesy';
-import type { DropLines, NoTerrainGrid } from '../sceneRenderers';
+import { createEnuProjector } from '../../geo';
+import type { DropLines, NoTerrainGrid } from '../renderer';
 import { ORIGIN, recording, sceneHarness, slope } from '../features/testing/sceneHarness';
 import { noVehicles } from '../features/vehicleSide';
 

@@ -1,8 +1,7 @@
 import * as THREE from 'three';
-import type { EnuProjector } from '../geodesy';
+import type { EnuProjector } from '../../geo';
 import { DEFAULT_GRID_STEP, farthestExtent, noTerrainGridSide } from '../grid/noTerrainGridSide';
-import type { LayerFrame } from '../SceneManager';
-import type { FeatureHost } from '../features/featureHost';
+import type { FeatureHost, LayerFrame } from '../sceneHost';
 
 export interface NoTerrainSetting {
   projecteur: EnuProjector;

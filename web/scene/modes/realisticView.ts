@@ -1,7 +1,7 @@
 import * as THREE from 'three';
 import type { UnderwaterLook, UnderwaterLookSettings } from '../features/featureRenderers';
-import type { FeatureHost } from '../features/featureHost';
-import type { LensPass } from '../sceneRenderers';
+import type { FeatureHost } from '../sceneHost';
+import type { LensPass } from '../renderer';
 import type { SceneRendererEngine } from '../webglRenderer';
 
 export const SEABED_BACK_M = 14;

@@ -2,7 +2,7 @@ import * as THREE from 'three';
 import { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js';
 import { TransformControls } from 'three/examples/jsm/controls/TransformControls.js';
 import { describe, expect, it, vi } from 'vitest';
-import { createEnuProjector, orientationQuaternion } from '../geodesy';
+import { createEnuProjector, orientationQuaternion } from '../../geo';
 import { ModelHandles } from './ModelHandles';
 
 function setup() {

@@ -1,7 +1,7 @@
 import type * as THREE from 'three';
 import type { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js';
 import type { TransformControls } from 'three/examples/jsm/controls/TransformControls.js';
-import type { EnuProjector } from '../geodesy';
+import type { EnuProjector } from '../../geo';
 import { headingPitchRollFromQuaternion, uniformScale } from './handleMaths';
 
 export type TransformMode = 'translate' | 'rotate' | 'scale';

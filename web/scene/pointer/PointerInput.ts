@@ -1,9 +1,9 @@
 import * as THREE from 'three';
 import type { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js';
-import type { EnuProjector } from '../geodesy';
+import type { EnuProjector } from '../../geo';
 import { metresPerPixel } from '../gridSpacing';
 import type { PageTiming } from '../pageTiming';
-import type { HeightScaleRuler, PoiClusterOverlay, PoiRenderer } from '../sceneRenderers';
+import type { HeightScaleRuler, PoiClusterOverlay, PoiRenderer } from '../renderer';
 import type { TerrainLayers } from '../terrain/terrainLayers';
 import { noCallbacks, runClickOrder, runDoubleClick, type ClickPicks, type PointerCallbacks, type ToolModes } from './clickOrder';
 import { cursorFor } from './cursorStyle';

@@ -1,6 +1,6 @@
 import * as THREE from 'three';
 import { describe, expect, it } from 'vitest';
-import { orientationQuaternion } from '../geodesy';
+import { orientationQuaternion } from '../../geo';
 import { headingPitchRollFromQuaternion, uniformScale } from './handleMaths';
 import { cursorFor } from './cursorStyle';
 import { jumpPivot, PivotGlide } from './pivotGlide';

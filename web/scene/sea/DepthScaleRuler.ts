@@ -1,6 +1,6 @@
 import * as THREE from 'three';
 import { loadFonts, subscribeTheme } from '../../shell';
-import type { DepthScaleRuler as DepthScaleRulerEntry } from '../sceneRenderers';
+import type { DepthScaleRuler as DepthScaleRulerEntry } from '../renderer';
 import { bakeDepthLabel, type BakedLabel } from './depthLabel';
 import { depthTicks, tickHeight } from './depthTicks';
 import {

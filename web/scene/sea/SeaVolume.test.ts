@@ -1,7 +1,7 @@
 import * as THREE from 'three';
 import { describe, expect, it } from 'vitest';
 import { SeaVolume } from './SeaVolume';
-import { defaultWaterStyle, type WaterStyle } from './waterStyle';
+import { defaultWaterStyle, type WaterStyle } from '../../terrain';
 import { waterTints } from './waterTints';
 
 const box = { minX: -100, maxX: 300, minZ: -50, maxZ: 150, seaLevel: 0, bottomElevation: -1200 };

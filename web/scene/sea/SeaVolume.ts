@@ -1,10 +1,10 @@
 import * as THREE from 'three';
-import type { SeaVolume as SeaVolumeEntry } from '../sceneRenderers';
+import type { SeaVolume as SeaVolumeEntry } from '../renderer';
 import { RealisticSeaSurface } from './RealisticSeaSurface';
 import type { SeaBounds } from './seaBounds';
 import { seaSurfaceGeometry, seaWallsGeometry } from './seaGeometry';
 import { SeaMaterial } from './seaMaterial';
-import { defaultWaterStyle, type WaterStyle } from './waterStyle';
+import { defaultWaterStyle, type WaterStyle } from '../../terrain';
 
 const EMPTY_BOX: SeaBounds = { minX: 0, maxX: 0, minZ: 0, maxZ: 0, seaLevel: 0, bottomElevation: 0 };
 

@@ -1,5 +1,4 @@
 // The sea volume of a terrain layer: its look and its box, and the depth ruler.
-export { defaultWaterStyle, type WaterStyle } from './waterStyle';
 export { seaBoundsFromChunks, SEA_MARGIN, type SeaBounds } from './seaBounds';
 export { SeaVolume } from './SeaVolume';
 export { RealisticSeaSurface, REFLECTION_SIZE } from './RealisticSeaSurface';

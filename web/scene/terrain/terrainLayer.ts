@@ -1,8 +1,8 @@
 import type * as THREE from 'three';
 import type { TerrainChunk, TerrainMaterial } from '../../terrain';
-import type { EnuProjector } from '../geodesy';
+import type { EnuProjector } from '../../geo';
 import type { SeaBounds } from '../sea';
-import type { SeaVolume } from '../sceneRenderers';
+import type { SeaVolume } from '../renderer';
 import type { ChunkMesh } from './chunkMesh';
 
 export interface ChunkEntry {

@@ -1,8 +1,15 @@
 import * as THREE from 'three';
-import { createTerrainMaterial, type GridStyle, type TerrainMesh, type TerrainGridSettings } from '../../terrain';
-import { createEnuProjector, type FrameOrigin } from '../geodesy';
-import { defaultWaterStyle, seaBoundsFromChunks, type SeaBounds, type WaterStyle } from '../sea';
-import type { DepthScaleRuler, SeaVolume } from '../sceneRenderers';
+import {
+  createTerrainMaterial,
+  defaultWaterStyle,
+  type GridStyle,
+  type TerrainMesh,
+  type TerrainGridSettings,
+  type WaterStyle,
+} from '../../terrain';
+import { createEnuProjector, type FrameOrigin } from '../../geo';
+import { seaBoundsFromChunks, type SeaBounds } from '../sea';
+import type { DepthScaleRuler, SeaVolume } from '../renderer';
 import { THROTTLE_MS } from '../frameSteps';
 import { adaptiveGridSpacing, minorGridSpacing } from '../gridSpacing';
 import { chunkGeometry } from './chunkGeometry';

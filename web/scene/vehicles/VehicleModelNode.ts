@@ -1,5 +1,5 @@
 import * as THREE from 'three';
-import { orientationQuaternion } from '../geodesy';
+import { orientationQuaternion } from '../../geo';
 
 export const DEFAULT_DISPLAY_SIZE = 8;
 export const MIN_DISPLAY_SIZE = 0.01;

@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState, useSyncExternalStore } from 'react';
 import { ChoiceRow, CollapsibleSection, Icon, NumberField, SliderRow, ToggleRow } from '../../shell';
-import type { EnuProjector } from '../../scene/geodesy';
+import type { EnuProjector } from '../../geo';
 import { GebcoProvider } from '../gebco/gebcoProvider';
 import { GEBCO_DISCLAIMER } from '../gebco/gebcoGrid';
 import type { ImportMetadata, TerrainMesh } from '../terrainTypes';

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { createEnuProjector } from '../../scene/geodesy';
+import { createEnuProjector } from '../../geo';
 import { autoMarginKm, autoMarginMeters, gebcoContextBounds, sceneBoxOf } from './contextBounds';
 
 const projector = createEnuProjector({ lon: 5.01, lat: 43.005, elevation: 0 });

@@ -1,4 +1,4 @@
-import type { EnuProjector } from '../../scene/geodesy';
+import type { EnuProjector } from '../../geo';
 import type { GeoBounds } from '../elevationGrid';
 
 export interface Range {

@@ -1,6 +1,6 @@
 // The state and the load/rebuild rules behind the surrounding-seabed panel,
 // kept out of React so the ordering rules can be tested on their own.
-import type { EnuProjector } from '../../scene/geodesy';
+import type { EnuProjector } from '../../geo';
 import type { GeoBounds } from '../elevationGrid';
 import type { GebcoGrid } from '../gebco/gebcoGrid';
 import type { ImportMetadata, TerrainMesh } from '../terrainTypes';

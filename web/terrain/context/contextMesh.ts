@@ -1,4 +1,4 @@
-import type { EnuProjector } from '../../scene/geodesy';
+import type { EnuProjector } from '../../geo';
 import type { GebcoGrid } from '../gebco/gebcoGrid';
 import type { TerrainMesh } from '../terrainTypes';
 import type { GebcoContextMesh, SurveyFootprint } from './contextTypes';

@@ -1,7 +1,7 @@
 // Remove-restore blend: the survey-minus-GEBCO residual, interpolated by
 // inverse distance, is added back with a smoothstep weight that is 1 at the
 // survey box and 0 at the blend distance, so the two surfaces meet.
-import type { EnuProjector } from '../../scene/geodesy';
+import type { EnuProjector } from '../../geo';
 import type { GebcoGrid } from '../gebco/gebcoGrid';
 import { sampleTerrainHeight } from '../heightLookup';
 import type { TerrainMesh } from '../terrainTypes';

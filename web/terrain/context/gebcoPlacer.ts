@@ -1,6 +1,6 @@
 // A GEBCO grid seen as the node grid the tile placer takes, so its nodes get
 // the same one-trigonometry-pass-per-row-and-column placement as the tiles.
-import type { EnuProjector } from '../../scene/geodesy';
+import type { EnuProjector } from '../../geo';
 import { GridPlacer } from '../tiler/gridPlacer';
 import type { GebcoGrid } from '../gebco/gebcoGrid';
 

@@ -1,4 +1,4 @@
-import type { EnuProjector } from '../../scene/geodesy';
+import type { EnuProjector } from '../../geo';
 import { locateInHeightGrid, sampleTerrainHeight } from '../heightLookup';
 import type { TerrainMesh } from '../terrainTypes';
 

@@ -1,7 +1,7 @@
 // Limits every GEBCO selection passes before a fetch. The cell estimate uses
 // the native command's arithmetic, so a selection admitted here is never
 // refused there for its size.
-import { createEnuProjector } from '../../scene/geodesy';
+import { createEnuProjector } from '../../geo';
 import { groupedNumber, type GeoBounds } from '../elevationGrid';
 
 export const GEBCO_PATCH_SIDE_KM = 140;

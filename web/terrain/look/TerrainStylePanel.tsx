@@ -1,6 +1,6 @@
 import { useMemo } from 'react';
 import { ChoiceRow, CollapsibleSection, EmptyState, Icon, NumberField, RangePairRow, SliderRow, ToggleRow } from '../../shell';
-import type { WaterStyle } from '../../scene/sea';
+import type { WaterStyle } from './waterStyle';
 import type { ImportMetadata, TerrainMesh } from '../terrainTypes';
 import { autoColorRange } from './colourRange';
 import { colourRangeControl, exaggerationChoices } from './colourRangeControl';

@@ -1,4 +1,4 @@
-import type { WaterStyle } from '../../scene/sea';
+import type { WaterStyle } from './waterStyle';
 import type { GridStyle, TerrainStyle } from './terrainStyle';
 
 /** The scene calls a style reaches; the scene manager satisfies this. */

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { defaultWaterStyle } from '../../scene/sea';
+import { defaultWaterStyle } from './waterStyle';
 import type { HeightGrid } from '../terrainTypes';
 import { defaultGridStyle, defaultTerrainStyle, parseTerrainStyle, type TerrainStyle } from './terrainStyle';
 

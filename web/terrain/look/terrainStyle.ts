@@ -1,4 +1,4 @@
-import { defaultWaterStyle, type WaterStyle } from '../../scene/sea';
+import { defaultWaterStyle, type WaterStyle } from './waterStyle';
 import type { TerrainMesh } from '../terrainTypes';
 import { autoColorRange, niceContourInterval } from './colourRange';
 import { isPaletteId, type PaletteId } from './palettes';

@@ -1,4 +1,4 @@
-import { WGS84_A, WGS84_E2 } from '../../scene/geodesy';
+import { WGS84_A, WGS84_E2 } from '../../geo';
 
 const DEG = Math.PI / 180;
 

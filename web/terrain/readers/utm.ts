@@ -1,6 +1,6 @@
 // Transverse Mercator on WGS84 after Snyder's series (USGS Professional Paper
 // 1395, pp. 61-64), written out so the text worker needs no projection library.
-import { WGS84_A, WGS84_E2 } from '../../scene/geodesy';
+import { WGS84_A, WGS84_E2 } from '../../geo';
 
 export interface UtmZone {
   zone: number;

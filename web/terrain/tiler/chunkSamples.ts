@@ -1,5 +1,5 @@
 import { CHUNK_GRID_SIZE, EDGE_FADE_SAMPLES, MAX_FILL_PASSES, MIN_VALID_FRACTION } from '../terrainTypes';
-import type { PlacedRows } from './placeGrid';
+import type { PlacedRows } from './types';
 
 const S = CHUNK_GRID_SIZE;
 

@@ -8,7 +8,7 @@ import {
   WGS84_E2,
   type EnuProjector,
   type FrameOrigin,
-} from '../../scene/geodesy';
+} from '../../geo';
 import type { ElevationGrid } from '../elevationGrid';
 
 /** What placing a node needs of its grid. */

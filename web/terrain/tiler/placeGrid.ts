@@ -1,6 +1,6 @@
 // Places every node of a grid once in the project frame: its scene position
 // for the tiles and its height for the height grid and the meta.
-import type { FrameOrigin } from '../../scene/geodesy';
+import type { FrameOrigin } from '../../geo';
 import type { ElevationGrid } from '../elevationGrid';
 import { CHUNK_GRID_SIZE, TERRAIN_ERROR_LEVELS, type HeightGrid, type TerrainMeta } from '../terrainTypes';
 import { GridPlacer, type GridFrame, type PlacedRange } from './gridPlacer';
@@ -12,15 +12,6 @@ export interface Placement {
   center: { lon: number; lat: number };
   approxWidthMeters: number;
   approxHeightMeters: number;
-}
-
-/** Grid rows rowStart onwards as scene x, y, z per node (y NaN at no-data, x and z at elevation 0 there). */
-export interface PlacedRows {
-  xyz: Float32Array;
-  width: number;
-  /** rows of the whole grid */
-  height: number;
-  rowStart: number;
 }
 
 /** What every tile of a grid needs besides its rows. */

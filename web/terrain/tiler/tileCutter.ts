@@ -4,7 +4,8 @@ import { TERRAIN_ERROR_LEVELS, type TerrainChunk, type TerrainLod } from '../ter
 import { noFade } from '../worker/sharedLevelArrays';
 import { ChunkSamples, type SampleBounds } from './chunkSamples';
 import { buildFullLodMesh, buildLodMesh, LevelScratch, skirtInsets, type LevelSource } from './lodMesh';
-import type { PlacedRows, TileSettings } from './placeGrid';
+import type { TileSettings } from './placeGrid';
+import type { PlacedRows } from './types';
 import { RtinMesher } from './rtinMesher';
 import { levelsInOneBuffer } from './tileBuffer';
 

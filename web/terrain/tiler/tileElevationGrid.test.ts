@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { createEnuProjector } from '../../scene/geodesy';
+import { createEnuProjector } from '../../geo';
 import type { ElevationGrid } from '../elevationGrid';
 import type { HeightGrid, TerrainChunk, TerrainMeta } from '../terrainTypes';
 import { skirtDepth, tileCounts, tileElevationGrid, type Placement } from './tileElevationGrid';

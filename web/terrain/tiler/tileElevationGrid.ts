@@ -1,6 +1,6 @@
 // Places a grid in the project frame and cuts it into 65-sample tiles with
 // five error levels, streaming the meta first and then each kept tile.
-import type { FrameOrigin } from '../../scene/geodesy';
+import type { FrameOrigin } from '../../geo';
 import type { ElevationGrid } from '../elevationGrid';
 import { checkGridSize } from '../gridSizeCap';
 import { CHUNK_GRID_SIZE, type TerrainChunk, type TerrainMeta } from '../terrainTypes';

@@ -4,7 +4,7 @@
 import type { ElevationGrid } from '../elevationGrid';
 import { CHUNK_GRID_SIZE } from '../terrainTypes';
 import type { GridPlacer } from './gridPlacer';
-import type { PlacedRows } from './placeGrid';
+import type { PlacedRows } from './types';
 
 const S = CHUNK_GRID_SIZE;
 

@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { ErrorNote, FilePicker, FileRow, ModalDialog, ProcessingNote, WizardFrame } from '../../shell';
-import type { FrameOrigin } from '../../scene/geodesy';
+import type { FrameOrigin } from '../../geo';
 import { IMPORT_SIZE_CAPS, type ImportSizeCaps } from '../importSizeCaps';
 import type { ImportResult } from '../terrainTypes';
 import { IMPORT_CANCELLED, type ImportRequest } from '../worker/import.protocol';

@@ -1,4 +1,4 @@
-import type { FrameOrigin } from '../../scene/geodesy';
+import type { FrameOrigin } from '../../geo';
 import { importSizeRefusal, IMPORT_SIZE_CAPS, type ImportSizeCaps } from '../importSizeCaps';
 import type { ImportRequest } from '../worker/import.protocol';
 import type { SettingsState } from './wizardState';

@@ -2,10 +2,12 @@
 // file blob far slower than the disk, so a few large slices are read at once,
 // in workers where there are any; each is summed up alone and the sums are
 // joined in file order.
-import { joinSummaries, linesOf, summariseChunk, type ChunkSummary } from './lineSummary';
+import { joinSummaries, linesOf, summariseChunk } from './lineSummary';
+import { type ChunkSummary } from './types';
 import { startRowCountWorkers, type SliceSummariser } from './rowCountWorkers';
 
-export { joinSummaries, LineCounter, linesOf, summariseChunk, type ChunkSummary } from './lineSummary';
+export { joinSummaries, LineCounter, linesOf, summariseChunk } from './lineSummary';
+export { type ChunkSummary } from './types';
 
 export interface CountOptions {
   chunkBytes?: number;

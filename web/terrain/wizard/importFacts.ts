@@ -1,4 +1,4 @@
-import { WGS84_A, WGS84_E2 } from '../../scene/geodesy';
+import { WGS84_A, WGS84_E2 } from '../../geo';
 import type { ImportMetadata } from '../terrainTypes';
 import type { ImportRequest } from '../worker/import.protocol';
 import type { Fact } from '../../shell';

@@ -1,27 +1,12 @@
 // Sums up the lines of one stretch of a file, so stretches read apart (and out of
 // order) can be counted alone and joined in file order afterwards.
 import { summarisePlainLines } from './plainLines';
+import type { ChunkSummary } from './types';
 
 const LF = 10;
 const CR = 13;
 const SPACE = 32;
 const TAB = 9;
-
-/**
- * What one stretch of bytes adds to the count: whether it holds a line end, whether
- * anything but blanks comes before its first end and after its last, and how many
- * non-blank lines lie between them. A leading LF is left out of the rest, since it only
- * ends a line when the stretch before did not end with a CR.
- */
-export interface ChunkSummary {
-  leadingLf: boolean;
-  hasEnd: boolean;
-  head: boolean;
-  middle: number;
-  tail: boolean;
-  endsWithCr: boolean;
-  empty: boolean;
-}
 
 const NOTHING: ChunkSummary = { leadingLf: false, hasEnd: false, head: false, middle: 0, tail: false, endsWithCr: false, empty: true };
 const LONE_END: ChunkSummary = { leadingLf: false, hasEnd: true, head: false, middle: 0, tail: false, endsWithCr: false, empty: false };

@@ -1,7 +1,7 @@
 // A survey slice is nearly always plain: lines ended by LF alone, none blank or starting with a
 // blank. Such a slice is summed up four bytes at a time, two to three times cheaper per byte than
 // the byte-by-byte rules in both web views; any other slice is left to those rules.
-import type { ChunkSummary } from './lineSummary';
+import type { ChunkSummary } from './types';
 
 const LF = 10;
 const SPACE = 32;

@@ -1,4 +1,4 @@
-import type { ChunkSummary } from './lineSummary';
+import type { ChunkSummary } from './types';
 
 export type SliceSummariser = (slice: Blob) => Promise<ChunkSummary>;
 

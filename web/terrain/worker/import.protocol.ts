@@ -1,4 +1,4 @@
-import type { FrameOrigin } from '../../scene/geodesy';
+import type { FrameOrigin } from '../../geo';
 import type { ColumnMapping, XyzDelimiter } from '../readers/textPoints';
 import type { ImportMetadata, TerrainChunk, TerrainMeta } from '../terrainTypes';
 

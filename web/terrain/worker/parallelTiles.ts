@@ -2,7 +2,7 @@
 // cy mod n, which places its rows' nodes, sends their heights, then cuts its
 // rows in order. The meta goes out once every height is in, then the rows
 // in the order one thread would produce them.
-import type { FrameOrigin } from '../../scene/geodesy';
+import type { FrameOrigin } from '../../geo';
 import type { ElevationGrid } from '../elevationGrid';
 import { checkGridSize } from '../gridSizeCap';
 import { frameGrid, terrainMetaOf } from '../tiler/placeGrid';

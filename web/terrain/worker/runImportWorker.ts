@@ -1,4 +1,4 @@
-import type { FrameOrigin } from '../../scene/geodesy';
+import type { FrameOrigin } from '../../geo';
 import type { ImportMetadata, ImportResult, TerrainChunk, TerrainMeta } from '../terrainTypes';
 import { PageTileRows } from './pageTileRows';
 import { chunkForKeeping } from './sharedLevelArrays';

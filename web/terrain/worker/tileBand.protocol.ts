@@ -1,4 +1,4 @@
-import type { FrameOrigin } from '../../scene/geodesy';
+import type { FrameOrigin } from '../../geo';
 import type { GridFrame } from '../tiler/gridPlacer';
 import type { TileSettings } from '../tiler/placeGrid';
 import type { TerrainChunk } from '../terrainTypes';

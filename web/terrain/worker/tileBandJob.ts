@@ -2,7 +2,7 @@
 // send them at once, then place and cut its rows in order, one message a row,
 // to the page's port when it was given one (telling its parent the count).
 import { GridPlacer } from '../tiler/gridPlacer';
-import type { PlacedRows } from '../tiler/placeGrid';
+import type { PlacedRows } from '../tiler/types';
 import { TileCutter } from '../tiler/tileCutter';
 import { CHUNK_GRID_SIZE, type TerrainChunk } from '../terrainTypes';
 import { emptySummary, summariseValues } from './gridSummary';

@@ -1,4 +1,5 @@
-import { createProject, deleteProject, importDataset, type ProjectRow } from '../../../data';
+import { createProject, deleteProject, type ProjectRow } from '../../../data';
+import { importDataset } from '../../../terrain';
 import { encodeGebcoGridFile, GebcoProvider, runImportWorker, validateGebcoSelection, type ImportRequest, type ImportRun } from '../../../terrain';
 import type { GlobeBounds } from '../../homeGlobe';
 import { terrainName } from './areaTexts';

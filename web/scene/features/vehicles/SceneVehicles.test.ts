@@ -1,7 +1,7 @@
 import * as THREE from 'three';
 import { describe, expect, it, vi } from 'vitest';
 import type { VehicleState } from '../../../fleet';
-import type { EnuProjector } from '../../geodesy';
+import type { EnuProjector } from '../../../geo';
 import { ModelAssetCache } from '../../models';
 import { createSceneRenderers } from '../../sceneRenderers';
 import { VehicleFleetLayer } from '../../vehicles/VehicleFleetLayer';

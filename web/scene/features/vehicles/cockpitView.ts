@@ -1,5 +1,5 @@
 import * as THREE from 'three';
-import { orientationQuaternion } from '../../geodesy';
+import { orientationQuaternion } from '../../../geo';
 
 export const COCKPIT_NEAR = 0.1;
 export const COCKPIT_FAR = 4000;

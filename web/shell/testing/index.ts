@@ -1,0 +1,3 @@
+// The shell's helpers for other folders' tests: a stand-in host and layout boxes under jsdom.
+export { useFakeHost } from '../bridge/testing/fakeHost';
+export { giveDisplayedElementsABox } from '../overlay/jsdomLayout';
