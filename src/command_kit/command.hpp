@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "command_kit/reply.hpp"
-#include "framework/core/invocation.hpp"
+#include "framework/core/bridge/invocation.hpp"
 
 namespace fw {
 class App;

@@ -8,7 +8,7 @@
 
 #include "command_kit/command.hpp"
 #include "command_kit/command_fields.hpp"
-#include "framework/core/error.hpp"
+#include "framework/core/util/error.hpp"
 
 namespace velmora {
 

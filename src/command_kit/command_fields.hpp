@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "framework/core/app.hpp"
-#include "framework/core/arg_kinds.hpp"
-#include "framework/core/arg_reader.hpp"
-#include "framework/core/channel.hpp"
+#include "framework/core/bridge/arg_kinds.hpp"
+#include "framework/core/bridge/arg_reader.hpp"
+#include "framework/core/bridge/channel.hpp"
 
 namespace velmora::fields {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "framework/core/error.hpp"
+#include "framework/core/util/error.hpp"
 
 namespace velmora {
 

@@ -2,7 +2,7 @@
 #include <optional>
 #include <string>
 
-#include "framework/core/invocation.hpp"
+#include "framework/core/bridge/invocation.hpp"
 
 namespace velmora {
 

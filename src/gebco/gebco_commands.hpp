@@ -5,7 +5,7 @@
 
 #include "command_kit/command_declaration.hpp"
 #include "command_kit/feature_module.hpp"
-#include "framework/core/json.hpp"
+#include "framework/core/util/json.hpp"
 #include "gebco/gebco_subset_fetch.hpp"
 
 namespace velmora {

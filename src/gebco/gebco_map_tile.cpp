@@ -6,8 +6,8 @@
 #include <optional>
 #include <semaphore>
 
-#include "framework/core/error.hpp"
-#include "framework/core/https_client.hpp"
+#include "framework/core/util/error.hpp"
+#include "framework/core/net/https_client.hpp"
 
 namespace velmora {
 namespace {

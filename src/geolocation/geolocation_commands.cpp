@@ -1,6 +1,6 @@
 #include "geolocation/geolocation_commands.hpp"
 
-#include "framework/core/utf8.hpp"
+#include "framework/core/util/utf8.hpp"
 #include "geolocation/geolocation_lookup.hpp"
 
 namespace velmora {

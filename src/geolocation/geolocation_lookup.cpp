@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "framework/core/error.hpp"
-#include "framework/core/https_client.hpp"
+#include "framework/core/util/error.hpp"
+#include "framework/core/net/https_client.hpp"
 
 namespace velmora {
 

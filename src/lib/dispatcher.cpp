@@ -7,7 +7,7 @@
 #include "command_kit/command_table.hpp"
 #include "command_kit/main_window_only.hpp"
 #include "framework/core/app.hpp"
-#include "framework/core/json_text.hpp"
+#include "framework/core/bridge/json_text.hpp"
 #include "lib/test_hooks.hpp"
 
 namespace velmora {

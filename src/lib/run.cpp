@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "framework/core/app.hpp"
-#include "framework/core/error.hpp"
-#include "framework/core/https_client.hpp"
+#include "framework/core/util/error.hpp"
+#include "framework/core/net/https_client.hpp"
 #include "framework/plugins/app_plugin.hpp"
 #include "framework/plugins/dialog/dialog_plugin.hpp"
 #include "framework/plugins/event_plugin.hpp"

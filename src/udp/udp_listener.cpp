@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <string_view>
 
-#include "framework/core/system_error_text.hpp"
-#include "framework/core/utf8.hpp"
+#include "framework/core/util/system_error_text.hpp"
+#include "framework/core/util/utf8.hpp"
 #include "udp/udp_payloads.hpp"
 #include "udp/udp_socket.hpp"
 

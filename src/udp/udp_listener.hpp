@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-#include "framework/core/unique_fd.hpp"
+#include "framework/core/util/unique_fd.hpp"
 #include "udp/udp_outbox.hpp"
 #include "udp/udp_payloads.hpp"
 

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <string>
 
-#include "framework/core/json.hpp"
+#include "framework/core/util/json.hpp"
 #include "udp/udp_payloads.hpp"
 
 namespace velmora {

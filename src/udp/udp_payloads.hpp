@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "framework/core/json.hpp"
+#include "framework/core/util/json.hpp"
 
 namespace velmora {
 

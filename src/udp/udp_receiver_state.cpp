@@ -1,6 +1,6 @@
 #include "udp/udp_receiver_state.hpp"
 
-#include "framework/core/error.hpp"
+#include "framework/core/util/error.hpp"
 
 namespace velmora {
 

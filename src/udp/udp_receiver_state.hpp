@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/core/guarded.hpp"
+#include "framework/core/util/guarded.hpp"
 #include "udp/udp_listener.hpp"
 
 namespace velmora {

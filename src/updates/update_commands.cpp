@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "framework/core/app.hpp"
-#include "framework/core/channel.hpp"
-#include "framework/core/error.hpp"
-#include "framework/core/https_client.hpp"
+#include "framework/core/bridge/channel.hpp"
+#include "framework/core/util/error.hpp"
+#include "framework/core/net/https_client.hpp"
 #include "updates/minisign.hpp"
 #include "updates/package_install.hpp"
 #include "updates/update_manifest.hpp"

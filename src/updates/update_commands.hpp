@@ -8,7 +8,7 @@
 
 #include "command_kit/command_declaration.hpp"
 #include "command_kit/feature_module.hpp"
-#include "framework/core/json.hpp"
+#include "framework/core/util/json.hpp"
 #include "updates/update_settings.hpp"
 #include "updates/update_state.hpp"
 

@@ -8,8 +8,8 @@
 #include <stop_token>
 #include <thread>
 
-#include "framework/core/error.hpp"
-#include "framework/core/https_client.hpp"
+#include "framework/core/util/error.hpp"
+#include "framework/core/net/https_client.hpp"
 
 namespace velmora {
 

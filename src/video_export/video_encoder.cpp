@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "framework/core/child_process.hpp"
-#include "framework/core/error.hpp"
-#include "framework/core/utf8.hpp"
+#include "framework/core/process/child_process.hpp"
+#include "framework/core/util/error.hpp"
+#include "framework/core/util/utf8.hpp"
 #include "video_export/exit_status_text.hpp"
 #include "video_export/ffmpeg_arguments.hpp"
 

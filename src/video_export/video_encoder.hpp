@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/core/guarded.hpp"
+#include "framework/core/util/guarded.hpp"
 
 namespace velmora {
 

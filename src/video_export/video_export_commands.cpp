@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "framework/core/path_confinement.hpp"
+#include "framework/core/scopes/path_confinement.hpp"
 #include "video_export/export_file_writer.hpp"
 #include "video_export/video_encoder.hpp"
 

@@ -1,4 +1,4 @@
-#include "app.hpp"
+#include "framework/core/app.hpp"
 
 #include <signal.h>
 #include <linux/close_range.h>
@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "error.hpp"
-#include "page_frame_reader.hpp"
-#include "page_message_reader.hpp"
-#include "path_confinement.hpp"
+#include "framework/core/util/error.hpp"
+#include "framework/core/bridge/page_frame_reader.hpp"
+#include "framework/core/bridge/page_message_reader.hpp"
+#include "framework/core/scopes/path_confinement.hpp"
 
 #include <glib-unix.h>
 

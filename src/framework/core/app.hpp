@@ -11,19 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "app_context.hpp"
-#include "app_paths.hpp"
-#include "backend.hpp"
-#include "event_loop.hpp"
-#include "fs_scope.hpp"
-#include "invocation.hpp"
-#include "json.hpp"
-#include "picked_paths.hpp"
-#include "plugin.hpp"
-#include "run_event.hpp"
-#include "state_registry.hpp"
-#include "task_runner.hpp"
-#include "window.hpp"
+#include "framework/core/app_context.hpp"
+#include "framework/core/scopes/app_paths.hpp"
+#include "framework/core/backend.hpp"
+#include "framework/core/event_loop.hpp"
+#include "framework/core/scopes/fs_scope.hpp"
+#include "framework/core/bridge/invocation.hpp"
+#include "framework/core/util/json.hpp"
+#include "framework/core/scopes/picked_paths.hpp"
+#include "framework/core/plugin.hpp"
+#include "framework/core/run_event.hpp"
+#include "framework/core/state_registry.hpp"
+#include "framework/core/process/task_runner.hpp"
+#include "framework/core/window.hpp"
 
 namespace fw {
 

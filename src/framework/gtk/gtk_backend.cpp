@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "framework/core/app.hpp"
-#include "framework/core/error.hpp"
+#include "framework/core/util/error.hpp"
 #include "framework/gtk/asset_scheme.hpp"
 #include "framework/gtk/native_window.hpp"
 

@@ -6,7 +6,7 @@
 #endif
 
 #include "framework/core/app.hpp"
-#include "framework/core/callback_guard.hpp"
+#include "framework/core/util/callback_guard.hpp"
 #include "framework/gtk/window_background.hpp"
 
 namespace fw {

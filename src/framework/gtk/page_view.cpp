@@ -6,9 +6,9 @@
 #include <exception>
 
 #include "framework/core/app.hpp"
-#include "framework/core/error.hpp"
-#include "framework/core/ipc_script.hpp"
-#include "framework/core/link_clicks_script.hpp"
+#include "framework/core/util/error.hpp"
+#include "framework/core/bridge/ipc_script.hpp"
+#include "framework/core/bridge/link_clicks_script.hpp"
 #include "framework/gtk/own_origin.hpp"
 
 namespace fw {

@@ -6,7 +6,7 @@
 #include "bridge_injection.hpp"
 #include "framework/core/app.hpp"
 #include "framework/core/asset_serving.hpp"
-#include "framework/core/gbytes.hpp"
+#include "framework/core/util/gbytes.hpp"
 #include "serve_answers.hpp"
 #include "serve_backend.hpp"
 #include "test_control.hpp"

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "framework/core/app.hpp"
-#include "framework/core/byte_reply_store.hpp"
-#include "framework/core/gbytes.hpp"
+#include "framework/core/bridge/byte_reply_store.hpp"
+#include "framework/core/util/gbytes.hpp"
 #include "serve_answers.hpp"
 #include "serve_backend.hpp"
 

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "framework/core/app.hpp"
-#include "framework/core/error.hpp"
-#include "framework/core/frame_body.hpp"
-#include "framework/core/page_frame_reader.hpp"
+#include "framework/core/util/error.hpp"
+#include "framework/core/bridge/frame_body.hpp"
+#include "framework/core/bridge/page_frame_reader.hpp"
 #include "page_connection.hpp"
 #include "serve_answers.hpp"
 #include "serve_backend.hpp"

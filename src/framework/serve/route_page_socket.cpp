@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "framework/core/app.hpp"
-#include "framework/core/error.hpp"
+#include "framework/core/util/error.hpp"
 #include "page_connection.hpp"
 #include "serve_answers.hpp"
 #include "serve_backend.hpp"

@@ -6,8 +6,8 @@
 
 #include "bridge_injection.hpp"
 #include "framework/core/app.hpp"
-#include "framework/core/byte_reply_store.hpp"
-#include "framework/core/page_frame_reader.hpp"
+#include "framework/core/bridge/byte_reply_store.hpp"
+#include "framework/core/bridge/page_frame_reader.hpp"
 #include "page_connection.hpp"
 #include "serve_answers.hpp"
 #include "serve_backend.hpp"

@@ -17,8 +17,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include "framework/core/system_error_text.hpp"
-#include "framework/core/unique_fd.hpp"
+#include "framework/core/util/system_error_text.hpp"
+#include "framework/core/util/unique_fd.hpp"
 #include "video/mjpeg_server/preview_host.hpp"
 
 namespace velmora {

@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "framework/core/guarded.hpp"
-#include "framework/core/unique_fd.hpp"
+#include "framework/core/util/guarded.hpp"
+#include "framework/core/util/unique_fd.hpp"
 #include "video/mjpeg_server/frame_queue.hpp"
 
 namespace velmora {

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <optional>
 
-#include "framework/core/guarded.hpp"
+#include "framework/core/util/guarded.hpp"
 #include "video/mjpeg_server/frame_queue.hpp"
 
 namespace velmora {

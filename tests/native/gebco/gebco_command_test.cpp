@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "../lib/dispatcher/dispatcher_harness.hpp"
-#include "framework/core/https_client.hpp"
+#include "framework/core/net/https_client.hpp"
 #include "gebco/gebco_settings.hpp"
 #include "gebco_standin.hpp"
 #include "lib/program_modules.hpp"

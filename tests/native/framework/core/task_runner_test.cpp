@@ -1,4 +1,4 @@
-#include "framework/core/task_runner.hpp"
+#include "framework/core/process/task_runner.hpp"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "dispatcher_harness.hpp"
-#include "framework/core/channel.hpp"
-#include "framework/core/error.hpp"
+#include "framework/core/bridge/channel.hpp"
+#include "framework/core/util/error.hpp"
 #include "lib/commands/greet.hpp"
 #include "lib/program_modules.hpp"
 #include "support/temp_home.hpp"

@@ -10,7 +10,7 @@
 #include "framework/plugins/event_plugin.hpp"
 #include "framework/plugins/fs/fs_plugin.hpp"
 #include "lib/app_config.hpp"
-#include "lib/commands/program_commands.hpp"
+#include "lib/program_modules.hpp"
 #include "lib/dispatcher.hpp"
 #include "lib/permissions/configured_scopes.hpp"
 #include "lib/permissions/resolved_grants.hpp"
