@@ -67,8 +67,8 @@ describe('site folders through the real host', () => {
 
     expect(state(project)).toEqual({
       folders: [
-        { id: made.wrecks, parent_id: null, name: 'Wrecks', family: 'site', sort_order: 1 },
         { id: made.north, parent_id: made.wrecks, name: 'North', family: 'site', sort_order: 1 },
+        { id: made.wrecks, parent_id: null, name: 'Wrecks', family: 'site', sort_order: 1 },
         { id: made.anchors, parent_id: null, name: 'New folder', family: 'pois', sort_order: 2 },
       ],
       items: [
