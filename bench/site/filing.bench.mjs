@@ -45,13 +45,25 @@ try {
   );
   execFileSync('sqlite3', [dbFile], { input: `BEGIN;\n${seed.join('\n')}\nCOMMIT;\n` });
 
-  // One page call: the statements it sent through the bridge, its wall time and how long a select
-  // issued just after it started waited for the shared connection.
+  // The refs and the folder are made ahead and the recorded statements fetched after, so the CPU
+  // measured around the call holds the call alone, not moving its arguments into the page.
+  await page.evaluate(
+    ({ poiIds, measurements }) => {
+      window.__refs = [...poiIds.map((id) => ({ kind: 'poi', id })), ...Array.from({ length: measurements }, (_, i) => ({ kind: 'measurement', id: `m-${i}` }))];
+    },
+    { poiIds, measurements: MEASUREMENTS },
+  );
+  const prepare = () =>
+    page.evaluate(async (project) => {
+      const site = window.__site;
+      if (!window.__folder) window.__folder = (await site.createSiteFolder(project, 'Bench', null)).id;
+    }, project);
+  // One page call: its wall time and how long a select issued just after it started waited for
+  // the shared connection; the statements it sent are kept in the page.
   const pageCall = (which) =>
     page.evaluate(
-      async ({ which, project, poiIds, measurements }) => {
+      async ({ which, project }) => {
         const site = window.__site;
-        if (!window.__folder) window.__folder = (await site.createSiteFolder(project, 'Bench', null)).id;
         const proto = site.Database.prototype;
         const recorded = [];
         const originals = { execute: proto.execute, select: proto.select };
@@ -62,9 +74,8 @@ try {
             return originals[name].call(this, query, values);
           };
         }
-        const refs = [...poiIds.map((id) => ({ kind: 'poi', id })), ...Array.from({ length: measurements }, (_, i) => ({ kind: 'measurement', id: `m-${i}` }))];
         const started = performance.now();
-        const work = which === 'file' ? site.fileSiteItems(project, refs, window.__folder) : site.deleteFolderTree(project, window.__folder);
+        const work = which === 'file' ? site.fileSiteItems(project, window.__refs, window.__folder) : site.deleteFolderTree(project, window.__folder);
         const db = await site.getDatabase();
         const waitStart = performance.now();
         const waited = db.select('SELECT 1 AS one').then(() => performance.now() - waitStart);
@@ -74,10 +85,12 @@ try {
         const waitMs = await waited;
         if (which === 'delete') window.__folder = undefined;
         Object.assign(proto, originals);
-        return { wallMs, waitMs, statements: recorded.filter((s) => s.query !== 'SELECT 1 AS one') };
+        window.__recorded = recorded.filter((s) => s.query !== 'SELECT 1 AS one');
+        return { wallMs, waitMs };
       },
-      { which, project, poiIds, measurements: MEASUREMENTS },
+      { which, project },
     );
+  const recordedStatements = () => page.evaluate(() => window.__recorded);
 
   const figures = { file: { page: [], host: [], renderer: [], shell: [], wait: [] }, delete: { page: [], host: [], renderer: [], shell: [], wait: [] } };
   for (let run = 0; run < RUNS; run += 1) {
@@ -86,9 +99,11 @@ try {
       const before = join(home, `before-${which}.db`);
       rmSync(before, { force: true });
       execFileSync('sqlite3', [dbFile, `.backup ${before}`]);
+      await prepare();
       const [h0, r0] = [processesCpuMs([child.pid]), await rendererCpu()];
       const call = await pageCall(which);
       const [h1, r1] = [processesCpuMs([child.pid]), await rendererCpu()];
+      call.statements = await recordedStatements();
       const f = figures[which];
       f.page.push(call.wallMs);
       f.host.push(h1 - h0);
