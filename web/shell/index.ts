@@ -20,6 +20,7 @@ export { canvasInk, canvasHalo, canvasPlate, canvasLine } from './canvasColours'
 export { formatImportDate } from './formatImportDate';
 export { safeFileName } from './text/safeFileName';
 export { compareNatural } from './text/compareNatural';
+export { normalizeText } from './text/normalizeText';
 export { Icon, type IconProps } from './kit/Icon';
 export { ICON_NAMES, type IconName } from './kit/iconDrawings';
 export { SidePanel, type SidePanelProps } from './kit/SidePanel';
