@@ -29,3 +29,5 @@ export type {
   VideoReplayLoadPayload,
   RecordingStart,
 } from './types';
+export { VideoSourcePanel, type VideoSourcePanelProps } from './VideoSourcePanel';
+export { videoSourceStatusText } from './videoSourceStatusText';
