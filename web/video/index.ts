@@ -31,3 +31,4 @@ export type {
 } from './types';
 export { VideoSourcePanel, type VideoSourcePanelProps } from './VideoSourcePanel';
 export { videoSourceStatusText } from './videoSourceStatusText';
+export { captionFrame } from './captionFrame';
