@@ -54,7 +54,7 @@ export const SUB_ENTRIES = [
   { files: ['site/folders/index.ts'], importers: (folder) => folder === 'pois', who: 'web/pois' },
   { files: ['video/window/index.ts'], importers: () => false, who: 'the video window\'s entry alone' },
   {
-    files: ['fleet/vehicleState.ts', 'fleet/fixAge.ts', 'fleet/telemetry/renderState.ts'],
+    files: ['fleet/vehicleState.ts', 'fleet/fixAge.ts', 'fleet/telemetry/renderState.ts', 'fleet/vehicles/vehicleTypes.ts'],
     importers: (folder) => folder === 'dives',
     who: 'web/dives',
   },

@@ -848,7 +848,7 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
       p.toSceneLocal(bounds.east, bounds.north, 0),
       p.toSceneLocal(bounds.west, bounds.north, 0),
     ].map(([x, , z]) => ({ x, z }));
-    const y = (layer.elevationRange.min + layer.elevationRange.max) / 2;
+    const y = (layer.heightRange.min + layer.heightRange.max) / 2;
     this.#applyPose(topDownPose(cornersFootprint(corners), y, this.#viewFrame()));
   }
 
