@@ -131,7 +131,8 @@ int run(int argc, char** argv, const BackendFactory& make_backend) {
 
   fw::AppBuilder builder;
   builder.plugin(std::make_unique<fw::AppPlugin>());
-  builder.plugin(std::make_unique<fw::EventPlugin>(std::vector<std::string>{kVideoWindowLabel}));
+  builder.plugin(std::make_unique<fw::EventPlugin>(std::vector<std::string>{kVideoWindowLabel},
+                                                   std::vector<std::string>{kVideoWindowReadyEvent}));
   builder.plugin(std::make_unique<fw::WindowPlugin>());
   builder.plugin(std::make_unique<fw::OpenerPlugin>(configured_url_scope(), options.test_opener_log));
   builder.plugin(std::make_unique<fw::SqlPlugin>());
