@@ -16,8 +16,6 @@ import type {
   NoTerrainGrid,
   DropLines,
   CameraFovLayer,
-  TetherLine,
-  SurveyCorridor,
   SeaVolume,
   DepthScaleRuler,
   LensPass,
@@ -47,7 +45,6 @@ import {
 } from './features/featureRenderers';
 import { VehicleFleetLayer } from './vehicles/VehicleFleetLayer';
 import { DepthScaleRuler as SeaDepthRuler, SeaVolume as SeaVolumeMesh, type SeaBounds } from './sea';
-import { SurveyCorridor as CorridorMesh, TetherLine as TetherMesh } from './tether';
 import { LensPass as UnderwaterLens, UnderwaterLook as WaterLook } from './underwater';
 
 // Every renderer the scene manager owns comes from here, typed by what the
@@ -172,32 +169,6 @@ const EMPTY_SEA: SeaBounds = { minX: 0, maxX: 0, minZ: 0, maxZ: 0, seaLevel: 0, 
 /** The depth ruler of the terrain layers; its bounds come with the first layer that shows it. */
 export function createDepthScaleRuler(): DepthScaleRuler {
   return new SeaDepthRuler(EMPTY_SEA);
-}
-
-/** A vehicle's tether, made on demand; starts hidden. */
-export function createTetherLine(): TetherLine {
-  const tether = new TetherMesh();
-  return {
-    group: tether.group,
-    dispose: () => tether.dispose(),
-    update: (anchor, vehicle, length, exaggeration) => tether.poser(anchor, vehicle, length, exaggeration),
-    setVisible: (visible) => {
-      if (!visible) tether.cacher();
-    },
-  };
-}
-
-/** A vehicle's survey corridor, made when first switched on. */
-export function createSurveyCorridor(): SurveyCorridor {
-  const corridor = new CorridorMesh();
-  return {
-    group: corridor.group,
-    dispose: () => corridor.dispose(),
-    addSegment: (left, right, exaggeration) => corridor.ajouter(left, right, exaggeration),
-    clear: () => corridor.effacer(),
-    isEmpty: () => corridor.vide(),
-    rebuild: (exaggeration) => corridor.reconstruire(exaggeration),
-  };
 }
 
 /** The realistic view's lens pass, made on demand (null: draw plainly). */

@@ -218,7 +218,7 @@ describe('SceneVehicles', () => {
     v.setCouloir('rov', true);
     expect(v.couloirVide('rov')).toBe(true);
     const corridor = v.couloirs.get('rov')!;
-    const add = vi.spyOn(corridor.renderer, 'addSegment');
+    const add = vi.spyOn(corridor.renderer, 'ajouter');
     for (lat = 0; lat <= 10; lat += 1) v.runPass(1000 + lat, 0.016);
     // At 0, 3, 6 and 9 m of track.
     expect(add).toHaveBeenCalledTimes(4);
@@ -235,13 +235,15 @@ describe('SceneVehicles', () => {
     addOnLayer(v, 'rov', () => state());
     v.setOmbilical('rov', { x: 0, y: 0, z: 0 }, 150);
     const tether = v.ombilicaux.get('rov')!;
-    const update = vi.spyOn(tether.renderer, 'update');
-    const visible = vi.spyOn(tether.renderer, 'setVisible');
+    const update = vi.spyOn(tether.renderer, 'poser');
+    const hide = vi.spyOn(tether.renderer, 'cacher');
     v.runPass(1000, 0.016);
     const [anchor, at, length, e] = update.mock.calls[0];
     expect([anchor.y, at.x, at.y, at.z, length, e]).toEqual([0, 0, -20, expect.closeTo(0, 9), 150, 2]);
+    expect(tether.renderer.group.visible).toBe(true);
     v.setOmbilical('rov', null);
-    expect(visible).toHaveBeenLastCalledWith(false);
+    expect(hide).toHaveBeenCalledTimes(1);
+    expect(tether.renderer.group.visible).toBe(false);
   });
 
   it('casts a cone again only when its vehicle moved or the sight meshes changed', () => {

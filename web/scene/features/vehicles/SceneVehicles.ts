@@ -3,8 +3,8 @@ import type { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js
 import { cameraCornerRays, cameraPoseOnVehicle, type Mount, type Optics } from '../../../dives';
 import type { VehicleState } from '../../../fleet';
 import type { LayerFrame } from '../../sceneHost';
-import { createSurveyCorridor, createTetherLine } from '../../sceneRenderers';
-import { type CameraFovLayer, type DropLines, type SurveyCorridor, type TetherLine } from '../../renderer';
+import { SurveyCorridor, TetherLine } from '../../tether';
+import { type CameraFovLayer, type DropLines } from '../../renderer';
 import { hasDropLine, screenPixelsPerMetre } from '../../grid';
 import { builtinModelOf } from '../../vehicles/builtinModels';
 import { TrailCutTracker } from '../../vehicles/TrailCutTracker';
@@ -248,7 +248,7 @@ export class SceneVehicles implements VehicleSide {
     if (!anchor) {
       if (known) {
         known.ancre = null;
-        known.renderer.setVisible(false);
+        known.renderer.cacher();
       }
       return;
     }
@@ -257,7 +257,7 @@ export class SceneVehicles implements VehicleSide {
       known.longueur = length;
       return;
     }
-    const renderer = createTetherLine();
+    const renderer = new TetherLine();
     this.#h.scene.add(renderer.group);
     this.ombilicaux.set(id, { renderer, ancre: new THREE.Vector3().copy(anchor), longueur: length });
   }
@@ -270,7 +270,7 @@ export class SceneVehicles implements VehicleSide {
       return;
     }
     if (!active) return;
-    const renderer = createSurveyCorridor();
+    const renderer = new SurveyCorridor();
     this.#h.scene.add(renderer.group);
     this.couloirs.set(id, { renderer, actif: true, demiAngleDeg: halfAngleDeg, painter: new CorridorPainter() });
   }
@@ -278,12 +278,12 @@ export class SceneVehicles implements VehicleSide {
   effacerCouloir(id: string): void {
     const c = this.couloirs.get(id);
     if (!c) return;
-    c.renderer.clear();
+    c.renderer.effacer();
     c.painter.reset();
   }
 
   couloirVide(id: string): boolean {
-    return this.couloirs.get(id)?.renderer.isEmpty() ?? true;
+    return this.couloirs.get(id)?.renderer.vide() ?? true;
   }
 
   // ---- Cockpit ----
@@ -327,7 +327,7 @@ export class SceneVehicles implements VehicleSide {
       if (layer !== layerId) continue;
       this.#h.fleet.rebuildTrail(id, factor);
       this.#h.fleet.rebuildRoute(id, factor);
-      this.couloirs.get(id)?.renderer.rebuild(factor);
+      this.couloirs.get(id)?.renderer.reconstruire(factor);
     }
   }
 
@@ -395,8 +395,7 @@ export class SceneVehicles implements VehicleSide {
     this.#true.set(id, at);
     const tether = this.ombilicaux.get(id);
     if (tether?.ancre) {
-      tether.renderer.setVisible(true);
-      tether.renderer.update(tether.ancre, at, tether.longueur, e);
+      tether.renderer.poser(tether.ancre, at, tether.longueur, e);
     }
     const corridor = this.couloirs.get(id);
     if (corridor?.actif || inCockpit) {
@@ -405,7 +404,7 @@ export class SceneVehicles implements VehicleSide {
       if (inCockpit) this.cockpit.altitude = altitude;
       if (corridor?.actif && altitude !== null && seabed !== null) {
         const seg = corridor.painter.next({ x, z, headingDeg: state.headingDeg }, altitude, seabed, corridor.demiAngleDeg, (px, pz) => h.sonderRelief(px, pz));
-        if (seg) corridor.renderer.addSegment(seg.left, seg.right, e);
+        if (seg) corridor.renderer.ajouter(seg.left, seg.right, e);
       }
     }
 
