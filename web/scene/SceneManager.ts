@@ -137,8 +137,8 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
       camera: this.camera,
       controls: this.controls,
       terrain: this.terrain,
-      poiRenderer: r.poiRenderer,
-      couchePoi: r.couchePoi,
+      pois: () => this.renderers.poiRenderer,
+      clusterDiscs: () => this.renderers.couchePoi,
       cursorRing: r.terrainCursor,
       heightRuler: r.heightScaleRenderer,
       timing,
@@ -167,7 +167,7 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
       camera: this.camera,
       controls: this.controls,
       fleet: r.vehicleFleet,
-      cones: r.cameraFov,
+      cones: () => this.renderers.cameraFov,
       dropLines: r.chutes,
       raycaster: this.pointer.raycaster,
       repere: (layerId) => this.repere(layerId),
@@ -595,25 +595,25 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
   }
 
   addCoverageFootprint(vehicleId: string, sample: unknown): void {
-    this.renderers.coverageTextures.addFootprint(vehicleId, sample);
+    this.renderers.coverageTextures?.addFootprint(vehicleId, sample);
   }
 
   loadCoverageHistory(vehicleId: string, footprints: readonly unknown[]): Promise<void> {
-    return this.renderers.coverageTextures.loadHistory(vehicleId, footprints);
+    return this.renderers.coverageTextures?.loadHistory(vehicleId, footprints) ?? Promise.resolve();
   }
 
   setCoverageVisible(vehicleId: string, visible: boolean): void {
-    this.renderers.coverageTextures.setVisible(vehicleId, visible);
+    this.renderers.coverageTextures?.setVisible(vehicleId, visible);
   }
 
   clearCoverage(vehicleId: string): void {
-    this.renderers.coverageTextures.clear(vehicleId);
+    this.renderers.coverageTextures?.clear(vehicleId);
   }
 
   /** Also the vehicle's colour, which replay ghosts are matched by. */
   setCoverageColor(vehicleId: string, colour: string): void {
     this.coverage.vehicleColors.set(vehicleId, colour);
-    this.renderers.coverageTextures.setColor(vehicleId, colour);
+    this.renderers.coverageTextures?.setColor(vehicleId, colour);
   }
 
   setImageryLayer(input: ImageryTextureInput, terrainLayerId: string): void {
@@ -642,7 +642,7 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
 
   /** An imagery layer's footprint from straight above, at its terrain's mean elevation. */
   focusImageryLayer(imageryId: string, terrainLayerId: string): void {
-    this.moves.focusArea(terrainLayerId, this.renderers.imageryTextures.footprint(imageryId));
+    this.moves.focusArea(terrainLayerId, this.renderers.imageryTextures?.footprint(imageryId) ?? null);
   }
 
   setVectorLayer(input: VectorLayerInput, terrainLayerId: string): void {
@@ -654,15 +654,15 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
   }
 
   setVectorLayerVisible(vectorId: string, visible: boolean): void {
-    this.renderers.vectorLayers.setVisible(vectorId, visible);
+    this.renderers.vectorLayers?.setVisible(vectorId, visible);
   }
 
   setVectorLayerOpacity(vectorId: string, opacity: number): void {
-    this.renderers.vectorLayers.setOpacity(vectorId, opacity);
+    this.renderers.vectorLayers?.setOpacity(vectorId, opacity);
   }
 
   setVectorLayerColor(vectorId: string, colour: string): void {
-    this.renderers.vectorLayers.setColor(vectorId, colour);
+    this.renderers.vectorLayers?.setColor(vectorId, colour);
   }
 
   setPois(entries: readonly { poi: PoiInput; layerId: string }[]): void {
@@ -670,40 +670,40 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
   }
 
   removePoiMarker(poiId: string): void {
-    this.renderers.poiRenderer.remove(poiId);
+    this.renderers.poiRenderer?.remove(poiId);
   }
 
   setSelectedPoi(poiId: string | null): void {
-    this.renderers.poiRenderer.setSelected(poiId);
+    this.renderers.poiRenderer?.setSelected(poiId);
   }
 
   setPoiLayerVisible(visible: boolean): void {
-    this.renderers.poiRenderer.setVisible(visible);
+    this.renderers.poiRenderer?.setVisible(visible);
   }
 
   setPoiFilter(ids: ReadonlySet<string> | null): void {
-    this.renderers.poiRenderer.setFilter(ids);
+    this.renderers.poiRenderer?.setFilter(ids);
   }
 
   setPoiChoice(ids: ReadonlySet<string>): void {
-    this.renderers.poiRenderer.setChoice(ids);
+    this.renderers.poiRenderer?.setChoice(ids);
   }
 
   setPoiHover(poiId: string | null): void {
-    this.renderers.poiRenderer.setHover(poiId);
+    this.renderers.poiRenderer?.setHover(poiId);
   }
 
   setPoiClustering(on: boolean): void {
-    this.renderers.poiRenderer.setClustering(on);
+    this.renderers.poiRenderer?.setClustering(on);
   }
 
   focusPoi(poiId: string): void {
-    this.moves.focusPoint(this.renderers.poiRenderer.markerPosition(poiId));
+    this.moves.focusPoint(this.renderers.poiRenderer?.markerPosition(poiId) ?? null);
   }
 
   /** One point as `focusPoi`; several framed from the current viewing direction. */
   focusPois(poiIds: readonly string[]): void {
-    this.moves.focusPoints(poiIds.map((id) => this.renderers.poiRenderer.markerPosition(id)));
+    this.moves.focusPoints(poiIds.map((id) => this.renderers.poiRenderer?.markerPosition(id) ?? null));
   }
 
   upsertMeasurement(measurement: MeasurementInput, layerId: string): void {
@@ -726,23 +726,23 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
 
   upsertModelInstance(instance: ModelInstanceInput, layerId: string): void {
     const frame = this.repere(layerId);
-    if (frame) this.renderers.modelRenderer.upsert(instance, { projector: frame.projector, exaggeration: frame.exaggeration });
+    if (frame) this.renderers.modelRenderer?.upsert(instance, { projector: frame.projector, exaggeration: frame.exaggeration });
   }
 
   removeModelInstance(instanceId: string): void {
-    this.renderers.modelRenderer.remove(instanceId);
+    this.renderers.modelRenderer?.remove(instanceId);
   }
 
   setSelectedModel(instanceId: string | null): void {
-    this.renderers.modelRenderer.setSelected(instanceId);
+    this.renderers.modelRenderer?.setSelected(instanceId);
   }
 
   setModelLayerVisible(visible: boolean): void {
-    this.renderers.modelRenderer.setVisible(visible);
+    this.renderers.modelRenderer?.setVisible(visible);
   }
 
   focusModel(instanceId: string): void {
-    this.moves.focusPoint(this.renderers.modelRenderer.position(instanceId));
+    this.moves.focusPoint(this.renderers.modelRenderer?.position(instanceId) ?? null);
   }
 
   focusVehicle(vehicleId: string): void {
@@ -751,31 +751,31 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
 
   upsertCtdCastMarker(cast: CtdCastInput, layerId: string): void {
     const frame = this.repere(layerId);
-    if (frame) this.renderers.ctdCastRenderer.upsert(cast, { projector: frame.projector, exaggeration: frame.exaggeration });
+    if (frame) this.renderers.ctdCastRenderer?.upsert(cast, { projector: frame.projector, exaggeration: frame.exaggeration });
   }
 
   removeCtdCastMarker(castId: string): void {
-    this.renderers.ctdCastRenderer.remove(castId);
+    this.renderers.ctdCastRenderer?.remove(castId);
   }
 
   setSelectedCtdCast(castId: string | null): void {
-    this.renderers.ctdCastRenderer.setSelected(castId);
+    this.renderers.ctdCastRenderer?.setSelected(castId);
   }
 
   setCtdCastLayerVisible(visible: boolean): void {
-    this.renderers.ctdCastRenderer.setVisible(visible);
+    this.renderers.ctdCastRenderer?.setVisible(visible);
   }
 
   setCtdColorParameter(name: string | null): void {
-    this.renderers.ctdCastRenderer.setColorParameter(name);
+    this.renderers.ctdCastRenderer?.setColorParameter(name);
   }
 
   setCtdShowQcFlagged(on: boolean): void {
-    this.renderers.ctdCastRenderer.setShowQcFlagged(on);
+    this.renderers.ctdCastRenderer?.setShowQcFlagged(on);
   }
 
   focusCtdCast(castId: string): void {
-    this.moves.focusBox(this.renderers.ctdCastRenderer.castBox(castId));
+    this.moves.focusBox(this.renderers.ctdCastRenderer?.castBox(castId) ?? null);
   }
 
   /** False when the layer has no frame. */
@@ -792,7 +792,7 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
   }
 
   setCurrentPlaybackPvdVisible(on: boolean): void {
-    this.renderers.currentArrowRenderer.setPvdVisible(on);
+    this.renderers.currentArrowRenderer?.setPvdVisible(on);
   }
 
   clearCurrentPlayback(): void {

@@ -5,7 +5,7 @@ import type { TerrainLayers } from './terrain/terrainLayers';
 
 // The one list of the scene's layers, in attach order: the scene draws their objects in
 // this order and disposes them in reverse (the model cache last, after everything that
-// borrows from it). A new layer is one entry here.
+// borrows from it). A new layer is one entry here; a feature not built yet has none.
 
 export function sceneLayers(r: SceneRenderers, terrain: TerrainLayers): SceneLayer[] {
   let host: LayerHost | null = null;
@@ -22,23 +22,6 @@ export function sceneLayers(r: SceneRenderers, terrain: TerrainLayers): SceneLay
       dispose: () => r.terrainCursor.dispose(),
     },
     { id: 'vehicleFleet', object: r.vehicleFleet.group, dispose: () => r.vehicleFleet.dispose() },
-    { id: 'cameraFov', object: r.cameraFov.group, dispose: () => r.cameraFov.dispose() },
-    {
-      id: 'relativeNavigationLines',
-      object: r.relativeNavigationLines.group,
-      resize: (size) => r.relativeNavigationLines.setResolution(size.width, size.height),
-      dispose: () => r.relativeNavigationLines.dispose(),
-    },
-    {
-      id: 'pois',
-      object: r.poiRenderer.group,
-      dispose: () => {
-        r.poiRenderer.dispose();
-        r.couchePoi.destroy();
-      },
-    },
-    { id: 'ctdCasts', object: r.ctdCastRenderer.group, dispose: () => r.ctdCastRenderer.dispose() },
-    { id: 'currentArrows', object: r.currentArrowRenderer.group, dispose: () => r.currentArrowRenderer.dispose() },
     { id: 'cameraPathPreview', object: r.cameraPathRenderer.group, dispose: () => r.cameraPathRenderer.dispose() },
     {
       id: 'measurements',
@@ -66,8 +49,6 @@ export function sceneLayers(r: SceneRenderers, terrain: TerrainLayers): SceneLay
         r.zonesEtiquettes.dispose();
       },
     },
-    { id: 'modelInstances', object: r.modelRenderer.group, dispose: () => r.modelRenderer.dispose() },
-    { id: 'vectorLayers', object: r.vectorLayers.group, dispose: () => r.vectorLayers.dispose() },
     { id: 'heightRuler', object: r.heightScaleRenderer.group, dispose: () => r.heightScaleRenderer.dispose() },
     {
       id: 'noTerrainGrid',
@@ -91,7 +72,5 @@ export function sceneLayers(r: SceneRenderers, terrain: TerrainLayers): SceneLay
       resize: (size) => r.fantomeRenderer.setResolution(size.width, size.height, size.pixelRatio),
       dispose: () => r.fantomeRenderer.dispose(),
     },
-    { id: 'coverageTextures', dispose: () => r.coverageTextures.dispose() },
-    { id: 'imageryTextures', dispose: () => r.imageryTextures.dispose() },
   ];
 }

@@ -7,7 +7,6 @@ import { LabelZones as LabelZonesView, MeasurementAddQueue, MeasurementRenderer 
 import { CameraPathPreviewRenderer } from './paths';
 import { HeightScaleRuler as HeightScaleRulerView } from './rulers';
 import type {
-  OwnedRenderer,
   MeasurementRenderer,
   LabelZones,
   PoiRenderer,
@@ -22,13 +21,6 @@ import type {
   LensPassParts,
 } from './renderer';
 import {
-  inertCoverageTextures,
-  inertCtdCasts,
-  inertCurrentArrows,
-  inertImageryCompositor,
-  inertModelInstances,
-  inertRelnavLines,
-  inertVectorLayers,
   inertWaveOverlay,
   type CameraPathPreview,
   type CoverageTextures,
@@ -47,9 +39,9 @@ import { VehicleFleetLayer } from './vehicles/VehicleFleetLayer';
 import { DepthScaleRuler as SeaDepthRuler, SeaVolume as SeaVolumeMesh, type SeaBounds } from './sea';
 import { LensPass as UnderwaterLens, UnderwaterLook as WaterLook } from './underwater';
 
-// Every renderer the scene manager owns comes from here, typed by what the
-// manager calls on it. An entry not built yet is inert: an empty group, calls
-// that do nothing, empty picks, and the neutral answers the manager relies on.
+// Every renderer the scene manager owns comes from here. A feature whose renderer is
+// not built yet has an empty slot (null): its calls do nothing and its questions
+// answer empty, as the feature surface says.
 
 export type { VehicleFleetLayer, TerrainCursorRing };
 
@@ -61,32 +53,26 @@ export type RelnavLines = RelnavLineRenderer;
 export interface SceneRenderers {
   zonesEtiquettes: LabelZones;
   vehicleFleet: VehicleFleetLayer;
-  cameraFov: CameraFovLayer;
-  relativeNavigationLines: RelnavLines;
-  poiRenderer: PoiRenderer;
-  couchePoi: PoiClusterOverlay;
-  ctdCastRenderer: CtdCastRenderer;
-  currentArrowRenderer: CurrentArrowRenderer;
+  cameraFov: CameraFovLayer | null;
+  relativeNavigationLines: RelnavLines | null;
+  poiRenderer: PoiRenderer | null;
+  couchePoi: PoiClusterOverlay | null;
+  ctdCastRenderer: CtdCastRenderer | null;
+  currentArrowRenderer: CurrentArrowRenderer | null;
   cameraPathRenderer: CameraPathPreview;
   measurementRenderer: MeasurementRenderer;
   /** Where the scene's measurements go in: drawn a slice a frame. */
   measurementQueue: MeasurementAddQueue;
-  modelRenderer: ModelInstancesLayer;
+  modelRenderer: ModelInstancesLayer | null;
   modelAssetCache: ModelCache;
-  vectorLayers: VectorLayerRenderer;
+  vectorLayers: VectorLayerRenderer | null;
   heightScaleRenderer: HeightScaleRuler;
   terrainCursor: TerrainCursorRing;
-  coverageTextures: CoverageTextures;
-  imageryTextures: ImageryCompositor;
+  coverageTextures: CoverageTextures | null;
+  imageryTextures: ImageryCompositor | null;
   grille: NoTerrainGrid;
   chutes: DropLines;
   fantomeRenderer: GhostEntry;
-}
-
-function inert(name: string): OwnedRenderer {
-  const group = new THREE.Group();
-  group.name = name;
-  return { group, dispose: () => group.removeFromParent() };
 }
 
 /** Builds the renderers the scene manager owns from the start; view is the element the canvas sits in. */
@@ -94,29 +80,6 @@ export function createSceneRenderers(view: HTMLElement): SceneRenderers {
   const zonesEtiquettes: LabelZones = new LabelZonesView(view);
   const measurementRenderer: MeasurementRenderer = new MeasurementView();
 
-  // The points of interest fill these two.
-  const poiRenderer: PoiRenderer = {
-    ...inert('pois'),
-    update() {},
-    dessinerToutPourCapture() {},
-    pickScreen: () => null,
-    namesOf: () => [],
-    versionGrappes: 0,
-    versionCentres: 0,
-    grappes: () => [],
-    centres: () => [],
-    upsert() {},
-    remove() {},
-    ids: () => [],
-    markerPosition: () => null,
-    setSelected() {},
-    setVisible() {},
-    setFilter() {},
-    setChoice() {},
-    setHover() {},
-    setClustering() {},
-  };
-  const couchePoi: PoiClusterOverlay = { cliquer: () => false, destroy() {}, poser() {}, placer() {} };
   // The vehicles in the scene share the parsed models with the placed ones.
   const modelAssetCache = new ModelAssetCache();
   const vehicleFleet = new VehicleFleetLayer({ cache: modelAssetCache });
@@ -128,29 +91,29 @@ export function createSceneRenderers(view: HTMLElement): SceneRenderers {
 
   // The ring under the pointer.
   const terrainCursor = new TerrainCursorRing();
-  // The relative navigation of the vehicles.
-  const relativeNavigationLines: RelnavLines = inertRelnavLines();
   const renderers: SceneRenderers = {
     zonesEtiquettes,
     vehicleFleet,
     // The dives' camera coverage fills this and the coverage textures.
-    cameraFov: { ...inert('cones-camera'), show() {}, hide() {}, remove() {} },
-    relativeNavigationLines,
-    poiRenderer,
-    couchePoi,
+    cameraFov: null,
+    // The relative navigation of the vehicles.
+    relativeNavigationLines: null,
+    // The points of interest fill these two.
+    poiRenderer: null,
+    couchePoi: null,
     // The oceanographic data fills these two.
-    ctdCastRenderer: inertCtdCasts(),
-    currentArrowRenderer: inertCurrentArrows(),
+    ctdCastRenderer: null,
+    currentArrowRenderer: null,
     cameraPathRenderer: new CameraPathPreviewRenderer(),
     measurementRenderer,
     // The imagery, vector and model layers fill these and the imagery compositor.
-    modelRenderer: inertModelInstances(),
+    modelRenderer: null,
     modelAssetCache,
-    vectorLayers: inertVectorLayers(),
+    vectorLayers: null,
     heightScaleRenderer,
     terrainCursor,
-    coverageTextures: inertCoverageTextures(),
-    imageryTextures: inertImageryCompositor(),
+    coverageTextures: null,
+    imageryTextures: null,
     grille,
     chutes,
     fantomeRenderer,

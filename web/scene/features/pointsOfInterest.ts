@@ -14,6 +14,7 @@ export class PointsOfInterest {
   /** Markers follow the list; a point whose layer has no frame keeps its marker as it was. */
   setPois(entries: readonly { poi: PoiInput; layerId: string }[]): void {
     const markers = this.#host.renderers.poiRenderer;
+    if (!markers) return;
     const listed = new Set<string>();
     for (const { poi, layerId } of entries) {
       listed.add(poi.id);
@@ -26,6 +27,7 @@ export class PointsOfInterest {
   /** Every frame: markers, then the discs when the clusters or their centres changed. */
   update(now: number, width: number, height: number): void {
     const { poiRenderer: markers, couchePoi: discs } = this.#host.renderers;
+    if (!markers || !discs) return;
     markers.update(this.#host.camera, width, height, now);
     if (markers.versionGrappes !== this.#clusterVersion) {
       this.#clusterVersion = markers.versionGrappes;

@@ -50,7 +50,8 @@ export interface VehicleSceneHost {
   camera: THREE.PerspectiveCamera;
   controls: OrbitControls;
   fleet: VehicleFleetLayer;
-  cones: CameraFovLayer;
+  /** The view cones, once the coverage feature draws them. */
+  cones(): CameraFovLayer | null;
   dropLines: DropLines;
   raycaster: THREE.Raycaster;
   repere(layerId: string | null): LayerFrame | null;
@@ -134,7 +135,7 @@ export class SceneVehicles implements VehicleSide {
   removeVehicleRenderEntry(id: string): void {
     const h = this.#h;
     h.fleet.remove(id);
-    h.cones.remove(id);
+    h.cones()?.remove(id);
     h.dropLines.placer(id, null);
     for (const map of [
       this.vehicleCameraConfigProviders,
@@ -472,19 +473,19 @@ export class SceneVehicles implements VehicleSide {
       this.#coneCast.set(id, { key, sight: index });
       const pose = cameraPoseOnVehicle({ position: [at.x, at.y, at.z], headingDeg: state.headingDeg, pitchDeg: state.pitchDeg, rollDeg: state.rollDeg }, config.mount);
       const apex = new THREE.Vector3(...pose.position);
-      if (![apex.x, apex.y, apex.z].every(Number.isFinite)) return h.cones.hide(id);
+      if (![apex.x, apex.y, apex.z].every(Number.isFinite)) return h.cones()?.hide(id);
       const corners: THREE.Vector3[] = [];
       for (const ray of cameraCornerRays(config.optics)) {
         const d = new THREE.Vector3(...ray).applyQuaternion(pose.quaternion);
-        if (![d.x, d.y, d.z].every(Number.isFinite) || d.lengthSq() === 0) return h.cones.hide(id);
+        if (![d.x, d.y, d.z].every(Number.isFinite) || d.lengthSq() === 0) return h.cones()?.hide(id);
         h.raycaster.set(apex, d.normalize());
         h.raycaster.near = 0;
         h.raycaster.far = Infinity;
         const hit = firstHit(index, h.raycaster);
-        if (!hit) return h.cones.hide(id);
+        if (!hit) return h.cones()?.hide(id);
         corners.push(hit.point.clone().setY(hit.point.y * frame.exaggeration));
       }
-      h.cones.show(id, apex.clone().setY(apex.y * frame.exaggeration), corners);
+      h.cones()?.show(id, apex.clone().setY(apex.y * frame.exaggeration), corners);
     } catch (error) {
       this.#hideCone(id);
       h.log(CONE_FAILED, error);
@@ -493,7 +494,7 @@ export class SceneVehicles implements VehicleSide {
 
   #hideCone(id: string): void {
     this.#coneCast.delete(id);
-    this.#h.cones.hide(id);
+    this.#h.cones()?.hide(id);
   }
 
   #exaggerationOf(id: string): number {
