@@ -254,7 +254,7 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
 
   // Under water the live colours stay the water's; the new one waits for the way back.
   protected override paintBackground(colour: number): void {
-    if (this.abysse.active) this.abysse.look?.retenirFond(colour);
+    if (this.abysse.active) this.abysse.look?.holdBackground(colour);
     else super.paintBackground(colour);
   }
 

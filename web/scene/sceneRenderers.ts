@@ -152,7 +152,7 @@ export function createUnderwaterLook(parts: UnderwaterLookParts): UnderwaterLook
     desactiver: () => look.desactiver(),
     regler: (settings) => look.regler(settings),
     animer: (dt, depth, altitude) => look.majAnimation(dt, depth, altitude),
-    retenirFond: (colour) => look.retenirFond(colour),
+    holdBackground: (colour) => look.holdBackground(colour),
     dispose: () => look.detruire(),
   };
 }

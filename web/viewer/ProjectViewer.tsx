@@ -87,7 +87,7 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
   const activeTerrain = terrains.find((t) => t.id === activeTerrainId) ?? null;
   const { families } = useFamilies({ scene, terrains, counts: { terrains: terrains.length, measurements: measurements.length } });
   useStageEffects(projectId, stage, panel === 'simulation', false);
-  useMonitoringDemo(isMonitoringDemo(project), sel.changerEtape);
+  useMonitoringDemo(isMonitoringDemo(project), sel.changeStage);
   useOcclusion(viewportRef, scene);
   useDrawHeldOnOpen(scene, shownPanel(panel) !== null);
 
@@ -230,9 +230,9 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
       etat: () => ({ enregistrements: [], importEnCours: importEnCours(), brouillonCamera: false }),
       // No recording source exists in this window yet: nothing runs that could be stopped.
       arreterEtEnregistrer: async () => undefined,
-      enregistrerEnAttente: edits.enregistrerEnAttente,
+      savePending: edits.savePending,
     }),
-    [edits.enregistrerEnAttente, importEnCours],
+    [edits.savePending, importEnCours],
   );
   useEffect(() => {
     onGardeSortie(guard);
@@ -299,7 +299,7 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
           data-terrain-actif={activeTerrainId ?? undefined}
         >
           {sceneMayStart && <ViewportCanvas onReady={onReady} />}
-          <StageBar etape={stage} onEtape={sel.changerEtape} simulation={panel === 'simulation'} onSimulation={() => sel.basculer('simulation')} />
+          <StageBar etape={stage} onEtape={sel.changeStage} simulation={panel === 'simulation'} onSimulation={() => sel.toggle('simulation')} />
           <ViewStatsBar sceneManager={scene} />
           <ViewerChrome scene={scene} eclairage={lighting} onEclairage={edits.changerEclairage} />
           {loading && (
@@ -357,7 +357,7 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
         <TerrainImportWizard
           onClose={() => setWizardOpen(false)}
           onImported={imports.onImported}
-          onRetirerDuSite={removal.retirerDuSite}
+          onRemoveFromSite={removal.removeFromSite}
           repereProjet={() => imports.repereProjet()}
           centreProjet={imports.centreProjet(project, terrains)}
         />

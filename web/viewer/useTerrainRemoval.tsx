@@ -70,7 +70,7 @@ export function useTerrainRemoval(inputs: RemovalInputs) {
   );
 
   /** For the wizard's "remove from the site": the failure comes back as its text. */
-  const retirerDuSite = useCallback(
+  const removeFromSite = useCallback(
     async (terrainId: string) => {
       try {
         await supprimerTerrain(terrainId);
@@ -102,7 +102,7 @@ export function useTerrainRemoval(inputs: RemovalInputs) {
       void demander(terrainId, name ?? layer?.name ?? null);
     },
     supprimerTerrain,
-    retirerDuSite,
+    removeFromSite,
     dialogue,
   };
 }

@@ -236,7 +236,7 @@ export interface UnderwaterLook {
   regler(settings: UnderwaterLookSettings): void;
   animer(dt: number, cameraDepth: number, altitude: number | null): void;
   /** While active, keeps a new background colour for when the look ends. */
-  retenirFond(colour: number): void;
+  holdBackground(colour: number): void;
   dispose(): void;
 }
 
@@ -293,7 +293,7 @@ export function inertUnderwaterLook(): UnderwaterLook {
     },
     regler() {},
     animer() {},
-    retenirFond() {},
+    holdBackground() {},
     dispose() {},
   };
 }
