@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 # CMake's own makefiles run make within make; their "Entering directory" lines say nothing.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: bootstrap build page native run test test-native test-unit test-e2e bench fuzz test-sanitize clean
+.PHONY: bootstrap build page native run test test-native test-unit test-e2e test-types bench fuzz test-sanitize clean
 
 bootstrap:
 	@scripts/bootstrap.sh
@@ -25,7 +25,7 @@ run: bootstrap build
 	else echo "No display: serving the pages on loopback; open the address below in a browser."; \
 	exec $(BUILD_DIR)/velmora3 --serve; fi
 
-# The three suites side by side; each target below runs one of them alone.
+# The four suites side by side; each target below runs one of them alone.
 test: bootstrap build
 	@scripts/run-tests.sh $(BUILD_DIR)
 
@@ -37,6 +37,9 @@ test-unit: bootstrap
 
 test-e2e: bootstrap build
 	@scripts/run-tests.sh $(BUILD_DIR) e2e
+
+test-types: bootstrap
+	@scripts/run-tests.sh $(BUILD_DIR) types
 
 # Benchmarks are left out of the normal build; this builds and runs them.
 bench: bootstrap build

@@ -1,4 +1,4 @@
-import { defineConfig } from 'vitest/config';
+import { configDefaults, defineConfig } from 'vitest/config';
 
 export default defineConfig({
   oxc: {
@@ -8,5 +8,7 @@ export default defineConfig({
     environment: 'jsdom',
     setupFiles: ['web/testSetup.ts'],
     include: ['web/**/*.test.ts', 'src/framework/core/ipc/*.test.ts', 'scripts/**/*.test.ts'],
+    // The import check's fixtures name files as tests do; they are read, never run.
+    exclude: [...configDefaults.exclude, 'scripts/fixtures/**'],
   },
 });

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs the native, unit and end-to-end suites at once, each into a log of its own, prints the logs
-# in order as they finish and closes with one line summing every suite: "N passed, N failed".
+# Runs the native, unit, end-to-end and type suites at once, each into a log of its own, prints the
+# logs in order as they finish and closes with one line summing every suite: "N passed, N failed".
 # Exits non-zero when any suite failed. Usage: run-tests.sh [build dir] [suite...]
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -12,7 +12,7 @@ export VELMORA3_GEOLOCATION_URL="${VELMORA3_GEOLOCATION_URL:-https://127.0.0.1:9
 build_dir=$(realpath -m "${1:-build}")
 shift $(($# > 0 ? 1 : 0))
 suites=("$@")
-((${#suites[@]})) || suites=(native unit e2e)
+((${#suites[@]})) || suites=(native unit e2e types)
 
 out=$(mktemp -d /tmp/velmora-tests-XXXXXX)
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$out"' EXIT
@@ -21,6 +21,7 @@ declare -A title=(
   [native]='Native tests (CTest)'
   [unit]='Page unit tests (Vitest)'
   [e2e]='End-to-end tests (Chromium against the host)'
+  [types]='Type and import checks (tsc, scripts/importBoundaries.mjs)'
 )
 
 run_native() {
@@ -40,6 +41,19 @@ run_e2e() {
     --reporter=default --reporter=json --reporter=./scripts/retriedReporter.mjs --outputFile.json="$out/e2e.json"
 }
 
+# The page's types, the tools' types and the import rules: each check one pass or one failure.
+# A failure's lines name the file and the error or the rule it breaks.
+TYPE_CHECKS=('npx tsc --noEmit -p tsconfig.json' 'npx tsc --noEmit -p tsconfig.node.json' 'node scripts/importBoundaries.mjs web')
+run_types() {
+  local check passed=0 failed=0
+  for check in "${TYPE_CHECKS[@]}"; do
+    echo "\$ $check"
+    if $check; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+  done
+  echo "$passed $failed 0" >"$out/types.counts"
+  ((failed == 0))
+}
+
 # Node leaves an output pipe it shares non-blocking; a long log written into a full pipe (a slow
 # reader of this script's output) would then be cut short.
 blocking_output() {
@@ -50,6 +64,7 @@ for fd in (1, 2): os.set_blocking(fd, True)' 2>/dev/null || true
 # Prints "passed failed skipped" of a suite from its report; nothing when it wrote none.
 counts() {
   case $1 in
+    types) [[ -s $out/types.counts ]] && cat "$out/types.counts" ;;
     native) [[ -s $out/native.xml ]] && node -e '
       const xml = require("fs").readFileSync(process.argv[1], "utf8");
       const attr = (name) => Number((new RegExp(`<testsuite\\b[^>]*\\b${name}="(\\d+)"`).exec(xml) ?? [])[1] ?? 0);
@@ -62,7 +77,7 @@ counts() {
 }
 
 for suite in "${suites[@]}"; do
-  [[ -n ${title[$suite]:-} ]] || { echo "run-tests: unknown suite \"$suite\" (native, unit or e2e)" >&2; exit 2; }
+  [[ -n ${title[$suite]:-} ]] || { echo "run-tests: unknown suite \"$suite\" (native, unit, e2e or types)" >&2; exit 2; }
   (
     start=$SECONDS
     "run_$suite" >"$out/$suite.log" 2>&1
@@ -95,6 +110,10 @@ fi
 if ((${#failed_suites[@]})); then
   echo "Failed suites: ${failed_suites[*]}"
   for suite in "${failed_suites[@]}"; do
+    if [[ $suite == types ]]; then
+      grep -E 'error TS[0-9]+|^web/.*:[0-9]+: "|^circle: |^  web/' "$out/types.log"
+      continue
+    fi
     report=$out/$suite.json
     [[ $suite == native ]] && report=$out/native.xml
     [[ -s $report ]] && node scripts/failedTests.mjs "$report" 2>/dev/null

@@ -54,7 +54,6 @@ export {
   MenuItem,
   MenuTitle,
   MenuSeparator,
-  MenuGrid,
   SubMenu,
   MenuButton,
   type MenuItemProps,

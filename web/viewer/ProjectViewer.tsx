@@ -1,8 +1,8 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type CSSProperties } from 'react';
 import { dbSelectDatasets, isMonitoringDemo, saveProjectThumbnail, type ProjectRow } from '../data';
-import { ViewStatsBar, ViewportCanvas, type SceneManager } from '../scene';
+import { clearKeyframeIconCache, ViewStatsBar, ViewportCanvas, type SceneManager } from '../scene';
 import { createEnuProjector } from '../geo';
-import { nextScreenStarted, StageBar, subscribeTheme, themeBackgroundColor, type LeaveGuard } from '../shell';
+import { FileDropZone, nextScreenStarted, StageBar, subscribeTheme, themeBackgroundColor, type LeaveGuard } from '../shell';
 import {
   appendProgressStep,
   GebcoContextPanel,
@@ -20,7 +20,15 @@ import { useDrawHeldOnOpen } from './inspector/useDrawHeldOnOpen';
 import { ViewerInspector } from './inspector/ViewerInspector';
 import { useTerrainRename } from './inspector/useTerrainRename';
 import { afterDrawnFrame } from './afterDrawnFrame';
-import { clearKeyframeIconCache, gebcoContextScene, setSansTerrain, setWorldProjector } from './laterSceneCalls';
+import { AfterBodyDialogs, ViewportDialogs } from './dialogs/DialogPlaces';
+import { DropInvitation } from './dialogs/DropInvitation';
+import { dropExtensions, type DropImporters } from './dialogs/dropRouting';
+import { activeAfterDeletion } from './dialogs/terrainMove';
+import { useConfirmation } from './dialogs/useConfirmation';
+import { useDroppedFile } from './dialogs/useDroppedFile';
+import { useEcrituresEnAttente } from './dialogs/useEcrituresEnAttente';
+import { useImportsEnCours } from './dialogs/useImportsEnCours';
+import { useTerrainDeletion } from './dialogs/useTerrainDeletion';
 import { applyLighting, parseLighting } from './lighting';
 import { pushMeasurements } from './measurementPush';
 import { openTerrains } from './openTerrains';
@@ -34,11 +42,9 @@ import { useMonitoringDemo } from './stages/useMonitoringDemo';
 import { useStageEffects } from './stages/useStageEffects';
 import type { FailedTerrain, TerrainLayer } from './terrainLayer';
 import { startTerrainLoadAhead, type TerrainLoadAhead } from './terrainLoadAhead';
-import { useNotice } from './useNotice';
 import { useNoTerrainFrame } from './useNoTerrainFrame';
 import { useTerrainEdits } from './useTerrainEdits';
 import { useTerrainImport } from './useTerrainImport';
-import { useTerrainRemoval } from './useTerrainRemoval';
 import { ViewerAlerts } from './ViewerAlerts';
 import { ViewerChrome } from './ViewerChrome';
 import './viewer.css';
@@ -55,6 +61,10 @@ export interface ProjectViewerProps {
 }
 
 const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
+
+// The importers this window has: a model or CTD file is accepted once its wizard is here.
+const IMPORTERS: DropImporters = { modele: false, odv: null };
+const DROP_EXTENSIONS = dropExtensions(IMPORTERS);
 
 /** The project window: its scene, its terrains and measurements, and what the user changes. */
 export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourProjets, onReouvrir }: ProjectViewerProps) {
@@ -76,9 +86,17 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
   const [sitePanelFolded, setSitePanelFolded] = useState(true);
   const viewportRef = useRef<HTMLElement>(null);
   const lighting = useRef(parseLighting(project));
-  const [notice, showNotice] = useNotice();
+  const dialogs = useConfirmation();
+  const { notice, afficher: showNotice } = dialogs;
+  const imports = useImportsEnCours();
+  const ecritures = useEcrituresEnAttente();
+  const dropped = useDroppedFile(IMPORTERS, (pour) => {
+    if (pour === 'releve') setWizardOpen(true);
+  });
 
   const edits = useTerrainEdits({ projectId, scene, lighting, terrains, setTerrains });
+  const inscrireEcritures = ecritures.inscrire;
+  useEffect(() => inscrireEcritures(edits.savePending), [inscrireEcritures, edits.savePending]);
   const renommerTerrain = useTerrainRename({ setTerrains, showNotice });
   const lists = useMemo(() => ({ terrain: terrains, measurement: measurements }), [terrains, measurements]);
   const sel = useViewerSelection({ lists });
@@ -116,11 +134,12 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
     }
   }, [projectId]);
 
-  const imports = useTerrainImport({
+  const terrainImport = useTerrainImport({
     projectId,
     scene,
     wizardOpen,
-    terrainsVisible: true,
+    terrainsVisible: families.terrains,
+    compter: imports.compter,
     onLayer: (layer) => {
       setTerrains((layers) => [...layers, layer]);
       selectTerrain('terrain', layer.id);
@@ -128,18 +147,34 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
     },
   });
 
-  const removal = useTerrainRemoval({
+  // Read by the deletion between renders.
+  const live = useRef({ terrains, activeTerrainId, panel, selectedMeasurement: sel.state.selected.measurement });
+  live.current = { terrains, activeTerrainId, panel, selectedMeasurement: sel.state.selected.measurement };
+
+  const removal = useTerrainDeletion({
     projectId,
     scene,
     terrains,
     measurements,
-    onRemoved: (id) => {
+    confirm: dialogs.confirm,
+    afficher: showNotice,
+    retirerMesures: (id) => {
+      const selected = live.current.selectedMeasurement;
+      if (selected !== null && measurements.some((m) => m.id === selected && m.layerId === id)) sel.select('measurement', null);
+      setMeasurements((list) => list.filter((m) => m.layerId !== id));
+    },
+    retirerDeLaListe: (id) => {
       setTerrains((layers) => layers.filter((t) => t.id !== id));
       setFailed((rows) => rows.filter((row) => row.id !== id));
-      setMeasurements((list) => list.filter((m) => m.layerId !== id));
-      void saveThumbnail();
     },
-    onFailed: async () => {
+    deplacerActif: (id) => {
+      const { terrains: layers, activeTerrainId: active, panel: open } = live.current;
+      const move = activeAfterDeletion(layers.map((t) => t.id), id, active, open);
+      if (move.actif !== undefined) selectTerrain('terrain', move.actif);
+      if (move.fermerProprietes) sel.fermer();
+    },
+    saveThumbnail,
+    relire: async () => {
       // The screen follows the database, whatever a failed delete left there.
       const ids = new Set((await dbSelectDatasets(projectId)).map((row) => row.id));
       setTerrains((layers) => {
@@ -149,7 +184,6 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
       setFailed((rows) => rows.filter((row) => ids.has(row.id)));
       await reloadMeasurements();
     },
-    showNotice,
   });
 
   const onProgress = useCallback(
@@ -225,14 +259,15 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
   }, [ready, onTerrainPret]);
 
   const importEnCours = imports.importEnCours;
+  const savePending = ecritures.savePending;
   const guard = useMemo<LeaveGuard>(
     () => ({
       etat: () => ({ enregistrements: [], importEnCours: importEnCours(), brouillonCamera: false }),
       // No recording source exists in this window yet: nothing runs that could be stopped.
       arreterEtEnregistrer: async () => undefined,
-      savePending: edits.savePending,
+      savePending,
     }),
-    [edits.savePending, importEnCours],
+    [savePending, importEnCours],
   );
   useEffect(() => {
     onGardeSortie(guard);
@@ -254,27 +289,32 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
     if (!scene) return undefined;
     return subscribeTheme(() => {
       scene.setBackgroundColor(themeBackgroundColor());
-      clearKeyframeIconCache(scene);
+      clearKeyframeIconCache();
       pushMeasurements(scene, drawable, selectedMeasurementId);
     });
   }, [scene, drawable, selectedMeasurementId]);
 
   useEffect(() => {
-    if (scene) setWorldProjector(scene, projectCentreProjector(project));
+    if (scene) scene.setWorldProjector(projectCentreProjector(project));
   }, [scene, project]);
 
   const noTerrainOrigin = useMemo(
     () => (!loading && openingError === null && terrains.length === 0 ? projectCentreOrigin(project, null) : null),
     [loading, openingError, terrains.length, project],
   );
-  useNoTerrainFrame(scene, noTerrainOrigin, setSansTerrain);
+  useNoTerrainFrame(scene, noTerrainOrigin);
 
   const empty = !loading && openingError === null && terrains.length === 0 && sitePanelFolded && noTerrainOrigin === null;
-  const contextScene = gebcoContextScene(scene);
   const siteItemCount = terrains.length + measurements.length + (contextStatus !== 'idle' ? 1 : 0);
 
   return (
-    <div className="app-shell visionneuse" data-elements-site={siteItemCount} data-ouverture={loading ? 'oui' : undefined}>
+    <FileDropZone
+      className="app-shell visionneuse"
+      attributs={{ 'data-elements-site': siteItemCount, 'data-ouverture': loading ? 'oui' : undefined }}
+      extensions={DROP_EXTENSIONS}
+      onFichier={(file) => void dropped.deposer(file)}
+      invite={<DropInvitation importers={IMPORTERS} />}
+    >
       <div className="app-body" style={{ '--pied-frise': '0px' } as CSSProperties}>
         <SitePanel
           replie={sitePanelFolded}
@@ -315,12 +355,13 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
             onReouvrir={onReouvrir}
             failed={failed}
             onRemoveFailed={(row) => removal.demander(row.id, row.name)}
-            importError={openingError === null ? imports.erreur : null}
-            onDismissImportError={imports.masquerErreur}
-            onRetryImport={imports.reessayer}
+            importError={openingError === null ? terrainImport.erreur : null}
+            onDismissImportError={terrainImport.masquerErreur}
+            onRetryImport={terrainImport.reessayer}
             empty={empty}
             onAddTerrain={() => setWizardOpen(true)}
           />
+          <ViewportDialogs />
           {notice && (
             <div key={notice.n} className="cockpit-annonce" role="status">
               {notice.texte}
@@ -340,7 +381,7 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
             <GebcoContextPanel
               open={panel === 'context'}
               onClose={sel.fermer}
-              sceneManager={contextScene}
+              sceneManager={scene}
               projectId={projectId}
               primaryLayerId={primary.id}
               primaryMetadata={primary.metadata}
@@ -353,16 +394,24 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
           )}
         </ViewerInspector>
       </div>
-      {wizardOpen && (
-        <TerrainImportWizard
-          onClose={() => setWizardOpen(false)}
-          onImported={imports.onImported}
-          onRemoveFromSite={removal.removeFromSite}
-          repereProjet={() => imports.repereProjet()}
-          centreProjet={imports.centreProjet(project, terrains)}
-        />
-      )}
-      {removal.dialogue}
-    </div>
+      <AfterBodyDialogs
+        terrainWizard={
+          wizardOpen && (
+            <TerrainImportWizard
+              fichierInitial={dropped.fichierPour('releve')}
+              onClose={() => {
+                setWizardOpen(false);
+                dropped.fermer('releve');
+              }}
+              onImported={terrainImport.onImported}
+              onRemoveFromSite={removal.removeFromSite}
+              repereProjet={() => terrainImport.repereProjet()}
+              centreProjet={terrainImport.centreProjet(project, terrains)}
+            />
+          )
+        }
+        confirmation={dialogs.dialogue}
+      />
+    </FileDropZone>
   );
 }

@@ -1,15 +1,18 @@
 import { measurementValueText, profileDrawPoints, type Measurement } from '../terrain';
-import { removeMeasurement, upsertMeasurement } from './laterSceneCalls';
+import type { SceneManager } from '../scene';
 
 /** Draws the visible measurements and takes the hidden ones out of the scene. */
-export function pushMeasurements(scene: object, measurements: readonly Measurement[], selectedId: string | null): void {
+export function pushMeasurements(
+  scene: Pick<SceneManager, 'upsertMeasurement' | 'removeMeasurement'>,
+  measurements: readonly Measurement[],
+  selectedId: string | null,
+): void {
   for (const m of measurements) {
     if (!m.visible) {
-      removeMeasurement(scene, m.id);
+      scene.removeMeasurement(m.id);
       continue;
     }
-    upsertMeasurement(
-      scene,
+    scene.upsertMeasurement(
       {
         id: m.id,
         points: m.type === 'profile' ? profileDrawPoints(m.result) : m.points,

@@ -1,5 +1,6 @@
 import { useEffect, useRef } from 'react';
-import { createEnuProjector, type EnuProjector, type FrameOrigin } from '../geo';
+import { createEnuProjector, type FrameOrigin } from '../geo';
+import type { SceneManager } from '../scene';
 
 export const FIRST_FIT_MS = 400;
 
@@ -8,9 +9,8 @@ export const FIRST_FIT_MS = 400;
  * the view 400 ms after the first one, when the grid has a size to fit.
  */
 export function useNoTerrainFrame(
-  scene: { fitAll(): void } | null,
+  scene: Pick<SceneManager, 'fitAll' | 'setSansTerrain'> | null,
   origin: FrameOrigin | null,
-  setSansTerrain: (scene: object, projector: EnuProjector | null) => void,
 ): void {
   const fitted = useRef(false);
   const lon = origin?.lon;
@@ -18,15 +18,16 @@ export function useNoTerrainFrame(
   useEffect(() => {
     if (!scene) return undefined;
     if (lon === undefined || lat === undefined) {
-      setSansTerrain(scene, null);
+      scene.setSansTerrain(null);
       return undefined;
     }
-    setSansTerrain(scene, createEnuProjector({ lon, lat, elevation: 0 }));
+    // A step of 0 lets the grid choose its own.
+    scene.setSansTerrain({ projecteur: createEnuProjector({ lon, lat, elevation: 0 }), pasM: 0 });
     if (fitted.current) return undefined;
     const timer = setTimeout(() => {
       fitted.current = true;
       scene.fitAll();
     }, FIRST_FIT_MS);
     return () => clearTimeout(timer);
-  }, [scene, lon, lat, setSansTerrain]);
+  }, [scene, lon, lat]);
 }

@@ -23,6 +23,8 @@ interface ImportInputs {
   wizardOpen: boolean;
   terrainsVisible: boolean;
   onLayer: (layer: TerrainLayer) => void;
+  /** The imports counter the leave guard reads. */
+  compter: <T>(promise: Promise<T>) => Promise<T>;
 }
 
 const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
@@ -38,34 +40,37 @@ export function importCentre(
 }
 
 /** Saving what the terrain wizard imported, counted while it is written (the leave guard reads it). */
-export function useTerrainImport({ projectId, scene, wizardOpen, terrainsVisible, onLayer }: ImportInputs) {
-  const [enCours, setEnCours] = useState(0);
-  // Read by the leave guard between renders too.
-  const counted = useRef(0);
+export function useTerrainImport({ projectId, scene, wizardOpen, terrainsVisible, onLayer, compter }: ImportInputs) {
   const [erreur, setErreur] = useState<ImportSaveError | null>(null);
-  const live = useRef({ scene, wizardOpen, terrainsVisible, onLayer });
-  live.current = { scene, wizardOpen, terrainsVisible, onLayer };
+  const live = useRef({ scene, wizardOpen, terrainsVisible, onLayer, compter });
+  live.current = { scene, wizardOpen, terrainsVisible, onLayer, compter };
+
+  // Counted from the first row to the stored style: a window closed meanwhile would lose the terrain.
+  const write = useCallback(
+    async (result: ImportResult, request: ImportRequest): Promise<string> => {
+      const row = await importDataset(projectId, request, result);
+      setErreur(null);
+      const current = live.current.scene;
+      if (current) {
+        current.addLayer(row.id, result.mesh, result.origin);
+        if (!live.current.terrainsVisible) current.setLayerVisible(row.id, false);
+        current.fitAll();
+      }
+      const style = defaultTerrainStyle(result.mesh);
+      if (current) applyTerrainStyle(current, row.id, style, style);
+      await dbUpdateDatasetStyle(row.id, JSON.stringify(style)).catch((error: unknown) =>
+        console.error("Couldn't save the terrain's style", error),
+      );
+      live.current.onLayer({ ...layerFromRow(row, result, style), name: result.metadata.sourceFileName ?? row.name, visible: true });
+      return row.id;
+    },
+    [projectId],
+  );
 
   const save = useCallback(
     async function save(result: ImportResult, request: ImportRequest): Promise<string | null> {
-      counted.current += 1;
-      setEnCours(counted.current);
       try {
-        const row = await importDataset(projectId, request, result);
-        setErreur(null);
-        const current = live.current.scene;
-        if (current) {
-          current.addLayer(row.id, result.mesh, result.origin);
-          if (!live.current.terrainsVisible) current.setLayerVisible(row.id, false);
-          current.fitAll();
-        }
-        const style = defaultTerrainStyle(result.mesh);
-        if (current) applyTerrainStyle(current, row.id, style, style);
-        await dbUpdateDatasetStyle(row.id, JSON.stringify(style)).catch((error: unknown) =>
-          console.error("Couldn't save the terrain's style", error),
-        );
-        live.current.onLayer({ ...layerFromRow(row, result, style), name: result.metadata.sourceFileName ?? row.name, visible: true });
-        return row.id;
+        return await live.current.compter(write(result, request));
       } catch (error) {
         if (live.current.wizardOpen) throw error;
         setErreur({
@@ -76,19 +81,12 @@ export function useTerrainImport({ projectId, scene, wizardOpen, terrainsVisible
           },
         });
         return null;
-      } finally {
-        counted.current -= 1;
-        setEnCours(counted.current);
       }
     },
-    [projectId],
+    [write],
   );
 
-  const importEnCours = useCallback(() => counted.current > 0, []);
-
   return {
-    enCours,
-    importEnCours,
     erreur,
     onImported: save,
     masquerErreur: () => setErreur(null),

@@ -11,6 +11,8 @@ export interface FileDropZoneProps {
   children?: ReactNode;
   /** Sees every dropped file before the zone decides; the picker keeps the whole list. */
   onDeposes?: (files: File[]) => void;
+  /** data-* attributes of the zone's element, for a zone that is a whole window. */
+  attributs?: Readonly<Record<`data-${string}`, string | number | undefined>>;
 }
 
 export function fileExtension(name: string): string {
@@ -25,7 +27,7 @@ export function refusalText(extension: string, extensions: readonly string[]): s
 const carriesFiles = (event: DragEvent) => [...(event.dataTransfer?.types ?? [])].includes('Files');
 
 /** Accepts one dropped file of a listed kind. The check is a filter for the user; readers still validate content. */
-export function FileDropZone({ extensions, onFichier, invite, className, children, onDeposes }: FileDropZoneProps) {
+export function FileDropZone({ extensions, onFichier, invite, className, children, onDeposes, attributs }: FileDropZoneProps) {
   const depth = useRef(0);
   const [dragging, setDragging] = useState(false);
   const [refusal, setRefusal] = useState<string | null>(null);
@@ -41,6 +43,7 @@ export function FileDropZone({ extensions, onFichier, invite, className, childre
 
   return (
     <div
+      {...attributs}
       className={className}
       onDragEnter={(event) => {
         if (!carriesFiles(event)) return;

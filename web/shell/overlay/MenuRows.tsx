@@ -50,14 +50,6 @@ export function MenuSeparator() {
   return <div className="site-menu-filet" aria-hidden="true" />;
 }
 
-export function MenuGrid({ children }: { children: ReactNode }) {
-  return (
-    <div className="site-menu-grille" role="none">
-      {children}
-    </div>
-  );
-}
-
 export function SubMenu({ libelle, children }: { libelle: ReactNode; children: ReactNode }) {
   const [open, setOpen] = useState(false);
   return (
