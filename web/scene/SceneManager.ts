@@ -1015,20 +1015,6 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
     steps.define('adaptiveGrid', ({ now }) =>
       this.terrain.updateAdaptiveGrid(now, this.camera.position.distanceTo(this.controls.target), this.hauteurVue),
     );
-    steps.define('seaAnimation', ({ dt }) => this.terrain.updateWaterAnimation(dt));
-    steps.define('depthRuler', () => this.#lireEchellesDeProfondeur());
-  }
-
-  // The ruler's labels stay in the area the panels leave free, unless that is too narrow to read.
-  #lireEchellesDeProfondeur(): void {
-    const ruler = this.terrain.echelleProfondeur;
-    const w = this.largeurVue;
-    const h = this.hauteurVue;
-    if (!ruler || w <= 0 || h <= 0) return;
-    const o = this.occlusion;
-    const wide = w - o.gauche - o.droite >= 200;
-    const tall = h - o.haut >= 200;
-    ruler.majLisibilite(this.camera, w, h, { g: wide ? o.gauche : 0, d: wide ? w - o.droite : w, haut: tall ? o.haut : 0, bas: h });
   }
 
   // Ray trees are built between frames, a slice at a time, never inside a pick.

@@ -1,5 +1,6 @@
 import type { FrameTime } from './frameSteps';
 import type { LayerHost, SceneLayer } from './core';
+import type { DepthScaleRuler } from './renderer';
 import type { SceneRenderers } from './sceneRenderers';
 import type { TerrainLayers } from './terrain/terrainLayers';
 
@@ -7,12 +8,29 @@ import type { TerrainLayers } from './terrain/terrainLayers';
 // this order and disposes them in reverse (the model cache last, after everything that
 // borrows from it). A new layer is one entry here; a feature not built yet has none.
 
+// The ruler's labels stay in the area the panels leave free, unless that is too narrow to read.
+function lireEchellesDeProfondeur(ruler: DepthScaleRuler | null, host: LayerHost): void {
+  const { width: w, height: h } = host.viewSize();
+  if (!ruler || w <= 0 || h <= 0) return;
+  const o = host.occlusion;
+  const wide = w - o.gauche - o.droite >= 200;
+  const tall = h - o.haut >= 200;
+  ruler.majLisibilite(host.camera, w, h, { g: wide ? o.gauche : 0, d: wide ? w - o.droite : w, haut: tall ? o.haut : 0, bas: h });
+}
+
 export function sceneLayers(r: SceneRenderers, terrain: TerrainLayers): SceneLayer[] {
   let host: LayerHost | null = null;
   let ratio = 1;
   return [
     { id: 'modelAssetCache', dispose: () => r.modelAssetCache.dispose() },
     { id: 'terrain', dispose: () => terrain.dispose() },
+    { id: 'seaVolumes', step: 'seaAnimation', frame: ({ dt }) => terrain.updateWaterAnimation(dt) },
+    {
+      id: 'depthRuler',
+      step: 'depthRuler',
+      attach: (h) => void (host = h),
+      frame: () => lireEchellesDeProfondeur(terrain.echelleProfondeur, host!),
+    },
     {
       id: 'terrainCursor',
       object: r.terrainCursor.group,
