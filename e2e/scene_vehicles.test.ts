@@ -19,6 +19,7 @@ interface VehiclePage {
       setSimulatorRoute(id: string, points: { x: number; y: number; z: number }[], closed: boolean): void;
       setVehicleDisplaySize(id: string, metres: number): void;
       setFantome(key: string, ghost: null): void;
+      upsertMeasurement(measurement: unknown, layerId: string): void;
       camera: { near: number; far: number };
       terrain: { pendingRayTrees: number };
     };
@@ -300,11 +301,7 @@ describe('a scene created and disposed', () => {
   it('leaves no WebGL buffer, texture or program alive, counted on the context', async () => {
     await openVehiclesPage('scene-lifecycle');
     const counts = await page.evaluate(async () => {
-      const f = win().sceneFixture as unknown as VehiclePage['sceneFixture'] & {
-        mount(): void;
-        unmount(): void;
-        live(): { upsertMeasurement(m: unknown, layerId: string): void };
-      };
+      const f = win().sceneFixture as unknown as VehiclePage['sceneFixture'] & { mount(): void; unmount(): void };
       f.unmount();
       // Every object the page's WebGL contexts make from here on, less those deleted.
       const alive: Record<string, number> = { Buffer: 0, Texture: 0, Program: 0, VertexArray: 0 };
@@ -327,9 +324,10 @@ describe('a scene created and disposed', () => {
           if (object && !makingRenderer) (made.add(object), (alive[kind] += 1));
           return object;
         };
-        proto[`delete${kind}`] = function (this: unknown, object: object | null) {
+        proto[`delete${kind}`] = function (this: unknown, ...a: unknown[]) {
+          const object = a[0] as object | null;
           if (object && made.has(object)) (made.delete(object), (alive[kind] -= 1));
-          return remove.call(this, object);
+          return remove.apply(this, a);
         };
       }
       f.mount();
