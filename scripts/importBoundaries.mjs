@@ -53,7 +53,7 @@ export const SUB_ENTRIES = [
   { files: ['dives/coverage/index.ts'], importers: (folder) => folder === 'fleet', who: 'web/fleet' },
   { files: ['site/folders/index.ts'], importers: (folder) => folder === 'pois', who: 'web/pois' },
   {
-    files: ['fleet/vehicleState.ts', 'fleet/fixAge.ts', 'fleet/telemetry/renderState.ts'],
+    files: ['fleet/vehicleState.ts', 'fleet/fixAge.ts', 'fleet/telemetry/renderState.ts', 'fleet/vehicles/vehicleTypes.ts'],
     importers: (folder) => folder === 'dives',
     who: 'web/dives',
   },

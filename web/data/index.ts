@@ -65,6 +65,7 @@ export {
 } from './repositories/traces';
 export {
   dbSelectCoverageFootprints,
+  dbSelectCoverageFootprintPage,
   dbSelectNextCoverageSeq,
   dbInsertCoverageFootprints,
   dbDeleteCoverageFootprints,

@@ -1,15 +1,18 @@
 // The dives feature's public face.
-export { layerToWorldFrame, worldToLayerFrame } from './worldFrames';
-// Where a vehicle's camera looks.
+export { layerToWorldFrame, worldToLayerFrame, sceneHeightToElevation } from './worldFrames';
+// Camera coverage: the pure pieces and the recorder, then its store and its panel section.
+export * from './coverage';
 export {
-  cameraPoseOnVehicle,
-  cameraCornerRays,
-  sensorHalfAngle,
-  refractedHalfAngle,
-  type Optics,
-  type Mount,
-  type VehiclePose,
-} from './coverage/cameraPose';
+  listCoverageFootprints,
+  nextCoverageSeq,
+  insertCoverageFootprints,
+  clearCoverageFootprints,
+  flushCoverage,
+  clearStoredCoverage,
+  FOOTPRINT_PAGE_ROWS,
+} from './coverage/footprintStore';
+export { readCoverageSummary } from './coverage/coverageSummary';
+export { CoverageSettings, RECORDING_REFRESH_MS, type CoverageSettingsProps } from './coverage/CoverageSettings';
 // Recorded tracks grouped into dives, their labels and figures.
 export type { Trace, TraceSample, VideoSourceKind } from './recording/types';
 export { groupTracesIntoDives, findDiveOfTrace, traceStartMs, traceEndMs, diveGapMs, type Dive } from './dives';

@@ -18,3 +18,8 @@ export function layerToWorldFrame(point: Point, layer: EnuProjector, world: EnuP
 export function worldToLayerFrame(point: Point, layer: EnuProjector, world: EnuProjector): [number, number, number] {
   return carry(point, world, layer);
 }
+
+/** The geodetic elevation of the scene point (x, height, z): what a shown depth or elevation reads. */
+export function sceneHeightToElevation(projector: EnuProjector, x: number, z: number, height: number): number {
+  return projector.toGeodetic(x, -z, height).elevation;
+}

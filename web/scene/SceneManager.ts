@@ -552,7 +552,7 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
       p.toSceneLocal(bounds.east, bounds.north, 0),
       p.toSceneLocal(bounds.west, bounds.north, 0),
     ].map(([x, , z]) => ({ x, z }));
-    this.moves.focusCorners(corners, (layer.elevationRange.min + layer.elevationRange.max) / 2);
+    this.moves.focusCorners(corners, (layer.heightRange.min + layer.heightRange.max) / 2);
   }
 
   // ---- Feature surface ----

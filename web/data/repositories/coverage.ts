@@ -1,3 +1,4 @@
+import type { BindValue } from '../../shell/bridge';
 import { getDatabase } from '../db/connection';
 import { insertStatement, nowIso, rowValues, type Row } from './sqlHelpers';
 
@@ -5,6 +6,29 @@ export async function dbSelectCoverageFootprints<T = Row>(projectId: string, veh
   return (await getDatabase()).select<T>(
     'SELECT * FROM coverage_footprints WHERE project_id = $1 AND vehicle_id = $2 ORDER BY seq ASC',
     [projectId, vehicleId],
+  );
+}
+
+/** One page of a vehicle's footprints in (seq, rowid) order, after the given key (null: from the start). */
+export async function dbSelectCoverageFootprintPage<T = Row>(
+  projectId: string,
+  vehicleId: string,
+  afterSeq: BindValue,
+  afterRowid: number | null,
+  limit: number,
+): Promise<T[]> {
+  const columns = 'rowid AS row_id, seq, timestamp_ms, corners, connected_to_prev';
+  const db = await getDatabase();
+  if (afterRowid === null) {
+    return db.select<T>(
+      `SELECT ${columns} FROM coverage_footprints WHERE project_id = $1 AND vehicle_id = $2 ORDER BY seq ASC, rowid ASC LIMIT $3`,
+      [projectId, vehicleId, limit],
+    );
+  }
+  return db.select<T>(
+    `SELECT ${columns} FROM coverage_footprints WHERE project_id = $1 AND vehicle_id = $2 AND (seq, rowid) > ($3, $4)
+     ORDER BY seq ASC, rowid ASC LIMIT $5`,
+    [projectId, vehicleId, afterSeq, afterRowid, limit],
   );
 }
 
@@ -20,10 +44,10 @@ export async function dbSelectNextCoverageSeq(projectId: string, vehicleId: stri
 
 const FOOTPRINT_COLUMNS = ['id', 'project_id', 'vehicle_id', 'seq', 'timestamp_ms', 'corners', 'connected_to_prev', 'created_at'];
 
-export async function dbInsertCoverageFootprints(rows: readonly Row[]): Promise<void> {
+export async function dbInsertCoverageFootprints(rows: readonly Row[], createdAt = nowIso()): Promise<void> {
   if (rows.length === 0) return;
   const db = await getDatabase();
-  const now = nowIso();
+  const now = createdAt;
   const statement = insertStatement('coverage_footprints', FOOTPRINT_COLUMNS);
   for (const row of rows) await db.execute(statement, rowValues(FOOTPRINT_COLUMNS, { ...row, created_at: now }));
 }

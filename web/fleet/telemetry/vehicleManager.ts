@@ -1,3 +1,4 @@
+import { CoverageRecorder } from '../../dives/coverage';
 import type { EnuProjector } from '../../geo';
 import { NmeaBroadcaster } from '../broadcast/nmeaBroadcaster';
 import type { SampleHeight } from '../simulator/route';
@@ -7,13 +8,15 @@ import type { TelemetryWiring } from '../vehicles/vehicleTypes';
 import type { VehicleState } from '../vehicleState';
 import { TelemetrySource } from './telemetrySource';
 
-// The recorder, the replayer and the coverage recorder join a runtime with the dives; until then
-// the broadcaster's drawn state is the telemetry source's render state.
+// The recorder and the replayer join a runtime with the dives; until then the broadcaster's drawn
+// state is the telemetry source's render state.
 export interface VehicleRuntime {
   vehicleId: string;
   telemetrySource: TelemetrySource;
   simulator: TelemetrySimulator;
   broadcaster: NmeaBroadcaster;
+  /** Its providers are given by the project window, which knows the terrain and the camera. */
+  coverageRecorder: CoverageRecorder;
 }
 
 export interface VehicleManagerOptions {
@@ -42,6 +45,7 @@ export class VehicleManager {
       telemetrySource,
       simulator: new TelemetrySimulator(this.getProjector, this.sampleHeight, send),
       broadcaster: new NmeaBroadcaster(drawnState, send, this.options.now),
+      coverageRecorder: new CoverageRecorder(),
     };
     this.runtimes.set(vehicle.id, runtime);
     return runtime;
@@ -71,5 +75,6 @@ export class VehicleManager {
 function stopRuntime(runtime: VehicleRuntime): void {
   runtime.simulator.stop();
   runtime.broadcaster.stop();
+  runtime.coverageRecorder.dispose();
   runtime.telemetrySource.dispose();
 }

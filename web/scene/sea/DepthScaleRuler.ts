@@ -2,7 +2,7 @@ import * as THREE from 'three';
 import { loadFonts, subscribeTheme } from '../../shell';
 import type { DepthScaleRuler as DepthScaleRulerEntry } from '../renderer';
 import { bakeDepthLabel, type BakedLabel } from './depthLabel';
-import { depthTicks, tickHeight } from './depthTicks';
+import { depthTicks, drawnHeight, FLAT_FRAME, type RulerFrame } from './depthTicks';
 import {
   chooseCorner,
   LABEL_GAP_PX,
@@ -37,6 +37,7 @@ export class DepthScaleRuler implements DepthScaleRulerEntry {
   readonly ratio: number;
   #bounds: SeaBounds;
   #exaggeration = 1;
+  #frame: RulerFrame = FLAT_FRAME;
   #dirty = true;
   #last = { world: new THREE.Matrix4(), projection: new THREE.Matrix4(), w: 0, h: 0, zone: { g: 0, d: 0, haut: 0, bas: 0 } };
   readonly #stopTheme: () => void;
@@ -80,6 +81,18 @@ export class DepthScaleRuler implements DepthScaleRulerEntry {
     this.#bounds = { ...bounds };
     this.corner = SOUTH_WEST;
     this.#rebuild();
+  }
+
+  /**
+   * How a true elevation stands in the scene at the ruler's corner: the ticks
+   * read depths, and each sits where that depth lies in the tangent frame.
+   */
+  setFrame(frame: RulerFrame | null): void {
+    const next = frame ?? FLAT_FRAME;
+    if (next === this.#frame) return;
+    this.#frame = next;
+    this.#placeSpine();
+    this.#dirty = true;
   }
 
   setVerticalExaggeration(factor: number): void {
@@ -196,17 +209,26 @@ export class DepthScaleRuler implements DepthScaleRulerEntry {
     return length > 0 ? [x + ((x - cx) / length) * push, z + ((z - cz) / length) * push] : [x, z];
   }
 
+  /** Drawn scene y at (x, z) of a true elevation. */
+  #drawnAt(x: number, z: number, elevation: number): number {
+    const seaLevel = this.#bounds.seaLevel;
+    return drawnHeight(this.#frame(x, z, elevation), seaLevel, this.#exaggeration);
+  }
+
   #tickPoints(corner: number): THREE.Vector3[] {
     const [x, z] = this.#cornerXZ(corner);
-    return this.ticks.map((t) => new THREE.Vector3(x, tickHeight(t.depth, this.#bounds.seaLevel, this.#exaggeration), z));
+    const seaLevel = this.#bounds.seaLevel;
+    return this.ticks.map((t) => new THREE.Vector3(x, this.#drawnAt(x, z, seaLevel - t.depth), z));
   }
 
   #placeSpine(): void {
     const [x, z] = this.#cornerXZ(this.corner);
     const b = this.#bounds;
-    const bottom = b.seaLevel + (b.bottomElevation - b.seaLevel) * this.#exaggeration;
+    // from the surface to the bottom as they stand at this corner, so every tick lies on it
+    const top = this.#drawnAt(x, z, b.seaLevel);
+    const bottom = this.#drawnAt(x, z, b.bottomElevation);
     this.spine.geometry.dispose();
-    this.spine.geometry = new THREE.BufferGeometry().setFromPoints([new THREE.Vector3(x, b.seaLevel, z), new THREE.Vector3(x, bottom, z)]);
+    this.spine.geometry = new THREE.BufferGeometry().setFromPoints([new THREE.Vector3(x, top, z), new THREE.Vector3(x, bottom, z)]);
   }
 
   #placeLabels(camera: THREE.PerspectiveCamera, height: number, shown: readonly boolean[]): void {
