@@ -8,14 +8,18 @@ import type { TerrainLayers } from './terrain/terrainLayers';
 // this order and disposes them in reverse (the model cache last, after everything that
 // borrows from it). A new layer is one entry here; a feature not built yet has none.
 
-// The ruler's labels stay in the area the panels leave free, unless that is too narrow to read.
-function lireEchellesDeProfondeur(ruler: DepthScaleRuler | null, host: LayerHost): void {
+type Rect = { x0: number; y0: number; x1: number; y1: number };
+
+// The ruler's labels stay in the area the panels leave free, unless that is too narrow to read,
+// and off the panels drawn over the view, as the measurement labels do.
+function lireEchellesDeProfondeur(ruler: DepthScaleRuler | null, host: LayerHost, panels: readonly Rect[]): void {
   const { width: w, height: h } = host.viewSize();
   if (!ruler || w <= 0 || h <= 0) return;
   const o = host.occlusion;
   const wide = w - o.gauche - o.droite >= 200;
   const tall = h - o.haut >= 200;
-  ruler.majLisibilite(host.camera, w, h, { g: wide ? o.gauche : 0, d: wide ? w - o.droite : w, haut: tall ? o.haut : 0, bas: h });
+  const zone = { g: wide ? o.gauche : 0, d: wide ? w - o.droite : w, haut: tall ? o.haut : 0, bas: h };
+  ruler.majLisibilite(host.camera, w, h, zone, panels);
 }
 
 export function sceneLayers(r: SceneRenderers, terrain: TerrainLayers): SceneLayer[] {
@@ -29,7 +33,7 @@ export function sceneLayers(r: SceneRenderers, terrain: TerrainLayers): SceneLay
       id: 'depthRuler',
       step: 'depthRuler',
       attach: (h) => void (host = h),
-      frame: () => lireEchellesDeProfondeur(terrain.echelleProfondeur, host!),
+      frame: ({ now }: FrameTime) => lireEchellesDeProfondeur(terrain.echelleProfondeur, host!, r.zonesEtiquettes.lire(now)),
     },
     {
       id: 'terrainCursor',

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "framework/core/app.hpp"
-#include "framework/core/arg_reader.hpp"
+#include "framework/core/bridge/arg_reader.hpp"
 #include "framework/plugins/event_args.hpp"
 
 namespace fw {

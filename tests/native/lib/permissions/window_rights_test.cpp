@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "commands/command_table.hpp"
+#include "command_kit/command_table.hpp"
 #include "framework/core/app.hpp"
 #include "framework/plugins/event_plugin.hpp"
 #include "framework/plugins/fs/fs_plugin.hpp"
 #include "lib/app_config.hpp"
-#include "lib/commands/program_commands.hpp"
+#include "lib/program_modules.hpp"
 #include "lib/dispatcher.hpp"
 #include "lib/permissions/configured_scopes.hpp"
 #include "lib/permissions/resolved_grants.hpp"
