@@ -19,6 +19,7 @@ interface VehiclePage {
       setSimulatorRoute(id: string, points: { x: number; y: number; z: number }[], closed: boolean): void;
       setVehicleDisplaySize(id: string, metres: number): void;
       setFantome(key: string, ghost: null): void;
+      upsertMeasurement(measurement: unknown, layerId: string): void;
       camera: { near: number; far: number };
       terrain: { pendingRayTrees: number };
     };
@@ -302,4 +303,66 @@ describe('pointer and vehicles in the live scene', () => {
     expect(await page.evaluate((k) => win().sceneFixture.vehicles.ghost(k).ids, key)).toEqual([]);
     expect(await page.evaluate(() => win().sceneFixture.vehicles.memory())).toEqual(before);
   }, 180_000);
+});
+
+describe('a scene created and disposed', () => {
+  it('leaves no WebGL buffer, texture or program alive, counted on the context', async () => {
+    await openVehiclesPage('scene-lifecycle');
+    const counts = await page.evaluate(async () => {
+      const f = win().sceneFixture as unknown as VehiclePage['sceneFixture'] & { mount(): void; unmount(): void };
+      f.unmount();
+      // Every object the page's WebGL contexts make from here on, less those deleted.
+      const alive: Record<string, number> = { Buffer: 0, Texture: 0, Program: 0, VertexArray: 0 };
+      const proto = WebGL2RenderingContext.prototype as unknown as Record<string, (...a: unknown[]) => unknown>;
+      const made = new WeakSet<object>();
+      // The engine keeps placeholder textures of its own, made with its context and freed with it
+      // (the scene forces that loss): what it makes in the task that opens the context is left out.
+      let makingRenderer = false;
+      const getContext = HTMLCanvasElement.prototype.getContext as (this: HTMLCanvasElement, ...a: unknown[]) => unknown;
+      (HTMLCanvasElement.prototype as unknown as { getContext: typeof getContext }).getContext = function (this: HTMLCanvasElement, ...a: unknown[]) {
+        makingRenderer = true;
+        queueMicrotask(() => (makingRenderer = false));
+        return getContext.apply(this, a);
+      };
+      for (const kind of Object.keys(alive)) {
+        const create = proto[`create${kind}`];
+        const remove = proto[`delete${kind}`];
+        proto[`create${kind}`] = function (this: unknown, ...a: unknown[]) {
+          const object = create.apply(this, a) as object | null;
+          if (object && !makingRenderer) (made.add(object), (alive[kind] += 1));
+          return object;
+        };
+        proto[`delete${kind}`] = function (this: unknown, ...a: unknown[]) {
+          const object = a[0] as object | null;
+          if (object && made.has(object)) (made.delete(object), (alive[kind] -= 1));
+          return remove.apply(this, a);
+        };
+      }
+      f.mount();
+      const mounted = () => {
+        try {
+          return f.live() !== null;
+        } catch {
+          return false;
+        }
+      };
+      while (!mounted()) await f.nextFrames(1);
+      await f.setSize(480, 300);
+      f.vehicles.addTerrain('bowl');
+      f.vehicles.addVehicle('rov', 'rov', 'bowl', [0, 0], 40, 120);
+      f.vehicles.addGhost('g', '#ff8800', 'bowl', [30, 30], 100);
+      f.live().upsertMeasurement(
+        { id: 'm', points: [{ localX: 0, elevation: -100, localZ: 0 }, { localX: 60, elevation: -110, localZ: 20 }], labelText: '63 m', selected: false, closed: false },
+        'bowl',
+      );
+      for (let i = 0; i < 200 && f.vehicles.vehicle('rov').model === null; i++) await f.nextFrames(1);
+      await f.nextFrames(10);
+      const busy = { ...alive };
+      f.unmount();
+      return { busy, after: { ...alive } };
+    });
+    for (const kind of ['Buffer', 'Texture', 'Program']) expect(counts.busy[kind], kind).toBeGreaterThan(0);
+    expect(counts.after).toEqual({ Buffer: 0, Texture: 0, Program: 0, VertexArray: 0 });
+    expect(consoleLines.filter((line) => line.includes('[Velmora3]'))).toEqual([]);
+  });
 });

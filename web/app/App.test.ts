@@ -24,7 +24,7 @@ vi.mock('../viewer', () => ({
       onGardeSortie({
         etat: () => viewer.state,
         arreterEtEnregistrer: () => viewer.save(),
-        ...(viewer.flush ? { enregistrerEnAttente: () => viewer.flush!() } : {}),
+        ...(viewer.flush ? { savePending: () => viewer.flush!() } : {}),
       });
       return () => onGardeSortie(null);
     }, [onGardeSortie]);

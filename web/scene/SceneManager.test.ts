@@ -291,30 +291,97 @@ describe('SceneManager life', () => {
   });
 });
 
-describe('inert renderers', () => {
-  it('answer with neutral values until their feature fills them', () => {
+describe('the scene layers', () => {
+  it('start with neutral answers and leave the scene on disposal', () => {
     const m = new SceneManager(container);
     const r = m.renderers;
     expect(r.grille.getCote()).toBe(1600);
     expect(r.grille.mesh.visible).toBe(false);
     expect(r.measurementRenderer.hasLabels()).toBe(false);
-    expect(r.poiRenderer.pickScreen(10, 10)).toBeNull();
-    expect(r.poiRenderer.namesOf(['a'])).toEqual([]);
-    expect(r.couchePoi.cliquer(1, 1)).toBe(false);
     expect(r.zonesEtiquettes.lire(0)).toEqual([]);
     expect(createSeaVolume().getSeaLevel()).toBe(0);
     const ruler = createDepthScaleRuler();
     ruler.setVisible(false);
     expect(ruler.visible).toBe(false);
-    for (const group of [r.vehicleFleet, r.poiRenderer, r.measurementRenderer, r.fantomeRenderer, r.chutes].map((x) => x.group)) {
+    const groups = [r.vehicleFleet, r.measurementRenderer, r.fantomeRenderer, r.chutes].map((x) => x.group);
+    for (const group of groups) {
       expect(group.parent).toBe(m.scene);
       expect(group.children).toHaveLength(0);
     }
     m.dispose();
-    expect(r.vehicleFleet.group.parent).toBeNull();
+    for (const group of [...groups, r.grille.mesh]) expect(group.parent).toBeNull();
+    expect(m.layers.ids).toEqual([]);
   });
 });
 
+describe('a feature with no layer yet', () => {
+  const origin = { lon: 0, lat: 0, elevation: 0 };
+  const player = { isPlaying: () => true, getElapsedMs: () => 0, checkEndOfPlayback: vi.fn(), getPose: () => null };
+  // Each call of the feature's facade, and what it answers while nothing draws it.
+  const calls: [string, (m: SceneManager) => unknown, unknown][] = [
+    ['setPois', (m) => m.setPois([{ poi: { id: 'p' }, layerId: 'site' }]), undefined],
+    ['removePoiMarker', (m) => m.removePoiMarker('p'), undefined],
+    ['setSelectedPoi', (m) => m.setSelectedPoi('p'), undefined],
+    ['setPoiLayerVisible', (m) => m.setPoiLayerVisible(false), undefined],
+    ['setPoiFilter', (m) => m.setPoiFilter(new Set(['p'])), undefined],
+    ['setPoiChoice', (m) => m.setPoiChoice(new Set(['p'])), undefined],
+    ['setPoiHover', (m) => m.setPoiHover('p'), undefined],
+    ['setPoiClustering', (m) => m.setPoiClustering(true), undefined],
+    ['focusPoi', (m) => m.focusPoi('p'), undefined],
+    ['focusPois', (m) => m.focusPois(['p', 'q']), undefined],
+    ['setRelativeNavigationState', (m) => m.setRelativeNavigationState([]), undefined],
+    ['addCoverageFootprint', (m) => m.addCoverageFootprint('rov', {}), undefined],
+    ['setCoverageVisible', (m) => m.setCoverageVisible('rov', true), undefined],
+    ['clearCoverage', (m) => m.clearCoverage('rov'), undefined],
+    ['setCoverageColor', (m) => m.setCoverageColor('rov', '#ff0000'), undefined],
+    ['setImageryLayer', (m) => m.setImageryLayer({ id: 'img' }, 'site'), undefined],
+    ['setImageryLayerVisible', (m) => m.setImageryLayerVisible('img', 'site', false), undefined],
+    ['setImageryLayerOpacity', (m) => m.setImageryLayerOpacity('img', 'site', 0.5), undefined],
+    ['focusImageryLayer', (m) => m.focusImageryLayer('img', 'site'), undefined],
+    ['removeImageryLayer', (m) => m.removeImageryLayer('img', 'site'), undefined],
+    ['setVectorLayer', (m) => m.setVectorLayer({ id: 'v' }, 'site'), undefined],
+    ['setVectorLayerVisible', (m) => m.setVectorLayerVisible('v', false), undefined],
+    ['setVectorLayerOpacity', (m) => m.setVectorLayerOpacity('v', 0.5), undefined],
+    ['setVectorLayerColor', (m) => m.setVectorLayerColor('v', '#00ff00'), undefined],
+    ['removeVectorLayer', (m) => m.removeVectorLayer('v'), undefined],
+    ['getVectorHoverInfo', (m) => m.getVectorHoverInfo(), null],
+    ['upsertModelInstance', (m) => m.upsertModelInstance({ id: 'i' }, 'site'), undefined],
+    ['setSelectedModel', (m) => m.setSelectedModel('i'), undefined],
+    ['setModelLayerVisible', (m) => m.setModelLayerVisible(false), undefined],
+    ['focusModel', (m) => m.focusModel('i'), undefined],
+    ['removeModelInstance', (m) => m.removeModelInstance('i'), undefined],
+    ['upsertCtdCastMarker', (m) => m.upsertCtdCastMarker({ id: 'c', latitude: 0, longitude: 0, visible: true, samples: [], kind: 'ctd' }, 'site'), undefined],
+    ['setSelectedCtdCast', (m) => m.setSelectedCtdCast('c'), undefined],
+    ['setCtdCastLayerVisible', (m) => m.setCtdCastLayerVisible(false), undefined],
+    ['setCtdColorParameter', (m) => m.setCtdColorParameter('temperature'), undefined],
+    ['setCtdShowQcFlagged', (m) => m.setCtdShowQcFlagged(true), undefined],
+    ['focusCtdCast', (m) => m.focusCtdCast('c'), undefined],
+    ['getCtdHoverInfo', (m) => m.getCtdHoverInfo(), null],
+    ['removeCtdCastMarker', (m) => m.removeCtdCastMarker('c'), undefined],
+    ['setCurrentPlayback', (m) => m.setCurrentPlayback('c', 0, 0, 'site', {}, player, 0), true],
+    ['setCurrentPlaybackPvdVisible', (m) => m.setCurrentPlaybackPvdVisible(true), undefined],
+    ['clearCurrentPlayback', (m) => m.clearCurrentPlayback(), undefined],
+  ];
+
+  it('answers as its feature says, draws nothing and leaves the camera where it was', async () => {
+    const { formulaTerrain } = await import('./terrain/testing/formulaTerrain');
+    const m = new SceneManager(container);
+    m.addLayer('site', formulaTerrain(9, 9, () => -50, 10), origin);
+    const error = vi.spyOn(console, 'error');
+    const before = { children: m.scene.children.length, camera: m.camera.position.clone(), target: m.controls.target.clone() };
+    for (const [name, call, answer] of calls) {
+      expect({ name, answer: call(m) }).toEqual({ name, answer });
+      frames.frame();
+    }
+    await expect(m.loadCoverageHistory('rov', [{}])).resolves.toBeUndefined();
+    expect(m.scene.children.length).toBe(before.children);
+    // No focus moved the camera (the orbit's damping alone stirs the last digits).
+    expect(m.camera.position.distanceTo(before.camera)).toBeLessThan(1e-6);
+    expect(m.controls.target.distanceTo(before.target)).toBeLessThan(1e-6);
+    expect(error).not.toHaveBeenCalled();
+    m.dispose();
+  });
+});
 
 describe('realistic view in the frame', () => {
   function underwater() {

@@ -1,7 +1,4 @@
 import * as THREE from 'three';
-import { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js';
-import { TransformControls } from 'three/examples/jsm/controls/TransformControls.js';
-import { themeBackgroundColor } from '../shell';
 import type {
   GebcoColorMode,
   GebcoContextMesh,
@@ -13,39 +10,22 @@ import type {
   WaterStyle,
 } from '../terrain';
 import type { EnuProjector, FrameOrigin } from '../geo';
+import { CameraMoves } from './camera';
 import { captureFullFrame, captureThumbnail } from './capture/sceneCaptures';
+import { SceneCore, type SceneStats } from './core';
 import type { VehicleState } from '../fleet';
 import type { VehicleSide } from './features/vehicleSide';
 import { SceneVehicles, projectToScreen, viewDepth, type CameraConfigReading, type GhostSpec, type LabelPosition, type StateProvider, type VehicleType } from './features/vehicles';
 import { GhostPass } from './ghosts';
 import { vehicleDisplaySize } from './vehicles';
 import { ModelHandles, PointerInput, type CursorInfo, type PointerCallbacks, type PointerHooks, type TransformMode } from './pointer';
-import { CONTEXT_LOST_CONSOLE, showContextLostNotice } from './contextLostNotice';
-import { FrameSteps, MAX_ANIMATION_DT, THROTTLE_MS, type FrameTime } from './frameSteps';
 import { timing } from './pageTiming';
 import { createDepthScaleRuler, createSceneRenderers, createSeaVolume, type SceneRenderers } from './sceneRenderers';
+import { sceneLayers } from './sceneLayers';
 import { type DepthScaleRuler, type LensPass } from './renderer';
-import { SceneLights, type LightMode } from './sceneLights';
-import { texturesToUpload } from './texturesToUpload';
-import { fogRange, grownFarPlane, inkFor, isLightBackground } from './viewLook';
-import { viewOffset, type Occlusion } from './viewOffset';
-import { fitBox, measurementFootprint, cornersFootprint, seabedPivot, topDownPose, type CameraPose, type ViewFrame } from './terrain/framing';
-import type { TerrainLayerHooks } from './terrain/terrainLayer';
 import type { LayerFrame } from './sceneHost';
 import { LEVEL_REBUILD_BUDGET_MS, TerrainLayers } from './terrain/terrainLayers';
-import { ShaderWarmUp } from './warmUp';
-import { oneObjectPerProgram } from './warmUpObjects';
-import { createWebglRenderer, type SceneRendererEngine } from './webglRenderer';
-import {
-  cameraKeyframe,
-  driveCameraPath,
-  northUpView,
-  setCameraPose,
-  topView,
-  vueEtat,
-  type CameraKeyframe,
-  type VueEtat,
-} from './features/cameraMoves';
+import type { CameraKeyframe, VueEtat } from './features/cameraMoves';
 import { CoverageDraping } from './features/coverage';
 import { CurrentPlayback } from './features/currentPlayback';
 import type {
@@ -71,77 +51,17 @@ import { WavesAndBoat } from './features/wavesAndBoat';
 import { NoTerrainMode, type NoTerrainSetting } from './modes/noTerrainMode';
 import { RealisticView, type RealisticViewSettings } from './modes/realisticView';
 import { createLensPass, createUnderwaterLook } from './sceneRenderers';
-import { ctdCastFocus, pointFocus, pointsFocus, vehicleFocus } from './terrain/framing';
 
-export interface SceneStats {
-  fps: number;
-  frameTimeMs: number;
-  triangleCount: number;
-  chunkCount: number;
-  cameraPosition: { x: number; y: number; z: number };
-  cameraDistance: number;
-  gridSpacingMeters: number;
-  gridSpacingPixels: number;
-}
-
-export const CAMERA_FOV_DEG = 50;
-export const CAMERA_NEAR = 0.5;
-export const CAMERA_FAR = 200_000;
-export const MAX_PIXEL_RATIO = 2;
-export const INITIAL_FOG = { near: 800, far: 30_000 } as const;
-export const FPS_WINDOW_MS = 500;
-export const MAX_POLAR_ANGLE = Math.PI / 2 - 0.04;
+export { CAMERA_FAR, CAMERA_FOV_DEG, CAMERA_NEAR, FPS_WINDOW_MS, INITIAL_FOG, MAX_PIXEL_RATIO, MAX_POLAR_ANGLE, type SceneStats } from './core';
 export const FIRST_TERRAIN_FRAME_MARK = 'scene-first-terrain-frame';
 const TREE_IDLE_TIMEOUT_MS = 500;
 
 /**
- * The one object through which a project window draws in 3D: renderer, camera,
- * controls, lights, fog, the view offset, the frame loop, shader warm-up and
- * disposal. Features reach the scene through its methods and owned renderers.
+ * The one object through which a project window draws in 3D: the scene's core with
+ * its layers, and each feature's calls in a short section of its own.
  */
-export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
-  readonly container: HTMLElement;
-  readonly scene = new THREE.Scene();
-  readonly camera: THREE.PerspectiveCamera;
-  readonly renderer: SceneRendererEngine;
-  readonly controls: OrbitControls;
-  readonly transformControls: TransformControls;
-  readonly lights: SceneLights;
+export class SceneManager extends SceneCore implements TerrainStyleTarget, GebcoContextScene {
   readonly renderers: SceneRenderers;
-  /** The ordered steps of each frame; features define their step's body. */
-  readonly frameSteps = new FrameSteps();
-  readonly warmUp: ShaderWarmUp;
-
-  fondClair: boolean;
-  readonly courbeTons = true;
-  readonly tailleVue = { l: 0, h: 0 };
-  readonly occlusion: Occlusion = { gauche: 0, droite: 0, haut: 0 };
-  readonly decalageCanevas = { x: 0, y: 0 };
-  readonly initialCameraPosition = new THREE.Vector3();
-  readonly initialTarget = new THREE.Vector3();
-  readonly stats: SceneStats = {
-    fps: 0,
-    frameTimeMs: 0,
-    triangleCount: 0,
-    chunkCount: 0,
-    cameraPosition: { x: 0, y: 0, z: 0 },
-    cameraDistance: 0,
-    gridSpacingMeters: 0,
-    gridSpacingPixels: 0,
-  };
-  lastFogUpdate = -Infinity;
-  frameCount = 0;
-  fpsWindowStart: number;
-  lastFrameTime: number;
-  animationFrameId: number | null = null;
-  /** The loop must stop: set by disposal and by a lost context. */
-  disposed = false;
-  /** Disposal has run. */
-  fermee = false;
-  /** Captures whose bytes are still being read; the loop does not draw meanwhile. */
-  drawingHolds = 0;
-  /** The vehicle the cockpit flies, or null; the cockpit turns the view offset off. */
-  cockpitVehicleId: string | null = null;
   /** The realistic view's lens pass, made with the look and kept until disposal. */
   passeAbysse: LensPass | null = null;
   /** The terrain layers: chunks, levels, look, bounds and terrain rays. */
@@ -150,6 +70,8 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
   sceneSphere: () => THREE.Sphere | null = () => this.terrain.sceneSphere() ?? this.sansTerrain.sphere();
   /** The no-terrain grid's frame while that grid is shown (set by the feature surface). */
   noTerrainFrame: (() => LayerFrame | null) | null = () => this.sansTerrain.frame();
+  /** Fit-all, the focus family, poses and camera-path playback. */
+  readonly moves: CameraMoves;
   readonly gebcoContext: GebcoContext;
   readonly relativeNavigation: RelativeNavigation;
   readonly coverage: CoverageDraping;
@@ -160,7 +82,6 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
   readonly waves: WavesAndBoat;
   readonly sansTerrain: NoTerrainMode;
   readonly abysse: RealisticView;
-  activeCameraPathPlayer: CameraPathPlayer | null = null;
   /** Pointer input: hover, clicks in their fixed order, the pivot glide. */
   readonly pointer: PointerInput;
   /** The on-screen handles of a placed model. */
@@ -172,57 +93,13 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
   /** The replay ghosts' frame step. */
   readonly ghosts: GhostPass;
 
-  readonly #fog: THREE.Fog;
-  #background: number;
-  readonly #resizeObserver: ResizeObserver;
-  #contextLostLine: HTMLElement | null = null;
   #firstTerrainFrameMarked = false;
-  #drawHeld = false;
   #treesScheduled = false;
 
   constructor(container: HTMLElement) {
-    this.container = container;
-    this.renderers = createSceneRenderers(container);
-
-    const background = themeBackgroundColor();
-    this.#background = background;
-    this.scene.background = new THREE.Color(background);
-    this.#fog = new THREE.Fog(background, INITIAL_FOG.near, INITIAL_FOG.far);
-    this.scene.fog = this.#fog;
-    this.fondClair = isLightBackground(background);
-
-    const width = container.clientWidth;
-    const height = container.clientHeight;
-    let aspect = height > 0 ? width / height : 1;
-    if (!Number.isFinite(aspect) || aspect <= 0) aspect = 1;
-    this.camera = new THREE.PerspectiveCamera(CAMERA_FOV_DEG, aspect, CAMERA_NEAR, CAMERA_FAR);
-
-    this.renderer = createWebglRenderer();
-    this.renderer.setPixelRatio(Math.min(timing.devicePixelRatio(), MAX_PIXEL_RATIO));
-    this.renderer.setSize(width, height);
-    this.#handDrawingBufferSize();
-    container.append(this.renderer.domElement);
-
-    const canvas = this.renderer.domElement;
-    canvas.addEventListener('webglcontextlost', this.#onContextLost);
-
-    this.controls = new OrbitControls(this.camera, canvas);
-    this.controls.enableDamping = true;
-    this.controls.dampingFactor = 0.08;
-    this.controls.mouseButtons = { LEFT: THREE.MOUSE.ROTATE, MIDDLE: THREE.MOUSE.PAN, RIGHT: THREE.MOUSE.PAN };
-    this.controls.screenSpacePanning = true;
-    this.controls.zoomToCursor = true;
-    this.controls.maxPolarAngle = MAX_POLAR_ANGLE;
-    // The controls orbit about world up but aim the camera with its own up at every update: left at
-    // a top-down view's north, the first tilt would roll the horizon. Those views stand a hair off
-    // the vertical, where world up keeps their north on top, so nothing turns when it comes back.
-    this.controls.addEventListener('start', () => this.camera.up.set(0, 1, 0));
-
-    this.transformControls = new TransformControls(this.camera, canvas);
-    const handles = this.transformControls.getHelper();
-    handles.visible = false;
-
-    this.lights = new SceneLights(this.scene, this.camera);
+    super(container);
+    const r = (this.renderers = createSceneRenderers(container));
+    const hooks = this.hooks;
     this.terrain = new TerrainLayers({
       scene: this.scene,
       createSea: createSeaVolume,
@@ -230,53 +107,38 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
       requestWarmUp: () => this.demanderPrechauffage(),
       now: () => timing.now(),
       rebuildBudgetMs: LEVEL_REBUILD_BUDGET_MS,
-    });
-    this.scene.add(this.renderers.terrainCursor.group);
-
-    const r = this.renderers;
-    this.scene.add(
-      r.vehicleFleet.group,
-      r.cameraFov.group,
-      r.relativeNavigationLines.group,
-      r.poiRenderer.group,
-      r.ctdCastRenderer.group,
-      r.currentArrowRenderer.group,
-      r.cameraPathRenderer.group,
-      r.measurementRenderer.group,
-      r.modelRenderer.group,
-      r.vectorLayers.group,
-      r.heightScaleRenderer.group,
-    );
-    r.grille.setVisible(false);
-    this.#handInk();
-    this.scene.add(r.grille.mesh, r.chutes.group, r.fantomeRenderer.group);
-    this.scene.add(handles);
-
-    this.warmUp = new ShaderWarmUp({
-      compile: () => this.renderer.compileAsync(oneObjectPerProgram(this.scene), this.camera, this.scene),
-      texturesToUpload: () =>
-        texturesToUpload(this.scene, (t) => (this.renderer.properties.get(t) as { __version?: number }).__version),
-      upload: (t) => this.renderer.initTexture(t),
-      nextFrame: () => new Promise((resolve) => timing.requestFrame(() => resolve())),
-      wait: (ms) => {
-        let timer: unknown;
-        const done = new Promise<void>((resolve) => {
-          timer = timing.setTimer(resolve, ms);
-        });
-        return { done, cancel: () => timing.clearTimer(timer) };
+      hooks: {
+        contextRelief: (x, z) => hooks.ask('contextRelief', x, z),
+        noTerrainBox: () => hooks.ask('noTerrainBox'),
+        paletteChanged: (id, palette, invert) => hooks.emit('paletteChanged', id, palette, invert),
+        exaggerationChanged: (id, factor) => hooks.emit('exaggerationChanged', id, factor),
+        layerRemoved: (id) => hooks.emit('layerRemoved', id),
+        coverageForgotten: () => hooks.emit('coverageForgotten'),
       },
-      isDisposed: () => this.disposed,
-      warn: (line, error) => console.warn(line, error),
     });
+    this.moves = new CameraMoves(this, {
+      has: (layerId) => this.terrain.layers.has(layerId),
+      box: (layerId) => this.terrain.sceneBox(layerId, true) ?? (layerId === undefined ? hooks.ask('noTerrainBox') : null),
+      sonderRelief: (x, z) => this.terrain.sonderRelief(x, z),
+      exaggerationAt: (x, z) => this.terrain.exaggerationAt(x, z),
+      meanElevation: (layerId) => this.terrain.meanElevation(layerId),
+      fitted: () => {
+        this.updateFog(timing.now(), true);
+        this.terrain.lastLodRun = 0;
+        this.terrain.updateLod(timing.now(), this.camera, this.hauteurVue);
+        this.#scheduleRayTrees();
+      },
+    });
+
     r.vehicleFleet.onModelAttached(() => this.demanderPrechauffage());
     this.pointer = new PointerInput({
       container,
-      canvas,
+      canvas: this.renderer.domElement,
       camera: this.camera,
       controls: this.controls,
       terrain: this.terrain,
-      poiRenderer: r.poiRenderer,
-      couchePoi: r.couchePoi,
+      pois: () => this.renderers.poiRenderer,
+      clusterDiscs: () => this.renderers.couchePoi,
       cursorRing: r.terrainCursor,
       heightRuler: r.heightScaleRenderer,
       timing,
@@ -284,17 +146,16 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
       viewHeight: () => this.hauteurVue,
     });
     Object.assign(this.pointer.hooks, {
-      contextSurface: () => {
-        const context = this.gebcoContext;
-        const rays = context.rays;
-        if (!rays || !context.layer?.group.visible || context.referenceLayerId === null) return null;
-        return { layerId: context.referenceLayerId, intersect: (ray: THREE.Ray, near: number, far: number) => rays.intersect(ray, near, far) };
-      },
+      contextSurface: () => hooks.ask('contextSurface'),
+      pickModel: (raycaster: THREE.Raycaster) => hooks.ask('pickModel', raycaster),
+      pickCtdCast: (raycaster: THREE.Raycaster) => hooks.ask('pickCtdCast', raycaster),
+      pickCtdSample: (raycaster: THREE.Raycaster) => hooks.ask('pickCtdSample', raycaster),
+      pickVectorFeature: (raycaster: THREE.Raycaster) => hooks.ask('pickVectorFeature', raycaster),
       focusPoi: (id: string) => this.focusPoi(id),
       focusModel: (id: string) => this.focusModel(id),
       focusCtdCast: (id: string) => this.focusCtdCast(id),
       placeBoat: (x: number, z: number) => this.placerBateau(x, z),
-    } satisfies Partial<PointerHooks>);
+    } satisfies PointerHooks);
     this.modelHandles = new ModelHandles({
       scene: this.scene,
       transformControls: this.transformControls,
@@ -306,7 +167,7 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
       camera: this.camera,
       controls: this.controls,
       fleet: r.vehicleFleet,
-      cones: r.cameraFov,
+      cones: () => this.renderers.cameraFov,
       dropLines: r.chutes,
       raycaster: this.pointer.raycaster,
       repere: (layerId) => this.repere(layerId),
@@ -324,18 +185,9 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
       log: (line, error) => console.error(line, error),
     });
     this.vehicleSide = this.vehicles;
-    this.setTerrainHooks({
-      layerRemoved: (layerId) => this.vehicles.layerRemoved(layerId),
-      exaggerationChanged: (layerId, factor) => this.vehicles.exaggerationChanged(layerId, factor),
-    });
+    this.on('layerRemoved', (layerId) => this.vehicles.layerRemoved(layerId));
+    this.on('exaggerationChanged', (layerId, factor) => this.vehicles.exaggerationChanged(layerId, factor));
     r.fantomeRenderer.onModelPlaced(() => this.demanderPrechauffage());
-
-    this.camera.position.set(150, 150, 200);
-    this.controls.target.set(0, 0, 0);
-    this.camera.lookAt(this.controls.target);
-    this.controls.update();
-    this.initialCameraPosition.copy(this.camera.position);
-    this.initialTarget.copy(this.controls.target);
 
     this.#defineCoreSteps();
 
@@ -375,24 +227,20 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
       setContextGrain: (amount) => this.gebcoContext.setGrain(amount),
       referenceExaggeration: () => this.#depthExaggeration(),
     });
+    this.drawThrough = (dt) => {
+      if (!this.passeAbysse || !this.abysse.active) return false;
+      this.passeAbysse.rendre(dt);
+      return true;
+    };
+    this.afterDraw = () => {
+      if (!this.#firstTerrainFrameMarked && this.terrain.hasVisibleChunk()) {
+        this.#firstTerrainFrameMarked = true;
+        performance.mark(FIRST_TERRAIN_FRAME_MARK);
+      }
+    };
     this.#installFeatureHooks();
     this.#defineFeatureSteps();
-
-    this.#resizeObserver = new ResizeObserver(() => this.handleResize());
-    this.#resizeObserver.observe(container);
-
-    const now = timing.now();
-    this.fpsWindowStart = now;
-    this.lastFrameTime = now;
-    this.animationFrameId = timing.requestFrame(this.renderLoop);
-  }
-
-  get largeurVue(): number {
-    return this.tailleVue.l || this.container.clientWidth;
-  }
-
-  get hauteurVue(): number {
-    return this.tailleVue.h || this.container.clientHeight;
+    this.start(sceneLayers(r, this.terrain));
   }
 
   /** The depth ruler of the terrain layers, while one is shown. */
@@ -400,144 +248,20 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
     return this.terrain.echelleProfondeur;
   }
 
-  /** Where later features plug into the terrain layers (context surface, vehicles, coverage). */
-  setTerrainHooks(hooks: Partial<TerrainLayerHooks>): void {
-    const current = this.terrain.hooks;
-    const { contextRelief, noTerrainBox, ...notices } = hooks;
-    if (contextRelief) current.contextRelief = contextRelief;
-    if (noTerrainBox) current.noTerrainBox = noTerrainBox;
-    // Several features listen to the same notices: each new listener runs after the earlier ones.
-    for (const [name, listener] of Object.entries(notices) as [keyof typeof notices, (...a: never[]) => void][]) {
-      const before = current[name] as (...a: never[]) => void;
-      (current[name] as (...a: never[]) => void) = (...args: never[]) => {
-        before(...args);
-        listener(...args);
-      };
-    }
+  protected override measuring(): boolean {
+    return this.pointer.modes.measurementActive;
   }
 
-  get backgroundColor(): number {
-    return this.#background;
+  // Under water the live colours stay the water's; the new one waits for the way back.
+  protected override paintBackground(colour: number): void {
+    if (this.abysse.active) this.abysse.look?.holdBackground(colour);
+    else super.paintBackground(colour);
   }
 
-  get lightMode(): LightMode {
-    return this.lights.lightMode;
-  }
-
-  get hemisphereLight(): THREE.HemisphereLight {
-    return this.lights.hemisphereLight;
-  }
-
-  get headlight(): THREE.DirectionalLight {
-    return this.lights.headlight;
-  }
-
-  get fixedLight(): THREE.DirectionalLight {
-    return this.lights.fixedLight;
-  }
-
-  /** The scene's linear fog, while it is the scene's fog (the underwater look swaps it). */
-  get linearFog(): THREE.Fog | null {
-    return this.scene.fog === this.#fog ? this.#fog : null;
-  }
-
-  setBackgroundColor(colour: number): void {
-    this.#background = colour;
-    // Under water the live colours stay the water's; the new one waits for the way back.
-    if (this.abysse.active) this.abysse.look?.retenirFond(colour);
-    else (this.scene.background as THREE.Color).set(colour);
-    this.#fog.color.set(colour);
-    this.fondClair = isLightBackground(colour);
-    this.#handInk();
-    this.updateFog(timing.now(), true);
-  }
-
-  setAmbientIntensity(value: number): void {
-    this.lights.setAmbientIntensity(value);
-  }
-
-  setLightMode(mode: LightMode): void {
-    this.lights.setLightMode(mode);
-  }
-
-  setHeadlightIntensity(value: number): void {
-    this.lights.setHeadlightIntensity(value);
-  }
-
-  setFixedLightIntensity(value: number): void {
-    this.lights.setFixedLightIntensity(value);
-  }
-
-  setFixedLightAngles(azimuthDeg: number, elevationDeg: number): void {
-    this.lights.setFixedLightAngles(azimuthDeg, elevationDeg);
-  }
-
-  /**
-   * The next frame keeps the picture as last drawn, so what changes around it (a panel
-   * opening) is painted without waiting for a redraw its own move will replace.
-   */
-  holdNextDraw(): void {
-    this.#drawHeld = true;
-  }
-
-  setOcclusion(left: number, right: number, top = 0): void {
-    this.occlusion.gauche = Math.max(0, left);
-    this.occlusion.droite = Math.max(0, right);
-    this.occlusion.haut = Math.max(0, top);
-    this.appliquerDecalageVue();
-  }
-
-  /** Fog range and far plane from the camera's distance and the scene's size; at most every 150 ms unless forced. */
-  updateFog(now: number, force = false): void {
-    if (!force && now - this.lastFogUpdate < THROTTLE_MS) return;
-    this.lastFogUpdate = now;
-    const sphere = this.sceneSphere();
-    if (!sphere) return;
-    const d = this.camera.position.distanceTo(this.controls.target);
-    const r = sphere.radius;
-    if (this.scene.fog === this.#fog) {
-      const range = fogRange(d, r, this.fondClair);
-      this.#fog.near = range.near;
-      this.#fog.far = range.far;
-    }
-    const far = grownFarPlane(this.camera.far, d, r);
-    if (far > this.camera.far) {
-      this.camera.far = far;
-      this.camera.updateProjectionMatrix();
-    }
-  }
-
-  handleResize(): void {
-    const width = this.container.clientWidth;
-    const height = this.container.clientHeight;
-    this.tailleVue.l = width;
-    this.tailleVue.h = height;
-    if (width === 0 || height === 0) return;
-    this.decalageCanevas.x = this.container.offsetLeft;
-    this.decalageCanevas.y = this.container.offsetTop;
-    this.camera.aspect = width / height;
-    this.appliquerDecalageVue();
-    this.renderer.setSize(width, height);
-    this.passeAbysse?.mesurer(width, height, this.renderer.getPixelRatio());
-    this.#handDrawingBufferSize();
-  }
-
-  /** Puts the camera's optical axis on the centre of the area the panels leave free. */
-  appliquerDecalageVue(): void {
-    const w = this.largeurVue;
-    const h = this.hauteurVue;
-    const offset = viewOffset(w, h, this.occlusion, this.cockpitVehicleId !== null);
-    if (offset.x === 0 && offset.y === 0) this.camera.clearViewOffset();
-    else this.camera.setViewOffset(w, h, offset.x, offset.y, w, h);
-    this.camera.updateProjectionMatrix();
-  }
-
-  demanderPrechauffage(): void {
-    this.warmUp.demanderPrechauffage();
-  }
-
-  prechauffer(): Promise<void> {
-    return this.warmUp.prechauffer();
+  override handleResize(): void {
+    super.handleResize();
+    if (this.tailleVue.l === 0 || this.tailleVue.h === 0) return;
+    this.passeAbysse?.mesurer(this.tailleVue.l, this.tailleVue.h, this.renderer.getPixelRatio());
   }
 
   /** PNG bytes of the view, scaled to at most maxWidth, in the fixed dark thumbnail look. */
@@ -809,32 +533,12 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
 
   /** Frames one layer, or every visible one, from the south-east within the area the panels leave free. */
   fitAll(layerId?: string): void {
-    if (!Number.isFinite(this.camera.aspect) || this.camera.aspect <= 0) return;
-    if (layerId !== undefined && !this.terrain.layers.has(layerId)) return;
-    const box = this.terrain.sceneBox(layerId, true) ?? (layerId === undefined ? this.terrain.hooks.noTerrainBox() : null);
-    if (!box) return;
-    this.appliquerDecalageVue();
-    const fit = fitBox(box, this.#viewFrame());
-    if (!fit) return;
-    const pivot = seabedPivot(
-      fit.position,
-      fit.centre,
-      (x, z) => this.terrain.sonderRelief(x, z),
-      (x, z) => this.terrain.exaggerationAt(x, z),
-    );
-    this.#applyPose({ position: fit.position, target: pivot, up: new THREE.Vector3(0, 1, 0) });
-    this.updateFog(timing.now(), true);
-    this.terrain.lastLodRun = 0;
-    this.terrain.updateLod(timing.now(), this.camera, this.hauteurVue);
-    this.#scheduleRayTrees();
+    this.moves.fitAll(layerId);
   }
 
   /** Measured points from straight above, north up, with a margin around them. */
   focusMeasurement(layerId: string, points: readonly { x: number; z: number }[]): void {
-    const y = this.terrain.meanElevation(layerId);
-    const footprint = measurementFootprint(points);
-    if (y === null || !footprint) return;
-    this.#applyPose(topDownPose(footprint, y, this.#viewFrame()));
+    this.moves.focusMeasurement(layerId, points);
   }
 
   /** A vector layer's geographic bounds from straight above. */
@@ -848,8 +552,7 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
       p.toSceneLocal(bounds.east, bounds.north, 0),
       p.toSceneLocal(bounds.west, bounds.north, 0),
     ].map(([x, , z]) => ({ x, z }));
-    const y = (layer.heightRange.min + layer.heightRange.max) / 2;
-    this.#applyPose(topDownPose(cornersFootprint(corners), y, this.#viewFrame()));
+    this.moves.focusCorners(corners, (layer.heightRange.min + layer.heightRange.max) / 2);
   }
 
   // ---- Feature surface ----
@@ -892,25 +595,25 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
   }
 
   addCoverageFootprint(vehicleId: string, sample: unknown): void {
-    this.renderers.coverageTextures.addFootprint(vehicleId, sample);
+    this.renderers.coverageTextures?.addFootprint(vehicleId, sample);
   }
 
   loadCoverageHistory(vehicleId: string, footprints: readonly unknown[]): Promise<void> {
-    return this.renderers.coverageTextures.loadHistory(vehicleId, footprints);
+    return this.renderers.coverageTextures?.loadHistory(vehicleId, footprints) ?? Promise.resolve();
   }
 
   setCoverageVisible(vehicleId: string, visible: boolean): void {
-    this.renderers.coverageTextures.setVisible(vehicleId, visible);
+    this.renderers.coverageTextures?.setVisible(vehicleId, visible);
   }
 
   clearCoverage(vehicleId: string): void {
-    this.renderers.coverageTextures.clear(vehicleId);
+    this.renderers.coverageTextures?.clear(vehicleId);
   }
 
   /** Also the vehicle's colour, which replay ghosts are matched by. */
   setCoverageColor(vehicleId: string, colour: string): void {
     this.coverage.vehicleColors.set(vehicleId, colour);
-    this.renderers.coverageTextures.setColor(vehicleId, colour);
+    this.renderers.coverageTextures?.setColor(vehicleId, colour);
   }
 
   setImageryLayer(input: ImageryTextureInput, terrainLayerId: string): void {
@@ -939,14 +642,7 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
 
   /** An imagery layer's footprint from straight above, at its terrain's mean elevation. */
   focusImageryLayer(imageryId: string, terrainLayerId: string): void {
-    const y = this.terrain.meanElevation(terrainLayerId);
-    const box = this.renderers.imageryTextures.footprint(imageryId);
-    if (y === null || !box) return;
-    const footprint = cornersFootprint([
-      { x: box.minX, z: box.minZ },
-      { x: box.maxX, z: box.maxZ },
-    ]);
-    this.#applyPose(topDownPose(footprint, y, this.#viewFrame()));
+    this.moves.focusArea(terrainLayerId, this.renderers.imageryTextures?.footprint(imageryId) ?? null);
   }
 
   setVectorLayer(input: VectorLayerInput, terrainLayerId: string): void {
@@ -958,15 +654,15 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
   }
 
   setVectorLayerVisible(vectorId: string, visible: boolean): void {
-    this.renderers.vectorLayers.setVisible(vectorId, visible);
+    this.renderers.vectorLayers?.setVisible(vectorId, visible);
   }
 
   setVectorLayerOpacity(vectorId: string, opacity: number): void {
-    this.renderers.vectorLayers.setOpacity(vectorId, opacity);
+    this.renderers.vectorLayers?.setOpacity(vectorId, opacity);
   }
 
   setVectorLayerColor(vectorId: string, colour: string): void {
-    this.renderers.vectorLayers.setColor(vectorId, colour);
+    this.renderers.vectorLayers?.setColor(vectorId, colour);
   }
 
   setPois(entries: readonly { poi: PoiInput; layerId: string }[]): void {
@@ -974,52 +670,40 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
   }
 
   removePoiMarker(poiId: string): void {
-    this.renderers.poiRenderer.remove(poiId);
+    this.renderers.poiRenderer?.remove(poiId);
   }
 
   setSelectedPoi(poiId: string | null): void {
-    this.renderers.poiRenderer.setSelected(poiId);
+    this.renderers.poiRenderer?.setSelected(poiId);
   }
 
   setPoiLayerVisible(visible: boolean): void {
-    this.renderers.poiRenderer.setVisible(visible);
+    this.renderers.poiRenderer?.setVisible(visible);
   }
 
   setPoiFilter(ids: ReadonlySet<string> | null): void {
-    this.renderers.poiRenderer.setFilter(ids);
+    this.renderers.poiRenderer?.setFilter(ids);
   }
 
   setPoiChoice(ids: ReadonlySet<string>): void {
-    this.renderers.poiRenderer.setChoice(ids);
+    this.renderers.poiRenderer?.setChoice(ids);
   }
 
   setPoiHover(poiId: string | null): void {
-    this.renderers.poiRenderer.setHover(poiId);
+    this.renderers.poiRenderer?.setHover(poiId);
   }
 
   setPoiClustering(on: boolean): void {
-    this.renderers.poiRenderer.setClustering(on);
+    this.renderers.poiRenderer?.setClustering(on);
   }
 
   focusPoi(poiId: string): void {
-    const at = this.renderers.poiRenderer.markerPosition(poiId);
-    if (at) this.#applyPose(pointFocus(at));
+    this.moves.focusPoint(this.renderers.poiRenderer?.markerPosition(poiId) ?? null);
   }
 
   /** One point as `focusPoi`; several framed from the current viewing direction. */
   focusPois(poiIds: readonly string[]): void {
-    if (poiIds.length === 1) {
-      this.focusPoi(poiIds[0]);
-      return;
-    }
-    const box = new THREE.Box3();
-    for (const id of poiIds) {
-      const at = this.renderers.poiRenderer.markerPosition(id);
-      if (at) box.expandByPoint(at);
-    }
-    const direction = this.camera.position.clone().sub(this.controls.target);
-    const pose = pointsFocus(box, direction, this.#viewFrame());
-    if (pose) this.#applyPose(pose);
+    this.moves.focusPoints(poiIds.map((id) => this.renderers.poiRenderer?.markerPosition(id) ?? null));
   }
 
   upsertMeasurement(measurement: MeasurementInput, layerId: string): void {
@@ -1042,59 +726,56 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
 
   upsertModelInstance(instance: ModelInstanceInput, layerId: string): void {
     const frame = this.repere(layerId);
-    if (frame) this.renderers.modelRenderer.upsert(instance, { projector: frame.projector, exaggeration: frame.exaggeration });
+    if (frame) this.renderers.modelRenderer?.upsert(instance, { projector: frame.projector, exaggeration: frame.exaggeration });
   }
 
   removeModelInstance(instanceId: string): void {
-    this.renderers.modelRenderer.remove(instanceId);
+    this.renderers.modelRenderer?.remove(instanceId);
   }
 
   setSelectedModel(instanceId: string | null): void {
-    this.renderers.modelRenderer.setSelected(instanceId);
+    this.renderers.modelRenderer?.setSelected(instanceId);
   }
 
   setModelLayerVisible(visible: boolean): void {
-    this.renderers.modelRenderer.setVisible(visible);
+    this.renderers.modelRenderer?.setVisible(visible);
   }
 
   focusModel(instanceId: string): void {
-    const at = this.renderers.modelRenderer.position(instanceId);
-    if (at) this.#applyPose(pointFocus(at));
+    this.moves.focusPoint(this.renderers.modelRenderer?.position(instanceId) ?? null);
   }
 
   focusVehicle(vehicleId: string): void {
-    const at = this.vehicleSide.drawnPosition(vehicleId);
-    if (at) this.#applyPose(vehicleFocus(at, this.vehicleSide.drawnSize(vehicleId)));
+    this.moves.focusVehicle(this.vehicleSide.drawnPosition(vehicleId), this.vehicleSide.drawnSize(vehicleId));
   }
 
   upsertCtdCastMarker(cast: CtdCastInput, layerId: string): void {
     const frame = this.repere(layerId);
-    if (frame) this.renderers.ctdCastRenderer.upsert(cast, { projector: frame.projector, exaggeration: frame.exaggeration });
+    if (frame) this.renderers.ctdCastRenderer?.upsert(cast, { projector: frame.projector, exaggeration: frame.exaggeration });
   }
 
   removeCtdCastMarker(castId: string): void {
-    this.renderers.ctdCastRenderer.remove(castId);
+    this.renderers.ctdCastRenderer?.remove(castId);
   }
 
   setSelectedCtdCast(castId: string | null): void {
-    this.renderers.ctdCastRenderer.setSelected(castId);
+    this.renderers.ctdCastRenderer?.setSelected(castId);
   }
 
   setCtdCastLayerVisible(visible: boolean): void {
-    this.renderers.ctdCastRenderer.setVisible(visible);
+    this.renderers.ctdCastRenderer?.setVisible(visible);
   }
 
   setCtdColorParameter(name: string | null): void {
-    this.renderers.ctdCastRenderer.setColorParameter(name);
+    this.renderers.ctdCastRenderer?.setColorParameter(name);
   }
 
   setCtdShowQcFlagged(on: boolean): void {
-    this.renderers.ctdCastRenderer.setShowQcFlagged(on);
+    this.renderers.ctdCastRenderer?.setShowQcFlagged(on);
   }
 
   focusCtdCast(castId: string): void {
-    const box = this.renderers.ctdCastRenderer.castBox(castId);
-    if (box && !box.isEmpty()) this.#applyPose(ctdCastFocus(box, this.camera.fov));
+    this.moves.focusBox(this.renderers.ctdCastRenderer?.castBox(castId) ?? null);
   }
 
   /** False when the layer has no frame. */
@@ -1111,7 +792,7 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
   }
 
   setCurrentPlaybackPvdVisible(on: boolean): void {
-    this.renderers.currentArrowRenderer.setPvdVisible(on);
+    this.renderers.currentArrowRenderer?.setPvdVisible(on);
   }
 
   clearCurrentPlayback(): void {
@@ -1184,35 +865,34 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
 
   /** Back to the recorded reset view, up +y. */
   resetView(): void {
-    setCameraPose(this, this.initialCameraPosition, this.initialTarget);
+    this.moves.resetView();
   }
 
   topView(): void {
-    topView(this);
+    this.moves.topView();
   }
 
   northUpView(): void {
-    northUpView(this);
+    this.moves.northUpView();
   }
 
   setCameraPose(position: ScenePoint, target: ScenePoint): void {
-    setCameraPose(this, position, target);
+    this.moves.setCameraPose(position, target);
   }
 
   getCameraFocusPoint(): THREE.Vector3 {
-    return this.controls.target.clone();
+    return this.moves.getCameraFocusPoint();
   }
 
   /** The camera and target through a layer's projector; null without one. */
   captureCameraKeyframe(layerId: string): CameraKeyframe | null {
     const frame = this.repere(layerId);
-    return frame ? cameraKeyframe(this, frame.projector) : null;
+    return frame ? this.moves.keyframe(frame.projector) : null;
   }
 
   /** Null hands the camera back to the orbit controls. */
   setActiveCameraPathPlayer(player: CameraPathPlayer | null): void {
-    this.activeCameraPathPlayer = player;
-    if (!player) this.controls.enabled = this.cockpitVehicleId === null;
+    this.moves.setPlayer(player);
   }
 
   upsertCameraPathPreview(pathId: string, points: readonly ScenePoint[]): void {
@@ -1228,7 +908,7 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
   }
 
   getVueEtat(): VueEtat {
-    return vueEtat(this);
+    return this.moves.getVueEtat();
   }
 
   setSansTerrain(setting: NoTerrainSetting | null): void {
@@ -1261,31 +941,35 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
   }
 
   #installFeatureHooks(): void {
-    this.setTerrainHooks({
-      contextRelief: (x, z) => this.gebcoContext.relief(x, z),
-      noTerrainBox: () => this.sansTerrain.box(),
-      paletteChanged: (id, palette, invert) => this.gebcoContext.onPaletteChanged(id, palette, invert),
-      exaggerationChanged: (id, factor) => {
-        this.gebcoContext.onExaggerationChanged(id, factor);
-        this.vectorLayerRecords.onExaggerationChanged(id);
-      },
-      layerRemoved: (id) => {
-        this.gebcoContext.onLayerRemoved(id);
-        // The layer is gone once this returns; the grid rule is checked again next.
-        queueMicrotask(() => {
-          if (!this.fermee && this.sansTerrain.refreshShown()) this.updateFog(timing.now(), true);
-        });
-      },
-      coverageForgotten: () => {
-        this.coverage.forgetColours();
-        if (this.sansTerrain.refreshShown()) this.updateFog(timing.now(), true);
-      },
+    this.on('contextRelief', (x, z) => this.gebcoContext.relief(x, z));
+    this.on('noTerrainBox', () => this.sansTerrain.box());
+    this.on('contextSurface', () => {
+      const context = this.gebcoContext;
+      const rays = context.rays;
+      if (!rays || !context.layer?.group.visible || context.referenceLayerId === null) return null;
+      return { layerId: context.referenceLayerId, intersect: (ray: THREE.Ray, near: number, far: number) => rays.intersect(ray, near, far) };
+    });
+    this.on('paletteChanged', (id, palette, invert) => this.gebcoContext.onPaletteChanged(id, palette, invert));
+    this.on('exaggerationChanged', (id, factor) => {
+      this.gebcoContext.onExaggerationChanged(id, factor);
+      this.vectorLayerRecords.onExaggerationChanged(id);
+    });
+    this.on('layerRemoved', (id) => {
+      this.gebcoContext.onLayerRemoved(id);
+      // The layer is gone once this returns; the grid rule is checked again next.
+      queueMicrotask(() => {
+        if (!this.fermee && this.sansTerrain.refreshShown()) this.updateFog(timing.now(), true);
+      });
+    });
+    this.on('coverageForgotten', () => {
+      this.coverage.forgetColours();
+      if (this.sansTerrain.refreshShown()) this.updateFog(timing.now(), true);
     });
   }
 
   #defineFeatureSteps(): void {
     const steps = this.frameSteps;
-    steps.define('cameraPath', () => driveCameraPath(this, this.activeCameraPathPlayer));
+    steps.define('cameraPath', () => this.moves.drivePath());
     steps.define('waveOverlay', ({ dt }) => this.waves.updateOverlay(dt));
     steps.define('currentArrows', () => this.currentPlayback.update());
     steps.define('boatProp', () => this.waves.updateBoat());
@@ -1303,88 +987,18 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
     return layer?.exaggeration ?? 1;
   }
 
-  readonly renderLoop = (): void => {
-    this.animationFrameId = null;
-    if (this.disposed) return;
-    try {
-      const now = timing.now();
-      const frameTimeMs = now - this.lastFrameTime;
-      this.lastFrameTime = now;
-      this.frameCount += 1;
-      this.stats.frameTimeMs = frameTimeMs;
-      const elapsed = now - this.fpsWindowStart;
-      if (elapsed >= FPS_WINDOW_MS) {
-        this.stats.fps = Math.round((this.frameCount * 1000) / elapsed);
-        this.frameCount = 0;
-        this.fpsWindowStart = now;
-      }
-      const frame: FrameTime = { now, frameTimeMs, dt: Math.min(frameTimeMs / 1000, MAX_ANIMATION_DT) };
-      this.frameSteps.run(frame);
-    } finally {
-      // A step that disposed the scene (or lost the context) leaves no frame pending.
-      if (!this.disposed) this.animationFrameId = timing.requestFrame(this.renderLoop);
-    }
-  };
-
-  dispose(): void {
-    if (this.fermee) return;
-    this.fermee = true;
-    this.disposed = true;
-    const canvas = this.renderer.domElement;
-    canvas.removeEventListener('webglcontextlost', this.#onContextLost);
-    if (this.animationFrameId !== null) timing.cancelFrame(this.animationFrameId);
-    this.animationFrameId = null;
-    this.#resizeObserver.disconnect();
-    this.controls.dispose();
-
-    const r = this.renderers;
+  // The features and modes that are not layers go before the layers.
+  protected override disposeParts(): void {
     this.abysse.dispose();
     this.waves.dispose();
     this.gebcoContext.clear();
-    this.terrain.dispose();
-    r.modelAssetCache.dispose();
-
-    r.poiRenderer.dispose();
-    r.couchePoi.destroy();
-    r.ctdCastRenderer.dispose();
-    r.currentArrowRenderer.dispose();
-    r.cameraPathRenderer.dispose();
-    r.measurementQueue.dispose();
-    r.measurementRenderer.dispose();
-    r.zonesEtiquettes.dispose();
-    r.modelRenderer.dispose();
-    r.heightScaleRenderer.dispose();
-    r.terrainCursor.dispose();
-    this.transformControls.detach();
-    this.transformControls.getHelper().removeFromParent();
-    this.transformControls.dispose();
     this.pointer.dispose();
     this.vehicles.dispose();
-    r.vehicleFleet.dispose();
-    r.modelAssetCache.dispose();
-    r.coverageTextures.dispose();
-    r.imageryTextures.dispose();
-    r.vectorLayers.dispose();
-    r.cameraFov.dispose();
-    r.relativeNavigationLines.dispose();
-    r.grille.dispose();
-    r.chutes.dispose();
-    r.fantomeRenderer.dispose();
-
-    this.renderer.dispose();
-    this.renderer.forceContextLoss();
-    canvas.remove();
-    this.#contextLostLine?.remove();
-    this.#contextLostLine = null;
   }
 
   #defineCoreSteps(): void {
     const steps = this.frameSteps;
-    steps.define('orbitControls', () => {
-      this.controls.update();
-    });
     steps.define('pivotGlide', ({ now }) => this.pointer.avancerGlissementPivot(now));
-    steps.define('terrainCursor', () => this.renderers.terrainCursor.mettreAEchelle(this.camera));
     steps.define('vehicles', ({ now, frameTimeMs }) => {
       this.vehicles.runPass(now, frameTimeMs / 1000);
       const onGrid = this.sansTerrain.positionsSurGrille;
@@ -1401,69 +1015,6 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
     steps.define('adaptiveGrid', ({ now }) =>
       this.terrain.updateAdaptiveGrid(now, this.camera.position.distanceTo(this.controls.target), this.hauteurVue),
     );
-    steps.define('seaAnimation', ({ dt }) => this.terrain.updateWaterAnimation(dt));
-    steps.define('fog', ({ now }) => this.updateFog(now));
-    steps.define('measurementLabels', ({ now }) => {
-      const r = this.renderers;
-      if (!r.measurementRenderer.hasLabels()) return;
-      const largeur = this.largeurVue;
-      const hauteur = this.hauteurVue;
-      r.measurementRenderer.layout({
-        camera: this.camera,
-        largeur,
-        hauteur,
-        ratio: this.renderer.getPixelRatio(),
-        libre: { x0: this.occlusion.gauche, y0: this.occlusion.haut, x1: largeur - this.occlusion.droite, y1: hauteur },
-        exclusions: r.zonesEtiquettes.lire(now),
-      });
-    });
-    steps.define('depthRuler', ({ now }) => this.#lireEchelleProfondeur(now));
-    steps.define('draw', ({ dt }) => {
-      const held = this.#drawHeld;
-      this.#drawHeld = false;
-      if (held || this.warmUp.rendusSuspendus > 0) return;
-      if (this.drawingHolds > 0) return;
-      if (this.passeAbysse && this.abysse.active) this.passeAbysse.rendre(dt);
-      else this.renderer.render(this.scene, this.camera);
-      if (!this.#firstTerrainFrameMarked && this.terrain.hasVisibleChunk()) {
-        this.#firstTerrainFrameMarked = true;
-        performance.mark(FIRST_TERRAIN_FRAME_MARK);
-      }
-    });
-  }
-
-  // The ruler's labels stay in the area the panels leave free, unless that is too narrow to read,
-  // and off the panels drawn over the view, as the measurement labels do.
-  #lireEchelleProfondeur(now: number): void {
-    const ruler = this.terrain.echelleProfondeur;
-    const w = this.largeurVue;
-    const h = this.hauteurVue;
-    if (!ruler || w <= 0 || h <= 0) return;
-    const o = this.occlusion;
-    const wide = w - o.gauche - o.droite >= 200;
-    const tall = h - o.haut >= 200;
-    const zone = { g: wide ? o.gauche : 0, d: wide ? w - o.droite : w, haut: tall ? o.haut : 0, bas: h };
-    ruler.majLisibilite(this.camera, w, h, zone, this.renderers.zonesEtiquettes.lire(now));
-  }
-
-  #viewFrame(): ViewFrame {
-    return {
-      fovDeg: this.camera.fov,
-      aspect: this.camera.aspect,
-      width: this.largeurVue,
-      height: this.hauteurVue,
-      occlusion: this.occlusion,
-    };
-  }
-
-  #applyPose(pose: CameraPose): void {
-    this.camera.up.copy(pose.up);
-    this.camera.position.copy(pose.position);
-    this.controls.target.copy(pose.target);
-    this.camera.lookAt(pose.target);
-    this.controls.update();
-    this.initialCameraPosition.copy(this.camera.position);
-    this.initialTarget.copy(this.controls.target);
   }
 
   // Ray trees are built between frames, a slice at a time, never inside a pick.
@@ -1476,30 +1027,4 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
       if (this.terrain.buildRayTrees() > 0) this.#scheduleRayTrees();
     }, TREE_IDLE_TIMEOUT_MS);
   }
-
-  #handInk(): void {
-    const ink = inkFor(this.fondClair);
-    this.renderers.grille.setEncre(ink);
-    this.renderers.chutes.setEncre(ink);
-    this.renderers.fantomeRenderer.setFondClair(this.fondClair);
-  }
-
-  #handDrawingBufferSize(): void {
-    const size = this.renderer.getDrawingBufferSize(new THREE.Vector2());
-    const ratio = this.renderer.getPixelRatio();
-    const r = this.renderers;
-    r.relativeNavigationLines.setResolution(size.x, size.y);
-    r.chutes.setResolution(size.x, size.y, ratio);
-    r.fantomeRenderer.setResolution(size.x, size.y, ratio);
-    r.grille.setRatioPixels(ratio);
-  }
-
-  readonly #onContextLost = (event: Event): void => {
-    event.preventDefault();
-    if (this.disposed) return;
-    this.disposed = true;
-    console.error(CONTEXT_LOST_CONSOLE);
-    this.#contextLostLine = showContextLostNotice(this.container);
-  };
 }
-

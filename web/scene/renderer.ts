@@ -91,21 +91,6 @@ export interface CameraFovLayer extends OwnedRenderer {
   remove(vehicleId: string): void;
 }
 
-/** A vehicle's tether from its anchor; heights true, drawn with the exaggeration. */
-export interface TetherLine extends OwnedRenderer {
-  update(anchor: THREE.Vector3Like, vehicle: THREE.Vector3Like, length: number, exaggeration: number): void;
-  setVisible(visible: boolean): void;
-}
-
-/** The painted swath behind a surveying vehicle; heights true, drawn with the exaggeration. */
-export interface SurveyCorridor extends OwnedRenderer {
-  addSegment(left: THREE.Vector3Like, right: THREE.Vector3Like, exaggeration: number): void;
-  clear(): void;
-  isEmpty(): boolean;
-  /** Draws the painted pairs again at a new exaggeration. */
-  rebuild(exaggeration: number): void;
-}
-
 export interface SeaVolume extends OwnedRenderer {
   getSeaLevel(): number;
   update(seconds: number): void;

@@ -7,7 +7,6 @@ import { LabelZones as LabelZonesView, MeasurementAddQueue, MeasurementRenderer 
 import { CameraPathPreviewRenderer } from './paths';
 import { HeightScaleRuler as HeightScaleRulerView } from './rulers';
 import type {
-  OwnedRenderer,
   MeasurementRenderer,
   LabelZones,
   PoiRenderer,
@@ -16,21 +15,12 @@ import type {
   NoTerrainGrid,
   DropLines,
   CameraFovLayer,
-  TetherLine,
-  SurveyCorridor,
   SeaVolume,
   DepthScaleRuler,
   LensPass,
   LensPassParts,
 } from './renderer';
 import {
-  inertCoverageTextures,
-  inertCtdCasts,
-  inertCurrentArrows,
-  inertImageryCompositor,
-  inertModelInstances,
-  inertRelnavLines,
-  inertVectorLayers,
   inertWaveOverlay,
   type CameraPathPreview,
   type CoverageTextures,
@@ -47,12 +37,11 @@ import {
 } from './features/featureRenderers';
 import { VehicleFleetLayer } from './vehicles/VehicleFleetLayer';
 import { DepthScaleRuler as SeaDepthRuler, SeaVolume as SeaVolumeMesh, type SeaBounds } from './sea';
-import { SurveyCorridor as CorridorMesh, TetherLine as TetherMesh } from './tether';
 import { LensPass as UnderwaterLens, UnderwaterLook as WaterLook } from './underwater';
 
-// Every renderer the scene manager owns comes from here, typed by what the
-// manager calls on it. An entry not built yet is inert: an empty group, calls
-// that do nothing, empty picks, and the neutral answers the manager relies on.
+// Every renderer the scene manager owns comes from here. A feature whose renderer is
+// not built yet has an empty slot (null): its calls do nothing and its questions
+// answer empty, as the feature surface says.
 
 export type { VehicleFleetLayer, TerrainCursorRing };
 
@@ -64,32 +53,26 @@ export type RelnavLines = RelnavLineRenderer;
 export interface SceneRenderers {
   zonesEtiquettes: LabelZones;
   vehicleFleet: VehicleFleetLayer;
-  cameraFov: CameraFovLayer;
-  relativeNavigationLines: RelnavLines;
-  poiRenderer: PoiRenderer;
-  couchePoi: PoiClusterOverlay;
-  ctdCastRenderer: CtdCastRenderer;
-  currentArrowRenderer: CurrentArrowRenderer;
+  cameraFov: CameraFovLayer | null;
+  relativeNavigationLines: RelnavLines | null;
+  poiRenderer: PoiRenderer | null;
+  couchePoi: PoiClusterOverlay | null;
+  ctdCastRenderer: CtdCastRenderer | null;
+  currentArrowRenderer: CurrentArrowRenderer | null;
   cameraPathRenderer: CameraPathPreview;
   measurementRenderer: MeasurementRenderer;
   /** Where the scene's measurements go in: drawn a slice a frame. */
   measurementQueue: MeasurementAddQueue;
-  modelRenderer: ModelInstancesLayer;
+  modelRenderer: ModelInstancesLayer | null;
   modelAssetCache: ModelCache;
-  vectorLayers: VectorLayerRenderer;
+  vectorLayers: VectorLayerRenderer | null;
   heightScaleRenderer: HeightScaleRuler;
   terrainCursor: TerrainCursorRing;
-  coverageTextures: CoverageTextures;
-  imageryTextures: ImageryCompositor;
+  coverageTextures: CoverageTextures | null;
+  imageryTextures: ImageryCompositor | null;
   grille: NoTerrainGrid;
   chutes: DropLines;
   fantomeRenderer: GhostEntry;
-}
-
-function inert(name: string): OwnedRenderer {
-  const group = new THREE.Group();
-  group.name = name;
-  return { group, dispose: () => group.removeFromParent() };
 }
 
 /** Builds the renderers the scene manager owns from the start; view is the element the canvas sits in. */
@@ -97,29 +80,6 @@ export function createSceneRenderers(view: HTMLElement): SceneRenderers {
   const zonesEtiquettes: LabelZones = new LabelZonesView(view);
   const measurementRenderer: MeasurementRenderer = new MeasurementView();
 
-  // The points of interest fill these two.
-  const poiRenderer: PoiRenderer = {
-    ...inert('pois'),
-    update() {},
-    dessinerToutPourCapture() {},
-    pickScreen: () => null,
-    namesOf: () => [],
-    versionGrappes: 0,
-    versionCentres: 0,
-    grappes: () => [],
-    centres: () => [],
-    upsert() {},
-    remove() {},
-    ids: () => [],
-    markerPosition: () => null,
-    setSelected() {},
-    setVisible() {},
-    setFilter() {},
-    setChoice() {},
-    setHover() {},
-    setClustering() {},
-  };
-  const couchePoi: PoiClusterOverlay = { cliquer: () => false, destroy() {}, poser() {}, placer() {} };
   // The vehicles in the scene share the parsed models with the placed ones.
   const modelAssetCache = new ModelAssetCache();
   const vehicleFleet = new VehicleFleetLayer({ cache: modelAssetCache });
@@ -131,29 +91,29 @@ export function createSceneRenderers(view: HTMLElement): SceneRenderers {
 
   // The ring under the pointer.
   const terrainCursor = new TerrainCursorRing();
-  // The relative navigation of the vehicles.
-  const relativeNavigationLines: RelnavLines = inertRelnavLines();
   const renderers: SceneRenderers = {
     zonesEtiquettes,
     vehicleFleet,
     // The dives' camera coverage fills this and the coverage textures.
-    cameraFov: { ...inert('cones-camera'), show() {}, hide() {}, remove() {} },
-    relativeNavigationLines,
-    poiRenderer,
-    couchePoi,
+    cameraFov: null,
+    // The relative navigation of the vehicles.
+    relativeNavigationLines: null,
+    // The points of interest fill these two.
+    poiRenderer: null,
+    couchePoi: null,
     // The oceanographic data fills these two.
-    ctdCastRenderer: inertCtdCasts(),
-    currentArrowRenderer: inertCurrentArrows(),
+    ctdCastRenderer: null,
+    currentArrowRenderer: null,
     cameraPathRenderer: new CameraPathPreviewRenderer(),
     measurementRenderer,
     // The imagery, vector and model layers fill these and the imagery compositor.
-    modelRenderer: inertModelInstances(),
+    modelRenderer: null,
     modelAssetCache,
-    vectorLayers: inertVectorLayers(),
+    vectorLayers: null,
     heightScaleRenderer,
     terrainCursor,
-    coverageTextures: inertCoverageTextures(),
-    imageryTextures: inertImageryCompositor(),
+    coverageTextures: null,
+    imageryTextures: null,
     grille,
     chutes,
     fantomeRenderer,
@@ -174,32 +134,6 @@ export function createDepthScaleRuler(): DepthScaleRuler {
   return new SeaDepthRuler(EMPTY_SEA);
 }
 
-/** A vehicle's tether, made on demand; starts hidden. */
-export function createTetherLine(): TetherLine {
-  const tether = new TetherMesh();
-  return {
-    group: tether.group,
-    dispose: () => tether.dispose(),
-    update: (anchor, vehicle, length, exaggeration) => tether.poser(anchor, vehicle, length, exaggeration),
-    setVisible: (visible) => {
-      if (!visible) tether.cacher();
-    },
-  };
-}
-
-/** A vehicle's survey corridor, made when first switched on. */
-export function createSurveyCorridor(): SurveyCorridor {
-  const corridor = new CorridorMesh();
-  return {
-    group: corridor.group,
-    dispose: () => corridor.dispose(),
-    addSegment: (left, right, exaggeration) => corridor.ajouter(left, right, exaggeration),
-    clear: () => corridor.effacer(),
-    isEmpty: () => corridor.vide(),
-    rebuild: (exaggeration) => corridor.reconstruire(exaggeration),
-  };
-}
-
 /** The realistic view's lens pass, made on demand (null: draw plainly). */
 export function createLensPass(parts?: LensPassParts): LensPass | null {
   if (!parts) return null;
@@ -218,7 +152,7 @@ export function createUnderwaterLook(parts: UnderwaterLookParts): UnderwaterLook
     desactiver: () => look.desactiver(),
     regler: (settings) => look.regler(settings),
     animer: (dt, depth, altitude) => look.majAnimation(dt, depth, altitude),
-    retenirFond: (colour) => look.retenirFond(colour),
+    holdBackground: (colour) => look.holdBackground(colour),
     dispose: () => look.detruire(),
   };
 }

@@ -4,6 +4,7 @@ import * as THREE from 'three';
 export type SceneRendererEngine = Pick<
   THREE.WebGLRenderer,
   | 'domElement'
+  | 'capabilities'
   | 'debug'
   | 'info'
   | 'properties'

@@ -97,7 +97,7 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
 
   const edits = useTerrainEdits({ projectId, scene, lighting, terrains, setTerrains });
   const inscrireEcritures = ecritures.inscrire;
-  useEffect(() => inscrireEcritures(edits.enregistrerEnAttente), [inscrireEcritures, edits.enregistrerEnAttente]);
+  useEffect(() => inscrireEcritures(edits.savePending), [inscrireEcritures, edits.savePending]);
   const renommerTerrain = useTerrainRename({ setTerrains, showNotice });
   const lists = useMemo(() => ({ terrain: terrains, measurement: measurements }), [terrains, measurements]);
   const sel = useViewerSelection({ lists });
@@ -106,7 +106,7 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
   const activeTerrain = terrains.find((t) => t.id === activeTerrainId) ?? null;
   const { families } = useFamilies({ scene, terrains, counts: { terrains: terrains.length, measurements: measurements.length } });
   useStageEffects(projectId, stage, panel === 'simulation', false);
-  useMonitoringDemo(isMonitoringDemo(project), sel.changerEtape);
+  useMonitoringDemo(isMonitoringDemo(project), sel.changeStage);
   useOcclusion(viewportRef, scene);
   useDrawHeldOnOpen(scene, shownPanel(panel) !== null);
 
@@ -260,15 +260,15 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
   }, [ready, onTerrainPret]);
 
   const importEnCours = imports.importEnCours;
-  const enregistrerEnAttente = ecritures.enregistrerEnAttente;
+  const savePending = ecritures.savePending;
   const guard = useMemo<LeaveGuard>(
     () => ({
       etat: () => ({ enregistrements: [], importEnCours: importEnCours(), brouillonCamera: false }),
       // No recording source exists in this window yet: nothing runs that could be stopped.
       arreterEtEnregistrer: async () => undefined,
-      enregistrerEnAttente,
+      savePending,
     }),
-    [enregistrerEnAttente, importEnCours],
+    [savePending, importEnCours],
   );
   useEffect(() => {
     onGardeSortie(guard);
@@ -342,7 +342,7 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
           data-terrain-actif={activeTerrainId ?? undefined}
         >
           {sceneMayStart && <ViewportCanvas onReady={onReady} />}
-          <StageBar etape={stage} onEtape={sel.changerEtape} simulation={panel === 'simulation'} onSimulation={() => sel.basculer('simulation')} />
+          <StageBar etape={stage} onEtape={sel.changeStage} simulation={panel === 'simulation'} onSimulation={() => sel.toggle('simulation')} />
           <ViewStatsBar sceneManager={scene} />
           <ViewerChrome scene={scene} eclairage={lighting} onEclairage={edits.changerEclairage} />
           {loading && (
@@ -407,7 +407,7 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
                 dropped.fermer('releve');
               }}
               onImported={terrainImport.onImported}
-              onRetirerDuSite={removal.retirerDuSite}
+              onRemoveFromSite={removal.removeFromSite}
               repereProjet={() => terrainImport.repereProjet()}
               centreProjet={terrainImport.centreProjet(project, terrains)}
             />

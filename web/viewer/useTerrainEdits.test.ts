@@ -55,7 +55,7 @@ describe('editing the look of the open project', () => {
   });
 
   it.each([
-    ['the leave guard asks', async (e: ReturnType<typeof edits>) => act(() => e.edit().enregistrerEnAttente())],
+    ['the leave guard asks', async (e: ReturnType<typeof edits>) => act(() => e.edit().savePending())],
     ['the viewer unmounts', async (e: ReturnType<typeof edits>) => {
       e.hook.unmount();
       await act(async () => vi.advanceTimersByTimeAsync(0));
@@ -74,7 +74,7 @@ describe('editing the look of the open project', () => {
     const e = edits();
     const error = vi.spyOn(console, 'error').mockImplementation(() => undefined);
     writes.visibility = () => Promise.reject(new Error('disk full'));
-    act(() => e.edit().changerVisibilite('b', false));
+    act(() => e.edit().changeVisibility('b', false));
     await act(async () => vi.advanceTimersByTimeAsync(0));
     expect(e.calls.filter((c) => c.name === 'setLayerVisible').map((c) => c.args)).toEqual([['b', false]]);
     expect(e.hook.result.current.terrains.map((t) => t.visible)).toEqual([true, false]);

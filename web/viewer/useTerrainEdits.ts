@@ -14,9 +14,9 @@ export interface TerrainEditScene extends LightingTarget {
 export interface TerrainEdits {
   changerStyle(layerId: string, changed: Partial<TerrainStyle>): void;
   changerEclairage(changed: Partial<LightingSettings>): void;
-  changerVisibilite(layerId: string, visible: boolean): void;
+  changeVisibility(layerId: string, visible: boolean): void;
   /** Writes every pending style and lighting change now; resolves once stored. */
-  enregistrerEnAttente(): Promise<void>;
+  savePending(): Promise<void>;
 }
 
 interface EditInputs {
@@ -69,12 +69,12 @@ export function useTerrainEdits({ projectId, scene, lighting, terrains, setTerra
         lightingWrites.schedule('lighting', () => dbUpdateProjectLighting(projectId, json));
         if (live.current.scene) applyLighting(live.current.scene, next, changed);
       },
-      changerVisibilite(layerId, visible) {
+      changeVisibility(layerId, visible) {
         setTerrains((layers) => layers.map((t) => (t.id === layerId ? { ...t, visible } : t)));
         live.current.scene?.setLayerVisible(layerId, visible);
         setDatasetVisible(layerId, visible).catch((error: unknown) => console.error("Couldn't save the terrain's visibility", error));
       },
-      enregistrerEnAttente: () => Promise.all([styleWrites.flush(), lightingWrites.flush()]).then(() => undefined),
+      savePending: () => Promise.all([styleWrites.flush(), lightingWrites.flush()]).then(() => undefined),
     }),
     [projectId, lighting, setTerrains, styleWrites, lightingWrites],
   );

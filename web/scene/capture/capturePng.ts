@@ -46,7 +46,7 @@ export function capturePng(
     if (renderers.measurementRenderer.hasLabels()) {
       renderers.measurementRenderer.layout({ camera, largeur: size.x, hauteur: size.y, ratio, libre, exclusions: null });
     }
-    renderers.poiRenderer.dessinerToutPourCapture(camera);
+    renderers.poiRenderer?.dessinerToutPourCapture(camera);
     if (staging) frame = renderOffscreen(renderer, scene, camera, staging);
     else renderer.render(scene, camera);
   } finally {

@@ -21,8 +21,10 @@ export class CoverageDraping {
 
   update(): void {
     const { terrain, renderers, vehicleSide: vehicles } = this.#host;
+    const textures = renderers.coverageTextures;
+    if (!textures) return;
     try {
-      const tick = renderers.coverageTextures.update();
+      const tick = textures.update();
       if (tick.colorVersion !== this.appliedColorVersion) {
         for (const layer of terrain.layers.values()) {
           tick.channelColors.forEach((colour, i) => layer.material.setCoverageColor(i, colour));

@@ -23,8 +23,8 @@ export class CurrentPlayback {
     if (!frame) return false;
     const arrows = this.#host.renderers.currentArrowRenderer;
     const [x, , z] = frame.projector.toSceneLocal(lon, lat, 0);
-    arrows.setAnchor(new THREE.Vector3(x, 0, z));
-    arrows.setInput(input);
+    arrows?.setAnchor(new THREE.Vector3(x, 0, z));
+    arrows?.setInput(input);
     this.playback = { castId, player, startMs };
     this.update();
     return true;
@@ -32,18 +32,20 @@ export class CurrentPlayback {
 
   clear(): void {
     this.playback = null;
-    this.#host.renderers.currentArrowRenderer.setInput(null);
-    this.#host.renderers.currentArrowRenderer.setShown(false);
+    this.#host.renderers.currentArrowRenderer?.setInput(null);
+    this.#host.renderers.currentArrowRenderer?.setShown(false);
   }
 
   update(): void {
     const p = this.playback;
     if (!p) return;
     const { currentArrowRenderer: arrows, ctdCastRenderer: casts } = this.#host.renderers;
-    const at = arrows.hasData() ? casts.shownFirstPoint(p.castId) : null;
+    p.player.checkEndOfPlayback();
+    // The playback keeps its time without the arrows; they show it once they exist.
+    if (!arrows) return;
+    const at = arrows.hasData() ? (casts?.shownFirstPoint(p.castId) ?? null) : null;
     arrows.setShown(at !== null);
     if (at) arrows.setPosition(at);
-    p.player.checkEndOfPlayback();
     arrows.setTime(p.startMs + p.player.getElapsedMs());
     const { camera, controls } = this.#host;
     arrows.scaleForDistance(camera.position.distanceTo(controls.target));

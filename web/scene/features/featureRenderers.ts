@@ -236,7 +236,7 @@ export interface UnderwaterLook {
   regler(settings: UnderwaterLookSettings): void;
   animer(dt: number, cameraDepth: number, altitude: number | null): void;
   /** While active, keeps a new background colour for when the look ends. */
-  retenirFond(colour: number): void;
+  holdBackground(colour: number): void;
   dispose(): void;
 }
 
@@ -257,80 +257,6 @@ function group(name: string): THREE.Group {
 }
 
 const dispose = (g: THREE.Group) => () => g.removeFromParent();
-
-export function inertRelnavLines(): RelnavLineRenderer {
-  const g = group('navigation-relative');
-  return { group: g, dispose: dispose(g), setResolution() {}, update() {} };
-}
-
-export function inertCoverageTextures(): CoverageTextures {
-  return {
-    update: () => ({ drape: null, colorVersion: 0, channelColors: [] }),
-    addFootprint() {},
-    loadHistory: () => Promise.resolve(),
-    setVisible() {},
-    clear() {},
-    setColor() {},
-    dispose() {},
-  };
-}
-
-export function inertImageryCompositor(): ImageryCompositor {
-  return {
-    setLayer() {},
-    removeLayer() {},
-    setLayerVisible() {},
-    setLayerOpacity() {},
-    composite: () => null,
-    onChange() {},
-    footprint: () => null,
-    dispose() {},
-  };
-}
-
-export function inertVectorLayers(): VectorLayerRenderer {
-  const g = group('couches-vecteur');
-  return { group: g, dispose: dispose(g), setLayer() {}, removeLayer() {}, setVisible() {}, setOpacity() {}, setColor() {} };
-}
-
-export function inertModelInstances(): ModelInstancesLayer {
-  const g = group('modeles');
-  return { group: g, dispose: dispose(g), upsert() {}, remove() {}, setSelected() {}, setVisible() {}, position: () => null };
-}
-
-export function inertCtdCasts(): CtdCastRenderer {
-  const g = group('ctd');
-  return {
-    group: g,
-    dispose: dispose(g),
-    upsert() {},
-    remove() {},
-    setSelected() {},
-    setVisible() {},
-    setColorParameter() {},
-    setShowQcFlagged() {},
-    castBox: () => null,
-    shownFirstPoint: () => null,
-  };
-}
-
-export function inertCurrentArrows(): CurrentArrowRenderer {
-  const g = group('courants');
-  return {
-    group: g,
-    dispose: dispose(g),
-    setAnchor() {},
-    setInput() {},
-    hasData: () => false,
-    setShown: (shown) => {
-      g.visible = shown;
-    },
-    setPosition() {},
-    setTime() {},
-    scaleForDistance() {},
-    setPvdVisible() {},
-  };
-}
 
 /** A flat, invisible wave surface at the sea level until the wave overlay lands. */
 export function inertWaveOverlay(seaLevel: number): WaveOverlay {
@@ -367,7 +293,7 @@ export function inertUnderwaterLook(): UnderwaterLook {
     },
     regler() {},
     animer() {},
-    retenirFond() {},
+    holdBackground() {},
     dispose() {},
   };
 }

@@ -16,7 +16,6 @@ import type {
   TimelinePlayer,
   VectorLayerRenderer,
 } from './featureRenderers';
-import { POI_UPDATE_FAILED } from './pointsOfInterest';
 import { ORIGIN, recording, sceneHarness, slope } from './testing/sceneHarness';
 import { noVehicles, type VehicleSide } from './vehicleSide';
 import type { MeasurementRenderer, PoiClusterOverlay, PoiRenderer } from '../renderer';
@@ -178,7 +177,9 @@ describe('points of interest', () => {
     fail = true;
     scene.frame();
     scene.frame();
-    expect(error.mock.calls.filter(([line]) => line === POI_UPDATE_FAILED)).toHaveLength(1);
+    // The loop's one failure policy: the step is named once while it keeps failing.
+    const failed = '[Velmora3] Frame step "poiMarkers" failed -- the view goes on without it and tries again each frame.';
+    expect(error.mock.calls.filter(([line]) => line === failed)).toHaveLength(1);
   });
 });
 
@@ -340,13 +341,19 @@ describe('relative-navigation link lines', () => {
 });
 
 describe('terrain hooks', () => {
-  it('lets several features hear the same notice, and the last answer hook win', () => {
+  it('lets several features hear the same notice until they unsubscribe, and a later answer stand in where none knows', () => {
     const m = siteScene();
     const heard: string[] = [];
-    m.setTerrainHooks({ exaggerationChanged: (id, e) => heard.push(`first ${id} ${e}`) });
-    m.setTerrainHooks({ exaggerationChanged: (id, e) => heard.push(`second ${id} ${e}`), contextRelief: () => -42 });
+    const offFirst = m.on('exaggerationChanged', (id, e) => heard.push(`first ${id} ${e}`));
+    m.on('exaggerationChanged', (id, e) => heard.push(`second ${id} ${e}`));
+    const offRelief = m.on('contextRelief', () => -42);
     m.setLayerExaggeration('site', 2);
     expect(heard).toEqual(['first site 2', 'second site 2']);
     expect(m.terrain.hooks.contextRelief(0, 0)).toBe(-42);
+    offFirst();
+    offRelief();
+    m.setLayerExaggeration('site', 3);
+    expect(heard).toEqual(['first site 2', 'second site 2', 'second site 3']);
+    expect(m.terrain.hooks.contextRelief(0, 0)).toBeNull();
   });
 });

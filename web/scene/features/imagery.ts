@@ -11,35 +11,35 @@ export class ImageryDraping {
 
   constructor(host: FeatureHost) {
     this.#host = host;
-    host.renderers.imageryTextures.onChange(() => this.drape());
+    host.renderers.imageryTextures?.onChange(() => this.drape());
   }
 
   setLayer(input: ImageryTextureInput, terrainLayerId: string): void {
     const frame = this.#host.repere(terrainLayerId);
     if (!frame) return;
     this.drapedLayerId = terrainLayerId;
-    this.#host.renderers.imageryTextures.setLayer(input, frame.projector);
+    this.#host.renderers.imageryTextures?.setLayer(input, frame.projector);
     this.drape();
   }
 
   removeLayer(imageryId: string, terrainLayerId: string): void {
     this.drapedLayerId = terrainLayerId;
-    this.#host.renderers.imageryTextures.removeLayer(imageryId);
+    this.#host.renderers.imageryTextures?.removeLayer(imageryId);
   }
 
   setLayerVisible(imageryId: string, terrainLayerId: string, visible: boolean): void {
     this.drapedLayerId = terrainLayerId;
-    this.#host.renderers.imageryTextures.setLayerVisible(imageryId, visible);
+    this.#host.renderers.imageryTextures?.setLayerVisible(imageryId, visible);
   }
 
   setLayerOpacity(imageryId: string, terrainLayerId: string, opacity: number): void {
     this.drapedLayerId = terrainLayerId;
-    this.#host.renderers.imageryTextures.setLayerOpacity(imageryId, opacity);
+    this.#host.renderers.imageryTextures?.setLayerOpacity(imageryId, opacity);
   }
 
   drape(): void {
     if (this.drapedLayerId === null) return;
     const layer = this.#host.terrain.layers.get(this.drapedLayerId);
-    layer?.material.setImagery(this.#host.renderers.imageryTextures.composite());
+    layer?.material.setImagery(this.#host.renderers.imageryTextures?.composite() ?? null);
   }
 }

@@ -1,13 +1,10 @@
 import type { PoiInput } from './featureRenderers';
 import type { FeatureHost } from '../sceneHost';
 
-export const POI_UPDATE_FAILED = 'POI markers update failed -- markers may be stale.';
-
 /** Point markers placed in their layers' frames, and the cluster discs over the view. */
 export class PointsOfInterest {
   #clusterVersion: number | null = null;
   #centreVersion: number | null = null;
-  #failureLogged = false;
   readonly #host: FeatureHost;
 
   constructor(host: FeatureHost) {
@@ -17,6 +14,7 @@ export class PointsOfInterest {
   /** Markers follow the list; a point whose layer has no frame keeps its marker as it was. */
   setPois(entries: readonly { poi: PoiInput; layerId: string }[]): void {
     const markers = this.#host.renderers.poiRenderer;
+    if (!markers) return;
     const listed = new Set<string>();
     for (const { poi, layerId } of entries) {
       listed.add(poi.id);
@@ -29,21 +27,16 @@ export class PointsOfInterest {
   /** Every frame: markers, then the discs when the clusters or their centres changed. */
   update(now: number, width: number, height: number): void {
     const { poiRenderer: markers, couchePoi: discs } = this.#host.renderers;
-    try {
-      markers.update(this.#host.camera, width, height, now);
-      if (markers.versionGrappes !== this.#clusterVersion) {
-        this.#clusterVersion = markers.versionGrappes;
-        discs.poser(markers.grappes());
-        this.#centreVersion = null;
-      }
-      if (markers.versionCentres !== this.#centreVersion) {
-        this.#centreVersion = markers.versionCentres;
-        discs.placer(markers.centres(), width, height);
-      }
-    } catch (error) {
-      if (this.#failureLogged) return;
-      this.#failureLogged = true;
-      console.error(POI_UPDATE_FAILED, error);
+    if (!markers || !discs) return;
+    markers.update(this.#host.camera, width, height, now);
+    if (markers.versionGrappes !== this.#clusterVersion) {
+      this.#clusterVersion = markers.versionGrappes;
+      discs.poser(markers.grappes());
+      this.#centreVersion = null;
+    }
+    if (markers.versionCentres !== this.#centreVersion) {
+      this.#centreVersion = markers.versionCentres;
+      discs.placer(markers.centres(), width, height);
     }
   }
 }

@@ -60,7 +60,7 @@ export class RelativeNavigation {
         alerte: p.alerte,
       });
     }
-    this.#host.renderers.relativeNavigationLines.update(lines);
+    this.#host.renderers.relativeNavigationLines?.update(lines);
   }
 
   /** Where vehicle v is drawn in the frame of vehicle a, or null. */

@@ -14,12 +14,12 @@ export class VectorLayers {
     const frame = this.#host.repere(terrainLayerId);
     if (!frame) return;
     this.#records.set(input.id, { input, terrainLayerId });
-    this.#host.renderers.vectorLayers.setLayer(input, frame.projector, frame.exaggeration);
+    this.#host.renderers.vectorLayers?.setLayer(input, frame.projector, frame.exaggeration);
   }
 
   remove(vectorId: string): void {
     this.#records.delete(vectorId);
-    this.#host.renderers.vectorLayers.removeLayer(vectorId);
+    this.#host.renderers.vectorLayers?.removeLayer(vectorId);
   }
 
   terrainOf(vectorId: string): string | null {

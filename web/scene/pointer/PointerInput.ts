@@ -56,8 +56,9 @@ export interface PointerDeps {
   camera: THREE.PerspectiveCamera;
   controls: OrbitControls;
   terrain: TerrainLayers;
-  poiRenderer: PoiRenderer;
-  couchePoi: PoiClusterOverlay;
+  /** The point markers and their cluster discs, once their feature draws them. */
+  pois(): PoiRenderer | null;
+  clusterDiscs(): PoiClusterOverlay | null;
   cursorRing: TerrainCursorRing;
   heightRuler: HeightScaleRuler;
   timing: PageTiming;
@@ -248,8 +249,8 @@ export class PointerInput {
   #picks(x: number, y: number): ClickPicks {
     return {
       terrainHit: () => this.raycastTerrainHit(),
-      clusterDisc: () => this.#d.couchePoi.cliquer(x, y),
-      poi: () => this.#d.poiRenderer.pickScreen(x, y),
+      clusterDisc: () => this.#d.clusterDiscs()?.cliquer(x, y) ?? false,
+      poi: () => this.#d.pois()?.pickScreen(x, y) ?? null,
       model: () => this.hooks.pickModel(this.raycaster),
       ctdCast: () => this.hooks.pickCtdCast(this.raycaster),
       placeBoat: (px, pz) => this.hooks.placeBoat(px, pz),
@@ -296,7 +297,7 @@ export class PointerInput {
   handleMarkerDoubleClick(event: PointerEvent): boolean {
     if (!this.setRay(event.clientX, event.clientY)) return false;
     const rect = this.#d.container.getBoundingClientRect();
-    const poi = this.#d.poiRenderer.pickScreen(event.clientX - rect.left, event.clientY - rect.top);
+    const poi = this.#d.pois()?.pickScreen(event.clientX - rect.left, event.clientY - rect.top) ?? null;
     if (poi !== null) return (this.hooks.focusPoi(poi), true);
     const model = this.hooks.pickModel(this.raycaster);
     if (model !== null) return (this.hooks.focusModel(model), true);

@@ -11,6 +11,7 @@ export function fakeRenderer() {
   let current: THREE.WebGLRenderTarget | null = null;
   const renderer = {
     domElement: canvas,
+    capabilities: { maxTextureSize: 4096 },
     debug: { checkShaderErrors: false },
     info: { memory: { geometries: 0, textures: 0 }, render: { calls: 0, triangles: 0 } },
     properties: { get: () => ({}) },

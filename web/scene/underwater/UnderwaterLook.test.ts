@@ -69,7 +69,7 @@ describe('UnderwaterLook', () => {
   it('keeps a new background for the way back while active', () => {
     const { scene, fog, look } = setup();
     look.activer();
-    look.retenirFond(0xf4f5f7);
+    look.holdBackground(0xf4f5f7);
     expect((scene.background as THREE.Color).getHex()).toBe(NIGHT_WATER);
     look.desactiver();
     expect((scene.background as THREE.Color).getHex()).toBe(0xf4f5f7);

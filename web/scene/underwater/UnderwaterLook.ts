@@ -109,7 +109,7 @@ export class UnderwaterLook {
   }
 
   /** While active, a new background (a theme change) waits here for the way back. */
-  retenirFond(colour: THREE.ColorRepresentation): void {
+  holdBackground(colour: THREE.ColorRepresentation): void {
     const saved = this.avant;
     if (!saved) return;
     if (saved.background instanceof THREE.Color) saved.background.set(colour);

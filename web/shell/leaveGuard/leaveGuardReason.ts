@@ -22,7 +22,7 @@ export interface LeaveGuard {
   etat(): LeaveGuardState;
   arreterEtEnregistrer(): Promise<void>;
   /** Resolves once the writes still waiting on a delay are stored; a window close never unmounts. */
-  enregistrerEnAttente?(): Promise<void>;
+  savePending?(): Promise<void>;
 }
 
 export const emptyLeaveGuardState: LeaveGuardState = {

@@ -35,7 +35,7 @@ interface PendingLeave {
 const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
 export function flushPendingWrites(guard: LeaveGuard | null, capMs = FLUSH_CAP_MS): Promise<void> {
-  const pending = guard?.enregistrerEnAttente?.();
+  const pending = guard?.savePending?.();
   if (!pending) return Promise.resolve();
   let timer: ReturnType<typeof setTimeout> | undefined;
   const cap = new Promise<void>((resolve) => {

@@ -183,8 +183,8 @@ describe('the terrain import wizard', () => {
   });
 
   it('removes the terrain again, or says why it could not', async () => {
-    const onRetirerDuSite = vi.fn().mockRejectedValueOnce(new Error('the file is locked')).mockResolvedValue(undefined);
-    const { user, runs } = renderWizard({ onRetirerDuSite });
+    const onRemoveFromSite = vi.fn().mockRejectedValueOnce(new Error('the file is locked')).mockResolvedValue(undefined);
+    const { user, runs } = renderWizard({ onRemoveFromSite });
     await screen.findByText('3 rows · 3 columns');
     await user.click(importButton());
     await waitFor(() => expect(runs).toHaveLength(1));
@@ -193,7 +193,7 @@ describe('the terrain import wizard', () => {
     await screen.findByText('Could not remove it: the file is locked');
     await user.click(screen.getByRole('button', { name: 'Remove from site' }));
     await screen.findByText('3 rows · 3 columns');
-    expect(onRetirerDuSite).toHaveBeenLastCalledWith('dataset-1');
+    expect(onRemoveFromSite).toHaveBeenLastCalledWith('dataset-1');
   });
 
   it('shows a worker failure with a way back to the settings', async () => {

@@ -18,7 +18,7 @@ import './terrainImportWizard.css';
 export interface TerrainImportWizardProps {
   onClose: () => void;
   onImported: (result: ImportResult, request: ImportRequest) => Promise<string | null>;
-  onRetirerDuSite?: (datasetId: string) => Promise<void>;
+  onRemoveFromSite?: (datasetId: string) => Promise<void>;
   fichierInitial?: File | null;
   centreProjet?: LonLat | null;
   repereProjet?: () => Promise<FrameOrigin | undefined | null>;
@@ -35,7 +35,7 @@ const phaseText = (phase: string) => phase.replace(/(\.\.\.|…)$/, '');
 export function TerrainImportWizard({
   onClose,
   onImported,
-  onRetirerDuSite,
+  onRemoveFromSite,
   fichierInitial = null,
   centreProjet = null,
   repereProjet,
@@ -170,11 +170,11 @@ export function TerrainImportWizard({
   };
 
   const remove = async (datasetId: string, origin: SettingsState) => {
-    if (!onRetirerDuSite) return;
+    if (!onRemoveFromSite) return;
     setRemoving(true);
     setRemoveError(null);
     try {
-      await onRetirerDuSite(datasetId);
+      await onRemoveFromSite(datasetId);
       setState(origin);
     } catch (error) {
       setRemoveError(`Could not remove it: ${messageOf(error)}`);
@@ -329,7 +329,7 @@ export function TerrainImportWizard({
           etape: 2,
           body: <ReviewStep result={state.result} request={state.request} removeError={removeError} />,
           left:
-            datasetId !== null && onRetirerDuSite
+            datasetId !== null && onRemoveFromSite
               ? button(removing ? 'Removing…' : 'Remove from site', () => void remove(datasetId, origin), { disabled: removing })
               : undefined,
           right: button('Done', () => onClose(), { primary: true, autoFocus: true }),

@@ -141,7 +141,7 @@ describe('the terrain deletion the viewer offers', () => {
     expect(await view.hook.result.current.supprimerTerrain('t1')).toBe(false);
     expect(view.shown).toEqual(["Couldn't delete the terrain · database is locked"]);
     expect(view.inputs.relire).toHaveBeenCalledTimes(1);
-    await expect(view.hook.result.current.retirerDuSite('t1')).rejects.toThrow(/^database is locked$/);
+    await expect(view.hook.result.current.removeFromSite('t1')).rejects.toThrow(/^database is locked$/);
     expect(view.shown).toHaveLength(1);
     expect(view.inputs.retirerDeLaListe).toHaveBeenCalledTimes(1);
   });

@@ -7,7 +7,7 @@ export interface EcrituresEnAttente {
   /** Adds a writer; the answer takes it out again. */
   inscrire(flush: Flush): () => void;
   /** Writes every writer's pending changes; one that fails does not stop the others. */
-  enregistrerEnAttente(): Promise<void>;
+  savePending(): Promise<void>;
 }
 
 /** Every delayed write of the window, written when the page is hidden, when the viewer goes and before a close. */
@@ -20,20 +20,20 @@ export function useEcrituresEnAttente(): EcrituresEnAttente {
   }, []);
 
   // Each writer logs its own failure: here it only must not stop the next one.
-  const enregistrerEnAttente = useCallback(
+  const savePending = useCallback(
     () =>
       Promise.allSettled([...writers.current].map((flush) => Promise.resolve().then(flush))).then(() => undefined),
     [],
   );
 
   useEffect(() => {
-    const onHide = () => void enregistrerEnAttente();
+    const onHide = () => void savePending();
     window.addEventListener('pagehide', onHide);
     return () => window.removeEventListener('pagehide', onHide);
-  }, [enregistrerEnAttente]);
+  }, [savePending]);
 
   // A layout cleanup runs before the writers' own effects take them out on unmount.
-  useLayoutEffect(() => () => void enregistrerEnAttente(), [enregistrerEnAttente]);
+  useLayoutEffect(() => () => void savePending(), [savePending]);
 
-  return { inscrire, enregistrerEnAttente };
+  return { inscrire, savePending };
 }

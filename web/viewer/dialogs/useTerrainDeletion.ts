@@ -81,7 +81,7 @@ export function useTerrainDeletion(inputs: DeletionInputs) {
     [supprimerOuEchouer],
   );
 
-  const retirerDuSite = useCallback(
+  const removeFromSite = useCallback(
     async (terrainId: string) => {
       try {
         await supprimerOuEchouer(terrainId);
@@ -108,5 +108,5 @@ export function useTerrainDeletion(inputs: DeletionInputs) {
     [supprimerTerrain],
   );
 
-  return { demander, supprimerTerrain, retirerDuSite, inscrireHote };
+  return { demander, supprimerTerrain, removeFromSite, inscrireHote };
 }

@@ -22,7 +22,7 @@ describe('the writes still waiting', () => {
   it.each<[string, (hook: ReturnType<typeof registry>) => Promise<unknown>]>([
     ['the page is hidden', async () => act(() => void window.dispatchEvent(new Event('pagehide')))],
     ['the viewer unmounts', async (hook) => act(() => hook.unmount())],
-    ['the leave guard asks', async (hook) => act(() => hook.result.current.enregistrerEnAttente())],
+    ['the leave guard asks', async (hook) => act(() => hook.result.current.savePending())],
   ])('writes every writer once when %s, a failing one not stopping the rest', async (_, when) => {
     const lighting = vi.fn(async () => undefined);
     const failing = vi.fn(() => Promise.reject(new Error('disk full')));
@@ -38,7 +38,7 @@ describe('the writes still waiting', () => {
     const slow = vi.fn(() => new Promise<void>((done) => (store = done)));
     const hook = registry([slow, () => Promise.reject(new Error('disk full'))]);
     let done = false;
-    const flushing = hook.result.current.enregistrerEnAttente().then(() => (done = true));
+    const flushing = hook.result.current.savePending().then(() => (done = true));
     await act(async () => undefined);
     expect(done).toBe(false);
     store();
@@ -51,7 +51,7 @@ describe('the writes still waiting', () => {
     const hook = renderHook(() => useEcrituresEnAttente());
     const leave = hook.result.current.inscrire(writer);
     leave();
-    await hook.result.current.enregistrerEnAttente();
+    await hook.result.current.savePending();
     expect(writer).not.toHaveBeenCalled();
   });
 });

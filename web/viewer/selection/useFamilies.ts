@@ -21,6 +21,6 @@ export function useFamilies({ scene, terrains, counts }: FamilyInputs) {
     for (const terrain of terrains) scene.setLayerVisible(terrain.id, terrain.visible && families.terrains);
   }, [scene, families.terrains, terrains]);
 
-  const basculerFamille = useCallback((key: FamilyKey, shown: boolean) => setFamilies((current) => setFamily(current, key, shown)), []);
-  return { families, basculerFamille };
+  const toggleFamily = useCallback((key: FamilyKey, shown: boolean) => setFamilies((current) => setFamily(current, key, shown)), []);
+  return { families, toggleFamily };
 }

@@ -19,12 +19,12 @@ export interface ViewerSelectionApi {
   choisir(selection: ViewerSelection, delayed?: boolean): void;
   select(kind: SelectedKind, id: string | null): void;
   ouvrir(panel: Panel): void;
-  ouvrirSaufFixe(panel: Panel): void;
-  basculer(panel: Panel, inspectorBehind?: boolean): void;
+  openUnlessFixed(panel: Panel): void;
+  toggle(panel: Panel, inspectorBehind?: boolean): void;
   fermer(): void;
   fermerInspecteur(): void;
-  choixDePoints(count: number): void;
-  changerEtape(stage: WorkStage): void;
+  pointsChosen(count: number): void;
+  changeStage(stage: WorkStage): void;
   retour: { libelle: string; onRetour: () => void } | undefined;
 }
 
@@ -67,12 +67,12 @@ export function useViewerSelection({ lists, startReplay, waveLoaded = false }: S
       choisir,
       select: (kind: SelectedKind, id: string | null) => dispatch({ type: 'select', kind, id }),
       ouvrir: (panel: Panel) => dispatch({ type: 'open', panel }),
-      ouvrirSaufFixe: (panel: Panel) => dispatch({ type: 'openUnlessFixed', panel }),
-      basculer: (panel: Panel, inspectorBehind = false) => dispatch({ type: 'toggle', panel, inspectorBehind }),
+      openUnlessFixed: (panel: Panel) => dispatch({ type: 'openUnlessFixed', panel }),
+      toggle: (panel: Panel, inspectorBehind = false) => dispatch({ type: 'toggle', panel, inspectorBehind }),
       fermer: () => dispatch({ type: 'close' }),
       fermerInspecteur: () => dispatch({ type: 'closeFromSite' }),
-      choixDePoints: (count: number) => dispatch({ type: 'pointsChosen', count }),
-      changerEtape: (stage: WorkStage) => dispatch({ type: 'stage', stage, waveLoaded: live.current.waveLoaded }),
+      pointsChosen: (count: number) => dispatch({ type: 'pointsChosen', count }),
+      changeStage: (stage: WorkStage) => dispatch({ type: 'stage', stage, waveLoaded: live.current.waveLoaded }),
     }),
     [choisir],
   );

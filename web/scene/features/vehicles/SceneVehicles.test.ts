@@ -29,6 +29,7 @@ const state = (over: Partial<VehicleState> = {}): VehicleState => ({
 
 function setup(options: { seabed?: number | null; sight?: () => THREE.Object3D[] } = {}) {
   const renderers = createSceneRenderers(document.createElement('div'));
+  const cones = { group: new THREE.Group(), dispose: vi.fn(), show: vi.fn(), hide: vi.fn(), remove: vi.fn() };
   const fleet = new VehicleFleetLayer({ cache: new ModelAssetCache(), readResource: () => Promise.reject(new Error('none')), warn: () => {} });
   const camera = new THREE.PerspectiveCamera(50, 1000 / 900, 0.5, 200_000);
   const controls = { enabled: true, target: new THREE.Vector3(), update: vi.fn() };
@@ -39,7 +40,7 @@ function setup(options: { seabed?: number | null; sight?: () => THREE.Object3D[]
     camera,
     controls: controls as unknown as VehicleSceneHost['controls'],
     fleet,
-    cones: { ...renderers.cameraFov, show: vi.fn(), hide: vi.fn(), remove: vi.fn() },
+    cones: () => cones,
     dropLines: { ...renderers.chutes, placer: vi.fn() },
     raycaster: new THREE.Raycaster(),
     repere: (id) => (id === null ? null : (layers.get(id) ?? null)),
@@ -218,7 +219,7 @@ describe('SceneVehicles', () => {
     v.setCouloir('rov', true);
     expect(v.couloirVide('rov')).toBe(true);
     const corridor = v.couloirs.get('rov')!;
-    const add = vi.spyOn(corridor.renderer, 'addSegment');
+    const add = vi.spyOn(corridor.renderer, 'ajouter');
     for (lat = 0; lat <= 10; lat += 1) v.runPass(1000 + lat, 0.016);
     // At 0, 3, 6 and 9 m of track.
     expect(add).toHaveBeenCalledTimes(4);
@@ -235,13 +236,15 @@ describe('SceneVehicles', () => {
     addOnLayer(v, 'rov', () => state());
     v.setOmbilical('rov', { x: 0, y: 0, z: 0 }, 150);
     const tether = v.ombilicaux.get('rov')!;
-    const update = vi.spyOn(tether.renderer, 'update');
-    const visible = vi.spyOn(tether.renderer, 'setVisible');
+    const update = vi.spyOn(tether.renderer, 'poser');
+    const hide = vi.spyOn(tether.renderer, 'cacher');
     v.runPass(1000, 0.016);
     const [anchor, at, length, e] = update.mock.calls[0];
     expect([anchor.y, at.x, at.y, at.z, length, e]).toEqual([0, 0, -20, expect.closeTo(0, 9), 150, 2]);
+    expect(tether.renderer.group.visible).toBe(true);
     v.setOmbilical('rov', null);
-    expect(visible).toHaveBeenLastCalledWith(false);
+    expect(hide).toHaveBeenCalledTimes(1);
+    expect(tether.renderer.group.visible).toBe(false);
   });
 
   it('casts a cone again only when its vehicle moved or the sight meshes changed', () => {
@@ -261,7 +264,7 @@ describe('SceneVehicles', () => {
       fovConeVisible: true,
     }));
     const rays = vi.spyOn(host.raycaster, 'set');
-    const show = host.cones.show as ReturnType<typeof vi.fn>;
+    const show = host.cones()!.show as ReturnType<typeof vi.fn>;
     const tick = (now: number) => {
       rays.mockClear();
       show.mockClear();
@@ -273,7 +276,7 @@ describe('SceneVehicles', () => {
     expect((show.mock.calls[0][2] as THREE.Vector3[]).map((c) => c.y)).toEqual([-200, -200, -200, -200].map((y) => expect.closeTo(y, 6)));
     expect(tick(100)).toEqual([0, 0]);
     expect(tick(200)).toEqual([0, 0]);
-    expect(host.cones.hide).not.toHaveBeenCalled();
+    expect(host.cones()!.hide).not.toHaveBeenCalled();
     s = state({ lon: 11 });
     expect(tick(400)).toEqual([4, 1]);
     sight = [seabed()];

@@ -3,8 +3,8 @@ import type { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js
 import { cameraCornerRays, cameraPoseOnVehicle, type Mount, type Optics } from '../../../dives';
 import type { VehicleState } from '../../../fleet';
 import type { LayerFrame } from '../../sceneHost';
-import { createSurveyCorridor, createTetherLine } from '../../sceneRenderers';
-import { type CameraFovLayer, type DropLines, type SurveyCorridor, type TetherLine } from '../../renderer';
+import { SurveyCorridor, TetherLine } from '../../tether';
+import { type CameraFovLayer, type DropLines } from '../../renderer';
 import { hasDropLine, screenPixelsPerMetre } from '../../grid';
 import { builtinModelOf } from '../../vehicles/builtinModels';
 import { TrailCutTracker } from '../../vehicles/TrailCutTracker';
@@ -50,7 +50,8 @@ export interface VehicleSceneHost {
   camera: THREE.PerspectiveCamera;
   controls: OrbitControls;
   fleet: VehicleFleetLayer;
-  cones: CameraFovLayer;
+  /** The view cones, once the coverage feature draws them. */
+  cones(): CameraFovLayer | null;
   dropLines: DropLines;
   raycaster: THREE.Raycaster;
   repere(layerId: string | null): LayerFrame | null;
@@ -134,7 +135,7 @@ export class SceneVehicles implements VehicleSide {
   removeVehicleRenderEntry(id: string): void {
     const h = this.#h;
     h.fleet.remove(id);
-    h.cones.remove(id);
+    h.cones()?.remove(id);
     h.dropLines.placer(id, null);
     for (const map of [
       this.vehicleCameraConfigProviders,
@@ -248,7 +249,7 @@ export class SceneVehicles implements VehicleSide {
     if (!anchor) {
       if (known) {
         known.ancre = null;
-        known.renderer.setVisible(false);
+        known.renderer.cacher();
       }
       return;
     }
@@ -257,7 +258,7 @@ export class SceneVehicles implements VehicleSide {
       known.longueur = length;
       return;
     }
-    const renderer = createTetherLine();
+    const renderer = new TetherLine();
     this.#h.scene.add(renderer.group);
     this.ombilicaux.set(id, { renderer, ancre: new THREE.Vector3().copy(anchor), longueur: length });
   }
@@ -270,7 +271,7 @@ export class SceneVehicles implements VehicleSide {
       return;
     }
     if (!active) return;
-    const renderer = createSurveyCorridor();
+    const renderer = new SurveyCorridor();
     this.#h.scene.add(renderer.group);
     this.couloirs.set(id, { renderer, actif: true, demiAngleDeg: halfAngleDeg, painter: new CorridorPainter() });
   }
@@ -278,12 +279,12 @@ export class SceneVehicles implements VehicleSide {
   effacerCouloir(id: string): void {
     const c = this.couloirs.get(id);
     if (!c) return;
-    c.renderer.clear();
+    c.renderer.effacer();
     c.painter.reset();
   }
 
   couloirVide(id: string): boolean {
-    return this.couloirs.get(id)?.renderer.isEmpty() ?? true;
+    return this.couloirs.get(id)?.renderer.vide() ?? true;
   }
 
   // ---- Cockpit ----
@@ -327,7 +328,7 @@ export class SceneVehicles implements VehicleSide {
       if (layer !== layerId) continue;
       this.#h.fleet.rebuildTrail(id, factor);
       this.#h.fleet.rebuildRoute(id, factor);
-      this.couloirs.get(id)?.renderer.rebuild(factor);
+      this.couloirs.get(id)?.renderer.reconstruire(factor);
     }
   }
 
@@ -395,8 +396,7 @@ export class SceneVehicles implements VehicleSide {
     this.#true.set(id, at);
     const tether = this.ombilicaux.get(id);
     if (tether?.ancre) {
-      tether.renderer.setVisible(true);
-      tether.renderer.update(tether.ancre, at, tether.longueur, e);
+      tether.renderer.poser(tether.ancre, at, tether.longueur, e);
     }
     const corridor = this.couloirs.get(id);
     if (corridor?.actif || inCockpit) {
@@ -405,7 +405,7 @@ export class SceneVehicles implements VehicleSide {
       if (inCockpit) this.cockpit.altitude = altitude;
       if (corridor?.actif && altitude !== null && seabed !== null) {
         const seg = corridor.painter.next({ x, z, headingDeg: state.headingDeg }, altitude, seabed, corridor.demiAngleDeg, (px, pz) => h.sonderRelief(px, pz));
-        if (seg) corridor.renderer.addSegment(seg.left, seg.right, e);
+        if (seg) corridor.renderer.ajouter(seg.left, seg.right, e);
       }
     }
 
@@ -473,19 +473,19 @@ export class SceneVehicles implements VehicleSide {
       this.#coneCast.set(id, { key, sight: index });
       const pose = cameraPoseOnVehicle({ position: [at.x, at.y, at.z], headingDeg: state.headingDeg, pitchDeg: state.pitchDeg, rollDeg: state.rollDeg }, config.mount);
       const apex = new THREE.Vector3(...pose.position);
-      if (![apex.x, apex.y, apex.z].every(Number.isFinite)) return h.cones.hide(id);
+      if (![apex.x, apex.y, apex.z].every(Number.isFinite)) return h.cones()?.hide(id);
       const corners: THREE.Vector3[] = [];
       for (const ray of cameraCornerRays(config.optics)) {
         const d = new THREE.Vector3(...ray).applyQuaternion(pose.quaternion);
-        if (![d.x, d.y, d.z].every(Number.isFinite) || d.lengthSq() === 0) return h.cones.hide(id);
+        if (![d.x, d.y, d.z].every(Number.isFinite) || d.lengthSq() === 0) return h.cones()?.hide(id);
         h.raycaster.set(apex, d.normalize());
         h.raycaster.near = 0;
         h.raycaster.far = Infinity;
         const hit = firstHit(index, h.raycaster);
-        if (!hit) return h.cones.hide(id);
+        if (!hit) return h.cones()?.hide(id);
         corners.push(hit.point.clone().setY(hit.point.y * frame.exaggeration));
       }
-      h.cones.show(id, apex.clone().setY(apex.y * frame.exaggeration), corners);
+      h.cones()?.show(id, apex.clone().setY(apex.y * frame.exaggeration), corners);
     } catch (error) {
       this.#hideCone(id);
       h.log(CONE_FAILED, error);
@@ -494,7 +494,7 @@ export class SceneVehicles implements VehicleSide {
 
   #hideCone(id: string): void {
     this.#coneCast.delete(id);
-    this.#h.cones.hide(id);
+    this.#h.cones()?.hide(id);
   }
 
   #exaggerationOf(id: string): number {

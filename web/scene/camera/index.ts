@@ -1,0 +1,1 @@
+export { CameraMoves, type CameraMovesHost, type FitTerrain } from './CameraMoves';
