@@ -7,6 +7,7 @@ import {
   appendProgressStep,
   GebcoContextPanel,
   ImportProgress,
+  MeasurementPanel,
   listMeasurements,
   loadProjectTerrains,
   progressStepKey,
@@ -30,7 +31,7 @@ import { useEcrituresEnAttente } from './dialogs/useEcrituresEnAttente';
 import { useImportsEnCours } from './dialogs/useImportsEnCours';
 import { useTerrainDeletion } from './dialogs/useTerrainDeletion';
 import { applyLighting, parseLighting } from './lighting';
-import { pushMeasurements } from './measurementPush';
+import { MeasurementPusher } from './measurementPush';
 import { openTerrains } from './openTerrains';
 import { useOcclusion } from './occlusion/useOcclusion';
 import { projectCentreOrigin, projectCentreProjector } from './projectCentre';
@@ -45,6 +46,8 @@ import { startTerrainLoadAhead, type TerrainLoadAhead } from './terrainLoadAhead
 import { useNoTerrainFrame } from './useNoTerrainFrame';
 import { useTerrainEdits } from './useTerrainEdits';
 import { useTerrainImport } from './useTerrainImport';
+import { useViewerTools } from './tools/useViewerTools';
+import { NO_SLOTS } from './tools/viewerSlots';
 import { ViewerAlerts } from './ViewerAlerts';
 import { ViewerChrome } from './ViewerChrome';
 import './viewer.css';
@@ -67,7 +70,8 @@ const IMPORTERS: DropImporters = { modele: false, odv: null };
 const DROP_EXTENSIONS = dropExtensions(IMPORTERS);
 
 /** The project window: its scene, its terrains and measurements, and what the user changes. */
-export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourProjets, onReouvrir }: ProjectViewerProps) {
+export function ProjectViewer(props: ProjectViewerProps) {
+  const { project, onGardeSortie, onTerrainPret, onRetourProjets, onReouvrir } = props;
   const projectId = project.id;
   const [mountedAt] = useState(() => Date.now());
   const [scene, setScene] = useState<SceneManager | null>(null);
@@ -103,7 +107,7 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
   const { selection, panel, stage } = sel.state;
   const activeTerrainId = sel.state.selected.terrain;
   const activeTerrain = terrains.find((t) => t.id === activeTerrainId) ?? null;
-  const { families } = useFamilies({ scene, terrains, counts: { terrains: terrains.length, measurements: measurements.length } });
+  const { families, basculerFamille } = useFamilies({ scene, terrains, counts: { terrains: terrains.length, measurements: measurements.length } });
   useStageEffects(projectId, stage, panel === 'simulation', false);
   useMonitoringDemo(isMonitoringDemo(project), sel.changerEtape);
   useOcclusion(viewportRef, scene);
@@ -274,25 +278,49 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
     return () => onGardeSortie(null);
   }, [guard, onGardeSortie]);
 
+  const tools = useViewerTools({
+    project,
+    isDemo: isMonitoringDemo(project),
+    scene,
+    terrains,
+    measurements,
+    setMeasurements,
+    sel,
+    basculerFamille,
+    changerStyle: edits.changerStyle,
+    confirm: dialogs.confirm,
+    afficher: showNotice,
+    slots: NO_SLOTS,
+    wizardOpen,
+    openTerrainWizard: () => setWizardOpen(true),
+    guardState: guard.etat,
+    onAide: props.onAide,
+    onMonitoringDemo: props.onMonitoringDemo,
+    onEndMonitoringDemo: props.onEndMonitoringDemo,
+  });
+
   // Measurements are drawn on their terrain once it is in the scene.
-  const selectedMeasurementId: string | null = null;
+  const selectedMeasurementId = tools.drawnSelectedMeasurement;
+  const pusher = useMemo(() => new MeasurementPusher(), [scene]);
   const drawable = useMemo(() => {
     if (!terrainsShown) return [];
     const loaded = new Set(terrains.map((t) => t.id));
     return measurements.filter((m) => loaded.has(m.layerId));
   }, [measurements, terrains, terrainsShown]);
   useEffect(() => {
-    if (scene) pushMeasurements(scene, drawable, selectedMeasurementId);
-  }, [scene, drawable, selectedMeasurementId]);
+    if (scene) pusher.push(scene, drawable, selectedMeasurementId);
+  }, [scene, pusher, drawable, selectedMeasurementId]);
 
   useEffect(() => {
     if (!scene) return undefined;
     return subscribeTheme(() => {
       scene.setBackgroundColor(themeBackgroundColor());
       clearKeyframeIconCache();
-      pushMeasurements(scene, drawable, selectedMeasurementId);
+      // Labels take the theme's colours: every measurement is drawn again.
+      pusher.forget();
+      pusher.push(scene, drawable, selectedMeasurementId);
     });
-  }, [scene, drawable, selectedMeasurementId]);
+  }, [scene, pusher, drawable, selectedMeasurementId]);
 
   useEffect(() => {
     if (scene) scene.setWorldProjector(projectCentreProjector(project));
@@ -341,7 +369,14 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
           {sceneMayStart && <ViewportCanvas onReady={onReady} />}
           <StageBar etape={stage} onEtape={sel.changerEtape} simulation={panel === 'simulation'} onSimulation={() => sel.basculer('simulation')} />
           <ViewStatsBar sceneManager={scene} />
-          <ViewerChrome scene={scene} eclairage={lighting} onEclairage={edits.changerEclairage} />
+          <ViewerChrome
+            scene={scene}
+            eclairage={lighting}
+            onEclairage={edits.changerEclairage}
+            arme={tools.armed}
+            onAnnulerOutil={tools.actions.cancelAll}
+            mesure={tools.mesure}
+          />
           {loading && (
             <div className="viewport-overlay viewport-overlay-ouverture">
               <div className="avancement">
@@ -390,8 +425,10 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
               onStatusChange={setContextStatus}
               visible
               familleVisible={families.context}
+              demandeChargement={tools.contextRequests}
             />
           )}
+          <MeasurementPanel {...tools.measurementPanel} />
         </ViewerInspector>
       </div>
       <AfterBodyDialogs
@@ -410,6 +447,7 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
             />
           )
         }
+        paletteAndSheet={tools.paletteAndSheet}
         confirmation={dialogs.dialogue}
       />
     </FileDropZone>
