@@ -29,7 +29,7 @@ function setup(tool: MeasurementType, terrains = [layer('T', FLAT)]) {
   const disarm = vi.fn();
   const hook = renderHook((props: { tool: MeasurementType | null; terrains: TerrainLayer[] }) =>
     useMeasuring({ scene: rec.scene, projectId: 'p1', tool: props.tool, terrains: props.terrains, onMeasured: (m) => measured.push(m), afficher, disarm }),
-    { initialProps: { tool, terrains } },
+    { initialProps: { tool: tool as MeasurementType | null, terrains } },
   );
   const handler = () => rec.calls.filter((c) => c.name === 'setOnTerrainClickForMeasurement').at(-1)?.args[0] as (hit: ReturnType<typeof click>) => void;
   const draws = () => rec.calls.filter((c) => (c.name === 'upsertMeasurement' || c.name === 'removeMeasurement') && JSON.stringify(c.args).includes('draft-measurement'));
