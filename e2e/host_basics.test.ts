@@ -96,7 +96,7 @@ describe('the host in serve mode', () => {
     });
   });
 
-  it('delivers an event emitted by the video page to both pages', async () => {
+  it('delivers an event of the main page to both pages and one of the video page to itself only', async () => {
     const main = await openPage('main', host.urls.main);
     const video = await openPage('video', host.urls.video);
     for (const page of [main, video]) {
@@ -108,16 +108,26 @@ describe('the host in serve mode', () => {
       });
     }
 
-    const payload = { from: 'video', depth: 42.5, tags: ['a', 'ü'] };
-    expect(await invokeSettled(video, 'plugin:event|emit', { event: 'e2e-ping', payload })).toMatchObject({
+    const fromVideo = { from: 'video', depth: 42.5, tags: ['a', 'ü'] };
+    const fromMain = { from: 'main' };
+    expect(await invokeSettled(video, 'plugin:event|emit', { event: 'e2e-ping', payload: fromVideo })).toMatchObject({
+      ok: true,
+    });
+    expect(await invokeSettled(main, 'plugin:event|emit', { event: 'e2e-ping', payload: fromMain })).toMatchObject({
       ok: true,
     });
 
     for (const page of [main, video]) {
-      await page.waitForFunction(() => ((window as Recorded).__heard?.length ?? 0) > 0, undefined, {
-        timeout: 10_000,
-      });
-      expect(await page.evaluate(() => (window as Recorded).__heard)).toEqual([{ event: 'e2e-ping', payload }]);
+      await page.waitForFunction(
+        (count) => ((window as Recorded).__heard?.length ?? 0) >= count,
+        page === main ? 1 : 2,
+        { timeout: 10_000 },
+      );
     }
+    expect(await video.evaluate(() => (window as Recorded).__heard)).toEqual([
+      { event: 'e2e-ping', payload: fromVideo },
+      { event: 'e2e-ping', payload: fromMain },
+    ]);
+    expect(await main.evaluate(() => (window as Recorded).__heard)).toEqual([{ event: 'e2e-ping', payload: fromMain }]);
   });
 });

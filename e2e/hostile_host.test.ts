@@ -83,6 +83,53 @@ describe('a hostile page against the host', () => {
     expect(existsSync(outside)).toBe(false);
   });
 
+  it('holds in the video page only what playing a recording needs', async () => {
+    const main = await openPage('main', host.urls.main);
+    const video = await openPage('video', host.urls.video);
+    const database = path.join(host.home, '.config/com.velmora3.app/velmora3.db');
+    const refusals: [string, Record<string, unknown>, string][] = [
+      ['plugin:event|emit', { event: 'close-requested' }, 'the name close-requested is reserved for the program'],
+      ['plugin:event|emit', { event: 'udp://message', payload: {} }, 'the name udp://message is reserved for the program'],
+      ['plugin:event|emit_to', { target: 'main', event: 'e2e-ping' }, 'this window may only emit to itself'],
+      ['plugin:event|emit', { event: 'e2e-big', payload: 'x'.repeat(2 * 1024 * 1024) }, 'an event carries at most 1 MiB'],
+      ['plugin:fs|read_file', { path: database }, `forbidden path: ${database}`],
+      ['plugin:fs|exists', { path: '/etc/passwd' }, 'forbidden path: /etc/passwd'],
+      ['udp_start_listening', { bindAddress: '127.0.0.1', port: 40123 }, 'Command udp_start_listening not allowed by ACL'],
+      ['udp_send', { host: '127.0.0.1', port: 9, message: 'x' }, 'Command udp_send not allowed by ACL'],
+      ['plugin:opener|reveal_item_in_dir', { paths: [database] }, 'Command plugin:opener|reveal_item_in_dir not allowed by ACL'],
+    ];
+    for (const [cmd, args, error] of refusals) {
+      const settled = await invokeSettled(video, cmd, args);
+      expect(settled.ok, cmd).toBe(false);
+      expect(String(!settled.ok && settled.error), cmd).toContain(error);
+    }
+    // Main's window is still there and answers.
+    expect(await invokeOk(main, 'plugin:path|basename', { path: '/a/b.txt' })).toBe('b.txt');
+  });
+
+  it('answers a call it cannot read instead of leaving it pending', async () => {
+    const page = await openPage('main', host.urls.main);
+    const settled = await invokeSettled(page, 'plugin:path|basename', { path: 'lone-\ud800-surrogate' });
+    expect(settled.ok).toBe(false);
+    expect(String(!settled.ok && settled.error)).toMatch(/^Reading the page message failed: /);
+    expect(await invokeOk(page, 'plugin:path|basename', { path: '/a/b.txt' })).toBe('b.txt');
+  });
+
+  it('refuses a path too long to open at once, and reveals nothing outside the scope', async () => {
+    const page = await openPage('main', host.urls.main);
+    const long = '/tmp/' + 'a/'.repeat(3000);
+    expect(await invokeSettled(page, 'plugin:fs|exists', { path: long })).toEqual({
+      ok: false,
+      error: 'forbidden path: the path is longer than 4095 characters',
+    });
+    for (const item of ['/etc/passwd', '/etc/no-such-file']) {
+      expect(await invokeSettled(page, 'plugin:opener|reveal_item_in_dir', { paths: [item] })).toEqual({
+        ok: false,
+        error: `forbidden path: ${item}`,
+      });
+    }
+  });
+
   it('cannot open more than sixteen databases', async () => {
     const page = await openPage('main', host.urls.main);
     // The home screen opens the project database as it loads: let it, so the count holds still.

@@ -147,6 +147,18 @@ describe('the program file commands from a hostile page', () => {
     }
     expect(existsSync(target)).toBe(false);
   });
+
+  it('read in the video window only what lies in a recorded dive’s folder', async () => {
+    const video = await openPage('video', host.urls.video);
+    const trace = path.join(data, 'projects', 'p1', 'traces', 't1');
+    await mkdir(trace, { recursive: true });
+    await writeFile(path.join(trace, 'video.mp4'), 'mp4');
+    await writeFile(path.join(data, 'projects', 'p1', 'points.json'), '[]');
+    expect(await invokeSettled(video, 'plugin:fs|exists', { path: path.join(trace, 'video.mp4') })).toEqual({ ok: true, value: true });
+    for (const file of [path.join(data, 'own.bin'), path.join(data, 'projects', 'p1', 'points.json'), path.join(data, 'link', 'secret.txt')]) {
+      expect(await invokeSettled(video, 'plugin:fs|read_file', { path: file })).toEqual(forbidden(file));
+    }
+  });
 });
 
 describe('camera addresses from a hostile page', () => {

@@ -14,8 +14,9 @@ class App;
 
 namespace velmora {
 
-/// Quick commands run inline on the event-loop thread; tasks on the task runner.
-enum class CommandMode { Quick, Task };
+/// Quick commands run inline on the event-loop thread; tasks on the task runner; outside tasks
+/// (which wait on a service beyond the machine) there too, within their own share of it.
+enum class CommandMode { Quick, Task, Outside };
 
 /// A rule a call must pass before anything of the command runs (a command only the main window
 /// may call): the refusal text, or nothing to let the call through. Checked on the loop thread.

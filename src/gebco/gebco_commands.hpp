@@ -16,7 +16,7 @@ struct GebcoFetchSubsetArgs {
   double lon_max;
 };
 inline constexpr auto gebco_fetch_subset = declare<GebcoFetchSubsetArgs>(
-    "gebco_fetch_subset", CommandMode::Task, fields::Coordinate{"latMin"}, fields::Coordinate{"latMax"},
+    "gebco_fetch_subset", CommandMode::Outside, fields::Coordinate{"latMin"}, fields::Coordinate{"latMax"},
     fields::Coordinate{"lonMin"}, fields::Coordinate{"lonMax"});
 
 struct GebcoMapTileArgs {
@@ -28,7 +28,7 @@ struct GebcoMapTileArgs {
   std::uint32_t size;
 };
 inline constexpr auto gebco_map_tile = declare<GebcoMapTileArgs>(
-    "gebco_map_tile", CommandMode::Task, fields::Text{"layer"}, fields::Coordinate{"lonMin"},
+    "gebco_map_tile", CommandMode::Outside, fields::Text{"layer"}, fields::Coordinate{"lonMin"},
     fields::Coordinate{"latMin"}, fields::Coordinate{"lonMax"}, fields::Coordinate{"latMax"}, fields::Count{"size"});
 
 /// The `GebcoSubset` reply, keys in their fixed order; values that are not finite become null.

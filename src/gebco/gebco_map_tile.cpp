@@ -83,7 +83,9 @@ std::vector<std::uint8_t> fetch_gebco_map_tile(const GebcoMapTileRequest& reques
       }};
   std::optional<fw::HttpsError> error;
   try {
-    error = fw::https_get(fw::HttpsRequest{url, settings.timeout}, handlers);
+    fw::HttpsRequest get{url, settings.timeout};
+    get.follow_redirects = false;  // a redirect could lead the request to any other host
+    error = fw::https_get(get, handlers);
   } catch (const fw::HttpsSetupError& e) {
     throw fw::Error(std::string("Failed to construct HTTP client: ") + e.what());
   }

@@ -6,7 +6,7 @@
 namespace velmora {
 
 struct GeolocationLookupArgs {};
-inline constexpr auto geolocation_lookup = declare<GeolocationLookupArgs>("geolocation_lookup", CommandMode::Task);
+inline constexpr auto geolocation_lookup = declare<GeolocationLookupArgs>("geolocation_lookup", CommandMode::Outside);
 
 struct GeolocationServiceHostArgs {};
 // Named apart from the function of that name, which gives the host itself.

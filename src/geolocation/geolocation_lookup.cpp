@@ -48,12 +48,17 @@ GeolocationReply lookup_geolocation(const GeolocationSettings& settings) {
   // A fresh handle keeps no cookies and sends no referrer; these keep caches out of the way.
   fw::HttpsRequest request{settings.url, settings.timeout};
   request.headers = {"Cache-Control: no-store", "Pragma: no-cache", "Accept: application/json"};
+  // A redirect could hand the crew's address to another host: the 3xx is the answer, an error.
+  request.follow_redirects = false;
   std::optional<fw::HttpsError> error;
   try {
     error = fw::https_get(request, handlers);
   } catch (const fw::HttpsSetupError& e) {
     throw fw::Error(std::string("Failed to construct HTTP client: ") + e.what());
   }
+  if (reply.status / 100 == 3)
+    throw fw::Error("The location service answered HTTP " + fw::http_status_text(reply.status) +
+                    "; redirects are not followed.");
   if (too_long)
     throw fw::Error("The location service's answer is longer than " + std::to_string(settings.max_reply_bytes) +
                     " bytes.");

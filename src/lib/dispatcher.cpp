@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "commands/command_table.hpp"
+#include "commands/main_window_only.hpp"
 #include "framework/core/app.hpp"
 #include "framework/core/json_text.hpp"
 #include "lib/test_hooks.hpp"
@@ -53,6 +54,11 @@ bool app_invoke_handler(fw::App& app, const fw::InvocationPtr& call) {
   auto table = app.states().try_get<CommandTable>();
   const Command* command = table ? table->find(call->command()) : nullptr;
   if (!command) return handle_test_command(app, call);
+  // The program's own commands serve the main window; the video window only plays a recording.
+  if (auto refusal = main_window_only(app, call)) {
+    call->reject(*refusal);
+    return true;
+  }
   if (command->admit) {
     if (auto refusal = command->admit(app, call)) {
       call->reject(*refusal);
@@ -63,7 +69,8 @@ bool app_invoke_handler(fw::App& app, const fw::InvocationPtr& call) {
     run_and_answer(app, *command, call);
   } else {
     // The task keeps the table alive: it may outlive the application at exit.
-    app.tasks().spawn([&app, command, table, call] { run_and_answer(app, *command, call); });
+    const auto kind = command->mode == CommandMode::Outside ? fw::TaskKind::Outside : fw::TaskKind::Local;
+    app.tasks().spawn([&app, command, table, call] { run_and_answer(app, *command, call); }, kind);
   }
   return true;
 }

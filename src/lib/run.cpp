@@ -28,6 +28,7 @@
 #include "lib/dispatcher.hpp"
 #include "lib/page_assets.hpp"
 #include "lib/permissions/configured_scopes.hpp"
+#include "lib/permissions/resolved_grants.hpp"
 #include "lib/project_storage_scope.hpp"
 #include "lib/run_events.hpp"
 #include "lib/test_hooks.hpp"
@@ -102,7 +103,7 @@ int run(int argc, char** argv, const BackendFactory& make_backend) {
 
   fw::AppBuilder builder;
   builder.plugin(std::make_unique<fw::AppPlugin>());
-  builder.plugin(std::make_unique<fw::EventPlugin>());
+  builder.plugin(std::make_unique<fw::EventPlugin>(std::vector<std::string>{kVideoWindowLabel}));
   builder.plugin(std::make_unique<fw::WindowPlugin>());
   builder.plugin(std::make_unique<fw::OpenerPlugin>(configured_url_scope(), options.test_opener_log));
   builder.plugin(std::make_unique<fw::SqlPlugin>());

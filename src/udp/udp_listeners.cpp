@@ -1,5 +1,6 @@
 #include "udp/udp_listeners.hpp"
 
+#include "framework/core/error.hpp"
 #include "udp/udp_payloads.hpp"
 #include "udp/udp_socket.hpp"
 
@@ -7,6 +8,8 @@ namespace velmora {
 
 void start_udp_listener(UdpReceiverState& state, const UdpEventSink& sink, const UdpLoopPost& post,
                         const std::string& bind_address, std::uint16_t port) {
+  // Refused before a listener of the port is stopped: the call changes nothing.
+  if (port != 0 && port < kUdpLowestPort) throw fw::Error(kUdpReservedPortText);
   state.stop_listener(port);
   fw::UniqueFd socket = bind_udp_socket(bind_address, port);
   set_read_timeout(socket, kUdpReadTimeout);

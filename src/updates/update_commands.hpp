@@ -19,14 +19,14 @@ struct UpdatesCheckArgs {
   std::string channel;  // the release channel's name, a plain text
 };
 inline constexpr auto updates_check = declare<UpdatesCheckArgs>(
-    "updates_check", CommandMode::Task, fields::App{}, fields::StateOf<UpdateState>{}, fields::Text{"channel"});
+    "updates_check", CommandMode::Outside, fields::App{}, fields::StateOf<UpdateState>{}, fields::Text{"channel"});
 
 struct UpdatesDownloadArgs {
   UpdateState& state;
   std::shared_ptr<fw::Channel> on_event;
 };
 inline constexpr auto updates_download = declare<UpdatesDownloadArgs>(
-    "updates_download", CommandMode::Task, fields::StateOf<UpdateState>{}, fields::Channel{"onEvent"});
+    "updates_download", CommandMode::Outside, fields::StateOf<UpdateState>{}, fields::Channel{"onEvent"});
 
 struct UpdatesInstallAndRestartArgs {
   fw::App& app;

@@ -43,6 +43,15 @@ def page_messages():
     write("page_message", "escapes", b"\x03" + '{"t":"\\u00e9\\ud83d\\ude00\\n","n":-0.0,"e":1e308}'.encode())
 
 
+def event_args():
+    # The first byte picks emit (even) or emit_to (odd).
+    write("event_args", "emit", b"\x00" + b'{"event":"survey-ping","payload":{"depth":42.5,"tags":["a","b"]}}')
+    write("event_args", "emit_to", b"\x01" + b'{"target":"video","event":"seek","payload":12}')
+    write("event_args", "host_name", b"\x00" + b'{"event":"close-requested"}')
+    write("event_args", "escapes", b"\x00" + b'{"event":"x","payload":"\\u0001\\"\\\\\\u00e9"}')
+    write("event_args", "bytes", b"\x00" + b'{"event":"b","payload":[' + b",".join(b"255" for _ in range(80)) + b']}')
+
+
 def gebco():
     header = ("Dataset {\n    Grid {\n      ARRAY:\n        Int16 elevation[lat = 2][lon = 3];\n"
               "    } elevation;\n} d;\n")
@@ -100,5 +109,5 @@ def assets():
 
 if __name__ == "__main__":
     shutil.rmtree(ROOT, ignore_errors=True)
-    for make in (page_frames, page_messages, gebco, jpeg, semvers, minisign, manifests, assets):
+    for make in (page_frames, page_messages, event_args, gebco, jpeg, semvers, minisign, manifests, assets):
         make()

@@ -96,8 +96,12 @@ void App::handle_page_message(const std::shared_ptr<Window>& window, Transport* 
   Json message;
   try {
     message = read_page_message(text);
-  } catch (const Error&) {
-    return;  // not our bridge speaking; nothing to answer
+  } catch (const Error& e) {
+    // A call whose id can still be read (a lone surrogate in a text, say) hears why; anything
+    // else is not our bridge speaking and gets no answer.
+    if (auto id = leading_message_id(text))
+      std::make_shared<Invocation>(window, *id, std::string(), Json::object())->reject(e.what());
+    return;
   }
   handle_message(window, transport, std::move(message));
 }

@@ -44,6 +44,10 @@ class App {
   const AppContext& context() const { return context_; }
   const AppPaths& paths() const { return paths_; }
   FsScope& fs_scope() { return fs_scope_; }
+  /// The scope of one window's file commands: its own when one was given, else the application's.
+  FsScope& fs_scope(const std::string& window_label);
+  /// Before the window's first call. A window that only needs a corner of the disk gets that.
+  void set_window_fs_scope(const std::string& window_label, std::unique_ptr<FsScope> scope);
   /// What each window's dialogs picked during this run.
   PickedPaths& picked_paths() { return picked_paths_; }
   /// The resolved paths the program's own file commands never reach (its folder, its sidecars'
@@ -105,6 +109,8 @@ class App {
   AppContext context_;
   AppPaths paths_;
   FsScope fs_scope_;
+  std::mutex window_scopes_mutex_;
+  std::map<std::string, std::unique_ptr<FsScope>, std::less<>> window_scopes_;
   PickedPaths picked_paths_;
   std::once_flag unreachable_once_;
   std::vector<std::filesystem::path> unreachable_;

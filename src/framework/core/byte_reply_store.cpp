@@ -9,6 +9,7 @@ namespace fw {
 std::string ByteReplyStore::keep(std::vector<std::uint8_t> bytes, Clock::time_point now) {
   std::string id = one_time_id("Keeping the reply");
   std::scoped_lock lock(mutex_);
+  held_ += bytes.size();
   kept_[id] = Kept{std::move(bytes), now + kByteReplyLifetime};
   return id;
 }
@@ -19,13 +20,29 @@ std::optional<std::vector<std::uint8_t>> ByteReplyStore::take(std::string_view i
   if (found == kept_.end()) return std::nullopt;
   Kept kept = std::move(found->second);
   kept_.erase(found);
+  held_ -= kept.bytes.size();
   if (kept.expires <= now) return std::nullopt;
   return std::move(kept.bytes);
 }
 
 void ByteReplyStore::expire(Clock::time_point now) {
   std::scoped_lock lock(mutex_);
-  std::erase_if(kept_, [now](const auto& entry) { return entry.second.expires <= now; });
+  std::erase_if(kept_, [this, now](const auto& entry) {
+    if (entry.second.expires > now) return false;
+    held_ -= entry.second.bytes.size();
+    return true;
+  });
+}
+
+bool ByteReplyStore::fits(std::size_t length, Clock::time_point now) {
+  expire(now);
+  std::scoped_lock lock(mutex_);
+  return length <= kByteRepliesMax && held_ <= kByteRepliesMax - length;
+}
+
+std::size_t ByteReplyStore::held() const {
+  std::scoped_lock lock(mutex_);
+  return held_;
 }
 
 void ByteReplyStore::clear() {
@@ -33,6 +50,7 @@ void ByteReplyStore::clear() {
   {
     std::scoped_lock lock(mutex_);
     dropped.swap(kept_);
+    held_ = 0;
   }
   std::size_t bytes = 0;
   for (const auto& [id, kept] : dropped) bytes += kept.bytes.size();

@@ -17,6 +17,10 @@ inline constexpr std::size_t kByteReplyMin = 64 * 1024;
 inline constexpr std::size_t kTrimAfterBytes = 16 * 1024 * 1024;
 /// How long a kept reply waits for its page to fetch it.
 inline constexpr std::chrono::seconds kByteReplyLifetime{60};
+/// The most one window's unread replies may hold together; a reply beyond rejects its call.
+inline constexpr std::size_t kByteRepliesMax = 512u * 1024 * 1024;
+inline constexpr std::string_view kByteRepliesFull =
+    "The reply was not kept: the page's unread replies hold 512 MiB already; read them first.";
 /// The path a page fetches a kept reply from, on its own origin: `?id=<id>`.
 inline constexpr std::string_view kByteReplyPath = "/__velmora/ipc-bytes";
 /// What a fetch of an id that is not (or no longer) kept for the asking window is answered.
@@ -39,6 +43,10 @@ class ByteReplyStore {
   /// Drops them all: the page that could fetch them is gone.
   void clear();
   std::size_t size() const;
+  /// Whether `length` more bytes stay within kByteRepliesMax, once the expired are dropped.
+  bool fits(std::size_t length, Clock::time_point now = Clock::now());
+  /// The bytes kept now.
+  std::size_t held() const;
 
  private:
   struct Kept {
@@ -47,6 +55,7 @@ class ByteReplyStore {
   };
   mutable std::mutex mutex_;
   std::map<std::string, Kept, std::less<>> kept_;
+  std::size_t held_ = 0;
 };
 
 }  // namespace fw

@@ -260,7 +260,7 @@ std::string normal_form(const std::string& text) {
 
 std::optional<std::filesystem::path> resolve_existing_prefix(const std::filesystem::path& path) {
   const std::string& text = path.native();
-  if (text.empty() || text[0] != '/') return std::nullopt;
+  if (text.empty() || text[0] != '/' || path_too_long(text)) return std::nullopt;
   if (auto resolved = resolve_by_kernel(text)) return std::filesystem::path(std::move(*resolved));
   std::deque<std::string> pending;
   push_parts_front(pending, text);
@@ -339,6 +339,7 @@ bool FsScope::allows_resolved(const std::filesystem::path& resolved, FsAccess ac
 }
 
 void FsScope::check(const std::filesystem::path& path, FsAccess access) const {
+  if (path_too_long(path.native())) throw Error(kPathTooLongText);
   if (!is_allowed(path, access)) throw Error("forbidden path: " + path.string());
 }
 

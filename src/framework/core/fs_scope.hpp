@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -7,6 +8,12 @@
 #include <vector>
 
 namespace fw {
+
+/// The longest path the system opens (PATH_MAX, its NUL included); a longer one is refused before
+/// any work on it, which would otherwise grow with its length.
+inline constexpr std::size_t kPathMax = 4096;
+inline constexpr const char* kPathTooLongText = "forbidden path: the path is longer than 4095 characters";
+inline bool path_too_long(std::string_view path) { return path.size() >= kPathMax; }
 
 /// What a file-system command does to a path: reading (and metadata) or any kind of change.
 enum class FsAccess { Read, Write };
@@ -24,7 +31,7 @@ std::string normal_form(const std::string& text);
 
 /// The path the system reaches when it opens `path`: every existing component resolved (links
 /// followed, also dangling ones, ".." taken after the link), the missing rest appended in normal
-/// form. Nothing for a relative path or a link loop.
+/// form. Nothing for a relative path, a link loop or a path of kPathMax characters or more.
 std::optional<std::filesystem::path> resolve_existing_prefix(const std::filesystem::path& path);
 
 /// The paths a file-system plug-in accepts: allowed patterns minus forbidden ones, and for writing
@@ -48,7 +55,8 @@ class FsScope {
   bool allows_resolved(const std::filesystem::path& resolved, FsAccess access) const;
   /// False for a relative path.
   bool is_allowed(const std::filesystem::path& path, FsAccess access = FsAccess::Read) const;
-  /// Throws Error("forbidden path: <path>") unless `path` is allowed for `access`.
+  /// Throws Error("forbidden path: <path>") unless `path` is allowed for `access`
+  /// (kPathTooLongText for a path too long to open).
   void check(const std::filesystem::path& path, FsAccess access) const;
   /// A copy reads its source and writes its destination; the source is checked first.
   void check_copy(const std::filesystem::path& from, const std::filesystem::path& to) const;

@@ -234,7 +234,7 @@ std::optional<HttpsError> https_get(const HttpsRequest& request, const HttpsHand
   if (!handle) throw HttpsSetupError("libcurl could not create a transfer handle");
   CURL* h = handle.get();
 
-  Transfer transfer{h, &request, &handlers};
+  Transfer transfer{h, &request, &handlers, request.follow_redirects};
   char error_text[CURL_ERROR_SIZE] = {};
   set(h, CURLOPT_URL, request.url.c_str());
   set(h, CURLOPT_ERRORBUFFER, error_text);
@@ -242,7 +242,7 @@ std::optional<HttpsError> https_get(const HttpsRequest& request, const HttpsHand
   set(h, CURLOPT_NOSIGNAL, 1L);
   set(h, CURLOPT_PROTOCOLS_STR, "https");
   set(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  set(h, CURLOPT_FOLLOWLOCATION, 1L);
+  set(h, CURLOPT_FOLLOWLOCATION, request.follow_redirects ? 1L : 0L);
   set(h, CURLOPT_MAXREDIRS, 10L);
   set(h, CURLOPT_SSL_VERIFYPEER, 1L);
   set(h, CURLOPT_SSL_VERIFYHOST, 2L);

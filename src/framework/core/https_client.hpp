@@ -16,14 +16,16 @@ namespace fw {
 /// trust their own throw-away CA this way). Certificate and host checks are never turned off.
 inline constexpr const char* kExtraCaBundleVariable = "VELMORA3_EXTRA_CA_BUNDLE";
 
-/// One GET over HTTPS. Only https URLs are fetched, redirects included (at most 10 are followed);
-/// proxies come from libcurl's usual environment variables.
+/// One GET over HTTPS. Only https URLs are fetched, redirects included (at most 10 are followed,
+/// none when `follow_redirects` is off: the 3xx is then the response); proxies come from
+/// libcurl's usual environment variables.
 struct HttpsRequest {
   std::string url;
   std::chrono::milliseconds total_timeout{0};    // connection, request and whole body; 0: none
   std::chrono::milliseconds connect_timeout{0};  // 0: bounded by total_timeout only
   std::stop_token stop = {};                     // ends the transfer (Cancelled) within about 1 s
   std::vector<std::string> headers = {};         // extra request headers, "Name: value"
+  bool follow_redirects = true;
 };
 
 /// Called on the calling thread while the transfer runs. Either may be empty.

@@ -296,4 +296,30 @@ void expand_byte_nodes(Json& value) {
     for (auto& child : value) expand_byte_nodes(child);
 }
 
+std::optional<std::uint64_t> leading_message_id(std::string_view text) {
+  std::size_t at = 0;
+  const auto skip_blanks = [&] {
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r')) ++at;
+  };
+  const auto take = [&](std::string_view word) {
+    skip_blanks();
+    if (text.substr(at, word.size()) != word) return false;
+    at += word.size();
+    return true;
+  };
+  if (!take("{") || !take("\"id\"") || !take(":")) return std::nullopt;
+  skip_blanks();
+  std::uint64_t id = 0;
+  const std::size_t start = at;
+  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+    const std::uint64_t digit = static_cast<std::uint64_t>(text[at] - '0');
+    if (id > (UINT64_MAX - digit) / 10) return std::nullopt;
+    id = id * 10 + digit;
+  }
+  if (at == start || (at - start > 1 && text[start] == '0')) return std::nullopt;
+  skip_blanks();
+  if (at >= text.size() || (text[at] != ',' && text[at] != '}')) return std::nullopt;
+  return id;
+}
+
 }  // namespace fw

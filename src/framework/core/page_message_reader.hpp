@@ -1,5 +1,7 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "json.hpp"
@@ -15,6 +17,10 @@ inline constexpr std::size_t kByteNodeThreshold = 64;
 /// An array with any other element stays an ordinary array. Throws Error
 /// "Reading the page message failed: <cause> at offset <n>" for text that is not JSON.
 Json read_page_message(std::string_view text, std::size_t byte_node_threshold = kByteNodeThreshold);
+
+/// The call id of a message that could not be read, when it starts as the bridge writes one:
+/// `{"id":<digits>`, so the call can be answered with the reading error rather than left pending.
+std::optional<std::uint64_t> leading_message_id(std::string_view text);
 
 /// Turns every byte node inside `value` back into a plain array of numbers, for receivers that
 /// expect ordinary JSON.

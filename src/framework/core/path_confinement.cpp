@@ -45,6 +45,7 @@ std::vector<std::filesystem::path> never_reached(const AppPaths& paths, const Bu
 
 std::filesystem::path confine_path(const PathConfinement& rule, const std::string& window_label,
                                    const std::string& path, FsAccess access) {
+  if (path_too_long(path)) throw Error(kPathTooLongText);
   if (path.find('\0') != std::string::npos) forbidden(path);
   auto resolved = resolve_existing_prefix(path);
   if (!resolved) forbidden(path);
@@ -57,7 +58,7 @@ std::filesystem::path confine_path(const PathConfinement& rule, const std::strin
 
 std::filesystem::path confine_path(App& app, const std::string& window_label, const std::string& path,
                                    FsAccess access) {
-  const PathConfinement rule{app.fs_scope(), app.picked_paths(), app.unreachable_paths(),
+  const PathConfinement rule{app.fs_scope(window_label), app.picked_paths(), app.unreachable_paths(),
                              app.paths().resource().value_or(std::filesystem::path())};
   return confine_path(rule, window_label, path, access);
 }

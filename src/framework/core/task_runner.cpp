@@ -14,10 +14,51 @@ TaskRunner::~TaskRunner() {
   std::scoped_lock lock(shared_->mutex);
   shared_->stopping = true;
   shared_->queue.clear();
+  shared_->outside_queue.clear();
   shared_->wake.notify_all();
 }
 
-void TaskRunner::spawn(std::function<void()> task) {
+void TaskRunner::spawn(std::function<void()> task, TaskKind kind) {
+  if (kind == TaskKind::Local) {
+    spawn_local(std::move(task));
+    return;
+  }
+  {
+    std::scoped_lock lock(shared_->mutex);
+    if (shared_->outside_running >= kMaxOutsideWorkers) {
+      shared_->outside_queue.push_back(std::move(task));
+      return;
+    }
+    ++shared_->outside_running;
+  }
+  // The slot's worker goes on with the outside tasks that waited for a slot, then lets it go.
+  spawn_local([shared = shared_, first = std::move(task)]() mutable {
+    std::function<void()> next = std::move(first);
+    while (next) {
+      run_guarded(next);
+      next = nullptr;
+      std::scoped_lock lock(shared->mutex);
+      if (!shared->stopping && !shared->outside_queue.empty()) {
+        next = std::move(shared->outside_queue.front());
+        shared->outside_queue.pop_front();
+      } else {
+        --shared->outside_running;
+      }
+    }
+  });
+}
+
+void TaskRunner::run_guarded(const std::function<void()>& task) {
+  try {
+    task();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "A background task failed: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "A background task failed\n");
+  }
+}
+
+void TaskRunner::spawn_local(std::function<void()> task) {
   bool grow;
   {
     std::scoped_lock lock(shared_->mutex);
@@ -53,7 +94,12 @@ std::size_t TaskRunner::worker_count() const {
 
 std::size_t TaskRunner::waiting_count() const {
   std::scoped_lock lock(shared_->mutex);
-  return shared_->queue.size();
+  return shared_->queue.size() + shared_->outside_queue.size();
+}
+
+std::size_t TaskRunner::outside_running() const {
+  std::scoped_lock lock(shared_->mutex);
+  return shared_->outside_running;
 }
 
 void TaskRunner::work(std::shared_ptr<Shared> shared) {
@@ -66,13 +112,7 @@ void TaskRunner::work(std::shared_ptr<Shared> shared) {
     auto task = std::move(shared->queue.front());
     shared->queue.pop_front();
     lock.unlock();
-    try {
-      task();
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "A background task failed: %s\n", e.what());
-    } catch (...) {
-      std::fprintf(stderr, "A background task failed\n");
-    }
+    run_guarded(task);
     task = nullptr;  // release what the task captured before waiting again
     lock.lock();
   }

@@ -73,11 +73,19 @@ void Window::send_bytes_reply(std::uint64_t id, std::vector<std::uint8_t> bytes,
   } else {
     const std::size_t length = bytes.size();
     std::string fetch_id;
+    bool full = false;
     {
       // Kept only for the page the ticket was for: a reload in between would never fetch it.
       std::scoped_lock lock(mutex_);
       if (ticket->generation != generation_ || !transport_) return;
-      fetch_id = byte_replies_.keep(std::move(bytes));
+      full = !byte_replies_.fits(length);
+      if (!full) fetch_id = byte_replies_.keep(std::move(bytes));
+    }
+    if (full) {
+      // A page that never reads its replies must not hold the host's memory.
+      enqueue(ticket->generation, "{\"seq\":" + std::to_string(ticket->seq) + ",\"id\":" + std::to_string(id) +
+                                      ",\"ok\":false,\"error\":" + Json(std::string(kByteRepliesFull)).dump() + "}");
+      return;
     }
     value = "{\"fetch\":\"" + fetch_id + "\",\"length\":" + std::to_string(length) + (as_text ? ",\"text\":true}" : "}");
     loop_.post_after(std::chrono::duration_cast<std::chrono::milliseconds>(kByteReplyLifetime),

@@ -1,46 +1,29 @@
 #include "framework/plugins/event_plugin.hpp"
 
+#include <algorithm>
+
 #include "framework/core/app.hpp"
 #include "framework/core/arg_reader.hpp"
+#include "framework/plugins/event_args.hpp"
 
 namespace fw {
 
-namespace {
-
-// An emit or emit_to call's arguments, read once. The event's refusal names the call as the page
-// sent it; the target's names the plug-in command.
-struct EmitCall {
-  std::string target;
-  std::string event;
-  Json payload;
-};
-
-EmitCall read_emit(const InvocationPtr& call, bool targeted) {
-  EmitCall emit;
-  if (targeted) {
-    const ArgReader args(call->args(), "emit_to");
-    const Json* target = args.find("target");
-    if (!target || !target->is_string()) args.refuse("target", "a window label is required");
-    emit.target = target->get<std::string>();
-  }
-  const ArgReader args(call->args(), call->command());
-  const Json* name = args.find("event");
-  if (!name || !name->is_string() || name->get_ref<const std::string&>().empty())
-    args.refuse("event", "an event name is required");
-  emit.event = name->get<std::string>();
-  if (const Json* payload = args.find("payload")) emit.payload = *payload;
-  return emit;
+bool EventPlugin::confined(const std::string& label) const {
+  return std::find(confined_.begin(), confined_.end(), label) != confined_.end();
 }
-
-}  // namespace
 
 bool EventPlugin::handle(App& app, const std::string& command, const InvocationPtr& call) {
   if (command == "emit") {
-    EmitCall emit = read_emit(call, false);
-    app.emit(emit.event, emit.payload);
+    EmitCall emit = read_emit_args(call->args(), call->command(), false);
+    if (confined(call->window_label()))
+      app.emit_to(call->window_label(), emit.event, emit.payload);
+    else
+      app.emit(emit.event, emit.payload);
     call->resolve(nullptr);
   } else if (command == "emit_to") {
-    EmitCall emit = read_emit(call, true);
+    EmitCall emit = read_emit_args(call->args(), call->command(), true);
+    if (confined(call->window_label()) && emit.target != call->window_label())
+      ArgReader(call->args(), "emit_to").refuse("target", "this window may only emit to itself");
     // A target that is not open is no error: the event simply has no receiver.
     app.emit_to(emit.target, emit.event, emit.payload);
     call->resolve(nullptr);

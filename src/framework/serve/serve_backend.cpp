@@ -164,7 +164,9 @@ void ServeBackend::initialize(App& app) {
   soup_server_add_handler(server_, std::string(kByteReplyPath).c_str(), &ServeBackend::on_byte_reply_request, this,
                           nullptr);
   if (options_.test_control) {
-    test_control_ = std::make_unique<TestControl>(app, [this](std::string_view label) -> RecordedWindowControls* {
+    const TestControlFactory make_test_control = installed_test_control();
+    if (!make_test_control) throw Error("Reading the command line failed: unknown option \"--test-control\"");
+    test_control_ = make_test_control(app, [this](std::string_view label) -> RecordedWindowControls* {
       auto found = controls_.find(label);
       return found == controls_.end() ? nullptr : found->second.get();
     });
@@ -230,7 +232,7 @@ std::uint16_t ServeBackend::listen_on(std::uint16_t port) {
 }
 
 void ServeBackend::close_window(App& app, const std::shared_ptr<Window>& window) {
-  if (test_control_) test_control_->dialogs().cancel(window->label());
+  if (test_control_) test_control_->dialogs(window->label()).cancel(window->label());
   close_connection_of(window->label());
   if (auto found = controls_.find(window->label()); found != controls_.end()) {
     if (window->controls() == found->second.get()) window->set_controls(nullptr);
@@ -239,7 +241,7 @@ void ServeBackend::close_window(App& app, const std::shared_ptr<Window>& window)
 }
 
 void ServeBackend::shutdown(App& app) {
-  if (test_control_) test_control_->dialogs().cancel_all();
+  if (test_control_) test_control_->cancel_all_dialogs();
   for (auto& [label, connection] : connections_) {
     connection->window()->disconnect(connection.get());
     connection->close(SOUP_WEBSOCKET_CLOSE_GOING_AWAY);
@@ -261,7 +263,7 @@ void ServeBackend::show_dialog(App&, const std::shared_ptr<Window>& window, Dial
     done(nullptr);
     return;
   }
-  test_control_->dialogs().show(window->label(), dialog_request_json(request), std::move(done));
+  test_control_->dialogs(window->label()).show(window->label(), dialog_request_json(request), std::move(done));
 }
 
 std::vector<std::string> ServeBackend::page_addresses() const {
@@ -361,8 +363,10 @@ void ServeBackend::answer_test_control(SoupServerMessage* message, std::string_v
   GBytes* body = soup_message_body_flatten(soup_server_message_get_request_body(message));
   gsize size = 0;
   const auto* data = static_cast<const char*>(g_bytes_get_data(body, &size));
-  const TestControl::Reply reply = test_control_->handle(soup_server_message_get_method(message), name,
-                                                         query_value(query, "label"), std::string_view(data, size));
+  const PageLabel* page = page_of(message);
+  const TestControl::Reply reply =
+      test_control_->handle(soup_server_message_get_method(message), name, page ? page->label : std::string(),
+                            query_value(query, "label"), std::string_view(data, size));
   g_bytes_unref(body);
   soup_server_message_set_status(message, reply.status, nullptr);
   soup_message_headers_replace(soup_server_message_get_response_headers(message), "Cache-Control", "no-store");

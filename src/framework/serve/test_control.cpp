@@ -17,15 +17,26 @@ Json theme_json(const std::optional<WindowTheme>& theme) {
   return *theme == WindowTheme::Dark ? "dark" : "light";
 }
 
+std::unique_ptr<TestControl> make_test_control(App& app, TestControl::ControlsOf controls_of) {
+  return std::make_unique<TestControl>(app, std::move(controls_of));
+}
+
+// Linked as an object into the test host only, so this runs there and nowhere else.
+[[maybe_unused]] const bool installed = (install_test_control(&make_test_control), true);
+
 }  // namespace
 
 TestControl::TestControl(App& app, ControlsOf controls_of) : app_(app), controls_of_(std::move(controls_of)) {}
 
-TestControl::Reply TestControl::handle(std::string_view method, std::string_view name,
+TestControl::~TestControl() = default;
+
+TestControl::Reply TestControl::handle(std::string_view method, std::string_view name, std::string_view port_label,
                                        std::optional<std::string_view> label, std::string_view body) {
   const bool post = method == "POST", get = method == "GET";
-  if (name == "dialog" && post) return push_answers(body);
-  if (name == "dialog" && get) return dialog_state();
+  // A page's port drives its own window only: another label is as good as none.
+  if (label && *label != port_label) label = std::nullopt;
+  if (name == "dialog" && post) return push_answers(port_label, body);
+  if (name == "dialog" && get) return dialog_state(port_label);
   if (name == "close" && post) return close(label);
   if (name == "window" && get) return window_state(label);
   if (name == "dialog" || name == "close" || name == "window")
@@ -34,16 +45,17 @@ TestControl::Reply TestControl::handle(std::string_view method, std::string_view
   return text_reply(404, "Not found: no test control named " + std::string(name) + ".\n");
 }
 
-TestControl::Reply TestControl::push_answers(std::string_view body) {
+TestControl::Reply TestControl::push_answers(std::string_view port_label, std::string_view body) {
   Json answers = Json::parse(body, nullptr, false);
   if (!answers.is_array()) return text_reply(400, "Bad request: the body must be a JSON array of answers.\n");
-  for (auto& answer : answers) dialogs_.push(std::move(answer));
-  return dialog_state();
+  DialogAnswerQueue& queue = dialogs(std::string(port_label));
+  for (auto& answer : answers) queue.push(std::move(answer));
+  return dialog_state(port_label);
 }
 
-TestControl::Reply TestControl::dialog_state() const {
-  return json_reply(
-      {{"shown", dialogs_.shown()}, {"open", dialogs_.open_count()}, {"queued", dialogs_.queued_count()}});
+TestControl::Reply TestControl::dialog_state(std::string_view port_label) {
+  const DialogAnswerQueue& queue = dialogs(std::string(port_label));
+  return json_reply({{"shown", queue.shown()}, {"open", queue.open_count()}, {"queued", queue.queued_count()}});
 }
 
 TestControl::Reply TestControl::close(std::optional<std::string_view> label) {

@@ -1,5 +1,7 @@
 #pragma once
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,13 +17,17 @@ class App;
 inline constexpr std::string_view kTestControlPrefix = "/__velmora/test-control/";
 
 /// The test endpoints, reached after the same admission as the pages (token or cookie, own Host
-/// and Origin). `<name>` is the path after the prefix:
-///   POST dialog           body: a JSON array of answers, queued in order (null: the user cancels)
-///   GET  dialog           {"shown": [every request, oldest first], "open": n, "queued": n}
-///   POST close?label=L    the system's close of window L; {"closed": false} while its page
-///                         intercepts close requests (it got "close-requested" instead)
-///   GET  window?label=L   what the page asked of window L: {maximized, minimized, dragStarts,
-///                         title, theme, width, height}
+/// and Origin), each acting only on the label whose port it was reached on. `<name>` is the path
+/// after the prefix:
+///   POST dialog           body: a JSON array of answers for this label's dialogs, queued in
+///                         order (null: the user cancels)
+///   GET  dialog           {"shown": [this label's requests, oldest first], "open": n, "queued": n}
+///   POST close?label=L    the system's close of window L (this label only; L may be left out);
+///                         {"closed": false} while its page intercepts close requests (it got
+///                         "close-requested" instead)
+///   GET  window?label=L   what the page asked of window L (this label only): {maximized,
+///                         minimized, dragStarts, title, theme, width, height}
+/// Built only into the test host: the program has no factory for it (install_test_control).
 class TestControl {
  public:
   struct Reply {
@@ -32,20 +38,33 @@ class TestControl {
   using ControlsOf = std::function<RecordedWindowControls*(std::string_view label)>;
 
   TestControl(App& app, ControlsOf controls_of);
+  // Virtual so the backend reaches the test code only through the object the factory made.
+  virtual ~TestControl();
 
-  DialogAnswerQueue& dialogs() { return dialogs_; }
-  Reply handle(std::string_view method, std::string_view name, std::optional<std::string_view> label,
-               std::string_view body);
+  /// The dialog queue of one window label.
+  DialogAnswerQueue& dialogs(const std::string& label) { return dialogs_[label]; }
+  void cancel_all_dialogs() {
+    for (auto& [label, queue] : dialogs_) queue.cancel_all();
+  }
+  /// `port_label`: the label whose port the request came in on.
+  virtual Reply handle(std::string_view method, std::string_view name, std::string_view port_label,
+                       std::optional<std::string_view> label, std::string_view body);
 
  private:
-  Reply push_answers(std::string_view body);
-  Reply dialog_state() const;
+  Reply push_answers(std::string_view port_label, std::string_view body);
+  Reply dialog_state(std::string_view port_label);
   Reply close(std::optional<std::string_view> label);
   Reply window_state(std::optional<std::string_view> label) const;
 
   App& app_;
   ControlsOf controls_of_;
-  DialogAnswerQueue dialogs_;
+  std::map<std::string, DialogAnswerQueue> dialogs_;
 };
+
+using TestControlFactory = std::unique_ptr<TestControl> (*)(App& app, TestControl::ControlsOf controls_of);
+/// The test host installs the factory before its backend starts; the program never does, and
+/// refuses --test-control.
+void install_test_control(TestControlFactory factory);
+TestControlFactory installed_test_control();
 
 }  // namespace fw

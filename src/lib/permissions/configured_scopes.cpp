@@ -2,6 +2,7 @@
 
 #include "framework/core/app.hpp"
 #include "lib/permissions/permission_authority.hpp"
+#include "lib/permissions/resolved_grants.hpp"
 
 namespace velmora {
 
@@ -53,7 +54,19 @@ void apply_configured_scopes(fw::FsScope& scope, const fw::AppPaths& paths) {
   if (auto webview = paths.webview_data(); webview && webview->is_absolute()) forbid_folder(scope, *webview);
 }
 
-void apply_configured_scopes(fw::App& app) { apply_configured_scopes(app.fs_scope(), app.paths()); }
+void apply_video_window_scope(fw::FsScope& scope, const fw::AppPaths& paths) {
+  for (const auto& entry : video_window_read_entries())
+    if (auto pattern = expand_scope_entry(entry, paths)) scope.allow_pattern(*pattern);
+  scope.forbid_write_pattern("/**");
+  if (auto webview = paths.webview_data(); webview && webview->is_absolute()) forbid_folder(scope, *webview);
+}
+
+void apply_configured_scopes(fw::App& app) {
+  apply_configured_scopes(app.fs_scope(), app.paths());
+  auto video = std::make_unique<fw::FsScope>();
+  apply_video_window_scope(*video, app.paths());
+  app.set_window_fs_scope(kVideoWindowLabel, std::move(video));
+}
 
 fw::UrlScope configured_url_scope() {
   fw::UrlScope scope;

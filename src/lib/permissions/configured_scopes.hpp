@@ -22,7 +22,10 @@ std::optional<std::string> expand_scope_entry(const fw::Json& entry, const fw::A
 /// program's folder is read-only (the page must never replace files native code runs, such as the
 /// encoder sidecar) and the web view's storage is out of reach.
 void apply_configured_scopes(fw::FsScope& scope, const fw::AppPaths& paths);
-/// The same for a built application, before its setup hook adds the project storage.
+/// The video window's own scope: it reads only the recordings and writes nothing.
+void apply_video_window_scope(fw::FsScope& scope, const fw::AppPaths& paths);
+/// The same for a built application, before its setup hook adds the project storage; the video
+/// window gets its own scope.
 void apply_configured_scopes(fw::App& app);
 
 /// The addresses the opener may hand to the system.

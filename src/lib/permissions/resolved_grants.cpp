@@ -114,6 +114,8 @@ fw::Json path_entries() {
 
 }  // namespace
 
+fw::Json video_window_read_entries() { return fw::Json::array({"$APPDATA/projects/*/traces/*/**"}); }
+
 ResolvedTables resolved_tables() {
   ResolvedTables tables;
   for (const char* window : {"main", "video"}) grant(tables, window, kModuleDefaults);

@@ -6,6 +6,11 @@ namespace velmora {
 /// The id of the process scope that lets the main window run the encoder sidecar.
 inline constexpr std::uint32_t kSidecarCommandScope = 1;
 
+inline constexpr const char* kVideoWindowLabel = "video";
+
+/// Where the video window may read: a recorded dive's folder and nothing else.
+fw::Json video_window_read_entries();
+
 /// The program's grants for the "main" and "video" windows and its scopes, already resolved.
 ResolvedTables resolved_tables();
 

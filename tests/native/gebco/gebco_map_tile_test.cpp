@@ -99,6 +99,8 @@ TEST_F(GebcoMapTileFetch, RefusesAnOversizedOrNonPngBody) {
   } cases[] = {
       {"big", "The GEBCO map tile is longer than 4194304 bytes."},
       {"not-png", "The GEBCO map service did not answer with a PNG image."},
+      // Followed, a redirect could take the request to any other host.
+      {"redirect", "GEBCO map service returned HTTP 302 Found."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mode);
@@ -109,6 +111,8 @@ TEST_F(GebcoMapTileFetch, RefusesAnOversizedOrNonPngBody) {
       EXPECT_STREQ(e.what(), c.message);
     }
   }
+  std::ifstream log(log_path());
+  for (std::string line; std::getline(log, line);) EXPECT_NE(Json::parse(line)["mode"], "normal") << "followed";
 }
 
 TEST_F(GebcoMapTileFetch, KeepsASeventhRequestWaitingWhileSixAreOut) {

@@ -77,6 +77,18 @@ TEST_F(GeolocationLookup, RefusesABodyOver64KiB) {
   }
 }
 
+TEST_F(GeolocationLookup, FollowsNoRedirect) {
+  try {
+    velmora::lookup_geolocation(at("redirect"));
+    ADD_FAILURE() << "followed";
+  } catch (const fw::Error& e) {
+    EXPECT_STREQ(e.what(), "The location service answered HTTP 302 Found; redirects are not followed.");
+  }
+  std::vector<std::string> paths;
+  for (const Json& request : Json::parse(standin.get("/control/requests"))) paths.push_back(request["path"]);
+  EXPECT_EQ(paths, std::vector<std::string>{"/redirect/"});
+}
+
 TEST_F(GeolocationLookup, GivesUpWhenTheServiceDoesNotAnswerInTime) {
   auto settings = at("slow");
   settings.timeout = std::chrono::milliseconds(400);

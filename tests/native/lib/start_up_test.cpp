@@ -76,6 +76,20 @@ TEST(StartUp, FatalFailuresEndWithStatus101AndOneLineBeforeAnyWindow) {
   }
 }
 
+TEST(StartUp, TheShippedProgramHasNoTestControl) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--serve", "--port", "0", "--test-control"},
+                                              std::vector<std::string>{"--test-control"}}) {
+    SCOPED_TRACE(args.back());
+    test::TempHome home;
+    std::vector<std::string> argv{VELMORA3_PROGRAM};
+    argv.insert(argv.end(), args.begin(), args.end());
+    test::Subprocess program(argv, env_for(home));
+    EXPECT_EQ(program.wait(), 101);
+    EXPECT_EQ(program.out(), "") << "a page address was printed";
+    EXPECT_EQ(program.err(), "Reading the command line failed: unknown option \"--test-control\"\n");
+  }
+}
+
 TEST(StartUp, HelpAndVersionPrintTheirTextAndExitWithoutStarting) {
   const struct {
     std::vector<std::string> args;

@@ -194,6 +194,18 @@ TEST(UdpCommands, PortZeroBindsAnEphemeralPortButEveryEventCarriesZero) {
             (std::vector<std::string>{listening("127.0.0.77", 0), message("zero", 0), stopped(0)}));
 }
 
+TEST(UdpCommands, PortsBelow1024AreRefusedAndLeaveTheCurrentListener) {
+  test::UdpTestHost host;
+  const std::uint16_t port = test::free_udp_port();
+  host.call("udp_start_listening", start_args("127.0.0.1", port));
+  for (const std::uint16_t low : {1, 53, 123, 1023}) {
+    SCOPED_TRACE(low);
+    EXPECT_EQ(host.call("udp_start_listening", start_args("127.0.0.1", low))["error"],
+              "Ports below 1024 are reserved for the system; choose 1024 or above.");
+  }
+  EXPECT_EQ(host.state().size(), 1u);
+}
+
 TEST(UdpCommands, ABindFailureNamesTheAddressTextAndLeavesNoListener) {
   const std::uint16_t port = test::free_udp_port();
   // Another socket holds the port on 127.0.0.1.

@@ -18,6 +18,7 @@ Modes:
     big      a body of 5 MB that starts with the PNG signature
     not-png  an HTML page, status 200
     hold     waits until /release is requested, then answers as "normal"
+    redirect 302 Found to the same request in mode "normal"
 
 Control: GET /stats answers {"inFlight", "maxInFlight", "requests"}; GET /release lets every
 held and future "hold" request through.
@@ -106,6 +107,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 with open(state.log, "a") as f:
                     f.write(json.dumps({"mode": mode, "params": params}) + "\n")
         try:
+            if mode == "redirect":
+                self.send_response(302)
+                self.send_header("Location", "/normal/mapserv?" + url.query)
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+                return
             if mode == "hold":
                 with state.lock:
                     state.lock.wait_for(lambda: state.released, timeout=30)

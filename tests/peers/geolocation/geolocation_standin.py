@@ -22,6 +22,7 @@ Modes:
     error-500  status 500
     slow       answers "ok" after 12 s (or when the client goes)
     oversized  a JSON body of 70 KiB
+    redirect   302 Found to the "ok" mode, as a hijacked service would send the client elsewhere
 """
 
 import argparse
@@ -35,7 +36,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from standin_tls import TlsServer, announce_and_serve, trusted_certificates  # noqa: E402
 
-MODES = {"ok", "refused", "not-json", "error-500", "slow", "oversized"}
+MODES = {"ok", "refused", "not-json", "error-500", "slow", "oversized", "redirect"}
 OK = {"success": True, "latitude": 37.7412, "longitude": -25.6756, "city": "Ponta Delgada",
       "region": "Azores", "country": "Portugal", "ip": "127.0.0.1"}
 
@@ -73,6 +74,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.reply(200, b"<html>busy</html>", "text/html")
         if mode == "error-500":
             return self.reply(500, b'{"success":false}')
+        if mode == "redirect":
+            self.send_response(302)
+            self.send_header("Location", "/ok/")
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
         if mode == "oversized":
             return self.reply(200, json.dumps({**OK, "padding": "x" * (70 * 1024)}).encode())
         if mode == "slow":

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "framework/core/error.hpp"
+#include "framework/core/path_confinement.hpp"
 #include "framework/core/system_error_text.hpp"
 
 namespace fw {
@@ -66,9 +67,17 @@ std::size_t read_some(int fd, std::uint8_t* into, std::size_t size) {
 }  // namespace
 
 std::vector<std::uint8_t> fs_read_bytes(const std::filesystem::path& path) {
-  Fd fd = open_or_fail(path, O_RDONLY);
+  // Non-blocking, so a FIFO with no writer cannot hold the open; only a regular file is read.
+  Fd fd = open_or_fail(path, O_RDONLY | O_NONBLOCK);
+  require_regular_file(fd.get(), path.string());
   struct stat info;
   if (::fstat(fd.get(), &info) != 0) fail();
+  if (S_ISDIR(info.st_mode)) {
+    errno = EISDIR;
+    fail();
+  }
+  const int flags = ::fcntl(fd.get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) fail();
   std::vector<std::uint8_t> bytes;
   // The size is a hint: the file may grow or shrink while it is read.
   bytes.reserve(S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0);

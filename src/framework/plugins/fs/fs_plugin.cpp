@@ -39,14 +39,14 @@ const std::map<std::string, Command>& commands() {
       {"read_file",
        [](App& app, const FsCallArgs& args) -> Work {
          return [&app, file = target(app, args)](const InvocationPtr& call) {
-           app.fs_scope().check(file, FsAccess::Read);
+           app.fs_scope(call->window_label()).check(file, FsAccess::Read);
            call->resolve_bytes(fs_read_bytes(file));
          };
        }},
       {"read_text_file",
        [](App& app, const FsCallArgs& args) -> Work {
          return [&app, file = target(app, args)](const InvocationPtr& call) {
-           app.fs_scope().check(file, FsAccess::Read);
+           app.fs_scope(call->window_label()).check(file, FsAccess::Read);
            auto bytes = fs_read_bytes(file);
            // A long text crosses as its bytes and the page decodes it, dropping the BOM itself.
            if (bytes.size() >= kByteReplyMin) call->resolve_text_bytes(std::move(bytes));
@@ -61,7 +61,7 @@ const std::map<std::string, Command>& commands() {
            // long array) is written from where it lies, without a copy.
            std::vector<std::uint8_t> storage;
            auto bytes = FsCallArgs(call->args(), "write_file").bytes_view("data", storage);
-           app.fs_scope().check(file, FsAccess::Write);
+           app.fs_scope(call->window_label()).check(file, FsAccess::Write);
            fs_write_bytes(file, bytes.data(), bytes.size(), append, create);
            call->resolve(nullptr);
          };
@@ -71,7 +71,7 @@ const std::map<std::string, Command>& commands() {
          args.text("data");
          return [&app, file = target(app, args), append = args.flag("append"),
                  create = args.flag_or_true("create")](const InvocationPtr& call) {
-           app.fs_scope().check(file, FsAccess::Write);
+           app.fs_scope(call->window_label()).check(file, FsAccess::Write);
            // The text stays in the call's arguments rather than being copied.
            const auto& text = call->args().at("data").get_ref<const std::string&>();
            fs_write_bytes(file, text.data(), text.size(), append, create);
@@ -81,14 +81,14 @@ const std::map<std::string, Command>& commands() {
       {"exists",
        [](App& app, const FsCallArgs& args) -> Work {
          return [&app, file = target(app, args)](const InvocationPtr& call) {
-           app.fs_scope().check(file, FsAccess::Read);
+           app.fs_scope(call->window_label()).check(file, FsAccess::Read);
            call->resolve(fs_exists(file));
          };
        }},
       {"mkdir",
        [](App& app, const FsCallArgs& args) -> Work {
          return [&app, dir = target(app, args), recursive = args.flag("recursive")](const InvocationPtr& call) {
-           app.fs_scope().check(dir, FsAccess::Write);
+           app.fs_scope(call->window_label()).check(dir, FsAccess::Write);
            fs_make_directory(dir, recursive);
            call->resolve(nullptr);
          };
@@ -96,7 +96,7 @@ const std::map<std::string, Command>& commands() {
       {"remove",
        [](App& app, const FsCallArgs& args) -> Work {
          return [&app, entry = target(app, args), recursive = args.flag("recursive")](const InvocationPtr& call) {
-           app.fs_scope().check(entry, FsAccess::Write);
+           app.fs_scope(call->window_label()).check(entry, FsAccess::Write);
            fs_remove(entry, recursive);
            call->resolve(nullptr);
          };
@@ -105,7 +105,7 @@ const std::map<std::string, Command>& commands() {
        [](App& app, const FsCallArgs& args) -> Work {
          return [&app, from = target(app, args, "oldPath", "oldPathBaseDir"),
                  to = target(app, args, "newPath", "newPathBaseDir")](const InvocationPtr& call) {
-           app.fs_scope().check_rename(from, to);
+           app.fs_scope(call->window_label()).check_rename(from, to);
            fs_rename(from, to);
            call->resolve(nullptr);
          };
@@ -114,7 +114,7 @@ const std::map<std::string, Command>& commands() {
        [](App& app, const FsCallArgs& args) -> Work {
          return [&app, from = target(app, args, "fromPath", "fromPathBaseDir"),
                  to = target(app, args, "toPath", "toPathBaseDir")](const InvocationPtr& call) {
-           app.fs_scope().check_copy(from, to);
+           app.fs_scope(call->window_label()).check_copy(from, to);
            fs_copy_file(from, to);
            call->resolve(nullptr);
          };
@@ -122,21 +122,21 @@ const std::map<std::string, Command>& commands() {
       {"read_dir",
        [](App& app, const FsCallArgs& args) -> Work {
          return [&app, dir = target(app, args)](const InvocationPtr& call) {
-           app.fs_scope().check(dir, FsAccess::Read);
+           app.fs_scope(call->window_label()).check(dir, FsAccess::Read);
            reply(call, fs_read_dir(dir));
          };
        }},
       {"stat",
        [](App& app, const FsCallArgs& args) -> Work {
          return [&app, entry = target(app, args)](const InvocationPtr& call) {
-           app.fs_scope().check(entry, FsAccess::Read);
+           app.fs_scope(call->window_label()).check(entry, FsAccess::Read);
            reply(call, fs_stat(entry, true));
          };
        }},
       {"lstat",
        [](App& app, const FsCallArgs& args) -> Work {
          return [&app, entry = target(app, args)](const InvocationPtr& call) {
-           app.fs_scope().check(entry, FsAccess::Read);
+           app.fs_scope(call->window_label()).check(entry, FsAccess::Read);
            reply(call, fs_stat(entry, false));
          };
        }},

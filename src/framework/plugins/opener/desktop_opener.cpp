@@ -11,7 +11,8 @@ namespace {
 constexpr const char* kFileManagerName = "org.freedesktop.FileManager1";
 constexpr const char* kFileManagerPath = "/org/freedesktop/FileManager1";
 
-std::string take_message(GError* error) {
+// Takes the error by reference so the caller's pointer is cleared with it and never freed twice.
+std::string take_message(GError*& error) {
   std::string text = error ? error->message : "unknown error";
   g_clear_error(&error);
   return text;

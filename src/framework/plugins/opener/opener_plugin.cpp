@@ -6,6 +6,7 @@
 
 #include "framework/core/arg_reader.hpp"
 #include "framework/core/error.hpp"
+#include "framework/core/path_confinement.hpp"
 #include "framework/core/system_error_text.hpp"
 
 namespace fw {
@@ -20,17 +21,21 @@ std::string read_url(const Json& json) {
   return url->get<std::string>();
 }
 
-std::vector<std::filesystem::path> read_paths(const Json& json) {
-  const ArgReader args(json, "reveal_item_in_dir");
+std::vector<std::filesystem::path> read_paths(App& app, const InvocationPtr& call) {
+  const ArgReader args(call->args(), "reveal_item_in_dir");
   const Json* list = args.given("paths");
   if (!list) args.refuse_missing("paths");
   if (!list->is_array() || list->empty()) args.refuse("paths", "expected a list of one or more paths");
-  std::vector<std::filesystem::path> paths;
   for (const auto& item : *list) {
     if (!item.is_string() || item.get_ref<const std::string&>().empty() ||
         item.get_ref<const std::string&>().front() != '/')
       args.refuse("paths", "expected absolute paths");
-    std::filesystem::path path = std::filesystem::path(item.get<std::string>()).lexically_normal();
+  }
+  std::vector<std::filesystem::path> paths;
+  for (const auto& item : *list) {
+    // Only what the window may reach itself: otherwise the answer tells whether any path exists.
+    std::filesystem::path path =
+        confine_path(app, call->window_label(), item.get<std::string>(), FsAccess::Read).lexically_normal();
     // The file manager would only show an error window for an item that is not there.
     struct stat info;
     if (::lstat(path.c_str(), &info) != 0)
@@ -57,13 +62,13 @@ OpenerPlugin::OpenerPlugin(UrlScope scope, std::unique_ptr<SystemOpener> system)
 OpenerPlugin::OpenerPlugin(UrlScope scope, const std::string& record_to)
     : OpenerPlugin(std::move(scope), record_to.empty() ? make_desktop_opener() : make_logging_opener(record_to)) {}
 
-bool OpenerPlugin::handle(App&, const std::string& command, const InvocationPtr& call) {
+bool OpenerPlugin::handle(App& app, const std::string& command, const InvocationPtr& call) {
   if (command == "open_url") {
     const std::string url = read_url(call->args());
     scope_.check(url);
     system_->open_url(url, answer(call));
   } else if (command == "reveal_item_in_dir") {
-    system_->reveal_items(read_paths(call->args()), answer(call));
+    system_->reveal_items(read_paths(app, call), answer(call));
   } else {
     return false;
   }

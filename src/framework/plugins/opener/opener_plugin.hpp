@@ -12,8 +12,8 @@ namespace fw {
 ///   open_url {url}               -> null; an address outside the scope fails with
 ///                                   "Not allowed to open url <url>"
 ///   reveal_item_in_dir {paths}   -> null once the file manager shows the items (absolute paths
-///                                   of existing items; no scope applies: the user picks them
-///                                   anywhere, and showing one changes nothing)
+///                                   of existing items the calling window may read: its scope
+///                                   or its dialogs' picks; otherwise "forbidden path: <path>")
 /// Opening a path with its default application is not offered.
 class OpenerPlugin : public Plugin {
  public:

@@ -1,5 +1,9 @@
 #pragma once
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <limits>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -35,8 +39,12 @@ class SqlConnection {
   /// Any thread. Runs `job` on the connection's thread after every job queued before it.
   void post(Job job);
   /// Any thread. Closes the database after every queued job; `done` then runs on the loop, after
-  /// the thread has been joined.
+  /// the thread has been joined. A statement still running kCloseGrace after the close is
+  /// stopped (it fails as interrupted and changes nothing), and so is every one after it, so a
+  /// runaway query cannot keep the thread for good.
   void close(std::function<void()> done);
+
+  static constexpr std::chrono::milliseconds kCloseGrace{1000};
 
  private:
   struct Shared {
@@ -48,9 +56,14 @@ class SqlConnection {
     std::condition_variable wake;
     std::deque<Job> jobs;
     bool closing = false;
+    // Steady-clock nanoseconds after which statements stop; the largest value while open.
+    std::atomic<std::int64_t> stop_after{std::numeric_limits<std::int64_t>::max()};
+    sqlite3* db = nullptr;  // while open, for the interrupt at the end of the grace
     std::function<void()> on_closed;
   };
   static void work(std::shared_ptr<Shared> shared, std::filesystem::path file);
+  static int stop_when_closed(void* shared);
+  static void begin_closing(const std::shared_ptr<Shared>& shared);
 
   std::shared_ptr<Shared> shared_;
 };

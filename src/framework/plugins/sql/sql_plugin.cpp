@@ -78,7 +78,8 @@ void SqlPlugin::load(App& app, const InvocationPtr& call) {
     return it == connections.end() ? nullptr : it->second;
   });
   if (!connection) {
-    std::size_t open = connections_->with([](Connections& connections) { return connections.size(); });
+    std::size_t open = connections_->with([](Connections& connections) { return connections.size(); }) +
+                       closing_threads_->load();
     if (open >= kMaxOpenDatabases)
       throw Error("Loading the database failed: " + std::to_string(kMaxOpenDatabases) +
                   " databases are open already; close one first");
@@ -137,18 +138,20 @@ void SqlPlugin::close(const InvocationPtr& call) {
       return;
     }
   }
-  close_all(std::move(closing), [call] { call->resolve(true); });
+  close_all(std::move(closing), closing_threads_, [call] { call->resolve(true); });
 }
 
 // `done` runs on the loop once the last of them has closed its file and its thread is joined.
-void SqlPlugin::close_all(Connections closing, std::function<void()> done) {
+void SqlPlugin::close_all(Connections closing, const Counter& closing_threads, std::function<void()> done) {
   if (closing.empty()) {
     done();
     return;
   }
   auto left = std::make_shared<std::size_t>(closing.size());
+  *closing_threads += closing.size();
   for (auto& [name, connection] : closing)
-    connection->close([done, left] {
+    connection->close([done, left, closing_threads] {
+      --*closing_threads;
       if (--*left == 0) done();
     });
 }
@@ -160,7 +163,7 @@ void SqlPlugin::exit(App&, std::function<void()> done) {
   } catch (const Error&) {
     // A poisoned registry has nothing trustworthy left to close.
   }
-  close_all(std::move(all), std::move(done));
+  close_all(std::move(all), closing_threads_, std::move(done));
 }
 
 }  // namespace fw

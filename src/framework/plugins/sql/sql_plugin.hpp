@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -15,7 +16,8 @@ class SqlConnection;
 ///
 /// - `load` {db: "sqlite:<file>"} opens the file (created with its folder when missing) and
 ///   answers the name as given; a second load of the same name reuses the connection. At most
-///   kMaxOpenDatabases are open at once: each holds a thread.
+///   kMaxOpenDatabases are open at once: each holds a thread, and a closed one counts until its
+///   thread has ended.
 /// - `execute` {db, query, values} answers [rowsAffected, lastInsertId].
 /// - `select` {db, query, values} answers the rows as objects keyed by column name.
 /// - `close` {db} closes after the statements queued before it and answers whether it was open;
@@ -38,10 +40,13 @@ class SqlPlugin : public Plugin {
   void load(App& app, const InvocationPtr& call);
   void run(const InvocationPtr& call, bool select);
   void close(const InvocationPtr& call);
-  static void close_all(std::map<std::string, std::shared_ptr<SqlConnection>> closing, std::function<void()> done);
+  using Counter = std::shared_ptr<std::atomic<std::size_t>>;
+  static void close_all(Connections closing, const Counter& closing_threads, std::function<void()> done);
 
   // Shared with the connections' threads, which drop a connection whose opening failed.
   std::shared_ptr<Guarded<Connections>> connections_;
+  // Closed connections whose thread has not ended yet (a statement still stopping).
+  Counter closing_threads_ = std::make_shared<std::atomic<std::size_t>>(0);
 };
 
 }  // namespace fw

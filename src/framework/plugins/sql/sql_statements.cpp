@@ -177,6 +177,7 @@ std::string sql_select(sqlite3* db, const std::string& query, const Json& values
     for (int column = 0; column < count; ++column) {
       if (column) out += ',';
       append_column_value(out, statement, column);
+      if (out.size() > kSqlReplyMax) throw Error(kSqlReplyTooLarge);
     }
     out += ']';
   };

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "framework/core/app_context.hpp"
@@ -149,6 +150,20 @@ TEST(PathConfinement, PicksAreKeptInResolvedForm) {
   EXPECT_EQ(tree.refusal((tree.outside / "alias" / "a.txt").string(), FsAccess::Write), "");
   tree.picks.record("main", "relative/folder", true);
   EXPECT_NE(tree.refusal("relative/folder/a.txt", FsAccess::Write), "");
+}
+
+TEST(PathConfinement, APathTooLongToOpenIsRefusedBeforeItIsResolved) {
+  Tree tree;
+  for (const std::size_t length : {std::size_t(4096), std::size_t(5000), std::size_t(1600000)}) {
+    SCOPED_TRACE(length);
+    std::string path = tree.data.string();
+    while (path.size() < length) path += "/a";
+    path.resize(length);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(tree.refusal(path, FsAccess::Read), "forbidden path: the path is longer than 4095 characters");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(200));
+    EXPECT_FALSE(tree.scope.is_allowed(path));
+  }
 }
 
 TEST(PathConfinement, ReadsTakeRegularFilesOnly) {

@@ -66,4 +66,39 @@ TEST(TaskRunner, ATaskThatThrowsIsLoggedAndItsWorkerTakesTheNext) {
   EXPECT_EQ(runner.worker_count(), 1u);
 }
 
+// 200 calls to a stalled service hold at most their share of the workers; a local task still
+// starts at once, and the stalled ones all run once the service answers.
+TEST(TaskRunner, OutsideTasksHoldAtMostTheirShareAndLocalOnesAlwaysFindAWorker) {
+  auto stalled = std::make_shared<Gate>();
+  auto outside_done = std::make_shared<std::atomic<int>>(0);
+  fw::TaskRunner runner;
+  for (int i = 0; i < 200; ++i)
+    runner.spawn(
+        [stalled, outside_done] {
+          stalled->wait();
+          ++*outside_done;
+        },
+        fw::TaskKind::Outside);
+  EXPECT_TRUE(eventually([&] { return runner.outside_running() == fw::TaskRunner::kMaxOutsideWorkers; }));
+  EXPECT_TRUE(eventually([&] { return runner.waiting_count() == 200u - fw::TaskRunner::kMaxOutsideWorkers; }));
+  EXPECT_EQ(runner.worker_count(), fw::TaskRunner::kMaxOutsideWorkers);
+
+  // Local tasks filling every other worker, and one more that must still start promptly.
+  auto local_gate = std::make_shared<Gate>();
+  const std::size_t others = fw::TaskRunner::kDefaultMaxWorkers - fw::TaskRunner::kMaxOutsideWorkers - 1;
+  for (std::size_t i = 0; i < others; ++i) runner.spawn([local_gate] { local_gate->wait(); });
+  auto answered = std::make_shared<std::atomic<bool>>(false);
+  const auto sent = std::chrono::steady_clock::now();
+  runner.spawn([answered] { *answered = true; });
+  EXPECT_TRUE(eventually([&] { return answered->load(); }));
+  EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(1));
+
+  stalled->open();
+  local_gate->open();
+  EXPECT_TRUE(eventually([&] { return *outside_done == 200; }));
+  EXPECT_TRUE(eventually([&] { return runner.outside_running() == 0; }));
+  EXPECT_EQ(runner.waiting_count(), 0u);
+  EXPECT_LE(runner.worker_count(), fw::TaskRunner::kDefaultMaxWorkers);
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 
@@ -92,6 +94,108 @@ TEST(WindowSend, ACallbackThatThrowsOnTheLoopIsLoggedAndTheLoopGoesOn) {
   EXPECT_NE(log.find("A task on the event loop failed: posted callback broke"), std::string::npos) << log;
   ASSERT_EQ(recording->transport(0).items.size(), 1u);
   EXPECT_EQ(recording->transport(0).items[0]["event"], "still-running");
+}
+
+}  // namespace
+
+namespace {
+
+// Unread byte replies are held for their page; past the cap a reply rejects its own call instead
+// of holding more, and reading one makes room again.
+TEST(WindowSend, UnreadByteRepliesAreCappedPerWindow) {
+  auto backend = std::make_unique<test::RecordingBackend>();
+  auto* recording = backend.get();
+  constexpr std::size_t kPart = 200u * 1024 * 1024;
+  fw::AppBuilder builder;
+  builder.invoke_handler([](fw::App&, const fw::InvocationPtr& call) {
+    call->resolve_bytes(std::vector<std::uint8_t>(kPart, 7));
+    return true;
+  });
+  std::size_t held_after_read = 0;
+  builder.setup([](fw::App& app) {
+    auto main = app.window("main");
+    for (int id = 1; id <= 3; ++id)
+      app.handle_page_message(main, nullptr, R"({"id":)" + std::to_string(id) + R"(,"cmd":"bytes","args":{}})");
+  });
+  auto app = builder.build(context_with_main_window(), std::move(backend));
+  // Polled on the loop: once three answers are in, the page reads the first and asks again.
+  bool asked_again = false;
+  std::function<void()> poll = [&] {
+    const auto& got = recording->transports.empty() ? std::vector<fw::Json>() : recording->transport(0).items;
+    auto main = app->window("main");
+    if (!asked_again && got.size() >= 3) {
+      EXPECT_TRUE(main->take_byte_reply(got.at(0)["bytes"]["fetch"].get<std::string>()).has_value());
+      app->handle_page_message(main, nullptr, R"({"id":4,"cmd":"bytes","args":{}})");
+      asked_again = true;
+    }
+    if (got.size() >= 4) {
+      held_after_read = main->kept_byte_replies();
+      app->exit(0);
+      return;
+    }
+    app->loop().post(poll);
+  };
+  app->loop().post(poll);
+  app->run(nullptr);
+
+  auto items = recording->transport(0).items;
+  std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a["id"] < b["id"]; });
+  ASSERT_EQ(items.size(), 4u);
+  for (std::size_t i : {0u, 1u, 3u}) EXPECT_EQ(items[i]["bytes"]["length"], kPart) << items[i].dump();
+  EXPECT_EQ(items[2]["ok"], false);
+  EXPECT_EQ(items[2]["error"],
+            "The reply was not kept: the page's unread replies hold 512 MiB already; read them first.");
+  EXPECT_EQ(held_after_read, 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// A call the host cannot read is answered with why, when its id can be read; otherwise nothing
+// is answered, as for text that is not our bridge's.
+TEST(WindowSend, ACallThatCannotBeReadIsAnsweredWithTheReadingError) {
+  auto backend = std::make_unique<test::RecordingBackend>();
+  auto* recording = backend.get();
+  fw::AppBuilder builder;
+  builder.invoke_handler([](fw::App&, const fw::InvocationPtr& call) {
+    call->resolve("ran");
+    return true;
+  });
+  builder.setup([](fw::App& app) {
+    auto main = app.window("main");
+    for (const char* text : {R"({"id":5,"cmd":"x","args":{"t":"\ud800"}})", R"({ "id" : 6 , "cmd":"x","args":{"t":"\udc00x"}})",
+                             R"({"cmd":"x","id":7,"args":{"t":"\ud800"}})", R"({"id":08,"cmd":"x"})", "{\"id\":9,",
+                             R"({"id":10,"cmd":"x","args":{}})"})
+      app.handle_page_message(main, nullptr, text);
+  });
+  auto app = builder.build(context_with_main_window(), std::move(backend));
+  // The last call answers after the others; a little longer shows nothing more comes.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  std::function<void()> poll = [&] {
+    const std::size_t count = recording->transports.empty() ? 0 : recording->transport(0).items.size();
+    if (count >= 4 || std::chrono::steady_clock::now() > until) {
+      app->loop().post_after(std::chrono::milliseconds(100), [&] { app->exit(0); });
+      return;
+    }
+    app->loop().post(poll);
+  };
+  app->loop().post(poll);
+  app->run(nullptr);
+
+  auto items = recording->transport(0).items;
+  std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a["id"] < b["id"]; });
+  ASSERT_EQ(items.size(), 4u);
+  for (std::size_t i : {0u, 1u, 2u}) {
+    SCOPED_TRACE(items[i].dump());
+    EXPECT_EQ(items[i]["ok"], false);
+    EXPECT_EQ(items[i]["error"].get<std::string>().rfind("Reading the page message failed: ", 0), 0u);
+  }
+  EXPECT_EQ(items[0]["id"], 5);
+  EXPECT_EQ(items[1]["id"], 6);
+  EXPECT_EQ(items[2]["id"], 9);
+  EXPECT_EQ(items[3]["id"], 10);
+  EXPECT_EQ(items[3]["value"], "ran");
 }
 
 }  // namespace

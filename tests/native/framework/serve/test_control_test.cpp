@@ -201,6 +201,35 @@ TEST(TestControl, DialogsAnswerFromTheQueueInTheOrderTheyWereShown) {
   });
 }
 
+// Another page reaches the control from its own port with its own token: it must not answer
+// main's dialogs, close main or read main's window.
+TEST(TestControl, EachPortActsOnlyOnItsOwnLabel) {
+  ServeHarness harness(with_test_control(true), page_plugins());
+  harness.run([&] {
+    test::TestClient client;
+    Page video(harness, client, "video");
+    Page main(harness, client, "main");
+    const auto from_video = [&](const char* method, const std::string& name, std::optional<std::string> body) {
+      return client.request(method, harness.url("video", "/__velmora/test-control/" + name + "token=" + harness.token("video")),
+                            {}, body);
+    };
+    const auto folder = main.send("plugin:dialog|open", {{"directory", true}});
+    EXPECT_EQ(from_video("POST", "dialog?", std::string(R"(["/etc"])")).status, 200u);
+    EXPECT_EQ(main.wait(folder, milliseconds(300)), nullptr) << "the video port answered main's dialog";
+    const auto seen = from_video("GET", "dialog?", std::nullopt);
+    EXPECT_EQ(fw::Json::parse(seen.body)["shown"], fw::Json::array()) << "main's requests showed on the video port";
+    EXPECT_EQ(from_video("POST", "close?label=main&", std::string()).status, 404u);
+    EXPECT_EQ(from_video("GET", "window?label=main&", std::nullopt).status, 404u);
+    EXPECT_NE(harness.app().window("main"), nullptr);
+    EXPECT_EQ(from_video("GET", "window?label=video&", std::nullopt).status, 200u);
+
+    const auto pushed = client.request(
+        "POST", harness.url("/__velmora/test-control/dialog?token=" + harness.token("main")), {}, R"(["/srv"])");
+    EXPECT_EQ(pushed.status, 200u);
+    EXPECT_EQ(main.wait(folder), ok("/srv"));
+  });
+}
+
 TEST(TestControl, WithoutItEveryDialogAnswersAsCancelled) {
   ServeHarness harness(with_test_control(false), page_plugins());
   harness.run([&] {

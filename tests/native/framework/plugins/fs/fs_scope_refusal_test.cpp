@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
 
 #include "fs_test_host.hpp"
 
@@ -37,6 +40,35 @@ TEST_F(FsPluginTest, EveryCommandRefusesAPathOutsideTheScopeWithoutTouchingIt) {
   EXPECT_EQ(read(outside() / "secret.txt"), "secret");
   EXPECT_TRUE(fs::is_directory(outside() / "folder"));
   EXPECT_FALSE(fs::exists(outside() / "fresh"));
+}
+
+// Inside the scope, a FIFO with no writer would hold the reading worker for good and a device
+// never ends; a path of thousands of characters is refused before any lookup.
+TEST_F(FsPluginTest, ReadsTakeOnlyRegularFilesAndPathsOfSaneLength) {
+  fs::create_directories(app_data());
+  const auto fifo = app_data() / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string deep = app_data().string();
+  while (deep.size() < 5000) deep += "/a";
+  const struct {
+    const char* command;
+    fw::Json args;
+    std::string error;
+  } cases[] = {
+      {"read_file", {{"path", fifo.string()}}, "forbidden path: " + fifo.string()},
+      {"read_text_file", {{"path", fifo.string()}}, "forbidden path: " + fifo.string()},
+      {"read_file", {{"path", app_data().string()}}, "Is a directory (os error 21)"},
+      {"read_file", {{"path", deep}}, "forbidden path: the path is longer than 4095 characters"},
+      {"write_file", {{"path", deep}, {"data", {1}}}, "forbidden path: the path is longer than 4095 characters"},
+      {"exists", {{"path", deep}}, "forbidden path: the path is longer than 4095 characters"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " " + c.args.dump().substr(0, 120));
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(error(c.command, c.args), c.error);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+  }
+  EXPECT_TRUE(host_.call("plugin:fs|exists", {{"path", fifo.string()}}).ok) << "the worker pool still answers";
 }
 
 TEST_F(FsPluginTest, DotDotOutOfABaseDirectoryIsRefused) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -208,6 +209,26 @@ TEST(DesktopOpener, WithoutASessionBusOpensTheFolderToo) {
   auto opener = fw::make_desktop_opener();
   EXPECT_EQ(finish([&](auto done) { opener->reveal_items({item}, std::move(done)); }), std::nullopt);
   EXPECT_EQ(desktop.started(1), std::vector<std::string>{"files " + desktop.home().root().string()});
+}
+
+// Neither a file manager nor a folder application: the launch error is reported once and freed
+// once (it used to be freed twice and kill the process).
+TEST(DesktopOpener, WithNothingToShowTheFolderFailsWithTheSystemsReason) {
+  test::TempHome home;
+  const char* old_dirs = std::getenv("XDG_DATA_DIRS");
+  const std::string saved = old_dirs ? old_dirs : "";
+  test::TempHome::set("XDG_DATA_DIRS", home.root() / "no-system-data");
+  TestSessionBus bus(false);
+  const auto item = home.root() / "dive.mp4";
+  std::ofstream(item) << "x";
+  auto opener = fw::make_desktop_opener();
+  for (int round = 0; round < 3; ++round) {
+    const auto error = finish([&](auto done) { opener->reveal_items({item}, std::move(done)); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->rfind("Revealing " + item.string() + " failed: ", 0), 0u) << *error;
+  }
+  if (old_dirs) ::setenv("XDG_DATA_DIRS", saved.c_str(), 1);
+  else ::unsetenv("XDG_DATA_DIRS");
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ class OpenerPluginTest : public testing::Test {
     std::vector<std::unique_ptr<fw::Plugin>> plugins;
     plugins.push_back(std::make_unique<fw::OpenerPlugin>(web_mail_and_phone(), log_.string()));
     host_ = std::make_unique<test::PluginCallHost>(std::move(plugins));
+    host_->app().fs_scope().allow_directory(home_.root() / "exports", true);
   }
 
   std::vector<std::string> logged() const {
@@ -85,7 +86,10 @@ TEST_F(OpenerPluginTest, RevealsExistingItemsByTheirAbsolutePaths) {
 }
 
 TEST_F(OpenerPluginTest, RefusesBadArgumentsAndMissingItems) {
-  const std::string missing = (home_.root() / "gone.pdf").string();
+  const std::string missing = (home_.root() / "exports/gone.pdf").string();
+  // Outside the scope, whether the item exists or not, the answer is the same refusal.
+  const std::string outside = (home_.root() / "opener.log").string();
+  std::ofstream(outside) << "";
   struct Case {
     const char* command;
     fw::Json args;
@@ -112,6 +116,9 @@ TEST_F(OpenerPluginTest, RefusesBadArgumentsAndMissingItems) {
       {"reveal_item_in_dir",
        {{"paths", {missing}}},
        "Revealing " + missing + " failed: No such file or directory (os error 2)"},
+      {"reveal_item_in_dir", {{"paths", {outside}}}, "forbidden path: " + outside},
+      {"reveal_item_in_dir", {{"paths", {"/etc/no-such-file"}}}, "forbidden path: /etc/no-such-file"},
+      {"reveal_item_in_dir", {{"paths", {"/etc/passwd"}}}, "forbidden path: /etc/passwd"},
       {"open_path", {{"path", "/tmp"}}, "Command plugin:opener|open_path not found"},
   };
   for (const Case& c : cases) {
