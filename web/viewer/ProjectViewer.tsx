@@ -46,6 +46,7 @@ import { startTerrainLoadAhead, type TerrainLoadAhead } from './terrainLoadAhead
 import { useNoTerrainFrame } from './useNoTerrainFrame';
 import { useTerrainEdits } from './useTerrainEdits';
 import { useTerrainImport } from './useTerrainImport';
+import { MEASURE_FINISH_MARKS } from './tools/useMeasuring';
 import { useViewerTools } from './tools/useViewerTools';
 import { NO_SLOTS } from './tools/viewerSlots';
 import { ViewerAlerts } from './ViewerAlerts';
@@ -308,7 +309,9 @@ export function ProjectViewer(props: ProjectViewerProps) {
     return measurements.filter((m) => loaded.has(m.layerId));
   }, [measurements, terrains, terrainsShown]);
   useEffect(() => {
-    if (scene) pusher.push(scene, drawable, selectedMeasurementId);
+    if (!scene) return;
+    pusher.push(scene, drawable, selectedMeasurementId);
+    performance.mark(MEASURE_FINISH_MARKS.pushed);
   }, [scene, pusher, drawable, selectedMeasurementId]);
 
   useEffect(() => {

@@ -30,6 +30,9 @@ interface MeasuringHookInputs {
   disarm(): void;
 }
 
+/** User-timing marks around a finished measurement, read by the bench. */
+export const MEASURE_FINISH_MARKS = { start: 'measure-finish-start', stored: 'measure-finish-stored', pushed: 'measurements-pushed' } as const;
+
 const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
 /** The draft under the armed measure tool, its clicks and keys, and the store of what it finishes. */
@@ -63,8 +66,10 @@ export function useMeasuring({ scene, projectId, tool, terrains, onMeasured, aff
 
   const store = useCallback(async (measurement: Measurement) => {
     storing.current = true;
+    performance.mark(MEASURE_FINISH_MARKS.start);
     try {
       await saveMeasurement(live.current.projectId, measurement);
+      performance.mark(MEASURE_FINISH_MARKS.stored);
     } catch (error) {
       // Nothing is added; the draft stays as it was for another try.
       live.current.afficher(`Couldn't save the measurement · ${messageOf(error)}`);
