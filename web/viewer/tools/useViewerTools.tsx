@@ -154,7 +154,8 @@ export function useViewerTools(inputs: ViewerToolInputs) {
           inputs.afficher(`Palette · ${next.label}`);
         },
         stage: sel.changerEtape,
-        toggle: (p) => sel.basculer(p),
+        // The water column answers whether the inspector stands behind it.
+        toggle: (p) => sel.basculer(p, slots.waterColumn?.inspectorBehind ?? false),
         chooseTerrain: () => target && sel.choisir({ type: 'terrain', id: target.id }),
         ajouterAuSite: ajouter,
         ajoutPossible: peutAjouter,
