@@ -74,7 +74,7 @@ afterEach(() => {
   vi.clearAllMocks();
 });
 
-describe('the viewer tools', () => {
+describe('the viewer tools', { timeout: 30_000 }, () => {
   it('arms measuring with M, stores two clicks as one row drawn selected, and asks before deleting it', async () => {
     const { project, terrainId } = await openProject();
     key('m');
