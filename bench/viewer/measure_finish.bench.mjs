@@ -75,9 +75,11 @@ try {
   const samples = { many: { total: [], page: [] }, none: { total: [], page: [] } };
   const side = async (which) => {
     await page.goto(address);
+    await page.locator('.home-carte').first().waitFor({ timeout: 120_000 });
+    await page.waitForTimeout(1000);
     const name = which === 'many' ? 'Measured many' : 'Measured none';
     await page.locator('.home-carte', { has: page.locator('.home-carte-nom', { hasText: name }) }).first().dblclick();
-    await page.waitForFunction(() => performance.getEntriesByName('scene-first-terrain-frame').length > 0, undefined, { timeout: 120_000 });
+    await page.waitForFunction(() => performance.getEntriesByName('scene-first-terrain-frame').length > 0, undefined, { timeout: 240_000 });
     const listed = which === 'many' ? MEASUREMENTS : 0;
     await page.waitForFunction((n) => Number(document.querySelector('.visionneuse')?.getAttribute('data-elements-site')) === n + 1, listed, { timeout: 120_000 });
     await page.mouse.move(500, 420);
@@ -101,17 +103,20 @@ try {
       await page.waitForTimeout(250);
     }
   };
-  for (let round = 0; round < ROUNDS; round++) {
-    const order = round % 2 === 0 ? ['many', 'none'] : ['none', 'many'];
-    for (const which of order) await side(which);
-    process.stdout.write(`round ${round + 1}/${ROUNDS} done\n`);
-  }
-  for (const which of ['many', 'none']) {
+  const report = () => {
+    for (const which of ['many', 'none']) {
     const s = samples[which];
     console.log(`${which === 'many' ? `${MEASUREMENTS} stored` : 'none stored'}: click to pushed ${fmt(stats(s.total))}; stored to pushed ${fmt(stats(s.page))} (${s.total.length} finishes)`);
   }
-  const ratio = (k) => stats(samples.many[k]).median / stats(samples.none[k]).median;
-  console.log(`median ratio (goal 1.3): click to pushed ${ratio('total').toFixed(2)}, stored to pushed ${ratio('page').toFixed(2)}`);
+    const ratio = (k) => stats(samples.many[k]).median / stats(samples.none[k]).median;
+    console.log(`median ratio (goal 1.3): click to pushed ${ratio('total').toFixed(2)}, stored to pushed ${ratio('page').toFixed(2)}`);
+  };
+  for (let round = 0; round < ROUNDS; round++) {
+    const order = round % 2 === 0 ? ['many', 'none'] : ['none', 'many'];
+    for (const which of order) await side(which);
+    console.log(`round ${round + 1}/${ROUNDS}:`);
+    report();
+  }
 } finally {
   await browser.close();
   child.kill();
