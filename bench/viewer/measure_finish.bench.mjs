@@ -80,7 +80,8 @@ try {
     const name = which === 'many' ? 'Measured many' : 'Measured none';
     await page.locator('.home-carte', { has: page.locator('.home-carte-nom', { hasText: name }) }).first().dblclick();
     await page.waitForFunction(() => performance.getEntriesByName('scene-first-terrain-frame').length > 0, undefined, { timeout: 240_000 });
-    const listed = which === 'many' ? MEASUREMENTS : 0;
+    // What it stores, and what the earlier rounds added.
+    const listed = (which === 'many' ? MEASUREMENTS : 0) + samples[which].total.length;
     await page.waitForFunction((n) => Number(document.querySelector('.visionneuse')?.getAttribute('data-elements-site')) === n + 1, listed, { timeout: 120_000 });
     await page.mouse.move(500, 420);
     await page.keyboard.press('m');
