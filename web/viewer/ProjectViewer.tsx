@@ -7,6 +7,7 @@ import {
   appendProgressStep,
   GebcoContextPanel,
   ImportProgress,
+  MeasurementPanel,
   listMeasurements,
   loadProjectTerrains,
   measureFrameOf,
@@ -31,7 +32,7 @@ import { useEcrituresEnAttente } from './dialogs/useEcrituresEnAttente';
 import { useImportsEnCours } from './dialogs/useImportsEnCours';
 import { useTerrainDeletion } from './dialogs/useTerrainDeletion';
 import { applyLighting, parseLighting } from './lighting';
-import { pushMeasurements } from './measurementPush';
+import { MeasurementPusher } from './measurementPush';
 import { openTerrains } from './openTerrains';
 import { useOcclusion } from './occlusion/useOcclusion';
 import { projectCentreOrigin, projectCentreProjector } from './projectCentre';
@@ -46,6 +47,9 @@ import { startTerrainLoadAhead, type TerrainLoadAhead } from './terrainLoadAhead
 import { useNoTerrainFrame } from './useNoTerrainFrame';
 import { useTerrainEdits } from './useTerrainEdits';
 import { useTerrainImport } from './useTerrainImport';
+import { MEASURE_FINISH_MARKS } from './tools/useMeasuring';
+import { useViewerTools } from './tools/useViewerTools';
+import { NO_SLOTS } from './tools/viewerSlots';
 import { ViewerAlerts } from './ViewerAlerts';
 import { ViewerChrome } from './ViewerChrome';
 import './viewer.css';
@@ -68,7 +72,8 @@ const IMPORTERS: DropImporters = { modele: false, odv: null };
 const DROP_EXTENSIONS = dropExtensions(IMPORTERS);
 
 /** The project window: its scene, its terrains and measurements, and what the user changes. */
-export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourProjets, onReouvrir }: ProjectViewerProps) {
+export function ProjectViewer(props: ProjectViewerProps) {
+  const { project, onGardeSortie, onTerrainPret, onRetourProjets, onReouvrir } = props;
   const projectId = project.id;
   const [mountedAt] = useState(() => Date.now());
   const [scene, setScene] = useState<SceneManager | null>(null);
@@ -104,7 +109,7 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
   const { selection, panel, stage } = sel.state;
   const activeTerrainId = sel.state.selected.terrain;
   const activeTerrain = terrains.find((t) => t.id === activeTerrainId) ?? null;
-  const { families } = useFamilies({ scene, terrains, counts: { terrains: terrains.length, measurements: measurements.length } });
+  const { families, toggleFamily } = useFamilies({ scene, terrains, counts: { terrains: terrains.length, measurements: measurements.length } });
   useStageEffects(projectId, stage, panel === 'simulation', false);
   useMonitoringDemo(isMonitoringDemo(project), sel.changeStage);
   useOcclusion(viewportRef, scene);
@@ -275,8 +280,30 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
     return () => onGardeSortie(null);
   }, [guard, onGardeSortie]);
 
+  const tools = useViewerTools({
+    project,
+    isDemo: isMonitoringDemo(project),
+    scene,
+    terrains,
+    measurements,
+    setMeasurements,
+    sel,
+    toggleFamily,
+    changerStyle: edits.changerStyle,
+    confirm: dialogs.confirm,
+    afficher: showNotice,
+    slots: NO_SLOTS,
+    wizardOpen,
+    openTerrainWizard: () => setWizardOpen(true),
+    guardState: guard.etat,
+    onAide: props.onAide,
+    onMonitoringDemo: props.onMonitoringDemo,
+    onEndMonitoringDemo: props.onEndMonitoringDemo,
+  });
+
   // Measurements are drawn on their terrain once it is in the scene.
-  const selectedMeasurementId: string | null = null;
+  const selectedMeasurementId = tools.drawnSelectedMeasurement;
+  const pusher = useMemo(() => new MeasurementPusher(), [scene]);
   const drawable = useMemo(() => {
     if (!terrainsShown) return [];
     const loaded = new Set(terrains.map((t) => t.id));
@@ -285,17 +312,21 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
   const measureFrames = useMemo(() => new Map(terrains.map((t) => [t.id, measureFrameOf(createEnuProjector(t.origin))])), [terrains]);
   const frameOf = useCallback((layerId: string) => measureFrames.get(layerId), [measureFrames]);
   useEffect(() => {
-    if (scene) pushMeasurements(scene, drawable, selectedMeasurementId, frameOf);
-  }, [scene, drawable, selectedMeasurementId, frameOf]);
+    if (!scene) return;
+    pusher.push(scene, drawable, selectedMeasurementId, frameOf);
+    performance.mark(MEASURE_FINISH_MARKS.pushed);
+  }, [scene, pusher, drawable, selectedMeasurementId, frameOf]);
 
   useEffect(() => {
     if (!scene) return undefined;
     return subscribeTheme(() => {
       scene.setBackgroundColor(themeBackgroundColor());
       clearKeyframeIconCache();
-      pushMeasurements(scene, drawable, selectedMeasurementId, frameOf);
+      // Labels take the theme's colours: every measurement is drawn again.
+      pusher.forget();
+      pusher.push(scene, drawable, selectedMeasurementId, frameOf);
     });
-  }, [scene, drawable, selectedMeasurementId, frameOf]);
+  }, [scene, pusher, drawable, selectedMeasurementId, frameOf]);
 
   useEffect(() => {
     if (scene) scene.setWorldProjector(projectCentreProjector(project));
@@ -344,7 +375,14 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
           {sceneMayStart && <ViewportCanvas onReady={onReady} />}
           <StageBar etape={stage} onEtape={sel.changeStage} simulation={panel === 'simulation'} onSimulation={() => sel.toggle('simulation')} />
           <ViewStatsBar sceneManager={scene} />
-          <ViewerChrome scene={scene} eclairage={lighting} onEclairage={edits.changerEclairage} />
+          <ViewerChrome
+            scene={scene}
+            eclairage={lighting}
+            onEclairage={edits.changerEclairage}
+            arme={tools.armed}
+            onAnnulerOutil={tools.actions.cancelAll}
+            mesure={tools.mesure}
+          />
           {loading && (
             <div className="viewport-overlay viewport-overlay-ouverture">
               <div className="avancement">
@@ -393,8 +431,10 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
               onStatusChange={setContextStatus}
               visible
               familleVisible={families.context}
+              demandeChargement={tools.contextRequests}
             />
           )}
+          <MeasurementPanel {...tools.measurementPanel} />
         </ViewerInspector>
       </div>
       <AfterBodyDialogs
@@ -413,6 +453,7 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
             />
           )
         }
+        paletteAndSheet={tools.paletteAndSheet}
         confirmation={dialogs.dialogue}
       />
     </FileDropZone>

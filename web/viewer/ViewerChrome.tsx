@@ -1,6 +1,6 @@
 import { useCallback, useReducer, useState } from 'react';
 import type { SceneManager } from '../scene';
-import { ViewDock } from './dock/ViewDock';
+import { ViewDock, type DockToggle } from './dock/ViewDock';
 import type { LightingSettings } from './lighting';
 import { CursorReadout } from './readout/CursorReadout';
 import { ToolHint } from './readout/ToolHint';
@@ -14,12 +14,13 @@ export interface ViewerChromeProps {
   onEclairage: (changed: Partial<LightingSettings>) => void;
   arme?: ArmedTool | null;
   onAnnulerOutil?: () => void;
+  mesure?: DockToggle;
 }
 
 const noop = () => undefined;
 
 /** The viewport's bottom row: cursor readout, tool hint and dock. */
-export function ViewerChrome({ scene, eclairage, onEclairage, arme = null, onAnnulerOutil = noop }: ViewerChromeProps) {
+export function ViewerChrome({ scene, eclairage, onEclairage, arme = null, onAnnulerOutil = noop, mesure }: ViewerChromeProps) {
   // The lighting lives in the viewer's ref; a change only needs this row redrawn.
   const [, redraw] = useReducer((n: number) => n + 1, 0);
   const [realiste, setRealiste] = useState(false);
@@ -40,6 +41,7 @@ export function ViewerChrome({ scene, eclairage, onEclairage, arme = null, onAnn
         onVueDessus={() => scene?.topView()}
         onNordEnHaut={() => scene?.northUpView()}
         onReinitialiser={() => scene?.resetView()}
+        mesure={mesure}
         eclairage={eclairage.current}
         onEclairage={changeLighting}
         realiste={
