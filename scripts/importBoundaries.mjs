@@ -52,6 +52,7 @@ export const SUB_ENTRIES = [
   { files: ['dives/replay/index.ts'], importers: (folder) => folder === 'fleet', who: 'web/fleet' },
   { files: ['dives/coverage/index.ts'], importers: (folder) => folder === 'fleet', who: 'web/fleet' },
   { files: ['site/folders/index.ts'], importers: (folder) => folder === 'pois', who: 'web/pois' },
+  { files: ['video/window/index.ts'], importers: () => false, who: 'the video window\'s entry alone' },
   {
     files: ['fleet/vehicleState.ts', 'fleet/fixAge.ts', 'fleet/telemetry/renderState.ts', 'fleet/vehicles/vehicleTypes.ts'],
     importers: (folder) => folder === 'dives',

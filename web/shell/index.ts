@@ -17,6 +17,7 @@ export { installDragRegions } from './titleBar/dragRegions';
 export { RootPlaceholder } from './RootPlaceholder';
 export { uiFont, monoFont, loadFonts } from './fonts';
 export { canvasInk, canvasHalo, canvasPlate, canvasLine } from './canvasColours';
+export { captionLayout, drawCaptionLines, type CaptionLayout } from './captionLines';
 export { formatImportDate } from './formatImportDate';
 export { safeFileName } from './text/safeFileName';
 export { compareNatural } from './text/compareNatural';

@@ -212,6 +212,11 @@ class PluginCallHost {
     });
   }
 
+  /// The window's page goes away and no new one connects.
+  void leave(const std::string& label) {
+    on_loop([&] { app_->window(label)->disconnect(transport(label)); });
+  }
+
   const fw::RecordedWindowState& state(const std::string& label) { return controls_.at(label)->state(); }
   bool window_open(const std::string& label) {
     return on_loop([&] { return app_->window(label) != nullptr; });

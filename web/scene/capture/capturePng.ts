@@ -1,6 +1,6 @@
 import * as THREE from 'three';
 import type { CaptureHost } from '../sceneHost';
-import { drawCaptionLines } from './captionLines';
+import { drawCaptionLines } from '../../shell';
 import type { CropRect } from './captureGeometry';
 import { drawCaptureLogo } from './captureLogo';
 import { encodePng } from './encodePng';

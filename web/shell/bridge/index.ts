@@ -11,4 +11,4 @@ export * as path from './path';
 export * as dialog from './dialog';
 export type { DialogFilter, OpenDialogOptions, SaveDialogOptions, MessageDialogOptions, ConfirmDialogOptions } from './dialog';
 export { openUrl, revealItemInDir } from './opener';
-export { getCurrentWindow, AppWindow, type Theme, type WindowSize, type CloseRequestedEvent } from './window';
+export { getCurrentWindow, getAllWindowLabels, AppWindow, type Theme, type WindowSize, type CloseRequestedEvent } from './window';

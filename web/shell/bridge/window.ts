@@ -148,6 +148,11 @@ export class AppWindow {
   }
 }
 
+/** The labels of the windows whose page is open. */
+export function getAllWindowLabels(): Promise<string[]> {
+  return invoke<string[]>('plugin:window|get_all_windows');
+}
+
 let current: AppWindow | undefined;
 
 export function getCurrentWindow(): AppWindow {

@@ -9,11 +9,13 @@ export interface DropdownProps<T> {
   valeur: T;
   texte: string;
   eteint?: boolean;
+  /** Shown but not usable, as while the choice cannot change. */
+  desactive?: boolean;
   onChoisir: (value: T) => void;
 }
 
 /** A button that opens a list box; choosing closes it and gives the focus back to the button. */
-export function Dropdown<T>({ libelle, options, valeur, texte, eteint = false, onChoisir }: DropdownProps<T>) {
+export function Dropdown<T>({ libelle, options, valeur, texte, eteint = false, desactive = false, onChoisir }: DropdownProps<T>) {
   const [open, setOpen] = useState(false);
   const [button, setButton] = useState<HTMLButtonElement | null>(null);
   const close = (refocus: boolean) => {
@@ -26,6 +28,7 @@ export function Dropdown<T>({ libelle, options, valeur, texte, eteint = false, o
         ref={setButton}
         type="button"
         className={`coq-role${eteint ? ' coq-role-eteint' : ''}`}
+        disabled={desactive}
         aria-haspopup="listbox"
         aria-expanded={open}
         aria-label={`${libelle}: ${texte}`}
@@ -40,7 +43,7 @@ export function Dropdown<T>({ libelle, options, valeur, texte, eteint = false, o
         <span className="coq-role-texte">{texte}</span>
         <Icon nom="chevron-bas" taille={12} className="coq-role-chevron" />
       </button>
-      {open && button ? (
+      {open && button && !desactive ? (
         <DropdownList bouton={button} libelle={libelle} options={options} valeur={valeur} onChoisir={onChoisir} onFermer={close} />
       ) : null}
     </>

@@ -26,7 +26,15 @@ const char* theme_name(WindowTheme theme) { return theme == WindowTheme::Dark ? 
 
 }  // namespace
 
-bool WindowPlugin::handle(App&, const std::string& command, const InvocationPtr& call) {
+bool WindowPlugin::handle(App& app, const std::string& command, const InvocationPtr& call) {
+  // Asks about the application, not the calling window: a window counts once its page is open.
+  if (command == "get_all_windows") {
+    Json labels = Json::array();
+    for (const auto& window : app.windows())
+      if (window->connected()) labels.push_back(window->label());
+    call->resolve(std::move(labels));
+    return true;
+  }
   static const char* const kCommands[] = {"close",        "minimize",     "toggle_maximize", "start_dragging",
                                           "is_maximized", "is_minimized", "set_theme",       "theme"};
   if (std::find(std::begin(kCommands), std::end(kCommands), command) == std::end(kCommands)) return false;

@@ -59,6 +59,15 @@ TEST(WindowPlugin, QueriesReadTheWindowsCurrentState) {
   EXPECT_EQ(host.value("plugin:window|is_maximized", {}, "video"), false);
 }
 
+TEST(WindowPlugin, GetAllWindowsAnswersTheWindowsWhosePageIsOpen) {
+  test::PluginCallHost host(window_and_event_plugins());
+  EXPECT_EQ(host.value("plugin:window|get_all_windows", {}, "video"), (fw::Json{"main", "video"}));
+  host.leave("video");
+  EXPECT_EQ(host.value("plugin:window|get_all_windows"), (fw::Json{"main"}));
+  host.reload("video");
+  EXPECT_EQ(host.value("plugin:window|get_all_windows"), (fw::Json{"main", "video"}));
+}
+
 TEST(WindowPlugin, SetThemeTakesDarkLightOrNull) {
   struct Case {
     fw::Json args;

@@ -1,7 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { setTheme } from '../../shell';
 import { captionLayout, drawCaptionLines } from './captionLines';
-import { drawCaptureLogo, logoPlacement } from './captureLogo';
+import { setTheme } from './theme/theme';
 
 // Records what is drawn and the state it is drawn with.
 function recordingContext() {
@@ -22,7 +21,6 @@ function recordingContext() {
     fillText(text: string, x: number, y: number) {
       calls.push({ op: 'fill', text, x, y, font: ctx.font, stroke: ctx.strokeStyle, fill: ctx.fillStyle, width: ctx.lineWidth });
     },
-    drawImage: vi.fn(),
   };
   return { ctx: ctx as unknown as CanvasRenderingContext2D & typeof ctx, calls };
 }
@@ -64,22 +62,5 @@ describe('drawCaptionLines', () => {
     const { ctx, calls } = recordingContext();
     drawCaptionLines(ctx, 300, ['one line']);
     expect([calls[0].stroke, calls[0].fill, calls[0].y]).toEqual([halo, ink, 290]);
-  });
-});
-
-describe('drawCaptureLogo', () => {
-  it('sits one caption margin from the bottom-right corner, a tenth of the width wide', () => {
-    expect(logoPlacement(1920, 1080, 640, 69)).toEqual({ x: 1704, y: 1035, width: 192, height: 21 });
-    expect(logoPlacement(400, 225, 640, 69)).toEqual({ x: 349, y: 210, width: 40, height: 4 });
-  });
-
-  it('draws nothing until the logo has loaded', () => {
-    const { ctx } = recordingContext();
-    drawCaptureLogo(ctx, 1920, 1080, null);
-    drawCaptureLogo(ctx, 1920, 1080, { naturalWidth: 0, naturalHeight: 0 } as HTMLImageElement);
-    expect(ctx.drawImage).not.toHaveBeenCalled();
-    const image = { naturalWidth: 640, naturalHeight: 69 } as HTMLImageElement;
-    drawCaptureLogo(ctx, 1920, 1080, image);
-    expect(ctx.drawImage).toHaveBeenCalledWith(image, 1704, 1035, 192, 21);
   });
 });

@@ -1,4 +1,5 @@
-import { canvasHalo, canvasInk, uiFont } from '../../shell';
+import { canvasHalo, canvasInk } from './canvasColours';
+import { uiFont } from './fonts';
 
 export interface CaptionLayout {
   fontSize: number;

@@ -1,0 +1,1 @@
+export { fakeVideoBridge, fakeBridgeModule, type BusEntry, type FakeVideoBridge } from './fakeVideoBridge';

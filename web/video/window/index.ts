@@ -1,0 +1,1 @@
+export { VideoWindowApp, NO_VIDEO_SOURCE } from './VideoWindowApp';
