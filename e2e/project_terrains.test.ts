@@ -148,8 +148,9 @@ describe('terrains of a project through the real import worker', () => {
     expect(points[0].localX / (0.03 * 111_320 * Math.cos((43 * Math.PI) / 180))).toBeCloseTo(1, 2);
     expect(-points[0].localZ / (0.02 * 111_100)).toBeCloseTo(1, 1);
     expect(result.repere).toBe('projet');
-    expect(result.startElevationMeters).toBe(points[0].elevation);
-    expect(result.endElevationMeters).toBe(points[1].elevation);
+    // its heights, in its own frame then, now read as the true elevations profiles hold
+    expect(result.startElevationMeters).toBeCloseTo(from.toGeodetic(0, 0, -30).elevation, 6);
+    expect(result.endElevationMeters).toBeCloseTo(from.toGeodetic(40, 30, -31).elevation, 6);
     expect(result.samples[1].elevationMeters).toBeNull();
     expect(result.samples[1].localX).toBeCloseTo(expected([20, 0, -15])[0], 6);
     // The north terrain's measurement was already in the project frame.

@@ -28,7 +28,7 @@ function terrain(n) {
       elevations[r * n + c] = (c * 31 + r * 17) % 101 === 0 ? NaN : -1500 + 300 * Math.sin(c / 90) * Math.cos(r / 130) + 0.05 * c;
     }
   }
-  return { width: n, height: n, elevations, originX: 0, originZ: 0, stepColX: 1, stepColZ: 0, stepRowX: 0, stepRowZ: -1 };
+  return { width: n, height: n, elevations, geodeticElevations: elevations, originX: 0, originZ: 0, stepColX: 1, stepColZ: 0, stepRowX: 0, stepRowZ: -1 };
 }
 
 function seconds(fn) {
@@ -99,7 +99,7 @@ console.log(`node ${process.version}; ${runs} runs each, alternating`);
   const b = { lat: 0, lon: 0, localX: 3900, localZ: -3500, elevation: look.sampleTerrainHeight(grid, 3900, -3500) };
   console.log('\n== a 2,000-step profile (repeated 50 times per run)');
   const [profile, bare] = alternate([
-    ['measureProfile x 50', () => { let r; for (let k = 0; k < 50; k++) r = look.measureProfile(a, b, grid, 1); return r.samples.length; }],
+    ['measureProfile x 50', () => { let r; for (let k = 0; k < 50; k++) r = look.measureProfile(a, b, grid, 1, look.FLAT_FRAME); return r.samples.length; }],
     ['2,001 sampleTerrainHeight calls x 50 (baseline)', () => {
       let sum = 0;
       for (let k = 0; k < 50; k++) {

@@ -1,6 +1,7 @@
 import type * as THREE from 'three';
 import type { WaterStyle } from '../terrain';
 import type { MeasurementDrawing, PoiClusterDiscs, PoiMarkers } from './features/featureRenderers';
+import type { RulerFrame } from './sea/depthTicks';
 import type { ReadableZone } from './sea/rulerReadability';
 import type { SeaBounds } from './sea/seaBounds';
 import type { SceneRendererEngine } from './webglRenderer';
@@ -49,6 +50,8 @@ export interface PoiClusterOverlay extends PoiClusterDiscs {
 export interface HeightScaleAnchor {
   anchorLocalPosition: THREE.Vector3;
   anchorTrueElevation: number;
+  /** the frame height of sea level under the anchor (0 when left out) */
+  surfaceLocalHeight?: number;
   exaggeration: number;
   distanceToCamera: number;
   verticalFovDegrees: number;
@@ -114,9 +117,18 @@ export interface SeaVolume extends OwnedRenderer {
 export interface DepthScaleRuler extends OwnedRenderer {
   readonly visible: boolean;
   setVisible(visible: boolean): void;
+  /** x and z in the scene; sea level and bottom as true elevations */
   setBounds(bounds: SeaBounds): void;
+  /** where a true elevation stands in the scene (null: at its own value) */
+  setFrame(frame: RulerFrame | null): void;
   setVerticalExaggeration(factor: number): void;
-  majLisibilite(camera: THREE.PerspectiveCamera, width: number, height: number, zone: ReadableZone): void;
+  majLisibilite(
+    camera: THREE.PerspectiveCamera,
+    width: number,
+    height: number,
+    zone: ReadableZone,
+    exclusions?: readonly { x0: number; y0: number; x1: number; y1: number }[],
+  ): void;
 }
 
 export interface LensPass {

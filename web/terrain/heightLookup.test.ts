@@ -3,8 +3,8 @@ import { locateInHeightGrid, sampleTerrainHeight } from './heightLookup';
 import type { HeightGrid } from './terrainTypes';
 
 // 3 x 2 nodes, 10 m east per column, 20 m north (scene −z) per row, origin at (100, 50)
-const grid = (elevations: number[], width = 3, height = 2): HeightGrid => ({
-  width, height, elevations: Float32Array.from(elevations),
+const grid = (values: number[], width = 3, height = 2): HeightGrid => ({
+  width, height, elevations: Float32Array.from(values), geodeticElevations: Float32Array.from(values),
   originX: 100, originZ: 50, stepColX: 10, stepColZ: 0, stepRowX: 0, stepRowZ: -20,
 });
 const ramp = grid([0, 10, 20, 100, 110, 120]);

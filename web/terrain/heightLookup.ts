@@ -25,10 +25,18 @@ export function locateInHeightGrid(grid: HeightGrid, x: number, z: number): Grid
 
 /** Bilinear scene height at (x, z); a no-data corner takes the mean of the valid ones; null with none. */
 export function sampleTerrainHeight(grid: HeightGrid, x: number, z: number): number | null {
+  return bilinear(grid, grid.elevations, x, z);
+}
+
+/** The same lookup over the nodes' geodetic elevations: the seabed's true elevation under (x, z). */
+export function sampleTerrainElevation(grid: HeightGrid, x: number, z: number): number | null {
+  return bilinear(grid, grid.geodeticElevations, x, z);
+}
+
+function bilinear(grid: HeightGrid, e: Float32Array, x: number, z: number): number | null {
   const cell = locateInHeightGrid(grid, x, z);
   if (!cell) return null;
   const { col0, row0, tx, tz } = cell;
-  const e = grid.elevations;
   const i = row0 * grid.width + col0;
   const corners = [e[i], e[i + 1], e[i + grid.width], e[i + grid.width + 1]];
   let sum = 0;

@@ -41,6 +41,7 @@ export { GebcoProvider, type GebcoSubset } from './gebco/gebcoProvider';
 export { encodeGebcoGridFile, readGebcoGridFile, GebcoGridFileError } from './gebco/gebcoGridFile';
 export { utmToWgs84, unwrapLongitudes, type UtmZone } from './readers/utm';
 export { checkElevationGrid } from './readers/checkElevationGrid';
+export { readGeoTiffGrid } from './readers/geoTiffGrid';
 export {
   IMPORT_CANCELLED,
   type ImportRequest,
@@ -96,10 +97,11 @@ export {
   type ProfileResult,
   type ProfileSample,
 } from './measure/measurementTypes';
-export { bearingBetween, compassPoint, depthDifference } from './measure/pointGeometry';
+export { bearingBetween, compassPoint, depthDifference, trueElevation } from './measure/pointGeometry';
 export { measureDistance, measurePath, measurePolygon, measureSlope, measureLocalSlope } from './measure/measureKinds';
 export { measureProfile, profileDrawPoints, profileSampleCount, type HeightFallback } from './measure/measureProfile';
 export { measureSurfaceArea } from './measure/surfaceArea';
+export { measureFrameOf, type MeasureFrame } from './measure/measureFrame';
 export {
   distanceText,
   areaText,

@@ -7,11 +7,17 @@ export const EDGE_FADE_SAMPLES = 4;
 export const PROGRESS_EVERY_TILES = 250;
 export const MAX_FILL_PASSES = 2 * CHUNK_GRID_SIZE;
 
-/** Node heights in the terrain's scene frame (y, curvature included) and the grid's affine basis in scene x/z. */
+/**
+ * Node heights in the terrain's scene frame (y, curvature included), the
+ * nodes' true elevations, and the grid's affine basis in scene x/z.
+ */
 export interface HeightGrid {
   width: number;
   height: number;
+  /** scene y of each node (it places things in the scene); NaN = no data */
   elevations: Float32Array;
+  /** each node's geodetic elevation, as the source gave it: what every shown depth reads; NaN = no data */
+  geodeticElevations: Float32Array;
   originX: number;
   originZ: number;
   stepColX: number;
@@ -23,6 +29,7 @@ export interface HeightGrid {
 export interface TerrainLod {
   positions: Float32Array;
   indices: Uint32Array;
+  /** each vertex's geodetic elevation (a skirt vertex carries its top vertex's); y stays in positions */
   elevations: Float32Array;
   edgeFade: Float32Array;
   triangleCount: number;
@@ -44,7 +51,10 @@ export interface TerrainMeta {
   gridWidth: number;
   gridHeight: number;
   pointCount: number;
+  /** over the valid nodes' geodetic elevations */
   elevationRange: { min: number; max: number };
+  /** over the valid nodes' heights in the scene frame: what bounds the drawn seabed */
+  heightRange: { min: number; max: number };
   resolutionMeters: number;
   heightGrid: HeightGrid;
 }

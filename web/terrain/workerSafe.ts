@@ -15,4 +15,5 @@ export {
   type ImportMetadata,
   type ImportResult,
 } from './terrainTypes';
-export { locateInHeightGrid, sampleTerrainHeight, type GridCell } from './heightLookup';
+export { locateInHeightGrid, sampleTerrainElevation, sampleTerrainHeight, type GridCell } from './heightLookup';
+export { elevationOfScenePoint, frameHeightAt } from './frameHeight';

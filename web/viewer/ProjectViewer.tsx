@@ -9,6 +9,7 @@ import {
   ImportProgress,
   listMeasurements,
   loadProjectTerrains,
+  measureFrameOf,
   progressStepKey,
   TerrainImportWizard,
   type ContextStatus,
@@ -281,18 +282,20 @@ export function ProjectViewer({ project, onGardeSortie, onTerrainPret, onRetourP
     const loaded = new Set(terrains.map((t) => t.id));
     return measurements.filter((m) => loaded.has(m.layerId));
   }, [measurements, terrains, terrainsShown]);
+  const measureFrames = useMemo(() => new Map(terrains.map((t) => [t.id, measureFrameOf(createEnuProjector(t.origin))])), [terrains]);
+  const frameOf = useCallback((layerId: string) => measureFrames.get(layerId), [measureFrames]);
   useEffect(() => {
-    if (scene) pushMeasurements(scene, drawable, selectedMeasurementId);
-  }, [scene, drawable, selectedMeasurementId]);
+    if (scene) pushMeasurements(scene, drawable, selectedMeasurementId, frameOf);
+  }, [scene, drawable, selectedMeasurementId, frameOf]);
 
   useEffect(() => {
     if (!scene) return undefined;
     return subscribeTheme(() => {
       scene.setBackgroundColor(themeBackgroundColor());
       clearKeyframeIconCache();
-      pushMeasurements(scene, drawable, selectedMeasurementId);
+      pushMeasurements(scene, drawable, selectedMeasurementId, frameOf);
     });
-  }, [scene, drawable, selectedMeasurementId]);
+  }, [scene, drawable, selectedMeasurementId, frameOf]);
 
   useEffect(() => {
     if (scene) scene.setWorldProjector(projectCentreProjector(project));

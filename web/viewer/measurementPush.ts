@@ -1,11 +1,18 @@
-import { measurementValueText, profileDrawPoints, type Measurement } from '../terrain';
+import { measurementValueText, profileDrawPoints, type MeasureFrame, type Measurement } from '../terrain';
 import type { SceneManager } from '../scene';
 
-/** Draws the visible measurements and takes the hidden ones out of the scene. */
+// a terrain without a frame draws a profile's elevations as they are
+const AT_OWN_HEIGHT: Pick<MeasureFrame, 'heightAt'> = { heightAt: (_x, _z, elevation) => elevation };
+
+/**
+ * Draws the visible measurements and takes the hidden ones out of the scene; a
+ * profile's true elevations are drawn at their heights in their terrain's frame.
+ */
 export function pushMeasurements(
   scene: Pick<SceneManager, 'upsertMeasurement' | 'removeMeasurement'>,
   measurements: readonly Measurement[],
   selectedId: string | null,
+  frameOf: (layerId: string) => MeasureFrame | undefined,
 ): void {
   for (const m of measurements) {
     if (!m.visible) {
@@ -15,7 +22,7 @@ export function pushMeasurements(
     scene.upsertMeasurement(
       {
         id: m.id,
-        points: m.type === 'profile' ? profileDrawPoints(m.result) : m.points,
+        points: m.type === 'profile' ? profileDrawPoints(m.result, frameOf(m.layerId) ?? AT_OWN_HEIGHT) : m.points,
         labelText: measurementValueText(m),
         selected: m.id === selectedId,
         closed: m.type === 'area',

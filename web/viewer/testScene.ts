@@ -21,11 +21,11 @@ export function recordingScene(over: Record<string, (...args: any[]) => unknown>
 }
 
 const heightGrid: HeightGrid = {
-  width: 2, height: 2, elevations: Float32Array.from([-40, -30, -20, -10]),
+  width: 2, height: 2, elevations: Float32Array.from([-40, -30, -20, -10]), geodeticElevations: Float32Array.from([-40, -30, -20, -10]),
   originX: 0, originZ: 0, stepColX: 1, stepColZ: 0, stepRowX: 0, stepRowZ: -1,
 };
 
-export const testMesh = { heightGrid, elevationRange: { min: -40, max: -10 }, chunks: [] } as unknown as TerrainMesh;
+export const testMesh = { heightGrid, elevationRange: { min: -40, max: -10 }, heightRange: { min: -40, max: -10 }, chunks: [] } as unknown as TerrainMesh;
 
 export function datasetRow(id: string, over: Partial<DatasetRow> = {}): DatasetRow {
   return { id, project_id: 'p1', name: `${id}.xyz`, format: 'xyz', visible: 1, created_at: '2026-01-01', style: null, ...over } as DatasetRow;

@@ -7,6 +7,7 @@ const S = CHUNK_GRID_SIZE;
 export class ChunkSamples {
   readonly positions = new Float64Array(S * S * 3);
   readonly heights = new Float32Array(S * S);
+  readonly geodetic = new Float32Array(S * S);
   readonly valid = new Uint8Array(S * S);
   readonly fade = new Float32Array(S * S);
   validCount = 0;
@@ -25,6 +26,7 @@ export class ChunkSamples {
         const ok = e === e;
         placer.place(col, row, ok ? e : 0, this.positions, k * 3);
         this.heights[k] = ok ? this.positions[k * 3 + 1] : NaN;
+        this.geodetic[k] = e;
         this.valid[k] = ok ? 1 : 0;
         if (ok) count++;
       }
@@ -41,6 +43,7 @@ export class ChunkSamples {
     if (this.validCount === total) return true;
     if (this.validCount < MIN_VALID_FRACTION * total) return false;
     const h = this.heights;
+    const g = this.geodetic;
     let remaining = total - this.validCount;
     for (let pass = 0; pass < MAX_FILL_PASSES && remaining > 0; pass++) {
       for (let j = 0; j < S; j++) {
@@ -48,13 +51,15 @@ export class ChunkSamples {
           const k = j * S + i;
           if (h[k] === h[k]) continue;
           let sum = 0;
+          let own = 0;
           let n = 0;
-          if (i > 0 && h[k - 1] === h[k - 1]) { sum += h[k - 1]; n++; }
-          if (i < S - 1 && h[k + 1] === h[k + 1]) { sum += h[k + 1]; n++; }
-          if (j > 0 && h[k - S] === h[k - S]) { sum += h[k - S]; n++; }
-          if (j < S - 1 && h[k + S] === h[k + S]) { sum += h[k + S]; n++; }
+          if (i > 0 && h[k - 1] === h[k - 1]) { sum += h[k - 1]; own += g[k - 1]; n++; }
+          if (i < S - 1 && h[k + 1] === h[k + 1]) { sum += h[k + 1]; own += g[k + 1]; n++; }
+          if (j > 0 && h[k - S] === h[k - S]) { sum += h[k - S]; own += g[k - S]; n++; }
+          if (j < S - 1 && h[k + S] === h[k + S]) { sum += h[k + S]; own += g[k + S]; n++; }
           if (n > 0) {
             h[k] = sum / n;
+            g[k] = own / n;
             remaining--;
           }
         }

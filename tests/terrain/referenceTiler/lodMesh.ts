@@ -53,7 +53,7 @@ export function buildLodMesh(tile: MartiniTile, maxError: number, samples: Chunk
     positions[3 * v] = samples.positions[3 * k];
     positions[3 * v + 1] = samples.positions[3 * k + 1];
     positions[3 * v + 2] = samples.positions[3 * k + 2];
-    elevations[v] = samples.positions[3 * k + 1];
+    elevations[v] = samples.geodetic[k];
     edgeFade[v] = samples.fade[k];
   }
   for (let t = 0; t < baseTriangleCount; t++) {

@@ -64,6 +64,8 @@ export function tileElevationGrid(grid: ElevationGrid, frameOrigin: FrameOrigin 
   let pointCount = 0;
   let min = Infinity;
   let max = -Infinity;
+  let lowest = Infinity;
+  let highest = -Infinity;
   for (let r = 0; r < height; r++) {
     for (let c = 0; c < width; c++) {
       const i = r * width + c;
@@ -75,6 +77,8 @@ export function tileElevationGrid(grid: ElevationGrid, frameOrigin: FrameOrigin 
       placer.place(c, r, e, node, 0);
       heights[i] = node[1];
       pointCount++;
+      if (e < lowest) lowest = e;
+      if (e > highest) highest = e;
       if (node[1] < min) min = node[1];
       if (node[1] > max) max = node[1];
     }
@@ -83,6 +87,7 @@ export function tileElevationGrid(grid: ElevationGrid, frameOrigin: FrameOrigin 
     width,
     height,
     elevations: heights,
+    geodeticElevations: grid.elevations.slice(),
     originX: sw[0],
     originZ: sw[2],
     stepColX: east[0] - sw[0],
@@ -107,7 +112,8 @@ export function tileElevationGrid(grid: ElevationGrid, frameOrigin: FrameOrigin 
       gridWidth: width,
       gridHeight: height,
       pointCount,
-      elevationRange: pointCount > 0 ? { min, max } : { min: 0, max: 0 },
+      elevationRange: pointCount > 0 ? { min: lowest, max: highest } : { min: 0, max: 0 },
+      heightRange: pointCount > 0 ? { min, max } : { min: 0, max: 0 },
       resolutionMeters,
       heightGrid,
     },

@@ -225,9 +225,12 @@ export class PointerInput {
     }
     const e = this.#d.terrain.layers.get(info.layerId)?.exaggeration ?? 1;
     const anchor = new THREE.Vector3(info.localPosition.x, info.localPosition.y * e, info.localPosition.z);
+    // the point's true elevation, as the readout shows it; the rest of its y is the frame's drop
+    const elevation = info.geodetic?.elevation ?? info.localPosition.y;
     this.#d.heightRuler.update({
       anchorLocalPosition: anchor,
-      anchorTrueElevation: info.localPosition.y,
+      anchorTrueElevation: elevation,
+      surfaceLocalHeight: info.localPosition.y - elevation,
       exaggeration: e,
       distanceToCamera: anchor.distanceTo(this.#d.camera.position),
       verticalFovDegrees: this.#d.camera.fov,

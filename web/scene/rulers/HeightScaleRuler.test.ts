@@ -29,6 +29,18 @@ describe('HeightScaleRuler', () => {
     ruler.dispose();
   });
 
+  it('reads a true elevation far from the origin, standing where the frame has dropped', () => {
+    const ruler = new HeightScaleRuler();
+    // 100 m deep where the frame lies 196 m below its tangent plane
+    ruler.update({ ...input(-100), surfaceLocalHeight: -196 });
+    const ys = (ruler.group.children[0] as THREE.Line).geometry.getAttribute('position');
+    expect([ys.getY(0), ys.getY(1)]).toEqual([-592, -392]);
+    const plates = ruler.group.children.filter((c): c is THREE.Sprite => c instanceof THREE.Sprite);
+    // ticks −100 … 0 by 20, then the anchor, each at its frame height × 2
+    expect(plates.map((p) => p.position.y)).toEqual([-100, -80, -60, -40, -20, 0, -100].map((h) => 2 * (h - 196)));
+    ruler.dispose();
+  });
+
   it('frees the previous plates at every re-bake and everything on dispose', () => {
     const ruler = new HeightScaleRuler();
     ruler.update(input(-3));

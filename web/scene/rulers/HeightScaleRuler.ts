@@ -9,6 +9,8 @@ import { bakeRulerLabel, disposeRulerLabel } from './rulerLabel';
 export interface HeightRulerInput {
   anchorLocalPosition: { x: number; z: number };
   anchorTrueElevation: number;
+  /** the frame height of sea level under the anchor: the frame's drop there (0 when left out) */
+  surfaceLocalHeight?: number;
   exaggeration: number;
   distanceToCamera: number;
   verticalFovDegrees: number;
@@ -46,14 +48,17 @@ export class HeightScaleRuler {
     const { x, z } = input.anchorLocalPosition;
     const e = input.anchorTrueElevation;
     const k = input.exaggeration;
+    // labels read true elevations; each stands where that elevation lies in the frame
+    const surface = input.surfaceLocalHeight ?? 0;
+    const drawn = (h: number) => (surface + h) * k;
     const ticks = heightTicks(e);
     const stub = (Math.max(input.distanceToCamera, 0.001) * STUB_PX) / Math.max(input.viewportHeightPx, 1);
 
     this.#spine.geometry.dispose();
-    this.#spine.geometry = new THREE.BufferGeometry().setFromPoints([new THREE.Vector3(x, e * k, z), new THREE.Vector3(x, 0, z)]);
+    this.#spine.geometry = new THREE.BufferGeometry().setFromPoints([new THREE.Vector3(x, drawn(e), z), new THREE.Vector3(x, drawn(0), z)]);
     this.#stubs.geometry.dispose();
     this.#stubs.geometry = new THREE.BufferGeometry().setFromPoints(
-      ticks.flatMap((h) => [new THREE.Vector3(x, h * k, z), new THREE.Vector3(x + stub, h * k, z)]),
+      ticks.flatMap((h) => [new THREE.Vector3(x, drawn(h), z), new THREE.Vector3(x + stub, drawn(h), z)]),
     );
 
     // Every update re-bakes: the old plates' textures go now.
@@ -61,12 +66,12 @@ export class HeightScaleRuler {
     if (this.#anchor) disposeRulerLabel(this.#anchor);
     this.#ticks = ticks.map((h) => {
       const sprite = bakeRulerLabel(tickText(h), false);
-      sprite.position.set(x + 1.3 * stub, h * k, z);
+      sprite.position.set(x + 1.3 * stub, drawn(h), z);
       this.group.add(sprite);
       return sprite;
     });
     this.#anchor = bakeRulerLabel(anchorText(e), true);
-    this.#anchor.position.set(x + 1.3 * stub, e * k, z);
+    this.#anchor.position.set(x + 1.3 * stub, drawn(e), z);
     this.group.add(this.#anchor);
   }
 

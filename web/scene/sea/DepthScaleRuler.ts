@@ -2,13 +2,14 @@ import * as THREE from 'three';
 import { loadFonts, subscribeTheme } from '../../shell';
 import type { DepthScaleRuler as DepthScaleRulerEntry } from '../renderer';
 import { bakeDepthLabel, type BakedLabel } from './depthLabel';
-import { depthTicks, tickHeight } from './depthTicks';
+import { depthTicks, drawnHeight, FLAT_FRAME, type RulerFrame } from './depthTicks';
 import {
   chooseCorner,
   LABEL_GAP_PX,
   orderCorners,
   STUB_PX,
   type ReadableZone,
+  type ScreenBox,
   type ScreenPoint,
   type Side,
 } from './rulerReadability';
@@ -18,6 +19,8 @@ const LINE_COLOUR = 0x8b98a5;
 const SPINE_PUSH = 0.015;
 /** Box corners in the order the ruler names them; 3 is (minX, maxZ), where it starts. */
 const SOUTH_WEST = 3;
+/** One list for no panels, so a caller without any does not re-run the pass each frame. */
+const NO_PANELS: readonly ScreenBox[] = Object.freeze([]);
 
 interface Tick {
   depth: number;
@@ -37,8 +40,16 @@ export class DepthScaleRuler implements DepthScaleRulerEntry {
   readonly ratio: number;
   #bounds: SeaBounds;
   #exaggeration = 1;
+  #frame: RulerFrame = FLAT_FRAME;
   #dirty = true;
-  #last = { world: new THREE.Matrix4(), projection: new THREE.Matrix4(), w: 0, h: 0, zone: { g: 0, d: 0, haut: 0, bas: 0 } };
+  #last = {
+    world: new THREE.Matrix4(),
+    projection: new THREE.Matrix4(),
+    w: 0,
+    h: 0,
+    zone: { g: 0, d: 0, haut: 0, bas: 0 },
+    exclusions: NO_PANELS,
+  };
   readonly #stopTheme: () => void;
   #disposed = false;
 
@@ -82,6 +93,18 @@ export class DepthScaleRuler implements DepthScaleRulerEntry {
     this.#rebuild();
   }
 
+  /**
+   * How a true elevation stands in the scene at the ruler's corner: the ticks
+   * read depths, and each sits where that depth lies in the tangent frame.
+   */
+  setFrame(frame: RulerFrame | null): void {
+    const next = frame ?? FLAT_FRAME;
+    if (next === this.#frame) return;
+    this.#frame = next;
+    this.#placeSpine();
+    this.#dirty = true;
+  }
+
   setVerticalExaggeration(factor: number): void {
     if (factor === this.#exaggeration) return;
     this.#exaggeration = factor;
@@ -100,8 +123,17 @@ export class DepthScaleRuler implements DepthScaleRulerEntry {
     this.#dirty = true;
   }
 
-  /** Picks the corner and side whose labels can be read in the zone; skipped while nothing changed. */
-  majLisibilite(camera: THREE.PerspectiveCamera, width: number, height: number, zone: ReadableZone): void {
+  /**
+   * Picks the corner and side whose labels can be read in the zone, clear of the overlay panels;
+   * skipped while nothing changed (the panels' list is the same object while they stay put).
+   */
+  majLisibilite(
+    camera: THREE.PerspectiveCamera,
+    width: number,
+    height: number,
+    zone: ReadableZone,
+    exclusions: readonly ScreenBox[] = NO_PANELS,
+  ): void {
     if (!this.group.visible || this.ticks.length === 0 || width <= 0 || height <= 0) return;
     camera.updateMatrixWorld();
     const last = this.#last;
@@ -114,13 +146,15 @@ export class DepthScaleRuler implements DepthScaleRulerEntry {
       last.zone.g === zone.g &&
       last.zone.d === zone.d &&
       last.zone.haut === zone.haut &&
-      last.zone.bas === zone.bas;
+      last.zone.bas === zone.bas &&
+      last.exclusions === exclusions;
     if (same) return;
     last.world.copy(camera.matrixWorld);
     last.projection.copy(camera.projectionMatrix);
     last.w = width;
     last.h = height;
     last.zone = { ...zone };
+    last.exclusions = exclusions;
     this.#dirty = false;
 
     const view = camera.matrixWorldInverse;
@@ -134,7 +168,7 @@ export class DepthScaleRuler implements DepthScaleRulerEntry {
     const order = orderCorners(cornerViews);
     const sizes = this.ticks.map((t) => ({ w: t.label.width, h: t.label.height }));
     const projected = order.map((c) => this.#tickPoints(c).map((p) => toScreen(p, camera, width, height)));
-    const choice = chooseCorner(projected, sizes, zone);
+    const choice = chooseCorner(projected, sizes, zone, exclusions);
     if (!choice) return;
     const corner = order[choice.corner];
     if (corner !== this.corner) {
@@ -196,17 +230,26 @@ export class DepthScaleRuler implements DepthScaleRulerEntry {
     return length > 0 ? [x + ((x - cx) / length) * push, z + ((z - cz) / length) * push] : [x, z];
   }
 
+  /** Drawn scene y at (x, z) of a true elevation. */
+  #drawnAt(x: number, z: number, elevation: number): number {
+    const seaLevel = this.#bounds.seaLevel;
+    return drawnHeight(this.#frame(x, z, elevation), seaLevel, this.#exaggeration);
+  }
+
   #tickPoints(corner: number): THREE.Vector3[] {
     const [x, z] = this.#cornerXZ(corner);
-    return this.ticks.map((t) => new THREE.Vector3(x, tickHeight(t.depth, this.#bounds.seaLevel, this.#exaggeration), z));
+    const seaLevel = this.#bounds.seaLevel;
+    return this.ticks.map((t) => new THREE.Vector3(x, this.#drawnAt(x, z, seaLevel - t.depth), z));
   }
 
   #placeSpine(): void {
     const [x, z] = this.#cornerXZ(this.corner);
     const b = this.#bounds;
-    const bottom = b.seaLevel + (b.bottomElevation - b.seaLevel) * this.#exaggeration;
+    // from the surface to the bottom as they stand at this corner, so every tick lies on it
+    const top = this.#drawnAt(x, z, b.seaLevel);
+    const bottom = this.#drawnAt(x, z, b.bottomElevation);
     this.spine.geometry.dispose();
-    this.spine.geometry = new THREE.BufferGeometry().setFromPoints([new THREE.Vector3(x, b.seaLevel, z), new THREE.Vector3(x, bottom, z)]);
+    this.spine.geometry = new THREE.BufferGeometry().setFromPoints([new THREE.Vector3(x, top, z), new THREE.Vector3(x, bottom, z)]);
   }
 
   #placeLabels(camera: THREE.PerspectiveCamera, height: number, shown: readonly boolean[]): void {

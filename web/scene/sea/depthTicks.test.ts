@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { depthTicks, tickHeight } from './depthTicks';
+import { depthTicks, drawnHeight } from './depthTicks';
 
 const hundreds = (n: number) => Array.from({ length: n + 1 }, (_, i) => i * 100);
 
@@ -17,6 +17,6 @@ describe('depthTicks', () => {
   });
 
   it('places ticks about sea level with the exaggeration', () => {
-    expect(tickHeight(100, 5, 3)).toBe(-295);
+    expect(drawnHeight(5 - 100, 5, 3)).toBe(-295);
   });
 });

@@ -15,7 +15,10 @@ export function depthTickStep(range: number): number {
   return best;
 }
 
-/** Whole metres below sea level where the ruler has a tick; the bottom is added when it stands 1 m past the last. */
+/**
+ * Whole metres below sea level where the ruler has a tick; the bottom is added
+ * when it stands 1 m past the last. Sea level and bottom are true elevations.
+ */
 export function depthTicks(bounds: Pick<SeaBounds, 'seaLevel' | 'bottomElevation'>): number[] {
   const range = Math.max(bounds.seaLevel - bounds.bottomElevation, 0);
   const step = depthTickStep(range);
@@ -26,7 +29,15 @@ export function depthTicks(bounds: Pick<SeaBounds, 'seaLevel' | 'bottomElevation
   return ticks;
 }
 
-/** Drawn height of a tick t metres down, exaggerated about sea level. */
-export function tickHeight(t: number, seaLevel: number, exaggeration: number): number {
-  return seaLevel - t * exaggeration;
+/** Drawn height of a frame height, exaggerated about sea level. */
+export function drawnHeight(height: number, seaLevel: number, exaggeration: number): number {
+  return seaLevel + (height - seaLevel) * exaggeration;
 }
+
+/**
+ * The scene y at (x, z) of a point at a true elevation: the frame's own drop
+ * away from its origin, or the elevation itself in a frame without one.
+ */
+export type RulerFrame = (x: number, z: number, elevation: number) => number;
+
+export const FLAT_FRAME: RulerFrame = (_x, _z, elevation) => elevation;

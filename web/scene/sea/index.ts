@@ -3,7 +3,7 @@ export { seaBoundsFromChunks, SEA_MARGIN, type SeaBounds } from './seaBounds';
 export { SeaVolume } from './SeaVolume';
 export { RealisticSeaSurface, REFLECTION_SIZE } from './RealisticSeaSurface';
 export { DepthScaleRuler } from './DepthScaleRuler';
-export { depthTicks, depthTickStep } from './depthTicks';
+export { depthTicks, depthTickStep, type RulerFrame } from './depthTicks';
 export { chooseCorner, orderCorners, type ReadableZone } from './rulerReadability';
 export { seaNormalMap } from './seaNormalMap';
 export { waterTints, DEFAULT_WATER_COLOR } from './waterTints';

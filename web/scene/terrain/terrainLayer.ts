@@ -25,7 +25,10 @@ export interface SceneTerrainLayer {
   empriseEchelle: SeaBounds | null;
   echelleMontree: boolean;
   exaggeration: number;
+  /** the mesh's true elevations: colours, ruler and the level rule's relief */
   elevationRange: { min: number; max: number };
+  /** the mesh's frame heights: what bounds the drawn seabed */
+  heightRange: { min: number; max: number };
   palette: string;
   invertRamp: boolean;
 }

@@ -1,5 +1,7 @@
 import * as THREE from 'three';
 import { describe, expect, it, onTestFinished, vi } from 'vitest';
+import { createEnuProjector } from '../../geo';
+import type { DepthScaleRuler } from '../sea';
 import { createDepthScaleRuler, createSeaVolume } from '../sceneRenderers';
 import { formulaTerrain, bowlTerrain } from './testing/formulaTerrain';
 import { TerrainLayers } from './terrainLayers';
@@ -449,5 +451,34 @@ describe('grid and hooks', () => {
       ['a', 'classic', false],
       ['a', 'classic', true],
     ]);
+  });
+});
+
+describe('true depths over a wide flat seabed', () => {
+  // 100 km of seabed at −100 m: the frame drops about 400 m by the corners
+  const flat = formulaTerrain(101, 101, () => -100, 1000);
+  const half = (100 * 1000) / 111_320 / 2;
+  const origin = { lon: half, lat: half, elevation: 0 };
+
+  it('keeps the ruler at 0 … 100 m with each tick where that depth lies at its corner', () => {
+    const { layers, seas } = layerSet();
+    layers.add('flat', flat, origin);
+    const ruler = layers.echelleProfondeur as unknown as DepthScaleRuler;
+    expect(ruler.ticks.map((t) => t.depth)).toEqual([0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100]);
+    const p = ruler.spine.geometry.getAttribute('position');
+    const projector = createEnuProjector(origin);
+    const [x, z] = [p.getX(0), p.getZ(0)];
+    const { lon, lat } = projector.toGeodetic(x, -z, 0);
+    // the spine runs from the surface to the seabed as they stand at the corner, hundreds of metres down
+    expect(p.getY(0)).toBeCloseTo(projector.toSceneLocal(lon, lat, 0)[1], 0);
+    expect(p.getY(1)).toBeCloseTo(projector.toSceneLocal(lon, lat, -100)[1], 0);
+    expect(p.getY(0) - p.getY(1)).toBeCloseTo(100, 1);
+    expect(p.getY(1)).toBeLessThan(-400);
+    // the sea box and the scene box still reach the drawn seabed
+    const drawnBottom = flat.heightRange.min;
+    expect(drawnBottom).toBeLessThan(-400);
+    expect((seas[0] as unknown as { bounds: { bottomElevation: number } }).bounds.bottomElevation).toBe(drawnBottom);
+    expect(layers.sceneBox('flat')!.min.y).toBeCloseTo(drawnBottom, 3);
+    expect(flat.elevationRange).toEqual({ min: -100, max: -100 });
   });
 });

@@ -2,13 +2,14 @@ import * as THREE from 'three';
 import {
   createTerrainMaterial,
   defaultWaterStyle,
+  frameHeightAt,
   type GridStyle,
   type TerrainMesh,
   type TerrainGridSettings,
   type WaterStyle,
 } from '../../terrain';
 import { createEnuProjector, type FrameOrigin } from '../../geo';
-import { seaBoundsFromChunks, type SeaBounds } from '../sea';
+import { seaBoundsFromChunks, type RulerFrame, type SeaBounds } from '../sea';
 import type { DepthScaleRuler, SeaVolume } from '../renderer';
 import { THROTTLE_MS } from '../frameSteps';
 import { adaptiveGridSpacing, minorGridSpacing } from '../gridSpacing';
@@ -123,7 +124,8 @@ export class TerrainLayers {
     }
     this.#deps.scene.add(group);
 
-    const seaBounds = seaBoundsFromChunks(mesh.chunks, mesh.elevationRange);
+    // the sea reaches the drawn seabed, in frame heights
+    const seaBounds = seaBoundsFromChunks(mesh.chunks, mesh.heightRange);
     let water: SeaVolume | null = null;
     if (seaBounds) {
       water = this.#deps.createSea();
@@ -131,9 +133,11 @@ export class TerrainLayers {
       water.setStyle({ ...defaultWaterStyle });
       this.#deps.scene.add(water.group);
     }
+    // the ruler reads true depths: its bottom is the lowest elevation, placed through the frame
     const empriseEchelle: SeaBounds | null = seaBounds && {
       ...seaBounds,
       ...(bounds.isEmpty() ? {} : { minX: bounds.min.x, maxX: bounds.max.x, minZ: bounds.min.z, maxZ: bounds.max.z }),
+      bottomElevation: Math.min(mesh.elevationRange.min, seaBounds.seaLevel),
     };
     const layer: SceneTerrainLayer = {
       id: layerId,
@@ -146,6 +150,7 @@ export class TerrainLayers {
       echelleMontree: true,
       exaggeration: 1,
       elevationRange: { ...mesh.elevationRange },
+      heightRange: { ...mesh.heightRange },
       palette: 'deep',
       invertRamp: false,
     };
@@ -477,8 +482,8 @@ export class TerrainLayers {
         if (b) box.union(b);
       }
       if (box.isEmpty()) continue;
-      box.min.y = Math.max(box.min.y, layer.elevationRange.min);
-      box.max.y = Math.min(box.max.y, layer.elevationRange.max);
+      box.min.y = Math.max(box.min.y, layer.heightRange.min);
+      box.max.y = Math.min(box.max.y, layer.heightRange.max);
       if (box.min.y > box.max.y) continue;
       if (exaggerated) {
         box.min.y *= layer.exaggeration;
@@ -528,10 +533,10 @@ export class TerrainLayers {
     return first ?? 1;
   }
 
-  /** Mean true elevation of a layer, or null for an unknown id. */
+  /** Middle height of a layer's drawn seabed in its frame, or null for an unknown id. */
   meanElevation(layerId: string): number | null {
     const layer = this.layers.get(layerId);
-    return layer ? (layer.elevationRange.min + layer.elevationRange.max) / 2 : null;
+    return layer ? (layer.heightRange.min + layer.heightRange.max) / 2 : null;
   }
 
   /** Chunks and drawn triangles of every layer (hidden ones count). */
@@ -560,12 +565,14 @@ export class TerrainLayers {
   aggregateDepthRuler(): void {
     let bounds: SeaBounds | null = null;
     let exaggeration = 1;
+    let first: SceneTerrainLayer | null = null;
     for (const layer of this.layers.values()) {
       const b = layer.empriseEchelle;
       if (!layer.group.visible || !layer.echelleMontree || !b) continue;
       if (!bounds) {
         bounds = { ...b };
         exaggeration = layer.exaggeration;
+        first = layer;
         continue;
       }
       bounds.minX = Math.min(bounds.minX, b.minX);
@@ -586,6 +593,7 @@ export class TerrainLayers {
       this.#deps.scene.add(this.echelleProfondeur.group);
     }
     this.echelleProfondeur.setBounds(bounds);
+    this.echelleProfondeur.setFrame(first ? this.#rulerFrame(first) : null);
     this.echelleProfondeur.setVerticalExaggeration(exaggeration);
     this.echelleProfondeur.setVisible(true);
   }
@@ -595,6 +603,19 @@ export class TerrainLayers {
     this.echelleProfondeur?.dispose();
     this.echelleProfondeur = null;
     this.#treeQueue.clear();
+  }
+
+  readonly #rulerFrames = new WeakMap<SceneTerrainLayer, RulerFrame | null>();
+
+  /** One function per layer, so handing the same layer again changes nothing. */
+  #rulerFrame(layer: SceneTerrainLayer): RulerFrame | null {
+    let frame = this.#rulerFrames.get(layer);
+    if (frame === undefined) {
+      const projector = layer.projector;
+      frame = projector ? (x, z, elevation) => frameHeightAt(projector, x, z, elevation) : null;
+      this.#rulerFrames.set(layer, frame);
+    }
+    return frame;
   }
 
   #pushGrid(): void {

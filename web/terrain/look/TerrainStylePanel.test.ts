@@ -1,7 +1,8 @@
 import { cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { createElement } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import type { HeightGrid, ImportMetadata } from '../terrainTypes';
+import type { HeightGrid, ImportMetadata, TerrainMeta } from '../terrainTypes';
+import { tileElevationGrid } from '../tiler/tileElevationGrid';
 import { autoColorRange } from './colourRange';
 import { defaultTerrainStyle, type TerrainStyle } from './terrainStyle';
 import { TerrainStylePanel, type TerrainStyleLayer } from './TerrainStylePanel';
@@ -9,8 +10,9 @@ import { TerrainStylePanel, type TerrainStyleLayer } from './TerrainStylePanel';
 afterEach(cleanup);
 
 // 40 × 25 nodes from −4200 m to about −800 m
+const nodes = Float32Array.from({ length: 1000 }, (_, i) => -4200 + i * 3.4034);
 const heightGrid: HeightGrid = {
-  width: 40, height: 25, elevations: Float32Array.from({ length: 1000 }, (_, i) => -4200 + i * 3.4034),
+  width: 40, height: 25, elevations: nodes, geodeticElevations: nodes,
   originX: 0, originZ: 0, stepColX: 25, stepColZ: 0, stepRowX: 0, stepRowZ: -25,
 };
 const mesh = { heightGrid, elevationRange: { min: -4200, max: -800 }, resolutionMeters: 25, gridWidth: 40, gridHeight: 25 };
@@ -118,5 +120,33 @@ describe('TerrainStylePanel', () => {
       Longitude: '4.50000 – 4.60000', Latitude: '42.10000 – 42.20000', 'Missing cells': '200 · 20.0 %', Imported: 'Mar 4, 2026',
     });
     expect(screen.getByText('200 · 20.0 %').getAttribute('data-alerte')).toBe('oui');
+  });
+});
+
+describe('a wide terrain, tiled in its tangent frame', () => {
+  // 50 km from −100 m in the west down to −600 m in the east: the frame drops some 100 m at its edges
+  const width = 101;
+  const step = 0.006;
+  const elevations = new Float32Array(width * width);
+  for (let r = 0; r < width; r++) for (let c = 0; c < width; c++) elevations[r * width + c] = -100 - 5 * c;
+  let wide: TerrainMeta | undefined;
+  tileElevationGrid(
+    { width, height: width, elevations, lonMin: 3, lonMax: 3 + 100 * step, latMin: 42, latMax: 42 + 100 * step, resolutionLonDeg: step, resolutionLatDeg: step, sourceCrs: 'EPSG:4326', sourceFileName: 'wide.tif' },
+    undefined,
+    { meta: (m) => (wide = m), chunk() {} },
+  );
+
+  it('reads its facts, colour range and contour interval in true depths', () => {
+    const m = wide!;
+    expect(m.heightRange.min).toBeLessThan(-650);
+    const style = defaultTerrainStyle(m);
+    expect(style.contourInterval).toBe(20);
+    expect(style.rangeMin).toBeGreaterThanOrEqual(-600);
+    expect(style.rangeMax).toBeLessThanOrEqual(-100);
+    expect(style.rangeMax - style.rangeMin).toBeGreaterThan(480);
+    render(createElement(TerrainStylePanel, { layer: { id: 'w', mesh: m, metadata: null, format: 'geotiff', importedAt: null, style }, onStyleChange: vi.fn() }));
+    expect(screen.getByText(/^Terrain · \d+ m cells · 100 – 600 m$/)).toBeTruthy();
+    const low = screen.getByRole('slider', { name: 'Colour range, from' }) as HTMLInputElement;
+    expect([low.min, low.max]).toEqual(['0', '600']);
   });
 });

@@ -23,7 +23,8 @@ function recordingTarget() {
   return { target, calls };
 }
 
-const heightGrid: HeightGrid = { width: 2, height: 2, elevations: Float32Array.from([-40, -30, -20, -10]), originX: 0, originZ: 0, stepColX: 1, stepColZ: 0, stepRowX: 0, stepRowZ: -1 };
+const nodes = Float32Array.from([-40, -30, -20, -10]);
+const heightGrid: HeightGrid = { width: 2, height: 2, elevations: nodes, geodeticElevations: nodes, originX: 0, originZ: 0, stepColX: 1, stepColZ: 0, stepRowX: 0, stepRowZ: -1 };
 const style: TerrainStyle = { ...defaultTerrainStyle({ heightGrid, elevationRange: { min: -40, max: -10 } }), rangeMin: -35, rangeMax: -15 };
 
 describe('applyTerrainStyle', () => {

@@ -2,8 +2,9 @@ import { describe, expect, it } from 'vitest';
 import type { HeightGrid } from '../terrainTypes';
 import { autoColorRange, niceContourInterval } from './colourRange';
 
+// frame heights far off the values: the range must read the nodes' own elevations
 const grid = (values: number[]): HeightGrid => ({
-  width: values.length, height: 1, elevations: Float32Array.from(values),
+  width: values.length, height: 1, elevations: Float32Array.from(values, (v) => v - 5000), geodeticElevations: Float32Array.from(values),
   originX: 0, originZ: 0, stepColX: 1, stepColZ: 0, stepRowX: 0, stepRowZ: -1,
 });
 

@@ -3,13 +3,13 @@ import type { HeightGrid } from '../terrainTypes';
 const BINS = 1024;
 const TRIM = 0.01;
 
-/** The range holding the middle 98 % of the valid heights, from one histogram pass. */
-export function autoColorRange(grid: HeightGrid, min: number, max: number): { min: number; max: number } {
+/** The range holding the middle 98 % of the nodes' valid elevations, from one histogram pass. */
+export function autoColorRange(grid: Pick<HeightGrid, 'geodeticElevations'>, min: number, max: number): { min: number; max: number } {
   const span = max - min;
   if (!(span > 0)) return { min, max };
   const bins = new Uint32Array(BINS);
   const scale = BINS / span;
-  const e = grid.elevations;
+  const e = grid.geodeticElevations;
   let total = 0;
   for (let i = 0; i < e.length; i += 1) {
     const v = e[i];

@@ -130,13 +130,18 @@ const FRAGMENT_COLOUR = /* glsl */ `
   } else if (colorMode == 3) {
     terrainColor = vec3(0.12 + 0.88 * max(dot(normalize(vTrueNormal), hillshadeLightDir), 0.0));
   } else {
-    float t = clamp((vElevation - elevationMin) / max(elevationMax - elevationMin, 1e-6), 0.0, 1.0);
+    // A range narrower than the elevations' own float rounding (a seabed of one depth) is one
+    // colour: divided by it, that rounding would speckle the whole terrain across the ramp.
+    float span = elevationMax - elevationMin;
+    float oneDepth = 1e-4 * max(1.0, max(abs(elevationMin), abs(elevationMax)));
+    float t = span > oneDepth ? clamp((vElevation - elevationMin) / span, 0.0, 1.0) : 0.0;
     if (invertRamp) t = 1.0 - t;
     terrainColor = texture2D(rampTexture, vec2((t * 255.0 + 0.5) / 256.0, 0.5)).rgb;
   }
   if (contoursEnabled && contourInterval > 0.0) {
     float f = vElevation / contourInterval;
-    float line = 1.0 - smoothstep(0.0, 1.5 * fwidth(f), abs(fract(f - 0.5) - 0.5));
+    // a flat seabed has no derivative: smoothstep with equal edges is undefined
+    float line = 1.0 - smoothstep(0.0, max(1.5 * fwidth(f), 1e-6), abs(fract(f - 0.5) - 0.5));
     terrainColor = mix(terrainColor, contourColor, 0.85 * line);
   }
   if (gridVisible) {

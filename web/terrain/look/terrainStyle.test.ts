@@ -5,7 +5,7 @@ import { defaultGridStyle, defaultTerrainStyle, parseTerrainStyle, type TerrainS
 
 const heights = Array.from({ length: 1000 }, (_, i) => -4200 + i * 3.4);
 const heightGrid: HeightGrid = {
-  width: 40, height: 25, elevations: Float32Array.from(heights),
+  width: 40, height: 25, elevations: Float32Array.from(heights), geodeticElevations: Float32Array.from(heights),
   originX: 0, originZ: 0, stepColX: 1, stepColZ: 0, stepRowX: 0, stepRowZ: -1,
 };
 const mesh = { heightGrid, elevationRange: { min: -4200, max: -803.4 } };

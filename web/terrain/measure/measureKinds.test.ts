@@ -3,6 +3,7 @@ import type { HeightGrid } from '../terrainTypes';
 import { measureDistance, measureLocalSlope, measurePath, measurePolygon, measureSlope } from './measureKinds';
 import type { MeasurementPoint } from './measurementTypes';
 import { bearingBetween, compassPoint } from './pointGeometry';
+import { FLAT_FRAME as flat } from './testing/flatFrame';
 
 const p = (localX: number, localZ: number, elevation = 0): MeasurementPoint => ({ lat: 0, lon: 0, localX, localZ, elevation });
 
@@ -11,7 +12,7 @@ function plane(height: (x: number, north: number) => number, holes: [number, num
   const elevations = new Float32Array(121);
   for (let r = 0; r < 11; r += 1) for (let c = 0; c < 11; c += 1) elevations[r * 11 + c] = height(c, r);
   for (const [c, r] of holes) elevations[r * 11 + c] = NaN;
-  return { width: 11, height: 11, elevations, originX: 0, originZ: 0, stepColX: 1, stepColZ: 0, stepRowX: 0, stepRowZ: -1 };
+  return { width: 11, height: 11, elevations, geodeticElevations: elevations, originX: 0, originZ: 0, stepColX: 1, stepColZ: 0, stepRowX: 0, stepRowZ: -1 };
 }
 
 describe('point geometry', () => {
@@ -30,7 +31,7 @@ describe('point geometry', () => {
 
 describe('measureDistance', () => {
   it('gives the horizontal and 3D distances, the deeper point and the bearing', () => {
-    const r = measureDistance(p(0, 0, -10), p(3, -4, -22));
+    const r = measureDistance(p(0, 0, -10), p(3, -4, -22), flat);
     expect(r.horizontalMeters).toBeCloseTo(5, 12);
     expect(r.distance3dMeters).toBeCloseTo(13, 12);
     expect([r.depthDifferenceMeters, r.deeperPoint]).toEqual([12, 'B']);
@@ -42,7 +43,7 @@ describe('measureDistance', () => {
     [-10, -10 + 1e-10, 0, null],
     [-22, -10, 12, 'A'],
   ])('reads %s m then %s m as %s m with %s deeper', (a, b, meters, deeper) => {
-    const r = measureDistance(p(0, 0, a), p(1, 0, b));
+    const r = measureDistance(p(0, 0, a), p(1, 0, b), flat);
     expect(r.depthDifferenceMeters).toBeCloseTo(meters, 9);
     expect(r.deeperPoint).toBe(deeper);
   });
@@ -66,7 +67,7 @@ describe('measurePath and measurePolygon', () => {
 
 describe('measureSlope', () => {
   it('gives a 45° slope a 100 % grade', () => {
-    const r = measureSlope(p(0, 0, -20), p(0, -10, -30));
+    const r = measureSlope(p(0, 0, -20), p(0, -10, -30), flat);
     expect(r.slopeDegrees).toBeCloseTo(45, 12);
     expect(r.gradePercent).toBeCloseTo(100, 12);
     expect(r.elevationDifferenceMeters).toBe(-10);
@@ -74,7 +75,7 @@ describe('measureSlope', () => {
   });
 
   it('calls a pair one above the other vertical', () => {
-    const r = measureSlope(p(5, 5, -1), p(5, 5, 0));
+    const r = measureSlope(p(5, 5, -1), p(5, 5, 0), flat);
     expect(r.slopeDegrees).toBe(90);
     expect(r.gradePercent).toBe(Infinity);
   });
@@ -83,7 +84,7 @@ describe('measureSlope', () => {
 describe('measureLocalSlope', () => {
   it('finds the slope and the downhill bearing of a plane', () => {
     // rising 1 m per metre east: downhill faces west
-    const r = measureLocalSlope(p(5, -5, 5), plane((x) => x), 1)!;
+    const r = measureLocalSlope(p(5, -5, 5), plane((x) => x), 1, flat)!;
     expect(r.slopeDegrees).toBeCloseTo(45, 9);
     expect(r.aspectDegrees).toBeCloseTo(270, 9);
     expect(r.resolutionMeters).toBe(1);
@@ -91,7 +92,7 @@ describe('measureLocalSlope', () => {
 
   it('falls back to one side at the edge of the terrain', () => {
     // on the east edge only the west neighbour exists; rising north: downhill faces south
-    const r = measureLocalSlope(p(10, -5, 5 * 0.5 + 10 * 0.2), plane((x, n) => x * 0.2 + n * 0.5), 1)!;
+    const r = measureLocalSlope(p(10, -5, 5 * 0.5 + 10 * 0.2), plane((x, n) => x * 0.2 + n * 0.5), 1, flat)!;
     expect(Math.tan((r.slopeDegrees * Math.PI) / 180)).toBeCloseTo(Math.hypot(0.2, 0.5), 6);
     expect(r.aspectDegrees).toBeCloseTo((Math.atan2(-0.2, -0.5) * 180) / Math.PI + 360, 3);
   });
@@ -100,12 +101,12 @@ describe('measureLocalSlope', () => {
     { name: 'a flat terrain', grid: plane(() => -7), at: p(5, -5, -7), want: { slopeDegrees: 0, aspectDegrees: null } },
     { name: 'no neighbour on the terrain', grid: { ...plane(() => 0), width: 2, height: 2 }, at: p(0.5, -0.5, 0), want: null },
   ])('reads $name', ({ grid, at, want }) => {
-    const r = measureLocalSlope(at, grid, 1);
+    const r = measureLocalSlope(at, grid, 1, flat);
     if (want === null) expect(r).toBeNull();
     else expect(r).toMatchObject(want);
   });
 
   it('makes no measurement without a resolution', () => {
-    expect(measureLocalSlope(p(5, -5, 0), plane((x) => x), 0)).toBeNull();
+    expect(measureLocalSlope(p(5, -5, 0), plane((x) => x), 0, flat)).toBeNull();
   });
 });

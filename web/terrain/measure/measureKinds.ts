@@ -1,13 +1,15 @@
-import { sampleTerrainHeight } from '../heightLookup';
+import { sampleTerrainElevation } from '../heightLookup';
 import type { HeightGrid } from '../terrainTypes';
+import type { MeasureFrame } from './measureFrame';
 import type { AreaResult, DistanceResult, LocalSlopeResult, MeasurementPoint, PathResult, SlopeResult } from './measurementTypes';
-import { bearingBetween, depthDifference, distance3d, horizontalDistance } from './pointGeometry';
+import { bearingBetween, depthDifference, distance3d, horizontalDistance, trueElevation } from './pointGeometry';
 import { measureSurfaceArea } from './surfaceArea';
 
 const DEG = 180 / Math.PI;
 
-export function measureDistance(a: MeasurementPoint, b: MeasurementPoint): DistanceResult {
-  const depth = depthDifference(a, b);
+/** The 3D distance is the straight line in the frame; the depth difference is between true depths. */
+export function measureDistance(a: MeasurementPoint, b: MeasurementPoint, frame: MeasureFrame): DistanceResult {
+  const depth = depthDifference(a, b, frame);
   return {
     horizontalMeters: horizontalDistance(a, b),
     distance3dMeters: distance3d(a, b),
@@ -43,24 +45,30 @@ export function measurePolygon(points: readonly MeasurementPoint[], grid?: Heigh
   };
 }
 
-export function measureSlope(a: MeasurementPoint, b: MeasurementPoint): SlopeResult {
+export function measureSlope(a: MeasurementPoint, b: MeasurementPoint, frame: MeasureFrame): SlopeResult {
   const h = horizontalDistance(a, b);
-  const delta = Math.abs(b.elevation - a.elevation);
+  const rise = trueElevation(b, frame) - trueElevation(a, frame);
+  const delta = Math.abs(rise);
   return {
     horizontalMeters: h,
-    elevationDifferenceMeters: b.elevation - a.elevation,
+    elevationDifferenceMeters: rise,
     slopeDegrees: Math.atan2(delta, h) * DEG,
     gradePercent: h > 1e-9 ? (delta / h) * 100 : Infinity,
     bearingDegrees: bearingBetween(a, b),
   };
 }
 
-/** Slope and downhill bearing from the four neighbours one cell away; null without any gradient. */
-export function measureLocalSlope(point: MeasurementPoint, grid: HeightGrid, resolutionMeters: number): LocalSlopeResult | null {
+/**
+ * Slope and downhill bearing from the four neighbours one cell away, over true
+ * elevations (the frame's own tilt away from its origin is no slope); null
+ * without any gradient.
+ */
+export function measureLocalSlope(point: MeasurementPoint, grid: HeightGrid, resolutionMeters: number, frame: MeasureFrame): LocalSlopeResult | null {
   if (!(resolutionMeters > 0)) return null;
   const r = resolutionMeters;
-  const { localX: x, localZ: z, elevation: own } = point;
-  const at = (dx: number, dz: number) => sampleTerrainHeight(grid, x + dx, z + dz);
+  const { localX: x, localZ: z } = point;
+  const own = trueElevation(point, frame);
+  const at = (dx: number, dz: number) => sampleTerrainElevation(grid, x + dx, z + dz);
   const gradient = (ahead: number | null, behind: number | null) => {
     if (ahead !== null && behind !== null) return (ahead - behind) / (2 * r);
     if (ahead !== null) return (ahead - own) / r;

@@ -2,6 +2,7 @@ import { afterAll, describe, expect, it, vi } from 'vitest';
 import { createProject, dbInsertDataset, dbInsertMeasurement, dbSelectMeasurements, MEASUREMENT_ROW_TYPES } from '../../data';
 import { nodeHost } from '../../data/testing';
 import { measureSlope } from './measureKinds';
+import { FLAT_FRAME } from './testing/flatFrame';
 import { deleteMeasurementRecord, listMeasurements, removeProjectMeasurements, saveMeasurement, setMeasurementVisible } from './measurementStore';
 import { MEASUREMENT_TYPES, type Measurement, type MeasurementPoint } from './measurementTypes';
 import { gradeText } from './measurementTexts';
@@ -23,7 +24,7 @@ async function projectWithTerrain() {
 }
 
 const slope = (id: string, layerId: string): Measurement => ({
-  id, type: 'slope', points: [a, b], result: measureSlope(a, b), layerId, visible: true, createdAt: new Date().toISOString(),
+  id, type: 'slope', points: [a, b], result: measureSlope(a, b, FLAT_FRAME), layerId, visible: true, createdAt: new Date().toISOString(),
 });
 
 describe('the measurement store', () => {

@@ -11,12 +11,12 @@ function rotatedGrid(width: number, height: number, h: (c: number, r: number) =>
   for (let r = 0; r < height; r += 1) for (let c = 0; c < width; c += 1) elevations[r * width + c] = h(c, r);
   const a = 0.3;
   return {
-    width, height, elevations, originX: 10, originZ: -5,
+    width, height, elevations, geodeticElevations: elevations, originX: 10, originZ: -5,
     stepColX: 2 * Math.cos(a), stepColZ: 2 * Math.sin(a), stepRowX: 2 * Math.sin(a), stepRowZ: -2 * Math.cos(a),
   };
 }
 
-const flatGrid: HeightGrid = { width: 11, height: 11, elevations: new Float32Array(121), originX: 0, originZ: 0, stepColX: 1, stepColZ: 0, stepRowX: 0, stepRowZ: -1 };
+const flatGrid: HeightGrid = { width: 11, height: 11, elevations: new Float32Array(121), geodeticElevations: new Float32Array(121), originX: 0, originZ: 0, stepColX: 1, stepColZ: 0, stepRowX: 0, stepRowZ: -1 };
 
 describe('measureSurfaceArea', () => {
   it('counts the whole cells of a flat square', () => {

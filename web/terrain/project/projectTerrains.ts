@@ -88,15 +88,19 @@ export function createProjectTerrains<R extends ImportFacts = ImportResult>(engi
         });
         const result: Record<string, unknown> = { ...measurement.result, repere: 'projet' };
         if (measurement.type === 'profile' && Array.isArray(measurement.result.samples)) {
-          // A sample without height is moved as if at 0 and keeps its null.
+          // These older profiles hold heights in their terrain's own frame: they become the true
+          // elevations profiles now hold. A sample without height is moved as if at 0 and keeps its null.
           const samples = (measurement.result.samples as ProfileSample[]).map((s) => {
-            const [localX, elevation, localZ] = move(s.localX, s.elevationMeters ?? 0, s.localZ);
-            return { ...s, localX, localZ, elevationMeters: s.elevationMeters === null ? null : elevation };
+            const geo = from.toGeodetic(s.localX, -s.localZ, s.elevationMeters ?? 0);
+            const [localX, , localZ] = project.toSceneLocal(geo.lon, geo.lat, geo.elevation);
+            return { ...s, localX, localZ, elevationMeters: s.elevationMeters === null ? null : geo.elevation };
           });
           result.samples = samples;
-          if (points.length > 0) {
-            result.startElevationMeters = points[0].elevation;
-            result.endElevationMeters = points[points.length - 1].elevation;
+          const ends = measurement.points;
+          if (ends.length > 0) {
+            const trueAt = (p: ScenePoint) => from.toGeodetic(p.localX, -p.localZ, p.elevation).elevation;
+            result.startElevationMeters = trueAt(ends[0]);
+            result.endElevationMeters = trueAt(ends[ends.length - 1]);
           }
           const heights = samples.map((s) => s.elevationMeters).filter((h): h is number => h !== null);
           if (heights.length > 0) {

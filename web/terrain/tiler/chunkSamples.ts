@@ -21,6 +21,8 @@ export class ChunkSamples {
    */
   positions: Float32Array = new Float32Array(S * S * 3);
   readonly heights = new Float32Array(S * S);
+  /** each sample's geodetic elevation, NaN at no-data until filled alike */
+  readonly geodetic = new Float32Array(S * S);
   readonly fade = new Float32Array(S * S);
   readonly bounds: SampleBounds = { x0: 0, y0: 0, z0: 0, x1: 0, y1: 0, z1: 0 };
   validCount = 0;
@@ -38,26 +40,29 @@ export class ChunkSamples {
    * onwards; past the grid's last column or row the last one repeats.
    */
   extract(band: PlacedRows, cx: number, cy: number, positions: Float32Array): void {
-    const { xyz, width, height, rowStart } = band;
+    const { xyz, elevations, width, height, rowStart } = band;
     const col0 = cx * (S - 1);
     const cols = Math.min(S, width - col0);
     const p = positions;
     const heights = this.heights;
+    const geodetic = this.geodetic;
     this.positions = p;
     let count = 0;
     let x0 = Infinity, y0 = Infinity, z0 = Infinity;
     let x1 = -Infinity, y1 = -Infinity, z1 = -Infinity;
     for (let j = 0; j < S; j++) {
       const row = Math.min(cy * (S - 1) + j, height - 1) - rowStart;
-      let from = 3 * (row * width + col0);
+      let node = row * width + col0;
+      let from = 3 * node;
       let k = j * S;
       // a repeated last column changes no bound, so the bounds skip it
-      for (let i = 0; i < cols; i++, k++, from += 3) {
+      for (let i = 0; i < cols; i++, k++, from += 3, node++) {
         const x = xyz[from], y = xyz[from + 1], z = xyz[from + 2];
         p[3 * k] = x;
         p[3 * k + 1] = y;
         p[3 * k + 2] = z;
         heights[k] = y;
+        geodetic[k] = elevations[node];
         // NaN fails every comparison, so no-data leaves the y bounds alone
         if (y === y) {
           count++;
@@ -75,6 +80,7 @@ export class ChunkSamples {
         p[3 * k + 2] = p[3 * k - 1];
         const y = heights[k - 1];
         heights[k] = y;
+        geodetic[k] = geodetic[k - 1];
         if (y === y) count++;
       }
     }
@@ -87,12 +93,14 @@ export class ChunkSamples {
   /**
    * Fills no-data samples in place, in row order, from their valid 4-neighbours;
    * false when the tile is to be skipped (under 30 % valid, or holes left).
+   * Elevations are filled from the same neighbours as heights.
    */
   fillHoles(): boolean {
     const total = S * S;
     if (this.validCount === total) return true;
     if (this.validCount < MIN_VALID_FRACTION * total) return false;
     const h = this.heights;
+    const g = this.geodetic;
     let remaining = total - this.validCount;
     for (let pass = 0; pass < MAX_FILL_PASSES && remaining > 0; pass++) {
       for (let j = 0; j < S; j++) {
@@ -100,13 +108,15 @@ export class ChunkSamples {
           const k = j * S + i;
           if (h[k] === h[k]) continue;
           let sum = 0;
+          let own = 0;
           let n = 0;
-          if (i > 0 && h[k - 1] === h[k - 1]) { sum += h[k - 1]; n++; }
-          if (i < S - 1 && h[k + 1] === h[k + 1]) { sum += h[k + 1]; n++; }
-          if (j > 0 && h[k - S] === h[k - S]) { sum += h[k - S]; n++; }
-          if (j < S - 1 && h[k + S] === h[k + S]) { sum += h[k + S]; n++; }
+          if (i > 0 && h[k - 1] === h[k - 1]) { sum += h[k - 1]; own += g[k - 1]; n++; }
+          if (i < S - 1 && h[k + 1] === h[k + 1]) { sum += h[k + 1]; own += g[k + 1]; n++; }
+          if (j > 0 && h[k - S] === h[k - S]) { sum += h[k - S]; own += g[k - S]; n++; }
+          if (j < S - 1 && h[k + S] === h[k + S]) { sum += h[k + S]; own += g[k + S]; n++; }
           if (n > 0) {
             h[k] = sum / n;
+            g[k] = own / n;
             remaining--;
           }
         }

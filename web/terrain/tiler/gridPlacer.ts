@@ -86,12 +86,18 @@ export class GridPlacer {
 
   /**
    * The height (scene y) of every node, NaN at no-data, by the same arithmetic
-   * as a full placement, so a later placement of rows gives the same y.
+   * as a full placement, so a later placement of rows gives the same y. With
+   * `own`, the same pass copies each node's elevation into it and takes their
+   * range too, sparing a pass of its own over the grid.
    */
-  placeHeights(elevations: Float32Array, heights: Float32Array): PlacedRange {
+  placeHeights(elevations: Float32Array, heights: Float32Array, own?: { copy: Float32Array; min: number; max: number }): PlacedRange {
     const range = { count: 0, min: Infinity, max: -Infinity };
     const width = this.#cosLon.length;
-    for (let r = 0; r < this.#n.length; r++) this.#rowHeights(r, r * width, elevations, heights, range);
+    for (let r = 0; r < this.#n.length; r++) {
+      const at = r * width;
+      this.#rowHeights(r, at, elevations, heights, range);
+      if (own) copyRow(elevations, at, width, own);
+    }
     return range;
   }
 
@@ -185,4 +191,19 @@ export class GridPlacer {
     range.min = min;
     range.max = max;
   }
+}
+
+/** Copies one row of elevations and widens the range of the valid ones, while the row is still in cache. */
+function copyRow(from: Float32Array, at: number, width: number, own: { copy: Float32Array; min: number; max: number }): void {
+  const copy = own.copy;
+  let { min, max } = own;
+  for (let i = at, end = at + width; i < end; i++) {
+    const e = from[i];
+    copy[i] = e;
+    // NaN fails both comparisons
+    if (e < min) min = e;
+    if (e > max) max = e;
+  }
+  own.min = min;
+  own.max = max;
 }

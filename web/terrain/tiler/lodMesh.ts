@@ -179,14 +179,14 @@ export function buildLodMesh(mesher: RtinMesher, maxError: number, source: Level
   const lod = allocate(scratch, base, mesher.triangleCount, skirts, sharedFade);
   const { positions, elevations, edgeFade, indices } = lod;
   const xyz = samples.positions;
+  const geodetic = samples.geodetic;
   const sampleOf = mesher.vertexSample;
   for (let v = 0; v < base; v++) {
     const k = sampleOf[v];
-    const y = xyz[3 * k + 1];
     positions[3 * v] = xyz[3 * k];
-    positions[3 * v + 1] = y;
+    positions[3 * v + 1] = xyz[3 * k + 1];
     positions[3 * v + 2] = xyz[3 * k + 2];
-    elevations[v] = y;
+    elevations[v] = geodetic[k];
   }
   if (!sharedFade) {
     const fade = samples.fade;
@@ -237,7 +237,7 @@ export function buildFullLodMesh(mesher: RtinMesher, source: LevelSource, scratc
   const positions = samples.positions;
   const vertexCount = base + skirts;
   const elevations = scratch.elevations.subarray(0, vertexCount);
-  elevations.set(samples.heights);
+  elevations.set(samples.geodetic);
   let edgeFade: Float32Array;
   if (sharedFade) {
     edgeFade = sharedFade(vertexCount);

@@ -44,7 +44,7 @@ export interface FramedGrid {
   placer: GridPlacer;
   placement: Placement;
   settings: TileSettings;
-  heightGrid: Omit<HeightGrid, 'elevations'>;
+  heightGrid: Omit<HeightGrid, 'elevations' | 'geodeticElevations'>;
   resolutionMeters: number;
 }
 
@@ -90,17 +90,28 @@ export function frameGrid(grid: GridFrame & { lonMax: number; latMax: number }, 
   };
 }
 
-/** The meta of a framed grid once every node's height is known. */
-export function terrainMetaOf(framed: FramedGrid, heights: Float32Array, { count, min, max }: PlacedRange): TerrainMeta {
+/**
+ * The meta of a framed grid once every node's height is known; geodetic holds
+ * the nodes' own elevations (the meta keeps it) and elevations their range.
+ */
+export function terrainMetaOf(
+  framed: FramedGrid,
+  heights: Float32Array,
+  { count, min, max }: PlacedRange,
+  geodetic: Float32Array,
+  elevations: { min: number; max: number },
+): TerrainMeta {
+  const none = { min: 0, max: 0 };
   return {
     chunkGridSize: CHUNK_GRID_SIZE,
     errorLevels: [...TERRAIN_ERROR_LEVELS],
     gridWidth: framed.settings.width,
     gridHeight: framed.settings.height,
     pointCount: count,
-    elevationRange: count > 0 ? { min, max } : { min: 0, max: 0 },
+    elevationRange: count > 0 ? { min: elevations.min, max: elevations.max } : none,
+    heightRange: count > 0 ? { min, max } : none,
     resolutionMeters: framed.resolutionMeters,
-    heightGrid: { ...framed.heightGrid, elevations: heights },
+    heightGrid: { ...framed.heightGrid, elevations: heights, geodeticElevations: geodetic },
   };
 }
 
@@ -111,10 +122,12 @@ export function terrainMetaOf(framed: FramedGrid, heights: Float32Array, { count
 export function placeGrid(grid: ElevationGrid, frameOrigin: FrameOrigin | undefined): PlacedGrid {
   const framed = frameGrid(grid, frameOrigin);
   const heights = new Float32Array(grid.width * grid.height);
-  const range = framed.placer.placeHeights(grid.elevations, heights);
+  // a copy: the meta may be transferred away while the tiles still read the grid
+  const own = { copy: new Float32Array(grid.width * grid.height), min: Infinity, max: -Infinity };
+  const range = framed.placer.placeHeights(grid.elevations, heights, own);
   return {
     placement: framed.placement,
-    terrainMeta: terrainMetaOf(framed, heights, range),
+    terrainMeta: terrainMetaOf(framed, heights, range, own.copy, own),
     settings: framed.settings,
     placer: framed.placer,
   };

@@ -182,3 +182,64 @@ describe('tileElevationGrid', () => {
     expect(() => tile(g)).toThrow('This grid is too large to import (6,000 x 5,000 cells, at most 25,000,000).');
   });
 });
+
+describe('true elevations far from the frame origin', () => {
+  // about 43 km of seabed sloping west to east, 30 to 75 km from the origin, one node missing
+  const slope = (c: number) => -100 - 0.5 * c;
+  const far = grid(130, 130, (c, r) => (c === 70 && r === 20 ? NaN : slope(c)), 0.003);
+  const origin = { lon: 4.7, lat: 42.7, elevation: 0 };
+  const { meta, chunks } = tile(far, origin);
+  const h = meta.heightGrid;
+
+  it('keeps the nodes own elevations and their range beside the frame heights', () => {
+    expect(Array.from(h.geodeticElevations)).toEqual(Array.from(far.elevations));
+    expect(meta.elevationRange).toEqual({ min: slope(129), max: -100 });
+    // the frame drops hundreds of metres here: heights are well below the elevations
+    expect(meta.heightRange.max).toBeLessThan(-100 - 50);
+    expect(meta.heightRange.min).toBeLessThan(meta.elevationRange.min - 100);
+  });
+
+  it('gives every vertex its node elevation (holes filled, skirts their tops) while y keeps the drop', () => {
+    const projector = createEnuProjector(origin);
+    let wrong = 0;
+    let checked = 0;
+    for (const chunk of chunks) {
+      // the exact level holds every sample in order: its node is known
+      const exact = chunk.lods[0];
+      const sampleAt = new Map<string, number>();
+      for (let k = 0; k < 65 * 65; k++) {
+        const c = Math.min(chunk.chunkX * 64 + (k % 65), h.width - 1);
+        const r = Math.min(chunk.chunkY * 64 + Math.floor(k / 65), h.height - 1);
+        const y = exact.positions[3 * k + 1];
+        const i = r * h.width + c;
+        const want = Number.isNaN(h.elevations[i]) ? projector.toSceneLocal(5 + c * 0.003, 43 + r * 0.003, slope(c))[1] : h.elevations[i];
+        if (Math.abs(exact.elevations[k] - slope(c)) > 1e-3 || Math.abs(y - want) > 0.05) wrong++;
+        if (y < meta.heightRange.min - 0.1 || y > meta.heightRange.max + 0.1) wrong++;
+        sampleAt.set(`${exact.positions[3 * k]},${exact.positions[3 * k + 2]}`, k);
+        checked++;
+      }
+      for (const lod of chunk.lods) {
+        const p = lod.positions;
+        const border: number[] = [];
+        for (let v = 0; v < lod.baseVertexCount; v++) {
+          const k = sampleAt.get(`${p[3 * v]},${p[3 * v + 2]}`)!;
+          if (lod.elevations[v] !== exact.elevations[k]) wrong++;
+          const [i, j] = [k % 65, Math.floor(k / 65)];
+          if (i === 0 || i === 64 || j === 0 || j === 64) border.push(v);
+        }
+        // a skirt vertex hangs 0.1 cell inside its top vertex: the nearest border vertex in x/z
+        for (let s = lod.baseVertexCount; s < p.length / 3; s++) {
+          let best = -1;
+          let bestD = Infinity;
+          for (const v of border) {
+            const d = Math.hypot(p[3 * v] - p[3 * s], p[3 * v + 2] - p[3 * s + 2]);
+            if (d < bestD) [best, bestD] = [v, d];
+          }
+          if (lod.elevations[s] !== lod.elevations[best]) wrong++;
+        }
+      }
+    }
+    expect(wrong).toBe(0);
+    expect(checked).toBe(chunks.length * 65 * 65);
+  });
+});

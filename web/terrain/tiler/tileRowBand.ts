@@ -31,6 +31,6 @@ export class TileRowBand {
     const unused = { count: 0, min: 0, max: 0 };
     const own = elevations.subarray(first * width, end * width);
     this.#placer.placeRows(first, end, own, first, this.#xyz, this.#heights, unused);
-    return { xyz: this.#xyz, width, height, rowStart: first };
+    return { xyz: this.#xyz, elevations: own, width, height, rowStart: first };
   }
 }

@@ -91,18 +91,19 @@ describe('the tiler against the reference', () => {
       let unmatched = 0;
       for (let v = 0; v < finest.baseVertexCount; v++) {
         const same = at.get(`${finest.positions[3 * v]},${finest.positions[3 * v + 2]}`) ?? [];
-        const mine = same.find((m) => exact.positions[3 * m + 1] === finest.positions[3 * v + 1]);
-        if (mine === undefined || exact.elevations[mine] !== finest.elevations[v] || exact.edgeFade[mine] !== finest.edgeFade[v]) unmatched++;
+        const mine = same.find((m) => exact.positions[3 * m + 1] === finest.positions[3 * v + 1] && exact.elevations[m] === finest.elevations[v]);
+        if (mine === undefined || exact.edgeFade[mine] !== finest.edgeFade[v]) unmatched++;
       }
       expect(unmatched).toBe(0);
-      // and every valid node of the tile is there at its own height, in sample order
+      // and every valid node of the tile is there at its own height and elevation, in sample order
       const h = got.meta.heightGrid;
       let wrong = 0;
       for (let j = 0; j < S; j++) {
         for (let i = 0; i < S; i++) {
           const node = Math.min(chunk.chunkY * 64 + j, h.height - 1) * h.width + Math.min(chunk.chunkX * 64 + i, h.width - 1);
           const y = h.elevations[node];
-          if (y === y && exact.elevations[j * S + i] !== y) wrong++;
+          const k = j * S + i;
+          if (y === y && (exact.positions[3 * k + 1] !== y || exact.elevations[k] !== h.geodeticElevations[node])) wrong++;
         }
       }
       expect(wrong).toBe(0);

@@ -52,7 +52,8 @@ describe('the text import job', () => {
     const posted = await collect((post) => runXyzImport(xyz(xyzText(65, 65)), post));
     const meta = posted.find((p) => p.message.type === 'meta')!;
     if (meta.message.type !== 'meta') throw new Error('no meta');
-    expect(meta.transfer).toEqual([meta.message.terrainMeta.heightGrid.elevations.buffer]);
+    const { heightGrid } = meta.message.terrainMeta;
+    expect(meta.transfer).toEqual([heightGrid.elevations.buffer, heightGrid.geodeticElevations.buffer]);
     const chunk = posted.find((p) => p.message.type === 'chunk')!;
     if (chunk.message.type !== 'chunk') throw new Error('no chunk');
     const lods = chunk.message.chunk.lods;

@@ -180,7 +180,9 @@ export function tileInParallel(
         if (++heightBands === rows) {
           announced = true;
           onSummary(source);
-          sink.meta(terrainMetaOf(framed, heights, range), framed.placement);
+          // the bands were copies, so the grid still holds every node's own elevation
+          const elevations = source.noData === width * height ? { min: 0, max: 0 } : source;
+          sink.meta(terrainMetaOf(framed, heights, range, grid.elevations.slice(), elevations), framed.placement);
         }
       } else if (message.type === 'rowSent') {
         waiting[message.cy] = message.count;

@@ -119,7 +119,7 @@ export async function streamTiles(
       const metadata = importMetadataOf(grid, placement, more, source);
       post(
         { type: 'meta', metadata, origin: placement.origin, naturalOrigin: placement.naturalOrigin, terrainMeta },
-        [terrainMeta.heightGrid.elevations.buffer as ArrayBuffer],
+        [terrainMeta.heightGrid.elevations.buffer as ArrayBuffer, terrainMeta.heightGrid.geodeticElevations.buffer as ArrayBuffer],
       );
     },
     chunk(chunk, sent) {

@@ -51,7 +51,7 @@ export function tileBandJob(post: (message: TileBandMessage, transfer?: Transfer
       for (let band = bands.shift(); band; band = bands.shift()) {
         const end = band.rowStart + band.elevations.length / width;
         placer.placeRows(band.rowStart, end, band.elevations, band.rowStart, xyz, scratchHeights, unused);
-        const rows: PlacedRows = { xyz, width, height, rowStart: band.rowStart };
+        const rows: PlacedRows = { xyz, elevations: band.elevations, width, height, rowStart: band.rowStart };
         const chunks: TerrainChunk[] = [];
         for (let cx = 0; cx < columns; cx++) {
           const chunk = cutter.cut(rows, cx, band.cy);
