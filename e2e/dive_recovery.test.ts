@@ -6,6 +6,7 @@ import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { buildDiveRecordingModule, loadDiveRecordingModule } from './fixtures/diveRecordingModule';
 import { launchBrowser } from './harness/browser';
+import { describePageErrors, watchPageErrors, type PageErrorRecord } from './harness/pageErrors';
 import { startHost, type RunningHost } from './harness/host';
 import { udpSockets } from './harness/udpSockets';
 
@@ -42,6 +43,11 @@ const { bound, freePort } = udpSockets();
 let code: string;
 let browser: Browser;
 const hosts: RunningHost[] = [];
+const pageErrors = new WeakMap<Page, PageErrorRecord[]>();
+function expectNoPageErrors(page: Page) {
+  const records = pageErrors.get(page) ?? [];
+  expect(records, describePageErrors(records)).toEqual([]);
+}
 beforeAll(async () => {
   code = await buildDiveRecordingModule();
   browser = await launchBrowser();
@@ -75,6 +81,7 @@ async function openPage(host: RunningHost): Promise<Page> {
   const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
   context.setDefaultTimeout(60_000);
   const page = await context.newPage();
+  pageErrors.set(page, watchPageErrors(context, host.urls.main));
   await page.goto(host.urls.main, { waitUntil: 'load' });
   await loadDiveRecordingModule(page, code);
   return page;
@@ -138,6 +145,7 @@ describe('a dive whose recording was never stopped', () => {
       ids = await startDive(page, port, 'Killed survey');
       await page.waitForTimeout(17_000);
       countBeforeKill = await page.evaluate(() => (window as unknown as DiveWindow).__runtime.recorder.getSampleCount());
+      expectNoPageErrors(page);
       killedAt = Date.now();
       hostA.process.kill('SIGKILL');
       await new Promise((resolve) => hostA.process.once('exit', resolve));
@@ -171,6 +179,7 @@ describe('a dive whose recording was never stopped', () => {
     expect(traces[0].points).toEqual(stored);
     expect(checkpointRows(ids.projectId)).toEqual([]);
     expect(await listTraces(page, ids.projectId)).toHaveLength(1);
+    expectNoPageErrors(page);
     await page.context().close();
   }, 180_000);
 
@@ -183,6 +192,7 @@ describe('a dive whose recording was never stopped', () => {
       const page = await openPage(host);
       ids = await startDive(page, port, 'Closed survey');
       await page.waitForTimeout(7_000);
+      expectNoPageErrors(page);
       // Nothing stops or disposes the recorder: the page is simply gone.
       await page.context().close();
     } finally {
@@ -194,6 +204,7 @@ describe('a dive whose recording was never stopped', () => {
     const traces = await listTraces(page, ids.projectId);
     expect(traces.map((t) => t.points)).toEqual([stored]);
     expect(traces[0].name).toMatch(/^Recovered dive · /);
+    expectNoPageErrors(page);
     await page.context().close();
   }, 120_000);
 });
