@@ -46,27 +46,26 @@ function invokeSettled(page: Page, cmd: string, args?: unknown) {
   );
 }
 
-// The video page's placeholder reads "Velmora 3 3.20.0"; the home screen shows "v3.20.0" beside its logo.
+// The home screen shows "v3.20.0" beside its logo; the video window, with no camera, its placeholder.
 async function waitForBanner(page: Page) {
-  await page.getByText(/^(Velmora 3 |v)3\.20\.0$/).waitFor({ timeout: 15_000 });
+  await page.getByText(/^(v3\.20\.0|No video source connected\.)$/).waitFor({ timeout: 15_000 });
 }
 
 describe('the host in serve mode', () => {
   // Browser contexts report a light system preference, so both pages settle on
-  // the light theme's --bg once their sheets load.
+  // the light theme's --bg once their sheets load; the video window's picture area is black.
   it.each([
-    { label: 'main', title: 'Velmora 3' },
-    { label: 'video', title: 'Velmora 3 – Video' },
-  ])('paints the $label page from the first frame on', async ({ label, title }) => {
+    { label: 'main', title: 'Velmora 3', shown: /^v3\.20\.0$/, corner: [246, 246, 248, 255] },
+    { label: 'video', title: 'Velmora 3 - Video', shown: /^No video source connected\.$/, corner: [0, 0, 0, 255] },
+  ])('paints the $label page from the first frame on', async ({ label, title, shown, corner }) => {
     const body = 'rgb(246, 246, 248)';
-    const corner = [246, 246, 248, 255];
     const page = await openPage(label, host.urls[label], { initScript: recordStartColours });
     expect(await page.title()).toBe(title);
     // The sheets have loaded by the end of parsing (the main module waits for
     // them); the document element keeps the first-frame colour underneath.
     expect(await page.evaluate(() => (window as Recorded).__recorded)).toEqual({ html: 'rgb(1, 0, 7)', body });
 
-    await waitForBanner(page);
+    await page.getByText(shown).waitFor({ timeout: 15_000 });
     const shot = decodePng(await page.screenshot());
     // Corners hold no text: they show the page background. On the main page the home screen's
     // left panel (and its shadow) fills the bottom-left corner, so that point moves past it.

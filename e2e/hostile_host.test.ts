@@ -239,7 +239,8 @@ describe('a hostile page against the host', () => {
     }, mainOrigin);
     expect(tried).toEqual({
       read: 'refused: TypeError',
-      blind: 'opaque',
+      // Cross-Origin-Resource-Policy: not even an opaque copy reaches another origin.
+      blind: 'refused: TypeError',
       post: 'refused: TypeError',
       socket: 'closed',
       ownFrame: { status: 403, text: 'Forbidden: the connection carries no valid cookie for its label.' },
@@ -258,5 +259,42 @@ describe('a hostile page against the host', () => {
     // The address without its token still reloads: the cookie admits it.
     await main.reload({ waitUntil: 'load' });
     expect(await invokeOk(main, 'plugin:app|version')).toEqual(expect.any(String));
+
+    // Navigated to from another loopback port's page, the main page is not served, so the cookie
+    // it holds cannot take the bridge from the user's page.
+    const navigated = video.waitForNavigation();
+    await video.evaluate((target) => (location.href = `${target}/index.html`), mainOrigin);
+    expect((await navigated)?.status()).toBe(403);
+    expect((await video.textContent('body'))?.trim()).toBe('Forbidden: the page opens only from its own address, not from another page.');
+    expect(await invokeOk(main, 'plugin:app|version')).toEqual(expect.any(String));
+  });
+
+  it('cannot make the host read a body it has not admitted', async () => {
+    const port = Number(new URL(host.urls.main).port);
+    const client = new PreviewClient(
+      port,
+      `POST /__velmora/ipc-frame?label=main HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\nContent-Length: 1073741824\r\n\r\n`,
+    );
+    // Answered at the headers and closed: nothing of the body is waited for.
+    expect(await client.whole()).toMatch(/^HTTP\/1\.1 403 Forbidden\r\n[\s\S]*\r\n\r\nForbidden: the connection carries no valid cookie for its label\.\n$/);
+  });
+});
+
+describe('the printed address', () => {
+  it('admits only its first load; the cookie it set keeps admitting', async () => {
+    const { startHost } = await import('./harness/host');
+    const once = await startHost({ env: { VELMORA3_TEST_REUSABLE_TOKENS: '' } });
+    try {
+      const first = await openPage('first', once.urls.main);
+      await first.waitForURL((url) => !url.searchParams.has('token'));
+      const copy = await openPage('copy', once.urls.main);
+      expect((await copy.textContent('body'))?.trim()).toBe(
+        'Forbidden: this address was already opened once; its token admits only the first load.',
+      );
+      await first.reload({ waitUntil: 'load' });
+      expect(await invokeOk(first, 'plugin:app|version')).toEqual(expect.any(String));
+    } finally {
+      await once.stop();
+    }
   });
 });

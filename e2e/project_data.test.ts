@@ -32,11 +32,9 @@ async function openDataPage(): Promise<Page> {
   await page.route(`**${PROJECT_DATA_MODULE_PATH}`, (route) =>
     route.fulfill({ status: 200, contentType: 'text/javascript', body: moduleCode }),
   );
-  // Loaded by the page itself; a dynamic import written in a test function would be rewritten by Vitest.
-  await page.addScriptTag({
-    type: 'module',
-    content: `import * as data from '${PROJECT_DATA_MODULE_PATH}'; window.__projectData = data;`,
-  });
+  // A string, so Vitest leaves the dynamic import alone; an inline script would be refused by the
+  // page's script policy.
+  await page.evaluate(`import('${PROJECT_DATA_MODULE_PATH}').then((module) => { window.__projectData = module; })`);
   await page.waitForFunction(() => '__projectData' in window);
   return page;
 }

@@ -36,10 +36,9 @@ async function openTerrainsPage(): Promise<Page> {
     const body = files.get(new URL(route.request().url()).pathname);
     return body === undefined ? route.fulfill({ status: 404 }) : route.fulfill({ status: 200, contentType: 'text/javascript', body });
   });
-  await page.addScriptTag({
-    type: 'module',
-    content: `import * as data from '${PROJECT_TERRAINS_MODULE_PATH}'; window.__projectTerrains = data;`,
-  });
+  // A string, so Vitest leaves the dynamic import alone; an inline script would be refused by the
+  // page's script policy.
+  await page.evaluate(`import('${PROJECT_TERRAINS_MODULE_PATH}').then((module) => { window.__projectTerrains = module; })`);
   await page.waitForFunction(() => '__projectTerrains' in window);
   return page;
 }

@@ -333,7 +333,7 @@ describe('accessibility', () => {
   ])('finds no axe violations on the kit in $theme', async ({ theme, rules }) => {
     const page = await openFixture();
     await themeTo(page, theme);
-    await page.addScriptTag({ content: axeSource });
+    await page.evaluate(axeSource); // run as the page's script policy allows no inline script
     const violations = await page.evaluate(async (rules) => {
       type Result = { violations: { id: string; nodes: { target: string[] }[] }[] };
       const axe = (window as unknown as { axe: { run(context: unknown, options: unknown): Promise<Result> } }).axe;

@@ -215,7 +215,7 @@ describe('accessibility', () => {
   const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
   const axe = async (page: Page, include: string[][]) => {
     await settle(page);
-    await page.addScriptTag({ content: axeSource });
+    await page.evaluate(axeSource); // run as the page's script policy allows no inline script
     return page.evaluate(async (include) => {
       type Result = { violations: { id: string; nodes: { target: string[] }[] }[] };
       const run = (window as unknown as { axe: { run(context: unknown): Promise<Result> } }).axe.run;

@@ -266,7 +266,7 @@ describe('accessibility', () => {
     await page.getByRole('button', { name: open }).click();
     await page.getByRole(role as 'dialog' | 'menu').first().waitFor();
     await settle(page);
-    await page.addScriptTag({ content: axeSource });
+    await page.evaluate(axeSource); // run as the page's script policy allows no inline script
     const violations = await page.evaluate(async () => {
       type Result = { violations: { id: string; nodes: { target: string[] }[] }[] };
       const axe = (window as unknown as { axe: { run(context: unknown): Promise<Result> } }).axe;

@@ -14,8 +14,8 @@
 
 #include "bundle/bundle_files.hpp"
 #include "framework/core/app_context.hpp"
-#include "framework/core/app_paths.hpp"
-#include "framework/core/path_confinement.hpp"
+#include "framework/core/scopes/app_paths.hpp"
+#include "framework/core/scopes/path_confinement.hpp"
 #include "lib/permissions/configured_scopes.hpp"
 
 namespace fs = std::filesystem;

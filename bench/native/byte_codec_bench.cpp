@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/core/byte_array_codec.hpp"
-#include "framework/core/page_message_reader.hpp"
+#include "framework/core/bridge/byte_array_codec.hpp"
+#include "framework/core/bridge/page_message_reader.hpp"
 
 namespace {
 

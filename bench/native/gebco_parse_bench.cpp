@@ -10,8 +10,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "framework/core/child_process.hpp"
-#include "framework/core/utf8.hpp"
+#include "framework/core/process/child_process.hpp"
+#include "framework/core/util/utf8.hpp"
 #include "gebco/gebco_ascii_parser.hpp"
 #include "gebco/gebco_commands.hpp"
 

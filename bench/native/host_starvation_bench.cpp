@@ -21,7 +21,7 @@
 #include <mutex>
 #include <vector>
 
-#include "framework/core/task_runner.hpp"
+#include "framework/core/process/task_runner.hpp"
 #include "framework/plugins/sql/sql_connection.hpp"
 #include "framework/plugins/sql/sql_statements.hpp"
 

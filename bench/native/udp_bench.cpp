@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "framework/core/unique_fd.hpp"
+#include "framework/core/util/unique_fd.hpp"
 #include "udp/udp_payloads.hpp"
 #include "udp_test_host.hpp"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/core/https_client.hpp"
+#include "framework/core/net/https_client.hpp"
 #include "minisign_signer.hpp"
 #include "update_standin.hpp"
 #include "updates/minisign.hpp"

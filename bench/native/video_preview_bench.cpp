@@ -20,8 +20,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "framework/core/child_process.hpp"
-#include "framework/core/unique_fd.hpp"
+#include "framework/core/process/child_process.hpp"
+#include "framework/core/util/unique_fd.hpp"
 #include "video/mjpeg_server/jpeg_splitter.hpp"
 #include "video/mjpeg_server/mjpeg_server.hpp"
 

@@ -73,6 +73,9 @@ export async function startHost(options: HostOptions = {}): Promise<RunningHost>
     XDG_CONFIG_HOME: path.join(home, '.config'),
     XDG_CACHE_HOME: path.join(home, '.cache'),
     ...OFFLINE_SERVICES,
+    // Each test page opens in a fresh browser context with the same printed address; a test of
+    // the single-use token sets this to ''.
+    VELMORA3_TEST_REUSABLE_TOKENS: '1',
     ...options.env,
   };
 

@@ -2,7 +2,7 @@
 
 #include "bundle/bundle_files.hpp"
 #include "bundle/bundle_path_errors.hpp"
-#include "framework/core/path_confinement.hpp"
+#include "framework/core/scopes/path_confinement.hpp"
 
 namespace velmora {
 
@@ -30,5 +30,7 @@ std::vector<Command> bundle_commands() {
       }),
   };
 }
+
+FeatureModule bundle_module() { return {"bundle", bundle_commands(), nullptr, nullptr}; }
 
 }  // namespace velmora

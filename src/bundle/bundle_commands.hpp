@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "commands/command_declaration.hpp"
-#include "commands/main_window_only.hpp"
+#include "command_kit/command_declaration.hpp"
+#include "command_kit/feature_module.hpp"
+#include "command_kit/main_window_only.hpp"
 
 namespace velmora {
 
@@ -39,5 +40,7 @@ inline constexpr auto bundle_write_file =
 
 /// `bundle_copy_file`, `bundle_read_file` and `bundle_write_file`.
 std::vector<Command> bundle_commands();
+/// The feature as the program's start-up takes it.
+FeatureModule bundle_module();
 
 }  // namespace velmora

@@ -8,10 +8,10 @@
 
 #include "bundle/bundle_path_errors.hpp"
 #include "bundle/parent_folders.hpp"
-#include "framework/core/error.hpp"
-#include "framework/core/path_confinement.hpp"
-#include "framework/core/system_error_text.hpp"
-#include "framework/core/unique_fd.hpp"
+#include "framework/core/util/error.hpp"
+#include "framework/core/scopes/path_confinement.hpp"
+#include "framework/core/util/system_error_text.hpp"
+#include "framework/core/util/unique_fd.hpp"
 
 namespace velmora {
 

@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "framework/core/error.hpp"
+#include "framework/core/util/error.hpp"
 
 namespace velmora {
 namespace {

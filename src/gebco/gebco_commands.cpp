@@ -30,12 +30,18 @@ fw::Json gebco_subset_json(const GebcoSubset& subset) {
 std::vector<Command> gebco_commands() {
   return {gebco_fetch_subset.with([](const GebcoFetchSubsetArgs& args) -> Reply {
             GebcoBounds bounds{args.lat_min, args.lat_max, args.lon_min, args.lon_max};
-            return gebco_subset_json(fetch_gebco_subset(bounds, gebco_settings_from_environment()));
+            GebcoSettings settings = gebco_settings_from_environment();
+            settings.stop = args.stop;
+            return gebco_subset_json(fetch_gebco_subset(bounds, settings));
           }),
           gebco_map_tile.with([](const GebcoMapTileArgs& args) -> Reply {
             GebcoMapTileRequest request{args.layer, args.lon_min, args.lat_min, args.lon_max, args.lat_max, args.size};
-            return Reply::bytes(fetch_gebco_map_tile(request, gebco_wms_settings_from_environment()));
+            GebcoWmsSettings settings = gebco_wms_settings_from_environment();
+            settings.stop = args.stop;
+            return Reply::bytes(fetch_gebco_map_tile(request, settings));
           })};
 }
+
+FeatureModule gebco_module() { return {"gebco", gebco_commands(), nullptr, nullptr}; }
 
 }  // namespace velmora

@@ -6,8 +6,8 @@
 #include <optional>
 #include <semaphore>
 
-#include "framework/core/error.hpp"
-#include "framework/core/https_client.hpp"
+#include "framework/core/util/error.hpp"
+#include "framework/core/net/https_client.hpp"
 
 namespace velmora {
 namespace {
@@ -84,6 +84,7 @@ std::vector<std::uint8_t> fetch_gebco_map_tile(const GebcoMapTileRequest& reques
   std::optional<fw::HttpsError> error;
   try {
     fw::HttpsRequest get{url, settings.timeout};
+    get.stop = settings.stop;
     get.follow_redirects = false;  // a redirect could lead the request to any other host
     error = fw::https_get(get, handlers);
   } catch (const fw::HttpsSetupError& e) {

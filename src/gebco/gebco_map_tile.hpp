@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <stop_token>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -21,6 +22,7 @@ struct GebcoWmsSettings {
   std::string endpoint = kDefaultGebcoWmsUrl;
   std::chrono::milliseconds timeout{30000};
   std::size_t max_reply_bytes = 4 * 1024 * 1024;
+  std::stop_token stop = {};  // cancels the transfer (at exit)
 };
 
 GebcoWmsSettings gebco_wms_settings_from_environment();

@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <stop_token>
 #include <cstddef>
 #include <string>
 
@@ -19,6 +20,7 @@ struct GebcoSettings {
   /// A reply this long is cut off: 1,000,000 values need about 8 MB, so only a broken service
   /// comes near it.
   std::size_t max_reply_bytes = 64u << 20;
+  std::stop_token stop = {};  // cancels the transfer (at exit)
 };
 
 /// The settings of the program: the built-in values, with the dataset address taken from

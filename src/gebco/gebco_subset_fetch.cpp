@@ -3,10 +3,10 @@
 #include <optional>
 #include <string>
 
-#include "framework/core/child_process.hpp"
-#include "framework/core/error.hpp"
-#include "framework/core/https_client.hpp"
-#include "framework/core/utf8.hpp"
+#include "framework/core/process/child_process.hpp"
+#include "framework/core/util/error.hpp"
+#include "framework/core/net/https_client.hpp"
+#include "framework/core/util/utf8.hpp"
 #include "gebco/gebco_ascii_parser.hpp"
 
 namespace velmora {
@@ -38,6 +38,7 @@ std::string download(const std::string& url, const GebcoSettings& settings) {
   std::optional<fw::HttpsError> error;
   try {
     fw::HttpsRequest get{url, settings.timeout};
+    get.stop = settings.stop;
     get.follow_redirects = false;  // a redirect could lead the request to any other host
     error = fw::https_get(get, handlers);
   } catch (const fw::HttpsSetupError& e) {

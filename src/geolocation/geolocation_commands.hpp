@@ -1,12 +1,16 @@
 #pragma once
 #include <vector>
 
-#include "commands/command_declaration.hpp"
+#include "command_kit/command_declaration.hpp"
+#include "command_kit/feature_module.hpp"
 
 namespace velmora {
 
-struct GeolocationLookupArgs {};
-inline constexpr auto geolocation_lookup = declare<GeolocationLookupArgs>("geolocation_lookup", CommandMode::Outside);
+struct GeolocationLookupArgs {
+  std::stop_token stop;
+};
+inline constexpr auto geolocation_lookup =
+    declare<GeolocationLookupArgs>("geolocation_lookup", CommandMode::Outside, fields::Stop{});
 
 struct GeolocationServiceHostArgs {};
 // Named apart from the function of that name, which gives the host itself.
@@ -15,5 +19,7 @@ inline constexpr auto geolocation_service_host_command =
 
 /// `geolocation_lookup` and `geolocation_service_host`; each call reads the settings afresh.
 std::vector<Command> geolocation_commands();
+/// The feature as the program's start-up takes it.
+FeatureModule geolocation_module();
 
 }  // namespace velmora

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "framework/core/error.hpp"
-#include "framework/core/https_client.hpp"
+#include "framework/core/util/error.hpp"
+#include "framework/core/net/https_client.hpp"
 
 namespace velmora {
 
@@ -46,7 +46,7 @@ GeolocationReply lookup_geolocation(const GeolocationSettings& settings) {
         return true;
       }};
   // A fresh handle keeps no cookies and sends no referrer; these keep caches out of the way.
-  fw::HttpsRequest request{settings.url, settings.timeout};
+  fw::HttpsRequest request{settings.url, settings.timeout, {}, settings.stop};
   request.headers = {"Cache-Control: no-store", "Pragma: no-cache", "Accept: application/json"};
   // A redirect could hand the crew's address to another host: the 3xx is the answer, an error.
   request.follow_redirects = false;

@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <stop_token>
 #include <cstddef>
 #include <string>
 
@@ -13,6 +14,7 @@ struct GeolocationSettings {
   std::string url = kDefaultGeolocationUrl;
   std::chrono::milliseconds timeout{10000};
   std::size_t max_reply_bytes = 64 * 1024;
+  std::stop_token stop = {};  // cancels the transfer (at exit)
 };
 
 GeolocationSettings geolocation_settings_from_environment();

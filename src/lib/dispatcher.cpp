@@ -4,10 +4,10 @@
 #include <mutex>
 #include <vector>
 
-#include "commands/command_table.hpp"
-#include "commands/main_window_only.hpp"
+#include "command_kit/command_table.hpp"
+#include "command_kit/main_window_only.hpp"
 #include "framework/core/app.hpp"
-#include "framework/core/json_text.hpp"
+#include "framework/core/bridge/json_text.hpp"
 #include "lib/test_hooks.hpp"
 
 namespace velmora {
@@ -68,9 +68,10 @@ bool app_invoke_handler(fw::App& app, const fw::InvocationPtr& call) {
   if (command->mode == CommandMode::Quick) {
     run_and_answer(app, *command, call);
   } else {
-    // The task keeps the table alive: it may outlive the application at exit.
+    // The task keeps the table alive while it runs.
     const auto kind = command->mode == CommandMode::Outside ? fw::TaskKind::Outside : fw::TaskKind::Local;
-    app.tasks().spawn([&app, command, table, call] { run_and_answer(app, *command, call); }, kind);
+    app.tasks().spawn([&app, command, table, call] { run_and_answer(app, *command, call); }, kind,
+                      std::string(command->name));
   }
   return true;
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "framework/core/invocation.hpp"
+#include "framework/core/bridge/invocation.hpp"
 
 namespace fw {
 class App;

@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,8 +12,8 @@
 #include <vector>
 
 #include "framework/core/app.hpp"
-#include "framework/core/error.hpp"
-#include "framework/core/https_client.hpp"
+#include "framework/core/util/error.hpp"
+#include "framework/core/net/https_client.hpp"
 #include "framework/plugins/app_plugin.hpp"
 #include "framework/plugins/dialog/dialog_plugin.hpp"
 #include "framework/plugins/event_plugin.hpp"
@@ -24,7 +25,7 @@
 #include "framework/plugins/window/window_plugin.hpp"
 #include "lib/app_config.hpp"
 #include "lib/command_line_help.hpp"
-#include "lib/commands/program_commands.hpp"
+#include "lib/program_modules.hpp"
 #include "lib/dispatcher.hpp"
 #include "lib/page_assets.hpp"
 #include "lib/permissions/configured_scopes.hpp"
@@ -32,9 +33,6 @@
 #include "lib/project_storage_scope.hpp"
 #include "lib/run_events.hpp"
 #include "lib/test_hooks.hpp"
-#include "udp/udp_receiver_state.hpp"
-#include "updates/update_state.hpp"
-#include "video/process/video_process_state.hpp"
 
 namespace velmora {
 
@@ -42,15 +40,23 @@ namespace {
 
 constexpr std::size_t kContextStackBytes = 8 * 1024 * 1024;
 
-[[noreturn]] void fatal(const std::string& line) {
+constexpr int kStartFailed = 101;
+
+int fail_start(const std::string& line) {
   std::fprintf(stderr, "%s\n", line.c_str());
   std::fflush(stderr);
-  std::_Exit(101);
+  return kStartFailed;
 }
+
+/// A start-up failure; run() prints it and ends with status 101.
+struct StartFailure {
+  std::string line;
+};
 
 struct ContextJob {
   fw::AssetTable assets;
   std::optional<fw::AppContext> context;
+  std::string failure;
 };
 
 void* build_context_thread(void* data) {
@@ -59,26 +65,45 @@ void* build_context_thread(void* data) {
     test_hook_in_build_context();
     job->context = build_context(std::move(job->assets));
   } catch (const std::exception& e) {
-    fatal(std::string("the generated application context panicked during creation: ") + e.what());
+    job->failure = std::string("the generated application context panicked during creation: ") + e.what();
   } catch (...) {
-    fatal("the generated application context panicked during creation");
+    job->failure = "the generated application context panicked during creation";
   }
   return nullptr;
 }
 
 // The built-in configuration is assembled on a thread of its own with a large stack.
 fw::AppContext build_context_on_own_thread(fw::AssetTable assets) {
-  ContextJob job{std::move(assets), std::nullopt};
+  ContextJob job{std::move(assets), std::nullopt, {}};
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   pthread_attr_setstacksize(&attr, kContextStackBytes);
   pthread_t thread;
   int created = pthread_create(&thread, &attr, &build_context_thread, &job);
   pthread_attr_destroy(&attr);
-  if (created != 0) fatal("unable to create thread with 8MiB stack");
+  if (created != 0) throw StartFailure{"unable to create thread with 8MiB stack"};
   pthread_setname_np(thread, "app-context");
   pthread_join(thread, nullptr);
+  if (!job.context) throw StartFailure{job.failure};
   return std::move(*job.context);
+}
+
+// Tasks that did not return within the exit bound may be inside a transfer or a write: nothing
+// may be destroyed under them, so the process ends here without the libraries' exit handlers.
+[[noreturn]] void end_under_running_tasks(const std::vector<std::string>& tasks, int code) {
+  std::string names;
+  for (const auto& name : tasks) names += (names.empty() ? "" : ", ") + name;
+  std::fprintf(stderr, "Exiting without clean-up: %zu task(s) still running after %lld s: %s\n", tasks.size(),
+               static_cast<long long>(fw::App::kPluginExitWait.count()), names.c_str());
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
+
+void raise_descriptor_limit() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+  limit.rlim_cur = limit.rlim_max;
+  ::setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 }  // namespace
@@ -96,14 +121,18 @@ int run(int argc, char** argv, const BackendFactory& make_backend) {
   try {
     options = fw::parse_backend_options(arguments);
   } catch (const std::exception& e) {
-    fatal(e.what());
+    return fail_start(e.what());
   }
   apply_test_backend_hooks(options);
+  if (const char* devtools = std::getenv("VELMORA3_DEVTOOLS")) options.devtools = std::string_view(devtools) == "1";
+  // Many connections, databases and files at once must not run out of descriptors.
+  raise_descriptor_limit();
   fw::https_client_init();
 
   fw::AppBuilder builder;
   builder.plugin(std::make_unique<fw::AppPlugin>());
-  builder.plugin(std::make_unique<fw::EventPlugin>(std::vector<std::string>{kVideoWindowLabel}));
+  builder.plugin(std::make_unique<fw::EventPlugin>(std::vector<std::string>{kVideoWindowLabel},
+                                                   std::vector<std::string>{kVideoWindowReadyEvent}));
   builder.plugin(std::make_unique<fw::WindowPlugin>());
   builder.plugin(std::make_unique<fw::OpenerPlugin>(configured_url_scope(), options.test_opener_log));
   builder.plugin(std::make_unique<fw::SqlPlugin>());
@@ -112,28 +141,30 @@ int run(int argc, char** argv, const BackendFactory& make_backend) {
   builder.plugin(std::make_unique<fw::ShellPlugin>(fw::ProgramScope({{"binaries/ffmpeg", true, std::nullopt}})));
   builder.plugin(std::make_unique<fw::PathPlugin>());
   builder.setup(&setup_hook);
-  builder.manage(std::make_shared<UdpReceiverState>());
-  builder.manage(std::make_shared<VideoProcessState>());
-  builder.manage(std::make_shared<UpdateState>());
-  builder.manage(make_program_commands());
+  install_program_modules(builder);
   builder.invoke_handler(&app_invoke_handler);
   builder.arguments(arguments);
 
-  fw::AppContext context = build_context_on_own_thread(page_asset_table());
-
   std::unique_ptr<fw::App> app;
   try {
+    fw::AppContext context = build_context_on_own_thread(page_asset_table());
     app = builder.build(std::move(context), make_backend(options));
     apply_configured_scopes(*app);
+  } catch (const StartFailure& failure) {
+    return fail_start(failure.line);
   } catch (const std::exception& e) {
-    fatal(e.what());
+    return fail_start(e.what());
   }
-  int code = app->run(&on_run_event);
-  // Task threads outlive the loop (fw::TaskRunner says why): the application stays and the
-  // libraries' exit handlers do not run, since OpenSSL's would free locks a transfer is using.
-  app.release();
+  int code;
+  try {
+    code = app->run(&on_run_event);
+  } catch (const fw::StartupError& e) {
+    code = fail_start(e.what());
+  }
+  if (!app->unfinished_tasks().empty()) end_under_running_tasks(app->unfinished_tasks(), code);
+  app.reset();
   std::fflush(nullptr);
-  std::_Exit(code);
+  return code;
 }
 
 }  // namespace velmora

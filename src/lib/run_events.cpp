@@ -1,13 +1,12 @@
 #include "lib/run_events.hpp"
 
 #include "framework/core/app.hpp"
-#include "video/process/video_process_state.hpp"
+#include "lib/program_modules.hpp"
 
 namespace velmora {
 
 void on_run_event(fw::App& app, fw::RunEvent event) {
-  if (event != fw::RunEvent::Exit) return;
-  if (auto video = app.states().try_get<VideoProcessState>()) video->stop_encoder();
+  if (event == fw::RunEvent::Exit) exit_program_modules(app);
 }
 
 }  // namespace velmora

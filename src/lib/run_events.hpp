@@ -7,7 +7,8 @@ class App;
 
 namespace velmora {
 
-/// Receives every run event; on exit stops the running encoder before the framework's clean-up.
+/// Receives every run event; on exit runs the feature modules' exit steps (the encoder is
+/// stopped) before the framework's clean-up.
 void on_run_event(fw::App& app, fw::RunEvent event);
 
 }  // namespace velmora

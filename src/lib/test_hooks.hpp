@@ -2,7 +2,7 @@
 #include <string>
 
 #include "framework/core/backend_options.hpp"
-#include "framework/core/invocation.hpp"
+#include "framework/core/bridge/invocation.hpp"
 
 namespace fw {
 class App;

@@ -1,7 +1,7 @@
 #include "udp/udp_commands.hpp"
 
 #include "framework/core/app.hpp"
-#include "udp/udp_listeners.hpp"
+#include "udp/udp_receiver_state.hpp"
 #include "udp/udp_socket.hpp"
 
 namespace velmora {
@@ -27,5 +27,7 @@ std::vector<Command> udp_commands() {
       }),
   };
 }
+
+FeatureModule udp_module() { return {"udp", udp_commands(), &manage_new<UdpReceiverState>, nullptr}; }
 
 }  // namespace velmora

@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "commands/command_declaration.hpp"
+#include "command_kit/command_declaration.hpp"
+#include "command_kit/feature_module.hpp"
 #include "udp/udp_receiver_state.hpp"
 
 namespace velmora {
@@ -36,5 +37,7 @@ inline constexpr auto udp_stop_listening = declare<UdpStopListeningArgs>(
 /// `udp_send`, `udp_start_listening` and `udp_stop_listening`. Their events go to every window
 /// through the application's broadcast.
 std::vector<Command> udp_commands();
+/// The feature as the program's start-up takes it.
+FeatureModule udp_module();
 
 }  // namespace velmora

@@ -7,8 +7,8 @@
 #include <mutex>
 #include <string>
 
-#include "framework/core/json.hpp"
-#include "udp/udp_receiver.hpp"
+#include "framework/core/util/json.hpp"
+#include "udp/udp_payloads.hpp"
 
 namespace velmora {
 

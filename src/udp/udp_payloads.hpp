@@ -1,10 +1,20 @@
 #pragma once
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
-#include "framework/core/json.hpp"
+#include "framework/core/util/json.hpp"
 
 namespace velmora {
+
+/// Where a listener's events go: the application's broadcast to every window. Called on the
+/// receiver thread; it must not wait for the event loop.
+using UdpEventSink = std::function<void(const std::string& event, const fw::Json& payload)>;
+
+inline constexpr std::size_t kUdpReceiveBufferBytes = 4096;
+inline constexpr std::chrono::milliseconds kUdpReadTimeout{200};
 
 inline constexpr const char* kUdpMessageEvent = "udp://message";
 inline constexpr const char* kUdpStatusEvent = "udp://status";

@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <memory>
 
-#include "framework/core/error.hpp"
-#include "framework/core/system_error_text.hpp"
+#include "framework/core/util/error.hpp"
+#include "framework/core/util/system_error_text.hpp"
 
 namespace velmora {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/core/unique_fd.hpp"
+#include "framework/core/util/unique_fd.hpp"
 
 namespace velmora {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "framework/core/error.hpp"
+#include "framework/core/util/error.hpp"
 
 namespace velmora {
 

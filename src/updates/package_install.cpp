@@ -8,7 +8,7 @@
 #include <memory>
 #include <system_error>
 
-#include "framework/core/error.hpp"
+#include "framework/core/util/error.hpp"
 
 namespace velmora {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "framework/core/app.hpp"
-#include "framework/core/channel.hpp"
-#include "framework/core/error.hpp"
-#include "framework/core/https_client.hpp"
+#include "framework/core/bridge/channel.hpp"
+#include "framework/core/util/error.hpp"
+#include "framework/core/net/https_client.hpp"
 #include "updates/minisign.hpp"
 #include "updates/package_install.hpp"
 #include "updates/update_manifest.hpp"
@@ -20,6 +20,7 @@ namespace {
 UpdateContext context_of(fw::App& app) {
   UpdateContext context;
   context.settings = update_settings_from_environment();
+  context.settings.stop = app.tasks().stop_token();
   const auto& config = app.context().app_config;
   context.current_version = config.version;
   if (auto updater = config.plugins.find("updater"); updater != config.plugins.end() && updater->is_object())
@@ -102,7 +103,9 @@ std::vector<Command> update_commands() {
         return check_for_update(args.state, context_of(args.app), args.channel);
       }),
       updates_download.with([](const UpdatesDownloadArgs& args) -> Reply {
-        download_update(args.state, update_settings_from_environment(),
+        UpdateSettings settings = update_settings_from_environment();
+        settings.stop = args.stop;
+        download_update(args.state, settings,
                         [&](const fw::Json& message) { args.on_event->send(message); });
         return nullptr;
       }),
@@ -113,5 +116,7 @@ std::vector<Command> update_commands() {
       }),
   };
 }
+
+FeatureModule update_module() { return {"update", update_commands(), &manage_new<UpdateState>, nullptr}; }
 
 }  // namespace velmora

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "commands/command_declaration.hpp"
-#include "framework/core/json.hpp"
+#include "command_kit/command_declaration.hpp"
+#include "command_kit/feature_module.hpp"
+#include "framework/core/util/json.hpp"
 #include "updates/update_settings.hpp"
 #include "updates/update_state.hpp"
 
@@ -24,9 +25,11 @@ inline constexpr auto updates_check = declare<UpdatesCheckArgs>(
 struct UpdatesDownloadArgs {
   UpdateState& state;
   std::shared_ptr<fw::Channel> on_event;
+  std::stop_token stop;
 };
 inline constexpr auto updates_download = declare<UpdatesDownloadArgs>(
-    "updates_download", CommandMode::Outside, fields::StateOf<UpdateState>{}, fields::Channel{"onEvent"});
+    "updates_download", CommandMode::Outside, fields::StateOf<UpdateState>{}, fields::Channel{"onEvent"},
+    fields::Stop{});
 
 struct UpdatesInstallAndRestartArgs {
   fw::App& app;
@@ -59,5 +62,7 @@ std::filesystem::path install_update(UpdateState& state, const std::function<std
 
 /// `updates_check`, `updates_download` and `updates_install_and_restart`.
 std::vector<Command> update_commands();
+/// The feature as the program's start-up takes it.
+FeatureModule update_module();
 
 }  // namespace velmora

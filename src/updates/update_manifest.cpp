@@ -1,7 +1,7 @@
 #include "updates/update_manifest.hpp"
 
-#include "framework/core/error.hpp"
-#include "framework/core/semver.hpp"
+#include "framework/core/util/error.hpp"
+#include "framework/core/util/semver.hpp"
 #include "updates/release_date.hpp"
 #include "updates/update_settings.hpp"
 

@@ -2,7 +2,7 @@
 #include <optional>
 #include <string>
 
-#include "framework/core/json.hpp"
+#include "framework/core/util/json.hpp"
 #include "updates/update_state.hpp"
 
 namespace velmora {

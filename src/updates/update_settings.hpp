@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <stop_token>
 #include <string>
 
 namespace velmora {
@@ -18,6 +19,7 @@ struct UpdateSettings {
   std::chrono::milliseconds connect_timeout{15'000};
   std::chrono::milliseconds stall_timeout{30'000};  // no byte for this long ends the transfer
   std::uint64_t max_package_bytes = 512ull * 1024 * 1024;
+  std::stop_token stop = {};  // cancels a transfer (at exit)
 };
 
 /// The defaults, with the base address taken from VELMORA3_UPDATE_BASE_URL when it is set.

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/core/guarded.hpp"
+#include "framework/core/util/guarded.hpp"
 
 namespace velmora {
 

@@ -8,8 +8,8 @@
 #include <stop_token>
 #include <thread>
 
-#include "framework/core/error.hpp"
-#include "framework/core/https_client.hpp"
+#include "framework/core/util/error.hpp"
+#include "framework/core/net/https_client.hpp"
 
 namespace velmora {
 
@@ -47,6 +47,7 @@ class StallWatch {
     last_ = std::chrono::steady_clock::now();
   }
   std::stop_token token() const { return source_.get_token(); }
+  void cancel() { source_.request_stop(); }
   bool fired() const { return fired_; }
 
  private:
@@ -80,6 +81,7 @@ long update_get(const std::string& url, const std::string& accept, const UpdateS
                 const std::function<void(std::string_view)>& on_body) {
   if (url.rfind("https://", 0) != 0) throw fw::Error(step + ": the address is not https: " + url);
   StallWatch watch(settings.stall_timeout);
+  std::stop_callback cancel(settings.stop, [&watch] { watch.cancel(); });
   fw::HttpsRequest request{url, std::chrono::milliseconds(0), settings.connect_timeout, watch.token(),
                            {"Accept: " + accept}};
   long status = 0;

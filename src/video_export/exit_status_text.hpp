@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "framework/core/child_process.hpp"
+#include "framework/core/process/child_process.hpp"
 
 namespace velmora {
 

@@ -5,9 +5,9 @@
 
 #include <cerrno>
 
-#include "framework/core/error.hpp"
-#include "framework/core/system_error_text.hpp"
-#include "framework/core/unique_fd.hpp"
+#include "framework/core/util/error.hpp"
+#include "framework/core/util/system_error_text.hpp"
+#include "framework/core/util/unique_fd.hpp"
 
 namespace velmora {
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "framework/core/child_process.hpp"
-#include "framework/core/error.hpp"
-#include "framework/core/utf8.hpp"
+#include "framework/core/process/child_process.hpp"
+#include "framework/core/util/error.hpp"
+#include "framework/core/util/utf8.hpp"
 #include "video_export/exit_status_text.hpp"
 #include "video_export/ffmpeg_arguments.hpp"
 
@@ -21,10 +21,11 @@ std::string candidate_list() {
   return list;
 }
 
-fw::CompletedRun run_ffmpeg(const std::filesystem::path& ffmpeg, std::vector<std::string> arguments) {
+fw::CompletedRun run_ffmpeg(const std::filesystem::path& ffmpeg, std::vector<std::string> arguments,
+                            std::stop_token stop = {}) {
   arguments.insert(arguments.begin(), ffmpeg.string());
   // A launch failure's text goes to the page unchanged.
-  return fw::run_to_completion(arguments);
+  return fw::run_to_completion(arguments, {}, stop);
 }
 
 void require_absolute(const std::string& path, const char* name) {
@@ -61,29 +62,30 @@ std::string VideoEncoder::probe() {
 }
 
 void VideoEncoder::encode_frames(std::string_view encoder, const std::string& pattern, std::uint32_t fps,
-                                 const std::string& output_path) {
-  const fw::CompletedRun run = run_ffmpeg(resolve_ffmpeg(), encode_arguments(encoder, pattern, fps, output_path));
+                                 const std::string& output_path, std::stop_token stop) {
+  const fw::CompletedRun run = run_ffmpeg(resolve_ffmpeg(), encode_arguments(encoder, pattern, fps, output_path), stop);
   if (run.status.success()) return;
   throw fw::Error("ffmpeg (" + std::string(encoder) + ") exited with " + exit_status_text(run.status) + ": " +
                   fw::utf8_lossy(run.stderr_bytes));
 }
 
 void VideoEncoder::encode_from_frames(const std::string& frames_dir, std::uint32_t fps,
-                                      const std::string& output_path) {
+                                      const std::string& output_path, std::stop_token stop) {
   require_absolute(frames_dir, "framesDir");
   require_absolute(output_path, "outputPath");
   const std::string encoder = probe();
   const std::string pattern = frame_input_pattern(frames_dir);
   std::string first_error;
   try {
-    encode_frames(encoder, pattern, fps, output_path);
+    encode_frames(encoder, pattern, fps, output_path, stop);
     return;
   } catch (const fw::Error& e) {
     if (encoder == kFallbackEncoder) throw;
     first_error = e.what();
   }
+  if (stop.stop_requested()) throw fw::Error(first_error);
   try {
-    encode_frames(kFallbackEncoder, pattern, fps, output_path);
+    encode_frames(kFallbackEncoder, pattern, fps, output_path, stop);
   } catch (const fw::Error& e) {
     throw fw::Error(first_error + "\n" + e.what());
   }

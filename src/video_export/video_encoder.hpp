@@ -2,10 +2,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
-#include "framework/core/guarded.hpp"
+#include "framework/core/util/guarded.hpp"
 
 namespace velmora {
 
@@ -26,11 +27,13 @@ class VideoEncoder {
   /// another encoder than mpeg4 is retried once with mpeg4, and when that fails too both texts are
   /// answered, joined by a line feed. Both paths must be absolute, so that neither can be read by
   /// ffmpeg as an option or a protocol.
-  void encode_from_frames(const std::string& frames_dir, std::uint32_t fps, const std::string& output_path);
+  /// A requested `stop` kills the encoder (at exit).
+  void encode_from_frames(const std::string& frames_dir, std::uint32_t fps, const std::string& output_path,
+                          std::stop_token stop = {});
 
   /// One encode run with `encoder`, no probe and no retry.
   void encode_frames(std::string_view encoder, const std::string& pattern, std::uint32_t fps,
-                     const std::string& output_path);
+                     const std::string& output_path, std::stop_token stop = {});
 
  private:
   std::filesystem::path resolve_ffmpeg() const;

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "framework/core/path_confinement.hpp"
+#include "framework/core/scopes/path_confinement.hpp"
 #include "video_export/export_file_writer.hpp"
 #include "video_export/video_encoder.hpp"
 
@@ -31,10 +31,12 @@ std::vector<Command> video_export_commands() {
       encode_video_from_frames.with([encoder](const EncodeVideoFromFramesArgs& args) -> Reply {
         confine_absolute(args, args.frames_dir, fw::FsAccess::Read);
         confine_absolute(args, args.output_path, fw::FsAccess::Write);
-        encoder->encode_from_frames(args.frames_dir, args.fps, args.output_path);
+        encoder->encode_from_frames(args.frames_dir, args.fps, args.output_path, args.app.tasks().stop_token());
         return nullptr;
       }),
   };
 }
+
+FeatureModule video_export_module() { return {"video_export", video_export_commands(), nullptr, nullptr}; }
 
 }  // namespace velmora

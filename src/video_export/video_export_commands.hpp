@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "commands/command_declaration.hpp"
-#include "commands/main_window_only.hpp"
+#include "command_kit/command_declaration.hpp"
+#include "command_kit/feature_module.hpp"
+#include "command_kit/main_window_only.hpp"
 
 namespace velmora {
 
@@ -38,5 +39,7 @@ inline constexpr auto encode_video_from_frames =
 /// `write_export_file`, `probe_video_encoder` and `encode_video_from_frames`. The probe result
 /// they remember lives as long as the commands, that is the whole run.
 std::vector<Command> video_export_commands();
+/// The feature as the program's start-up takes it.
+FeatureModule video_export_module();
 
 }  // namespace velmora

@@ -21,6 +21,7 @@ export { captionLayout, drawCaptionLines, type CaptionLayout } from './captionLi
 export { formatImportDate } from './formatImportDate';
 export { safeFileName } from './text/safeFileName';
 export { compareNatural } from './text/compareNatural';
+export { normalizeText } from './text/normalizeText';
 export { Icon, type IconProps } from './kit/Icon';
 export { ICON_NAMES, type IconName } from './kit/iconDrawings';
 export { SidePanel, type SidePanelProps } from './kit/SidePanel';

@@ -1,7 +1,7 @@
 #include "framework/backends/make_backend.hpp"
 
 #include "framework/gtk/gtk_backend.hpp"
-#include "framework/core/error.hpp"
+#include "framework/core/util/error.hpp"
 #include "framework/serve/serve_backend.hpp"
 #include "framework/serve/test_control.hpp"
 

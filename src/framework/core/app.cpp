@@ -1,4 +1,4 @@
-#include "app.hpp"
+#include "framework/core/app.hpp"
 
 #include <signal.h>
 #include <linux/close_range.h>
@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "error.hpp"
-#include "page_frame_reader.hpp"
-#include "page_message_reader.hpp"
-#include "path_confinement.hpp"
+#include "framework/core/util/error.hpp"
+#include "framework/core/bridge/page_frame_reader.hpp"
+#include "framework/core/bridge/page_message_reader.hpp"
+#include "framework/core/scopes/path_confinement.hpp"
 
 #include <glib-unix.h>
 
@@ -217,6 +217,9 @@ void App::exit_plugins() {
     bool quit = false;
   };
   auto waiting = std::make_shared<Waiting>(Waiting{plugins_.size() + 1});
+  // Tasks are asked to stop now and get the same bound, counted from here (run() waits for them).
+  exit_deadline_ = std::chrono::steady_clock::now() + kPluginExitWait;
+  tasks_.request_stop();
   // Once quit, nothing of this application is touched: late answers may come after it is gone.
   auto quit = [this, waiting] {
     if (waiting->quit) return;
@@ -238,23 +241,23 @@ void App::exit_plugins() {
   one_done();
 }
 
+// A start-up failure ends the run through the normal exit; run() then reports it to its caller.
 void App::on_ready() {
   if (on_event_) on_event_(*this, RunEvent::Ready);
   try {
     for (const auto& config : context_.app_config.windows)
       if (config.create) create_window(config);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "Creating the windows failed: %s\n", e.what());
-    std::fflush(stderr);
-    std::_Exit(101);
+    startup_failure_ = std::string("Creating the windows failed: ") + e.what();
+    exit(101);
+    return;
   }
   if (setup_) setup_(*this);
   try {
     backend_->accept(*this);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    std::fflush(stderr);
-    std::_Exit(101);
+    startup_failure_ = e.what();
+    exit(101);
   }
 }
 
@@ -271,6 +274,12 @@ int App::run(RunEventHandler on_event) {
   loop_.run();
   g_source_remove(term);
   g_source_remove(intr);
+  if (exit_deadline_ == std::chrono::steady_clock::time_point{}) {
+    exit_deadline_ = std::chrono::steady_clock::now() + kPluginExitWait;
+    tasks_.request_stop();
+  }
+  unfinished_tasks_ = tasks_.wait_for_running(exit_deadline_);
+  if (startup_failure_) throw StartupError(*startup_failure_);
   bool restart;
   int code;
   {

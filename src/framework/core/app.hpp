@@ -2,26 +2,28 @@
 #include <chrono>
 #include <cstdint>
 #include <span>
+#include <stdexcept>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "app_context.hpp"
-#include "app_paths.hpp"
-#include "backend.hpp"
-#include "event_loop.hpp"
-#include "fs_scope.hpp"
-#include "invocation.hpp"
-#include "json.hpp"
-#include "picked_paths.hpp"
-#include "plugin.hpp"
-#include "run_event.hpp"
-#include "state_registry.hpp"
-#include "task_runner.hpp"
-#include "window.hpp"
+#include "framework/core/app_context.hpp"
+#include "framework/core/scopes/app_paths.hpp"
+#include "framework/core/backend.hpp"
+#include "framework/core/event_loop.hpp"
+#include "framework/core/scopes/fs_scope.hpp"
+#include "framework/core/bridge/invocation.hpp"
+#include "framework/core/util/json.hpp"
+#include "framework/core/scopes/picked_paths.hpp"
+#include "framework/core/plugin.hpp"
+#include "framework/core/run_event.hpp"
+#include "framework/core/state_registry.hpp"
+#include "framework/core/process/task_runner.hpp"
+#include "framework/core/window.hpp"
 
 namespace fw {
 
@@ -30,10 +32,18 @@ using SetupHook = std::function<void(App&)>;
 using InvokeHandler = std::function<bool(App&, const InvocationPtr&)>;
 using RunEventHandler = std::function<void(App&, RunEvent)>;
 
+/// The application could not start: its windows or its backend failed. The text is the line to
+/// print.
+class StartupError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 /// A running application: its windows, plug-ins, state objects, scopes and event loop.
 class App {
  public:
-  /// How long the loop waits at exit for the plug-ins to let go (Plugin::exit).
+  /// How long the loop waits at exit for the plug-ins to let go (Plugin::exit), and the running
+  /// tasks to return once asked to stop.
   static constexpr std::chrono::seconds kPluginExitWait{2};
 
   ~App();
@@ -94,8 +104,14 @@ class App {
   /// Any thread. Exits as above and then replaces the process with a new start of the program.
   void restart();
 
-  /// Runs the loop until exit. Returns the exit code (a restart never returns).
+  /// Runs the loop until exit, then waits for the running tasks up to the exit bound. Returns the
+  /// exit code (a restart never returns). Throws StartupError when the windows could not be
+  /// created or the backend could not accept, once the loop has ended.
   int run(RunEventHandler on_event);
+
+  /// After run(): the tasks that had not returned within the exit bound. While any runs, the
+  /// application must not be destroyed (its caller ends the process instead).
+  const std::vector<std::string>& unfinished_tasks() const { return unfinished_tasks_; }
 
  private:
   friend class AppBuilder;
@@ -127,6 +143,9 @@ class App {
   std::map<std::string, std::shared_ptr<Window>> windows_;
 
   std::mutex exit_mutex_;
+  std::chrono::steady_clock::time_point exit_deadline_{};
+  std::vector<std::string> unfinished_tasks_;
+  std::optional<std::string> startup_failure_;
   bool exiting_ = false;
   bool restart_ = false;
   int exit_code_ = 0;

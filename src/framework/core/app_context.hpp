@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "asset_table.hpp"
-#include "json.hpp"
-#include "semver.hpp"
-#include "window_config.hpp"
+#include "framework/core/asset_table.hpp"
+#include "framework/core/util/json.hpp"
+#include "framework/core/util/semver.hpp"
+#include "framework/core/window_config.hpp"
 
 namespace fw {
 

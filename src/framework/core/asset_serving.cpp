@@ -1,4 +1,4 @@
-#include "asset_serving.hpp"
+#include "framework/core/asset_serving.hpp"
 
 #include <array>
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "asset_table.hpp"
+#include "framework/core/asset_table.hpp"
 
 namespace fw {
 

@@ -1,8 +1,8 @@
-#include "asset_table.hpp"
+#include "framework/core/asset_table.hpp"
 
 #include <brotli/decode.h>
 
-#include "error.hpp"
+#include "framework/core/util/error.hpp"
 
 namespace fw {
 

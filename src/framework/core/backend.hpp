@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "json.hpp"
+#include "framework/core/util/json.hpp"
 
 namespace fw {
 

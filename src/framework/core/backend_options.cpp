@@ -1,9 +1,9 @@
-#include "backend_options.hpp"
+#include "framework/core/backend_options.hpp"
 
 #include <charconv>
 #include <cstdlib>
 
-#include "error.hpp"
+#include "framework/core/util/error.hpp"
 
 namespace fw {
 

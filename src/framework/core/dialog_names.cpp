@@ -1,4 +1,4 @@
-#include "dialog_names.hpp"
+#include "framework/core/dialog_names.hpp"
 
 #include <utility>
 

@@ -2,7 +2,7 @@
 #include <optional>
 #include <string_view>
 
-#include "backend.hpp"
+#include "framework/core/backend.hpp"
 
 namespace fw {
 

@@ -1,8 +1,8 @@
-#include "event_loop.hpp"
+#include "framework/core/event_loop.hpp"
 
 #include <glib.h>
 
-#include "callback_guard.hpp"
+#include "framework/core/util/callback_guard.hpp"
 
 namespace fw {
 

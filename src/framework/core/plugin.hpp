@@ -2,7 +2,7 @@
 #include <functional>
 #include <string>
 
-#include "invocation.hpp"
+#include "framework/core/bridge/invocation.hpp"
 
 namespace fw {
 

@@ -4,7 +4,7 @@
 #include <typeindex>
 #include <unordered_map>
 
-#include "error.hpp"
+#include "framework/core/util/error.hpp"
 
 namespace fw {
 

@@ -1,11 +1,11 @@
-#include "window.hpp"
+#include "framework/core/window.hpp"
 
-#include "byte_array_codec.hpp"
+#include "framework/core/bridge/byte_array_codec.hpp"
 #include <cstdio>
 #include <exception>
 
-#include "event_loop.hpp"
-#include "json_text.hpp"
+#include "framework/core/event_loop.hpp"
+#include "framework/core/bridge/json_text.hpp"
 
 namespace fw {
 

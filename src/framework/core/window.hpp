@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "byte_reply_store.hpp"
-#include "frame_uploads.hpp"
-#include "json.hpp"
-#include "window_config.hpp"
+#include "framework/core/bridge/byte_reply_store.hpp"
+#include "framework/core/bridge/frame_uploads.hpp"
+#include "framework/core/util/json.hpp"
+#include "framework/core/window_config.hpp"
 
 namespace fw {
 

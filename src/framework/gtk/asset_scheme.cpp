@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "framework/core/asset_serving.hpp"
-#include "framework/core/byte_reply_store.hpp"
-#include "framework/core/error.hpp"
-#include "framework/core/frame_body.hpp"
-#include "framework/core/gbytes.hpp"
-#include "framework/core/page_frame_reader.hpp"
+#include "framework/core/bridge/byte_reply_store.hpp"
+#include "framework/core/util/error.hpp"
+#include "framework/core/bridge/frame_body.hpp"
+#include "framework/core/util/gbytes.hpp"
+#include "framework/core/bridge/page_frame_reader.hpp"
 #include "framework/core/window.hpp"
 #include "framework/gtk/own_origin.hpp"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "framework/core/asset_table.hpp"
-#include "framework/core/frame_uploads.hpp"
+#include "framework/core/bridge/frame_uploads.hpp"
 
 namespace fw {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "framework/core/app.hpp"
-#include "framework/core/error.hpp"
+#include "framework/core/util/error.hpp"
 #include "framework/gtk/asset_scheme.hpp"
 #include "framework/gtk/native_window.hpp"
 
@@ -77,7 +77,8 @@ void GtkBackend::initialize(App& app) {
 }
 
 void GtkBackend::open_window(App& app, const std::shared_ptr<Window>& window) {
-  auto native = std::make_unique<NativeWindow>(app, window, context_, app.context().default_window_icon);
+  auto native =
+      std::make_unique<NativeWindow>(app, window, context_, app.context().default_window_icon, options_.devtools);
   if (!first_window_opened_) {
     first_window_opened_ = true;
     if (!options_.test_eval_script.empty()) native->page().run_after_first_load(options_.test_eval_script);

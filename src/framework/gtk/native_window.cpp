@@ -6,7 +6,7 @@
 #endif
 
 #include "framework/core/app.hpp"
-#include "framework/core/callback_guard.hpp"
+#include "framework/core/util/callback_guard.hpp"
 #include "framework/gtk/window_background.hpp"
 
 namespace fw {
@@ -43,7 +43,8 @@ void apply_icon(GtkWindow* window, const Icon& icon) {
 
 }  // namespace
 
-NativeWindow::NativeWindow(App& app, std::shared_ptr<Window> window, WebKitWebContext* context, const Icon& icon)
+NativeWindow::NativeWindow(App& app, std::shared_ptr<Window> window, WebKitWebContext* context, const Icon& icon,
+                           bool devtools)
     : app_(app), window_(std::move(window)) {
   const WindowConfig& config = window_->config();
   gtk_window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
@@ -63,7 +64,7 @@ NativeWindow::NativeWindow(App& app, std::shared_ptr<Window> window, WebKitWebCo
   if (config.fullscreen) gtk_window_fullscreen(gtk_window_);
   apply_icon(gtk_window_, icon);
 
-  page_ = std::make_unique<PageView>(app_, window_, context);
+  page_ = std::make_unique<PageView>(app_, window_, context, devtools);
   if (config.background_color) apply_window_background(gtk_window_, page_->view(), *config.background_color);
 
   GtkWidget* overlay = gtk_overlay_new();

@@ -22,7 +22,8 @@ class App;
 /// manager's or its own) goes to the page first while it intercepts them.
 class NativeWindow : public WindowControls {
  public:
-  NativeWindow(App& app, std::shared_ptr<Window> window, WebKitWebContext* context, const Icon& icon);
+  NativeWindow(App& app, std::shared_ptr<Window> window, WebKitWebContext* context, const Icon& icon,
+               bool devtools);
   /// Destroys the widgets; nothing calls into this object afterwards.
   ~NativeWindow() override;
   NativeWindow(const NativeWindow&) = delete;

@@ -6,9 +6,9 @@
 #include <exception>
 
 #include "framework/core/app.hpp"
-#include "framework/core/error.hpp"
-#include "framework/core/ipc_script.hpp"
-#include "framework/core/link_clicks_script.hpp"
+#include "framework/core/util/error.hpp"
+#include "framework/core/bridge/ipc_script.hpp"
+#include "framework/core/bridge/link_clicks_script.hpp"
 #include "framework/gtk/own_origin.hpp"
 
 namespace fw {
@@ -21,16 +21,10 @@ constexpr char kReceiveBatch[] = "window.__VELMORA_IPC__ && window.__VELMORA_IPC
 constexpr const char* kHandlerName = "velmora";
 constexpr int kMaxReloadsAfterCrash = 3;
 
-bool developer_extras_wanted() {
-  const char* value = std::getenv("VELMORA3_DEVTOOLS");
-  return value && std::strcmp(value, "1") == 0;
-}
-
-WebKitSettings* page_settings() {
+WebKitSettings* page_settings(bool devtools) {
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_enable_javascript(settings, TRUE);
   webkit_settings_set_enable_webgl(settings, TRUE);
-  const bool devtools = developer_extras_wanted();
   webkit_settings_set_enable_developer_extras(settings, devtools);
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, devtools);
   return settings;
@@ -62,9 +56,9 @@ void report_script_result(GObject* view, GAsyncResult* result, gpointer) {
 
 }  // namespace
 
-PageView::PageView(App& app, std::shared_ptr<Window> window, WebKitWebContext* context)
+PageView::PageView(App& app, std::shared_ptr<Window> window, WebKitWebContext* context, bool devtools)
     : app_(app), window_(std::move(window)), content_(bridge_content()) {
-  WebKitSettings* settings = page_settings();
+  WebKitSettings* settings = page_settings(devtools);
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                                        content_, "settings", settings, nullptr));
   g_object_unref(settings);

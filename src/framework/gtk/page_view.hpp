@@ -24,7 +24,7 @@ struct PointerPress {
 /// label, the navigation rules and delivery of host items to the page.
 class PageView : public Transport {
  public:
-  PageView(App& app, std::shared_ptr<Window> window, WebKitWebContext* context);
+  PageView(App& app, std::shared_ptr<Window> window, WebKitWebContext* context, bool devtools);
   ~PageView() override;
   PageView(const PageView&) = delete;
   PageView& operator=(const PageView&) = delete;

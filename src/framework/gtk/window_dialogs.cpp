@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "framework/core/callback_guard.hpp"
+#include "framework/core/util/callback_guard.hpp"
 #include "framework/gtk/file_filter_pattern.hpp"
 
 namespace fw {

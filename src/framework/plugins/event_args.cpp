@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "framework/core/arg_reader.hpp"
+#include "framework/core/bridge/arg_reader.hpp"
 
 namespace fw {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "framework/core/app.hpp"
-#include "framework/core/arg_reader.hpp"
+#include "framework/core/bridge/arg_reader.hpp"
 #include "framework/plugins/event_args.hpp"
 
 namespace fw {
@@ -15,7 +15,11 @@ bool EventPlugin::confined(const std::string& label) const {
 bool EventPlugin::handle(App& app, const std::string& command, const InvocationPtr& call) {
   if (command == "emit") {
     EmitCall emit = read_emit_args(call->args(), call->command(), false);
-    if (confined(call->window_label()))
+    const bool announcement =
+        std::find(announcements_.begin(), announcements_.end(), emit.event) != announcements_.end();
+    if (confined(call->window_label()) && announcement)
+      app.emit(emit.event, nullptr);
+    else if (confined(call->window_label()))
       app.emit_to(call->window_label(), emit.event, emit.payload);
     else
       app.emit(emit.event, emit.payload);

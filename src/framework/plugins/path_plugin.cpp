@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "framework/core/app.hpp"
-#include "framework/core/arg_reader.hpp"
-#include "framework/core/error.hpp"
+#include "framework/core/bridge/arg_reader.hpp"
+#include "framework/core/util/error.hpp"
 #include "framework/plugins/fs/fs_base_directory.hpp"
 
 namespace fw {

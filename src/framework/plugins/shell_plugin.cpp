@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "framework/core/arg_reader.hpp"
-#include "framework/core/error.hpp"
+#include "framework/core/bridge/arg_reader.hpp"
+#include "framework/core/util/error.hpp"
 
 namespace fw {
 

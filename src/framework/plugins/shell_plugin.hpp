@@ -2,7 +2,7 @@
 #include <string>
 
 #include "framework/core/plugin.hpp"
-#include "framework/core/program_scope.hpp"
+#include "framework/core/scopes/program_scope.hpp"
 
 namespace fw {
 

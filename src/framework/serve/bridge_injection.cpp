@@ -1,8 +1,8 @@
 #include "bridge_injection.hpp"
 
-#include "framework/core/ipc_script.hpp"
-#include "framework/core/json.hpp"
-#include "framework/core/link_clicks_script.hpp"
+#include "framework/core/bridge/ipc_script.hpp"
+#include "framework/core/util/json.hpp"
+#include "framework/core/bridge/link_clicks_script.hpp"
 
 namespace fw {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/core/json.hpp"
+#include "framework/core/util/json.hpp"
 
 namespace fw {
 

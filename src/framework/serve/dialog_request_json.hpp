@@ -1,6 +1,6 @@
 #pragma once
 #include "framework/core/backend.hpp"
-#include "framework/core/json.hpp"
+#include "framework/core/util/json.hpp"
 
 namespace fw {
 

@@ -55,4 +55,9 @@ void PageRegistry::set_port(std::string_view label, std::uint16_t port) {
     if (page.label == label) page.port = port;
 }
 
+void PageRegistry::spend_token(std::string_view label) {
+  for (auto& page : labels_)
+    if (page.label == label) page.token_spent = true;
+}
+
 }  // namespace fw

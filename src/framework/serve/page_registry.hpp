@@ -15,6 +15,7 @@ struct PageLabel {
   std::string page_path;  // "/index.html": the window's page as a URL path
   std::string cookie_name;  // "velmora-<label>"
   std::uint16_t port = 0;   // the label's own loopback port (its origin); 0 until it listens
+  bool token_spent = false; // its first load set the cookie: the token admits nothing more
 };
 
 /// Every label the server knows, in announcement order: "main" first, then the others as
@@ -33,6 +34,7 @@ class PageRegistry {
   /// The label served on `port`, or nullptr.
   const PageLabel* by_port(std::uint16_t port) const;
   void set_port(std::string_view label, std::uint16_t port);
+  void spend_token(std::string_view label);
 
  private:
   std::vector<PageLabel> labels_;

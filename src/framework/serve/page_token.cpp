@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "framework/core/error.hpp"
-#include "framework/core/system_error_text.hpp"
+#include "framework/core/util/error.hpp"
+#include "framework/core/util/system_error_text.hpp"
 
 namespace fw {
 

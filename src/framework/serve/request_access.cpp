@@ -61,15 +61,25 @@ bool is_own_origin(std::string_view origin, std::uint16_t port) {
   return origin.substr(0, scheme.size()) == scheme && is_loopback_authority(origin.substr(scheme.size()), port);
 }
 
-AccessDecision decide_page_access(const PageLabel& page, const RequestCredentials& request) {
+AccessDecision decide_page_access(const PageLabel& page, const RequestCredentials& request, bool token_spent) {
   AccessDecision decision;
   if (auto refusal = foreign_origin_refusal(page.port, request)) {
     decision.refusal = std::move(*refusal);
     return decision;
   }
-  decision.by_token = request.token && tokens_equal(*request.token, page.token);
-  if (!decision.by_token && !has_cookie_of(page, request))
-    decision.refusal = "Forbidden: the request carries no valid token or cookie.\n";
+  if (request.fetch_mode == "navigate" && request.fetch_site && *request.fetch_site != "none" &&
+      *request.fetch_site != "same-origin") {
+    decision.refusal = "Forbidden: the page opens only from its own address, not from another page.\n";
+    return decision;
+  }
+  const bool token_matches = request.token && tokens_equal(*request.token, page.token);
+  if (has_cookie_of(page, request)) return decision;
+  if (token_matches && !token_spent) {
+    decision.by_token = true;
+    return decision;
+  }
+  decision.refusal = token_matches ? "Forbidden: this address was already opened once; its token admits only the first load.\n"
+                                   : "Forbidden: the request carries no valid token or cookie.\n";
   return decision;
 }
 

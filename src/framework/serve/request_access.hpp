@@ -16,6 +16,8 @@ struct RequestCredentials {
   std::optional<std::string_view> origin;
   std::optional<std::string_view> token;
   std::vector<std::string_view> cookie_headers;  // every Cookie header, in order
+  std::optional<std::string_view> fetch_site;    // Sec-Fetch-Site, which browsers always send
+  std::optional<std::string_view> fetch_mode;    // Sec-Fetch-Mode
 };
 
 struct AccessDecision {
@@ -33,9 +35,11 @@ bool is_own_host(std::string_view host, std::uint16_t port);
 bool is_own_origin(std::string_view origin, std::uint16_t port);
 
 /// A page or file request on the port of `page` (each label has an origin of its own): own Host
-/// and Origin of that port, then that label's token or cookie. Another label's credentials count
-/// for nothing here, since a browser sends the cookies of every port on the host.
-AccessDecision decide_page_access(const PageLabel& page, const RequestCredentials& request);
+/// and Origin of that port, a navigation only from the address bar or the page's own origin (a
+/// page of another loopback port is the same site, so a strict cookie would still go along),
+/// then that label's token, unless `token_spent`, or its cookie. Another label's credentials
+/// count for nothing here, since a browser sends the cookies of every port on the host.
+AccessDecision decide_page_access(const PageLabel& page, const RequestCredentials& request, bool token_spent = false);
 
 /// The bridge's connection or a call posted on the port of `page`: own Host and Origin and the
 /// cookie of that label. A `label` named in the address must be that label too.

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include "framework/core/backend.hpp"
 #include "framework/core/backend_options.hpp"
 #include "page_registry.hpp"
+#include "serve_admission.hpp"
 #include "recorded_window_controls.hpp"
 #include "test_control.hpp"
 
@@ -23,7 +25,8 @@ class PageConnection;
 
 /// Shows the pages in an ordinary browser: an HTTP and WebSocket server on 127.0.0.1, on the
 /// App's GLib loop. Each window label has a secret token; its address carries the token once and
-/// a cookie carries it afterwards.
+/// a cookie carries it afterwards. One file per route (route_*.cpp), each asking the one
+/// admission first.
 class ServeBackend : public Backend {
  public:
   explicit ServeBackend(const BackendOptions& options);
@@ -71,9 +74,19 @@ class ServeBackend : public Backend {
   std::uint16_t listen_on(std::uint16_t port);
   /// The label whose port the request came in on, or nullptr.
   const PageLabel* page_of(SoupServerMessage* message) const;
-  void answer(SoupServerMessage* message, const char* path, GHashTable* query);
+  static void on_request_started(SoupServer* server, SoupServerMessage* message, void* self);
+  void start_request(SoupServerMessage* message);
+  void judge_headers(SoupServerMessage* message);
+  void admit_frame(SoupServerMessage* message, const std::string& label);
+  void start_frame(SoupServerMessage* message, const std::string& label);
+  void end_frame(const std::string& label);
+  /// The one admission every route asks first, when the headers arrive (serve_admission.cpp).
+  Admission admit(SoupServerMessage* message);
+  /// The admission made at the headers, with the protective headers set.
+  Admission admitted(SoupServerMessage* message);
+  void answer_asset(SoupServerMessage* message, const char* path, GHashTable* query);
   void answer_test_control(SoupServerMessage* message, std::string_view name, GHashTable* query);
-  void check_ipc(SoupServerMessage* message, GHashTable* query);
+  void check_ipc(SoupServerMessage* message);
   void answer_frame(SoupServerMessage* message, GHashTable* query);
   void answer_byte_reply(SoupServerMessage* message, GHashTable* query);
   void open_ipc(SoupServerMessage* message, SoupWebsocketConnection* connection);
@@ -82,7 +95,19 @@ class ServeBackend : public Backend {
   void retire(std::shared_ptr<PageConnection> connection);
   void close_connection_of(const std::string& label);
 
+  /// Connections whose request is not yet judged; more are closed at once.
+  static constexpr std::size_t kMostUnadmitted = 64;
+  /// Posted calls whose body is being read at once per label; later ones wait, up to a bound.
+  static constexpr std::size_t kMostFramesInFlight = 2;
+  static constexpr std::size_t kMostWaitingFrames = 16;
+  struct FrameSlots {
+    std::size_t in_flight = 0;
+    std::deque<SoupServerMessage*> waiting;  // paused before their body, each holding a reference
+  };
+
   BackendOptions options_;
+  std::size_t unadmitted_ = 0;
+  std::map<std::string, FrameSlots, std::less<>> frame_slots_;
   App* app_ = nullptr;
   SoupServer* server_ = nullptr;
   std::uint16_t port_ = 0;

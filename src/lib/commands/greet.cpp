@@ -8,4 +8,6 @@ Reply greet_body(const GreetArgs& args) {
 
 std::vector<Command> greet_commands() { return {greet.with(&greet_body)}; }
 
+FeatureModule greet_module() { return {"greet", greet_commands(), nullptr, nullptr}; }
+
 }  // namespace velmora

@@ -2,7 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "commands/command_declaration.hpp"
+#include "command_kit/command_declaration.hpp"
+#include "command_kit/feature_module.hpp"
 
 namespace velmora {
 
@@ -16,5 +17,7 @@ Reply greet_body(const GreetArgs& args);
 
 /// `greet`.
 std::vector<Command> greet_commands();
+/// The feature as the program's start-up takes it.
+FeatureModule greet_module();
 
 }  // namespace velmora

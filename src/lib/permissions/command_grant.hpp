@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "framework/core/json.hpp"
+#include "framework/core/util/json.hpp"
 
 namespace velmora {
 

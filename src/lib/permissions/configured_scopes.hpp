@@ -2,10 +2,10 @@
 #include <optional>
 #include <string>
 
-#include "framework/core/app_paths.hpp"
-#include "framework/core/fs_scope.hpp"
-#include "framework/core/json.hpp"
-#include "framework/core/url_scope.hpp"
+#include "framework/core/scopes/app_paths.hpp"
+#include "framework/core/scopes/fs_scope.hpp"
+#include "framework/core/util/json.hpp"
+#include "framework/core/scopes/url_scope.hpp"
 
 namespace fw {
 class App;

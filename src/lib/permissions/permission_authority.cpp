@@ -1,6 +1,6 @@
 #include "lib/permissions/permission_authority.hpp"
 
-#include "framework/core/fs_scope.hpp"
+#include "framework/core/scopes/fs_scope.hpp"
 #include "lib/permissions/resolved_grants.hpp"
 
 namespace velmora {

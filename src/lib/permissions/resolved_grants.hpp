@@ -7,6 +7,8 @@ namespace velmora {
 inline constexpr std::uint32_t kSidecarCommandScope = 1;
 
 inline constexpr const char* kVideoWindowLabel = "video";
+/// What the video window may tell the other windows: that its page is up, with no payload.
+inline constexpr const char* kVideoWindowReadyEvent = "video-window-ready";
 
 /// Where the video window may read: a recorded dive's folder and nothing else.
 fw::Json video_window_read_entries();

@@ -1,8 +1,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
-#include "commands/command_fields.hpp"
+#include "command_kit/command_fields.hpp"
 #include "framework/core/app.hpp"
 #include "lib/test_hooks.hpp"
 
@@ -23,6 +24,7 @@ void apply_test_backend_hooks(fw::BackendOptions& options) {
   options.test_hold_back_path = env("VELMORA3_TEST_HOLD_BACK");
   options.test_eval_script = env("VELMORA3_TEST_EVAL");
   options.test_opener_log = env("VELMORA3_TEST_OPENER_LOG");
+  options.test_reusable_tokens = env("VELMORA3_TEST_REUSABLE_TOKENS") == "1";
 }
 
 bool handle_test_command(fw::App& app, const fw::InvocationPtr& call) {
@@ -49,6 +51,16 @@ bool handle_test_command(fw::App& app, const fw::InvocationPtr& call) {
         call->reject(e.what());
       }
     });
+    return true;
+  }
+  if (name == "test_task_ignoring_stop") {
+    // A task that never looks at its stop token: the exit's bound passes under it.
+    app.tasks().spawn(
+        [call] {
+          std::this_thread::sleep_for(std::chrono::seconds(8));
+          call->resolve(nullptr);
+        },
+        name);
     return true;
   }
   if (name == "test_restart") {

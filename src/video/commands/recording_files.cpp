@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "framework/core/error.hpp"
-#include "framework/core/system_error_text.hpp"
+#include "framework/core/util/error.hpp"
+#include "framework/core/util/system_error_text.hpp"
 #include "video/process/ffmpeg_encoder.hpp"
 #include "video/process/finishing_recordings.hpp"
 

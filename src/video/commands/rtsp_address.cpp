@@ -4,7 +4,7 @@
 #include <cctype>
 #include <string_view>
 
-#include "framework/core/error.hpp"
+#include "framework/core/util/error.hpp"
 
 namespace velmora {
 

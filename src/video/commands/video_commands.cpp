@@ -103,4 +103,11 @@ std::vector<Command> video_commands() {
   };
 }
 
+// At exit the encoder is stopped first (a recording finishes its file); the preview server stays.
+FeatureModule video_module() {
+  return {"video", video_commands(), &manage_new<VideoProcessState>, [](fw::App& app) {
+            if (auto video = app.states().try_get<VideoProcessState>()) video->stop_encoder();
+          }};
+}
+
 }  // namespace velmora

@@ -2,7 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "commands/command_declaration.hpp"
+#include "command_kit/command_declaration.hpp"
+#include "command_kit/feature_module.hpp"
 #include "video/process/video_process_state.hpp"
 
 namespace velmora {
@@ -84,5 +85,7 @@ inline constexpr auto video_open_window =
 
 /// The ten video commands.
 std::vector<Command> video_commands();
+/// The feature as the program's start-up takes it.
+FeatureModule video_module();
 
 }  // namespace velmora

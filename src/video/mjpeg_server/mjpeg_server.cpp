@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 
@@ -12,10 +13,12 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <system_error>
 #include <thread>
+#include <unistd.h>
 
-#include "framework/core/system_error_text.hpp"
-#include "framework/core/unique_fd.hpp"
+#include "framework/core/util/system_error_text.hpp"
+#include "framework/core/util/unique_fd.hpp"
 #include "video/mjpeg_server/preview_host.hpp"
 
 namespace velmora {
@@ -52,18 +55,18 @@ bool send_all(int fd, iovec* iov, int count) {
 }
 
 // The request head, read until its empty line, 1024 bytes or the read time-out, whichever
-// comes first; empty when the client sent nothing in time.
-std::string read_request(int fd, std::chrono::milliseconds timeout) {
+// comes first; empty when the client sent nothing in time or the server is stopping.
+std::string read_request(int fd, int stopping, std::chrono::milliseconds timeout) {
   std::string request;
   auto deadline = std::chrono::steady_clock::now() + timeout;
   char buffer[1024];
   while (request.size() < sizeof buffer && request.find("\r\n\r\n") == std::string::npos) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
-    pollfd ready{fd, POLLIN, 0};
-    int polled = ::poll(&ready, 1, static_cast<int>(left.count()));
+    pollfd ready[2] = {{fd, POLLIN, 0}, {stopping, POLLIN, 0}};
+    int polled = ::poll(ready, 2, static_cast<int>(left.count()));
     if (polled < 0 && errno == EINTR) continue;
-    if (polled <= 0) break;
+    if (polled <= 0 || ready[1].revents) break;
     ssize_t got = ::recv(fd, buffer, sizeof buffer - request.size(), 0);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
@@ -112,89 +115,150 @@ void stream_frames(int fd, FrameQueue& queue) {
   }
 }
 
-void serve_client(fw::UniqueFd socket, std::shared_ptr<FrameQueue> queue, std::uint16_t port,
-                  std::chrono::milliseconds read_timeout, std::shared_ptr<MjpegServer::Clients> clients) {
-  std::string request = read_request(socket.get(), read_timeout);
-  // Browsers always send a Host; a client that sends nothing is no web page.
-  if (!request.empty() && !preview_host_allowed(request, port)) {
-    send_text(socket.get(), MjpegServer::kForeignHost);
-  } else {
-    stream_frames(socket.get(), *queue);
-  }
-  forget_client(*clients, queue);
-}
-
-void refuse_client(fw::UniqueFd socket, std::chrono::milliseconds read_timeout,
-                   std::shared_ptr<std::atomic<std::size_t>> refusing) {
-  // Read first: closing over an unread request would reset the connection before the answer.
-  (void)read_request(socket.get(), read_timeout);
-  send_text(socket.get(), MjpegServer::kTooManyClients);
-  --*refusing;
-}
-
-void accept_loop(fw::UniqueFd listener, std::uint16_t port, std::chrono::milliseconds read_timeout,
-                 std::shared_ptr<MjpegServer::Clients> clients) {
-  auto refusing = std::make_shared<std::atomic<std::size_t>>(0);
-  while (true) {
-    int fd = ::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) continue;  // accept errors are skipped; the server stays up
-    fw::UniqueFd socket(fd);
-    auto queue = std::make_shared<FrameQueue>();
-    bool admitted = true;
-    try {
-      admitted = clients->queues.with([&](auto& queues) {
-        if (queues.size() >= MjpegServer::kMaxClients) return false;
-        queues.push_back(queue);
-        return true;
-      });
-    } catch (...) {
-      queue->close();  // not kept: the client gets the head, then sees its queue closed
-    }
-    try {
-      // Detached: a client lives until its peer goes, which may be after everyone else.
-      if (admitted) {
-        std::thread(serve_client, std::move(socket), queue, port, read_timeout, clients).detach();
-      } else if (refusing->load() < MjpegServer::kMaxRefusals) {
-        // Counted before the thread starts, so a flood of connections cannot outrun the bound.
-        ++*refusing;
-        try {
-          std::thread(refuse_client, std::move(socket), read_timeout, refusing).detach();
-        } catch (...) {
-          --*refusing;
-          throw;
-        }
-      }
-      // Beyond both bounds the connection is closed unanswered: a flood gets no thread at all.
-    } catch (...) {
-      forget_client(*clients, queue);  // no thread: the connection is lost, the server goes on
-    }
-  }
-}
-
 }  // namespace
 
-std::shared_ptr<MjpegServer> MjpegServer::start(std::chrono::milliseconds read_timeout) {
-  fw::UniqueFd listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (!listener) throw fw::Error(kStartFailed + fw::system_error_text(errno));
+/// One accepted connection and the thread that serves (or refuses) it. The socket stays open
+/// until the thread is joined, so a stop can shut it down without racing its reuse.
+struct MjpegServer::Session {
+  fw::UniqueFd socket;
+  std::shared_ptr<FrameQueue> queue;  // null for a refusal
+  std::atomic<bool> done{false};
+  std::thread thread;
+};
+
+MjpegServer::MjpegServer(std::chrono::milliseconds read_timeout)
+    : read_timeout_(read_timeout), clients_(std::make_shared<Clients>()) {
+  listener_.reset(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  if (!listener_) throw fw::Error(kStartFailed + fw::system_error_text(errno));
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = 0;
-  if (::bind(listener.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(listener.get(), 16) != 0)
+  if (::bind(listener_.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(listener_.get(), 16) != 0)
     throw fw::Error(kStartFailed + fw::system_error_text(errno));
   socklen_t length = sizeof address;
-  if (::getsockname(listener.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0)
+  if (::getsockname(listener_.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0)
     throw fw::Error(kStartFailed + fw::system_error_text(errno));
-  auto clients = std::make_shared<Clients>();
-  auto server = std::make_shared<MjpegServer>(ntohs(address.sin_port), clients);
+  port_ = ntohs(address.sin_port);
+  stopping_.reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+  if (!stopping_) throw fw::Error(kStartFailed + fw::system_error_text(errno));
   try {
-    // Detached: the server is never stopped; the thread keeps the listener for the whole run.
-    std::thread(accept_loop, std::move(listener), server->port(), read_timeout, std::move(clients)).detach();
+    accept_thread_ = std::jthread([this](std::stop_token stop) { accept_loop(stop); });
   } catch (const std::system_error& e) {
     throw fw::Error(kStartFailed + std::string(e.what()));
   }
-  return server;
+}
+
+MjpegServer::~MjpegServer() {
+  // The event wakes every poll of the server's threads and stays set.
+  const std::uint64_t one = 1;
+  (void)!::write(stopping_.get(), &one, sizeof one);
+  accept_thread_.request_stop();
+  if (accept_thread_.joinable()) accept_thread_.join();
+  for (auto& session : sessions_) {
+    if (session->queue) session->queue->close();
+    // Unblocks a send to a client that stopped reading.
+    ::shutdown(session->socket.get(), SHUT_RDWR);
+  }
+  for (auto& session : sessions_)
+    if (session->thread.joinable()) session->thread.join();
+}
+
+std::shared_ptr<MjpegServer> MjpegServer::start(std::chrono::milliseconds read_timeout) {
+  return std::make_shared<MjpegServer>(read_timeout);
+}
+
+bool MjpegServer::pause(std::chrono::milliseconds wait) const {
+  pollfd stop{stopping_.get(), POLLIN, 0};
+  int polled;
+  do polled = ::poll(&stop, 1, static_cast<int>(wait.count()));
+  while (polled < 0 && errno == EINTR);
+  return polled == 0;
+}
+
+void MjpegServer::reap() {
+  for (auto it = sessions_.begin(); it != sessions_.end();) {
+    if ((*it)->done.load()) {
+      (*it)->thread.join();
+      it = sessions_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void MjpegServer::accept_loop(std::stop_token stop) {
+  auto back_off = kFirstAcceptBackOff;
+  while (!stop.stop_requested()) {
+    pollfd ready[2] = {{listener_.get(), POLLIN, 0}, {stopping_.get(), POLLIN, 0}};
+    // Woken now and then to join the threads of clients that have gone.
+    int polled = ::poll(ready, 2, static_cast<int>(kHangUpCheck.count()));
+    if (polled > 0 && ready[1].revents) return;
+    reap();
+    if (polled <= 0 || !(ready[0].revents & POLLIN)) continue;
+    int fd = ::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) {
+      if (errno == EINTR || errno == EAGAIN || errno == ECONNABORTED) continue;
+      // Out of descriptors or memory: the pending connection keeps the listener readable, so the
+      // server waits (only for its stop) before trying again, instead of spinning.
+      if (!pause(back_off)) return;
+      back_off = std::min(back_off * 2, kMostAcceptBackOff);
+      continue;
+    }
+    back_off = kFirstAcceptBackOff;
+    admit(fw::UniqueFd(fd));
+  }
+}
+
+void MjpegServer::admit(fw::UniqueFd socket) {
+  auto queue = std::make_shared<FrameQueue>();
+  bool admitted = true;
+  try {
+    admitted = clients_->queues.with([&](auto& queues) {
+      if (queues.size() >= kMaxClients) return false;
+      queues.push_back(queue);
+      return true;
+    });
+  } catch (...) {
+    queue->close();  // not kept: the client gets the head, then sees its queue closed
+  }
+  if (!admitted) {
+    const auto refusing = std::count_if(sessions_.begin(), sessions_.end(),
+                                        [](const auto& session) { return !session->queue && !session->done; });
+    // Beyond both bounds the connection is closed unanswered: a flood gets no thread at all.
+    if (static_cast<std::size_t>(refusing) >= kMaxRefusals) return;
+    queue = nullptr;
+  }
+  auto session = std::make_unique<Session>();
+  session->socket = std::move(socket);
+  session->queue = queue;
+  Session* self = session.get();
+  const int stopping = stopping_.get();
+  try {
+    if (queue) {
+      session->thread = std::thread([this, self, stopping] {
+        const int fd = self->socket.get();
+        std::string request = read_request(fd, stopping, read_timeout_);
+        // Browsers always send a Host; a client that sends nothing is no web page.
+        if (!request.empty() && !preview_host_allowed(request, port_)) send_text(fd, kForeignHost);
+        else stream_frames(fd, *self->queue);
+        forget_client(*clients_, self->queue);
+        self->done = true;
+      });
+    } else {
+      session->thread = std::thread([this, self, stopping] {
+        // Read first: closing over an unread request would reset the connection before the answer.
+        (void)read_request(self->socket.get(), stopping, read_timeout_);
+        send_text(self->socket.get(), kTooManyClients);
+        self->done = true;
+      });
+    }
+  } catch (...) {
+    if (queue) forget_client(*clients_, queue);  // no thread: the connection is lost, the server goes on
+    return;
+  }
+  sessions_.push_back(std::move(session));
 }
 
 void MjpegServer::publish(std::vector<std::uint8_t> bytes) {

@@ -2,10 +2,13 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <list>
 #include <optional>
+#include <thread>
 #include <vector>
 
-#include "framework/core/guarded.hpp"
+#include "framework/core/util/guarded.hpp"
+#include "framework/core/util/unique_fd.hpp"
 #include "video/mjpeg_server/frame_queue.hpp"
 
 namespace velmora {
@@ -17,8 +20,8 @@ namespace velmora {
 /// nothing gets the stream after the read time-out. At most kMaxClients are served at once, a
 /// client that hung up frees its slot within a fraction of a second, and one more gets
 /// kTooManyClients, at most kMaxRefusals at a time. It listens on 127.0.0.1 at a port the system
-/// chose and runs until the process ends: its accept thread and client threads are detached and
-/// keep only shared state alive.
+/// chose. The server owns its threads: one accepts, one serves each client; destroying the
+/// server stops and joins them all and closes every socket.
 class MjpegServer {
  public:
   static constexpr const char* kBoundary = "velmora3frame";
@@ -42,9 +45,19 @@ class MjpegServer {
 
   /// How long a client has to send its request head before it is taken as one that sends nothing.
   static constexpr std::chrono::milliseconds kReadTimeout{200};
+  /// After a failed accept (no descriptor left) the server waits this long before it tries again,
+  /// doubling up to kMostAcceptBackOff, instead of spinning on a listener that stays readable.
+  static constexpr std::chrono::milliseconds kFirstAcceptBackOff{50};
+  static constexpr std::chrono::milliseconds kMostAcceptBackOff{1000};
 
   /// Binds and starts accepting. Throws fw::Error "Failed to start the local MJPEG server: <cause>".
   static std::shared_ptr<MjpegServer> start(std::chrono::milliseconds read_timeout = kReadTimeout);
+
+  explicit MjpegServer(std::chrono::milliseconds read_timeout);
+  /// Stops accepting, ends every client's stream and joins all threads.
+  ~MjpegServer();
+  MjpegServer(const MjpegServer&) = delete;
+  MjpegServer& operator=(const MjpegServer&) = delete;
 
   std::uint16_t port() const { return port_; }
 
@@ -58,12 +71,23 @@ class MjpegServer {
   /// Clients being served now.
   std::size_t client_count();
 
-  MjpegServer(std::uint16_t port, std::shared_ptr<Clients> clients) : port_(port), clients_(std::move(clients)) {}
-
  private:
-  std::uint16_t port_;
+  struct Session;
+  void accept_loop(std::stop_token stop);
+  void admit(fw::UniqueFd socket);
+  /// Joins the sessions whose thread has ended.
+  void reap();
+  /// Waits up to `wait`; false once the server is stopping.
+  bool pause(std::chrono::milliseconds wait) const;
+
+  std::chrono::milliseconds read_timeout_;
+  fw::UniqueFd listener_;
+  fw::UniqueFd stopping_;  // an eventfd, readable once the server stops
+  std::uint16_t port_ = 0;
   std::shared_ptr<Clients> clients_;
   fw::Guarded<Frame> latest_;
+  std::list<std::unique_ptr<Session>> sessions_;  // touched by the accept thread, then the destructor
+  std::jthread accept_thread_;                     // last: starts once the rest is built
 };
 
 }  // namespace velmora

@@ -2,9 +2,9 @@
 
 #include <mutex>
 
-#include "framework/core/app_paths.hpp"
-#include "framework/core/child_process.hpp"
-#include "framework/core/system_error_text.hpp"
+#include "framework/core/scopes/app_paths.hpp"
+#include "framework/core/process/child_process.hpp"
+#include "framework/core/util/system_error_text.hpp"
 #include "video/mjpeg_server/mjpeg_server.hpp"
 #include "video/process/ffmpeg_encoder.hpp"
 #include "video/process/output_watcher.hpp"

@@ -1,7 +1,7 @@
 #include "video/process/device_listing.hpp"
 
-#include "framework/core/child_process.hpp"
-#include "framework/core/utf8.hpp"
+#include "framework/core/process/child_process.hpp"
+#include "framework/core/util/utf8.hpp"
 
 namespace velmora {
 namespace {

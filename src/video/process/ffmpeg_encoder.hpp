@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "framework/core/child_process.hpp"
+#include "framework/core/process/child_process.hpp"
 #include "video/process/video_process_state.hpp"
 
 namespace velmora {

@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-#include "framework/core/child_process.hpp"
-#include "framework/core/utf8.hpp"
+#include "framework/core/process/child_process.hpp"
+#include "framework/core/util/utf8.hpp"
 #include "video/mjpeg_server/mjpeg_server.hpp"
 
 namespace velmora {

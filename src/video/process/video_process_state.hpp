@@ -3,7 +3,7 @@
 #include <mutex>
 #include <optional>
 
-#include "framework/core/guarded.hpp"
+#include "framework/core/util/guarded.hpp"
 #include "video/mjpeg_server/frame_queue.hpp"
 
 namespace velmora {
@@ -23,7 +23,7 @@ class EncoderProcess {
 /// behind its own lock.
 class VideoProcessState {
  public:
-  fw::Guarded<std::shared_ptr<MjpegServer>> server;  // once created it stays until the process ends
+  fw::Guarded<std::shared_ptr<MjpegServer>> server;  // once created it stays until the application ends
   fw::Guarded<std::unique_ptr<EncoderProcess>> process;
   fw::Guarded<bool> recording{false};
   /// Held through a whole session start, so two starts never leave an encoder unreachable.

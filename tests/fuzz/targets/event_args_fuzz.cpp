@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "framework/core/error.hpp"
-#include "framework/core/page_message_reader.hpp"
+#include "framework/core/util/error.hpp"
+#include "framework/core/bridge/page_message_reader.hpp"
 #include "framework/plugins/event_args.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

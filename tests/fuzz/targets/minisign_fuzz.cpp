@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "framework/core/error.hpp"
+#include "framework/core/util/error.hpp"
 #include "updates/minisign.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <span>
 
-#include "framework/core/error.hpp"
-#include "framework/core/page_frame_reader.hpp"
-#include "framework/core/page_message_reader.hpp"
+#include "framework/core/util/error.hpp"
+#include "framework/core/bridge/page_frame_reader.hpp"
+#include "framework/core/bridge/page_message_reader.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {

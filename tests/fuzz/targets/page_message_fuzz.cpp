@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "framework/core/error.hpp"
-#include "framework/core/page_message_reader.hpp"
+#include "framework/core/util/error.hpp"
+#include "framework/core/bridge/page_message_reader.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

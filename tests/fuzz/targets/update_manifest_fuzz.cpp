@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "framework/core/error.hpp"
-#include "framework/core/semver.hpp"
+#include "framework/core/util/error.hpp"
+#include "framework/core/util/semver.hpp"
 #include "updates/update_manifest.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,4 +1,4 @@
 // Everything a feature may include: its own headers, the framework core's, the command helpers'.
-#include "commands/command_declaration.hpp"
-#include "framework/core/json.hpp"
+#include "command_kit/command_declaration.hpp"
+#include "framework/core/util/json.hpp"
 #include "udp/udp_commands.hpp"

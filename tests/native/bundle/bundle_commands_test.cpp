@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "dispatcher_harness.hpp"
-#include "lib/commands/program_commands.hpp"
+#include "lib/program_modules.hpp"
 #include "support/temp_home.hpp"
 
 namespace {

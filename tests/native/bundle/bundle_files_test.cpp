@@ -8,7 +8,7 @@
 #include <iterator>
 #include <optional>
 
-#include "framework/core/error.hpp"
+#include "framework/core/util/error.hpp"
 #include "support/temp_home.hpp"
 
 namespace {

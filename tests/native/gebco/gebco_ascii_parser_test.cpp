@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/core/error.hpp"
+#include "framework/core/util/error.hpp"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <limits>
 
 #include "../lib/dispatcher/dispatcher_harness.hpp"
-#include "framework/core/https_client.hpp"
+#include "framework/core/net/https_client.hpp"
 #include "gebco/gebco_settings.hpp"
 #include "gebco_standin.hpp"
-#include "lib/commands/program_commands.hpp"
+#include "lib/program_modules.hpp"
 #include "support/temp_home.hpp"
 
 namespace {

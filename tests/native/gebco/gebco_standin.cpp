@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "framework/core/json.hpp"
+#include "framework/core/util/json.hpp"
 
 namespace test {
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <optional>
 
-#include "framework/core/error.hpp"
-#include "framework/core/https_client.hpp"
+#include "framework/core/util/error.hpp"
+#include "framework/core/net/https_client.hpp"
 #include "gebco_standin.hpp"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "framework/core/https_client.hpp"
+#include "framework/core/net/https_client.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 
-#include "framework/core/error.hpp"
-#include "framework/core/https_client.hpp"
-#include "framework/core/json.hpp"
+#include "framework/core/util/error.hpp"
+#include "framework/core/net/https_client.hpp"
+#include "framework/core/util/json.hpp"
 #include "support/https_standin.hpp"
 
 namespace {

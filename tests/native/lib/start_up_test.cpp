@@ -1,4 +1,8 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -47,6 +51,16 @@ TEST(StartUp, StorageFailureIsReportedAndStartUpGoesOn) {
 }
 
 TEST(StartUp, FatalFailuresEndWithStatus101AndOneLineBeforeAnyWindow) {
+  // A loopback port already taken: the backend cannot accept, a failure inside the framework.
+  const int taken = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(taken, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(taken, 1), 0);
+  ASSERT_EQ(::getsockname(taken, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const std::string taken_port = std::to_string(ntohs(address.sin_port));
   const struct {
     const char* name;
     std::vector<std::string> args;
@@ -60,6 +74,7 @@ TEST(StartUp, FatalFailuresEndWithStatus101AndOneLineBeforeAnyWindow) {
       {"no display for the desktop", {}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}},
        "Building the application failed: Starting the desktop failed: no display available; use --serve to open it "
        "in a browser"},
+      {"loopback port in use", {"--serve", "--port", taken_port}, {}, "Starting the loopback server failed: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -74,6 +89,7 @@ TEST(StartUp, FatalFailuresEndWithStatus101AndOneLineBeforeAnyWindow) {
     EXPECT_EQ(line_count(host.err()), 1u) << host.err();
     EXPECT_EQ(host.err().rfind(c.stderr_start, 0), 0u) << host.err();
   }
+  ::close(taken);
 }
 
 TEST(StartUp, TheShippedProgramHasNoTestControl) {

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "framework/core/https_client.hpp"
-#include "framework/core/json.hpp"
+#include "framework/core/net/https_client.hpp"
+#include "framework/core/util/json.hpp"
 
 namespace test {
 

@@ -9,7 +9,7 @@
 #include <set>
 #include <sstream>
 
-#include "framework/core/unique_fd.hpp"
+#include "framework/core/util/unique_fd.hpp"
 #include "udp/udp_payloads.hpp"
 #include "udp_test_host.hpp"
 

@@ -8,7 +8,6 @@
 #include <thread>
 #include <vector>
 
-#include "udp/udp_listeners.hpp"
 #include "udp/udp_outbox.hpp"
 #include "udp/udp_payloads.hpp"
 #include "udp/udp_receiver_state.hpp"
@@ -81,7 +80,7 @@ TEST(UdpOutbox, AFloodOnARealPortWhileTheLoopStallsStaysBoundedAndStopEmitsTheRe
   const std::uint16_t port = test::free_udp_port();
   velmora::start_udp_listener(state, emitted.sink(), loop.post(), "127.0.0.1", port);
   std::shared_ptr<velmora::UdpOutbox> outbox =
-      state.listeners.with([&](auto& map) { return map.at(port).outbox; });
+      state.listeners.with([&](auto& map) { return map.at(port)->outbox(); });
 
   const std::size_t bound = velmora::kUdpQueuedDatagramsPerPort;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);

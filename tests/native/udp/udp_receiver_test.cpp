@@ -7,7 +7,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "udp/udp_receiver.hpp"
+#include "udp/udp_listener.hpp"
 #include "udp/udp_receiver_state.hpp"
 #include "udp/udp_socket.hpp"
 #include "udp_test_host.hpp"
@@ -57,9 +57,8 @@ fw::UniqueFd socket_with_pending_refusal() {
 TEST(UdpReceiver, AReceiveErrorEmitsOneErrorThenStoppedAndTheEntryStaysUntilStopped) {
   RecordingSink recorded;
   velmora::UdpReceiverState state;
-  velmora::UdpListener listener;
-  listener.thread = std::jthread(&velmora::receive_until_stopped, socket_with_pending_refusal(),
-                                recorded.sink(), std::uint16_t{29500});
+  auto listener = std::make_unique<velmora::UdpListener>(socket_with_pending_refusal(), recorded.sink(),
+                                                         std::uint16_t{29500});
   state.insert(29500, listener);
   ASSERT_TRUE(recorded.wait_for_count(2));
 
@@ -83,12 +82,10 @@ TEST(UdpReceiver, ASinkThatThrowsDoesNotEndTheListener) {
   sockaddr_in bound{};
   socklen_t length = sizeof bound;
   ASSERT_EQ(::getsockname(socket.get(), reinterpret_cast<sockaddr*>(&bound), &length), 0);
-  velmora::UdpListener listener;
-  listener.thread =
-      std::jthread(&velmora::receive_until_stopped, std::move(socket), sink, std::uint16_t{1});
+  auto listener = std::make_unique<velmora::UdpListener>(std::move(socket), sink, std::uint16_t{1});
   for (int i = 0; i < 3; ++i) test::send_raw_datagram(ntohs(bound.sin_port), "m");
   for (int i = 0; i < 500 && calls < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  listener.stop_and_join();
+  listener.reset();
   EXPECT_EQ(calls, 4) << "three messages and the final stopped";
 }
 
@@ -99,9 +96,7 @@ TEST(UdpReceiverState, StopsWhatStillListensWhenDestroyed) {
     for (std::uint16_t port : {std::uint16_t{1}, std::uint16_t{2}}) {
       fw::UniqueFd socket = velmora::bind_udp_socket("127.0.0.1", 0);
       velmora::set_read_timeout(socket, velmora::kUdpReadTimeout);
-      velmora::UdpListener listener;
-      listener.thread =
-          std::jthread(&velmora::receive_until_stopped, std::move(socket), recorded.sink(), port);
+      auto listener = std::make_unique<velmora::UdpListener>(std::move(socket), recorded.sink(), port);
       state.insert(port, listener);
     }
   }
@@ -117,8 +112,7 @@ TEST(UdpReceiverState, APoisonedLockStillStopsAndJoinsEveryListener) {
     velmora::UdpReceiverState state;
     fw::UniqueFd socket = velmora::bind_udp_socket("127.0.0.1", 0);
     velmora::set_read_timeout(socket, velmora::kUdpReadTimeout);
-    velmora::UdpListener listener;
-    listener.thread = std::jthread(&velmora::receive_until_stopped, std::move(socket), recorded.sink(), std::uint16_t{3});
+    auto listener = std::make_unique<velmora::UdpListener>(std::move(socket), recorded.sink(), std::uint16_t{3});
     state.insert(3, listener);
     EXPECT_THROW(state.listeners.with([](auto&) -> int { throw std::runtime_error("holder failed"); }),
                  std::runtime_error);

@@ -7,9 +7,9 @@
 #include <future>
 #include <stdexcept>
 
-#include "commands/command_table.hpp"
+#include "command_kit/command_table.hpp"
 #include "framework/core/backend.hpp"
-#include "framework/core/unique_fd.hpp"
+#include "framework/core/util/unique_fd.hpp"
 #include "lib/dispatcher.hpp"
 #include "udp/udp_commands.hpp"
 

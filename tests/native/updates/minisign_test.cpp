@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/core/error.hpp"
+#include "framework/core/util/error.hpp"
 #include "minisign_signer.hpp"
 
 namespace {

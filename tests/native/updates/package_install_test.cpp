@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/core/error.hpp"
+#include "framework/core/util/error.hpp"
 #include "updates/update_commands.hpp"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "../lib/dispatcher/dispatcher_harness.hpp"
-#include "framework/core/https_client.hpp"
-#include "lib/commands/program_commands.hpp"
+#include "framework/core/net/https_client.hpp"
+#include "lib/program_modules.hpp"
 #include "support/temp_home.hpp"
 #include "update_standin.hpp"
 #include "updates/update_settings.hpp"

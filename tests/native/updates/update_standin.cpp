@@ -7,7 +7,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "framework/core/json.hpp"
+#include "framework/core/util/json.hpp"
 
 namespace test {
 

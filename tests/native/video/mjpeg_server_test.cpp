@@ -1,12 +1,14 @@
 #include "video/mjpeg_server/mjpeg_server.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -204,6 +206,78 @@ TEST(MjpegServer, CurlReadsTheMultipartStream) {
   publisher.join();
   EXPECT_EQ(run.stdout_bytes.substr(0, kHead.size()), kHead);
   EXPECT_NE(run.stdout_bytes.find(framed(numbered_frame(7, 3))), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+std::size_t entries_in(const char* folder) {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++count;
+  return count;
+}
+
+void ask_for_stream(int fd, std::uint16_t port) {
+  const std::string request = "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n";
+  ASSERT_EQ(::send(fd, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+}
+
+double process_cpu_seconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+TEST(MjpegServer, StoppingWithClientsConnectedLeavesNoThreadAndNoDescriptor) {
+  const std::size_t threads = entries_in("/proc/self/task");
+  const std::size_t descriptors = entries_in("/proc/self/fd");
+  const std::string refused = MjpegServer::kTooManyClients;
+  for (int round = 0; round < 100; ++round) {
+    SCOPED_TRACE(round);
+    auto server = MjpegServer::start();
+    std::vector<fw::UniqueFd> clients;
+    for (std::size_t n = 0; n < MjpegServer::kMaxClients; ++n) {
+      clients.push_back(video_test::connect_loopback(server->port()));
+      ask_for_stream(clients.back().get(), server->port());
+    }
+    ASSERT_TRUE(wait_for_clients(*server, MjpegServer::kMaxClients));
+    server->publish(numbered_frame(1));
+    auto ninth = video_test::connect_loopback(server->port());
+    ask_for_stream(ninth.get(), server->port());
+    ASSERT_EQ(video_test::read_bytes(ninth.get(), refused.size() + 1, 3s), refused);
+    server.reset();
+    // Every stream ends once its server is gone.
+    for (auto& client : clients) EXPECT_EQ(::recv(client.get(), nullptr, 0, MSG_DONTWAIT | MSG_PEEK), 0);
+  }
+  EXPECT_EQ(entries_in("/proc/self/task"), threads);
+  EXPECT_EQ(entries_in("/proc/self/fd"), descriptors);
+}
+
+TEST(MjpegServer, NoDescriptorLeftForAcceptBacksOffAndAcceptsOnceOneIsFree) {
+  auto server = MjpegServer::start();
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  // Every descriptor under a lowered limit taken, then one freed for the client's socket: the
+  // server's accept then fails with EMFILE.
+  rlimit tight = saved;
+  tight.rlim_cur = entries_in("/proc/self/fd") + 8;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+  std::vector<fw::UniqueFd> filler;
+  for (int fd; (fd = ::dup(0)) >= 0;) filler.emplace_back(fd);
+  ASSERT_EQ(errno, EMFILE);
+  filler.pop_back();
+  auto client = video_test::connect_loopback(server->port());
+  ASSERT_TRUE(client) << "the test's own socket found no descriptor";
+  const double before = process_cpu_seconds();
+  std::this_thread::sleep_for(1s);
+  const double spent = process_cpu_seconds() - before;
+  EXPECT_EQ(server->client_count(), 0u);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+  filler.clear();
+  EXPECT_LT(spent, 0.05) << "the accept thread spun while no descriptor was free";
+  ask_for_stream(client.get(), server->port());
+  EXPECT_EQ(video_test::read_bytes(client.get(), kHead.size(), 3s), kHead);
 }
 
 }  // namespace

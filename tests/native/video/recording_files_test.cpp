@@ -5,7 +5,7 @@
 #include <fstream>
 #include <thread>
 
-#include "framework/core/error.hpp"
+#include "framework/core/util/error.hpp"
 #include "video/process/finishing_recordings.hpp"
 #include "video_test_support.hpp"
 

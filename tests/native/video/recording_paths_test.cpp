@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/core/error.hpp"
+#include "framework/core/util/error.hpp"
 #include "video_test_support.hpp"
 
 namespace {

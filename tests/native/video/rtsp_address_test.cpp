@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "framework/core/error.hpp"
+#include "framework/core/util/error.hpp"
 #include "video/commands/rtsp_address.hpp"
 
 namespace {

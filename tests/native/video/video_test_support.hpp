@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "framework/core/child_process.hpp"
-#include "framework/core/unique_fd.hpp"
+#include "framework/core/process/child_process.hpp"
+#include "framework/core/util/unique_fd.hpp"
 
 namespace video_test {
 

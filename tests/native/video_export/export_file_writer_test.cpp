@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "framework/core/error.hpp"
+#include "framework/core/util/error.hpp"
 #include "support/temp_home.hpp"
 
 namespace {

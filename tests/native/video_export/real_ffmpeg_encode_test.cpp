@@ -4,8 +4,8 @@
 #include <map>
 #include <sstream>
 
-#include "framework/core/child_process.hpp"
-#include "framework/core/error.hpp"
+#include "framework/core/process/child_process.hpp"
+#include "framework/core/util/error.hpp"
 #include "support/temp_home.hpp"
 #include "video_export/video_encoder.hpp"
 

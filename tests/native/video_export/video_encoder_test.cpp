@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "fake_ffmpeg.hpp"
-#include "framework/core/error.hpp"
+#include "framework/core/util/error.hpp"
 #include "support/temp_home.hpp"
 
 namespace {

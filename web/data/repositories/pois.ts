@@ -1,5 +1,6 @@
 import type { BindValue } from '../../shell/bridge';
 import { getDatabase } from '../db/connection';
+import type { SqlDatabase } from '../db/sqlDatabase';
 import { insertAndReadBack, nowIso, placeholders, selectCount, selectOne, type Row } from './sqlHelpers';
 
 export async function dbSelectPois<T = Row>(projectId: string): Promise<T[]> {
@@ -98,7 +99,8 @@ export interface PoiBulkPatch {
 // The only columns a bulk change may touch, in the order they are written.
 const BULK_FIELDS = ['folder_id', 'type_id', 'status', 'visible', 'tags'] as const;
 
-export async function dbUpdatePoisBulk(ids: readonly string[], patch: PoiBulkPatch): Promise<number> {
+// `db`: a transaction's connection; the shared one otherwise.
+export async function dbUpdatePoisBulk(ids: readonly string[], patch: PoiBulkPatch, db?: SqlDatabase): Promise<number> {
   const fields = BULK_FIELDS.filter((field) => Object.prototype.hasOwnProperty.call(patch, field) && patch[field] !== undefined);
   if (ids.length === 0 || fields.length === 0) return 0;
   const values: BindValue[] = fields.map((field) => patch[field] ?? null);
@@ -107,7 +109,7 @@ export async function dbUpdatePoisBulk(ids: readonly string[], patch: PoiBulkPat
   sets.push(`updated_at = $${values.length}`);
   const first = values.length + 1;
   values.push(...ids);
-  const result = await (await getDatabase()).execute(
+  const result = await (db ?? (await getDatabase())).execute(
     `UPDATE pois SET ${sets.join(', ')} WHERE id IN (${placeholders(ids.length, first)})`,
     values,
   );

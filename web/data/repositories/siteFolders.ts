@@ -1,5 +1,6 @@
 import type { BindValue } from '../../shell/bridge';
 import { getDatabase } from '../db/connection';
+import type { SqlDatabase } from '../db/sqlDatabase';
 import { chunks, insertAndReadBack, nowIso, placeholders, selectOne, type Row } from './sqlHelpers';
 
 // Three values per filed entry plus the two shared ones stay far below SQLite's
@@ -7,22 +8,28 @@ import { chunks, insertAndReadBack, nowIso, placeholders, selectOne, type Row } 
 export const FILING_CHUNK = 150;
 export const UNFILING_CHUNK = 500;
 
-export async function dbSelectSiteFolders<T = Row>(projectId: string): Promise<T[]> {
-  return (await getDatabase()).select<T>('SELECT * FROM site_folders WHERE project_id = $1 ORDER BY sort_order ASC, name ASC', [
+// Each function takes an optional connection: inside a transaction only the transaction's
+// own may be used, since a call through the shared one waits for the transaction to end.
+async function on(db: SqlDatabase | undefined): Promise<SqlDatabase> {
+  return db ?? getDatabase();
+}
+
+export async function dbSelectSiteFolders<T = Row>(projectId: string, db?: SqlDatabase): Promise<T[]> {
+  return (await on(db)).select<T>('SELECT * FROM site_folders WHERE project_id = $1 ORDER BY sort_order ASC, name ASC', [
     projectId,
   ]);
 }
 
-export async function dbSelectSiteFolder<T = Row>(id: string): Promise<T | null> {
-  return selectOne<T>(await getDatabase(), 'SELECT * FROM site_folders WHERE id = $1', [id]);
+export async function dbSelectSiteFolder<T = Row>(id: string, db?: SqlDatabase): Promise<T | null> {
+  return selectOne<T>(await on(db), 'SELECT * FROM site_folders WHERE id = $1', [id]);
 }
 
 const FOLDER_COLUMNS = ['id', 'project_id', 'family', 'parent_id', 'name', 'sort_order', 'created_at', 'updated_at'];
 
-export async function dbInsertSiteFolder<T = Row>(row: Row): Promise<T> {
+export async function dbInsertSiteFolder<T = Row>(row: Row, db?: SqlDatabase): Promise<T> {
   const now = nowIso();
   return insertAndReadBack<T>(
-    await getDatabase(),
+    await on(db),
     'site_folders',
     FOLDER_COLUMNS,
     { ...row, created_at: row.created_at ?? now, updated_at: row.updated_at ?? now },
@@ -30,41 +37,41 @@ export async function dbInsertSiteFolder<T = Row>(row: Row): Promise<T> {
   );
 }
 
-export async function dbUpdateSiteFolderName(id: string, name: string): Promise<void> {
-  await (await getDatabase()).execute('UPDATE site_folders SET name = $1, updated_at = $2 WHERE id = $3', [name, nowIso(), id]);
+export async function dbUpdateSiteFolderName(id: string, name: string, db?: SqlDatabase): Promise<void> {
+  await (await on(db)).execute('UPDATE site_folders SET name = $1, updated_at = $2 WHERE id = $3', [name, nowIso(), id]);
 }
 
-export async function dbUpdateSiteFolderParent(id: string, parentId: string | null, sortOrder: number): Promise<void> {
-  await (await getDatabase()).execute(
+export async function dbUpdateSiteFolderParent(id: string, parentId: string | null, sortOrder: number, db?: SqlDatabase): Promise<void> {
+  await (await on(db)).execute(
     'UPDATE site_folders SET parent_id = $1, sort_order = $2, updated_at = $3 WHERE id = $4',
     [parentId, sortOrder, nowIso(), id],
   );
 }
 
-export async function dbUpdateSiteFolderOrder(id: string, sortOrder: number): Promise<void> {
-  await (await getDatabase()).execute('UPDATE site_folders SET sort_order = $1, updated_at = $2 WHERE id = $3', [
+export async function dbUpdateSiteFolderOrder(id: string, sortOrder: number, db?: SqlDatabase): Promise<void> {
+  await (await on(db)).execute('UPDATE site_folders SET sort_order = $1, updated_at = $2 WHERE id = $3', [
     sortOrder,
     nowIso(),
     id,
   ]);
 }
 
-export async function dbUnfilePoisOfFolders(folderIds: readonly string[]): Promise<number> {
+export async function dbUnfilePoisOfFolders(folderIds: readonly string[], db?: SqlDatabase): Promise<number> {
   if (folderIds.length === 0) return 0;
-  const result = await (await getDatabase()).execute(
+  const result = await (await on(db)).execute(
     `UPDATE pois SET folder_id = NULL, updated_at = $1 WHERE folder_id IN (${placeholders(folderIds.length, 2)})`,
     [nowIso(), ...folderIds],
   );
   return result.rowsAffected;
 }
 
-export async function dbDeleteSiteFolders(ids: readonly string[]): Promise<void> {
+export async function dbDeleteSiteFolders(ids: readonly string[], db?: SqlDatabase): Promise<void> {
   if (ids.length === 0) return;
-  await (await getDatabase()).execute(`DELETE FROM site_folders WHERE id IN (${placeholders(ids.length)})`, ids);
+  await (await on(db)).execute(`DELETE FROM site_folders WHERE id IN (${placeholders(ids.length)})`, ids);
 }
 
-export async function dbSelectSiteFolderItems<T = Row>(projectId: string): Promise<T[]> {
-  return (await getDatabase()).select<T>(
+export async function dbSelectSiteFolderItems<T = Row>(projectId: string, db?: SqlDatabase): Promise<T[]> {
+  return (await on(db)).select<T>(
     'SELECT * FROM site_folder_items WHERE project_id = $1 ORDER BY item_kind ASC, item_id ASC',
     [projectId],
   );
@@ -87,9 +94,9 @@ function collapseFilings(items: readonly SiteFiling[]): SiteFiling[] {
   return [...byKey.values()];
 }
 
-export async function dbUpsertSiteFolderItems(projectId: string, items: readonly SiteFiling[]): Promise<void> {
+export async function dbUpsertSiteFolderItems(projectId: string, items: readonly SiteFiling[], connection?: SqlDatabase): Promise<void> {
   if (items.length === 0) return;
-  const db = await getDatabase();
+  const db = await on(connection);
   const now = nowIso();
   for (const chunk of chunks(collapseFilings(items), FILING_CHUNK)) {
     const values: BindValue[] = [projectId, now];
@@ -106,7 +113,11 @@ export async function dbUpsertSiteFolderItems(projectId: string, items: readonly
   }
 }
 
-export async function dbDeleteSiteFolderItems(projectId: string, items: readonly { kind: string; id: string }[]): Promise<void> {
+export async function dbDeleteSiteFolderItems(
+  projectId: string,
+  items: readonly { kind: string; id: string }[],
+  connection?: SqlDatabase,
+): Promise<void> {
   if (items.length === 0) return;
   const idsByKind = new Map<string, Set<string>>();
   for (const { kind, id } of items) {
@@ -114,7 +125,7 @@ export async function dbDeleteSiteFolderItems(projectId: string, items: readonly
     if (!ids) idsByKind.set(kind, (ids = new Set()));
     ids.add(id);
   }
-  const db = await getDatabase();
+  const db = await on(connection);
   for (const [kind, ids] of idsByKind) {
     for (const chunk of chunks([...ids], UNFILING_CHUNK)) {
       await db.execute(
@@ -125,9 +136,9 @@ export async function dbDeleteSiteFolderItems(projectId: string, items: readonly
   }
 }
 
-export async function dbDeleteItemsOfFolders(folderIds: readonly string[]): Promise<number> {
+export async function dbDeleteItemsOfFolders(folderIds: readonly string[], connection?: SqlDatabase): Promise<number> {
   if (folderIds.length === 0) return 0;
-  const db = await getDatabase();
+  const db = await on(connection);
   let affected = 0;
   for (const chunk of chunks([...new Set(folderIds)], UNFILING_CHUNK)) {
     const result = await db.execute(`DELETE FROM site_folder_items WHERE folder_id IN (${placeholders(chunk.length)})`, chunk);

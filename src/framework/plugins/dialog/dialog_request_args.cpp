@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/core/arg_reader.hpp"
+#include "framework/core/bridge/arg_reader.hpp"
 
 namespace fw {
 

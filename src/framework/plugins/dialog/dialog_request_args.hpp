@@ -1,7 +1,7 @@
 #pragma once
 #include "framework/core/backend.hpp"
 #include "framework/core/dialog_names.hpp"  // dialog_kind(command): the dialog a command shows
-#include "framework/core/json.hpp"
+#include "framework/core/util/json.hpp"
 
 namespace fw {
 

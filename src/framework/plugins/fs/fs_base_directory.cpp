@@ -3,8 +3,8 @@
 #include <array>
 #include <utility>
 
-#include "framework/core/app_paths.hpp"
-#include "framework/core/error.hpp"
+#include "framework/core/scopes/app_paths.hpp"
+#include "framework/core/util/error.hpp"
 
 namespace fw {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/core/arg_reader.hpp"
-#include "framework/core/json.hpp"
+#include "framework/core/bridge/arg_reader.hpp"
+#include "framework/core/util/json.hpp"
 
 namespace fw {
 

@@ -10,8 +10,8 @@
 #include <system_error>
 #include <vector>
 
-#include "framework/core/error.hpp"
-#include "framework/core/system_error_text.hpp"
+#include "framework/core/util/error.hpp"
+#include "framework/core/util/system_error_text.hpp"
 
 namespace fw {
 

@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "framework/core/error.hpp"
-#include "framework/core/path_confinement.hpp"
-#include "framework/core/system_error_text.hpp"
+#include "framework/core/util/error.hpp"
+#include "framework/core/scopes/path_confinement.hpp"
+#include "framework/core/util/system_error_text.hpp"
 
 namespace fw {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <filesystem>
 
-#include "framework/core/json.hpp"
+#include "framework/core/util/json.hpp"
 
 namespace fw {
 

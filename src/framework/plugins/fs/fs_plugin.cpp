@@ -4,8 +4,8 @@
 #include <map>
 
 #include "framework/core/app.hpp"
-#include "framework/core/byte_reply_store.hpp"
-#include "framework/core/json_text.hpp"
+#include "framework/core/bridge/byte_reply_store.hpp"
+#include "framework/core/bridge/json_text.hpp"
 #include "framework/plugins/fs/fs_base_directory.hpp"
 #include "framework/plugins/fs/fs_call_args.hpp"
 #include "framework/plugins/fs/fs_directories.hpp"

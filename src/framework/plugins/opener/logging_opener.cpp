@@ -1,7 +1,7 @@
 #include <cerrno>
 #include <fstream>
 
-#include "framework/core/system_error_text.hpp"
+#include "framework/core/util/system_error_text.hpp"
 #include "framework/plugins/opener/system_opener.hpp"
 
 namespace fw {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "framework/core/plugin.hpp"
-#include "framework/core/url_scope.hpp"
+#include "framework/core/scopes/url_scope.hpp"
 #include "framework/plugins/opener/system_opener.hpp"
 
 namespace fw {

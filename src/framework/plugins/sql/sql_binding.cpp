@@ -6,10 +6,10 @@
 #include <limits>
 #include <string>
 
-#include "framework/core/byte_array_codec.hpp"
-#include "framework/core/page_message_reader.hpp"
-#include "framework/core/error.hpp"
-#include "framework/core/json_text.hpp"
+#include "framework/core/bridge/byte_array_codec.hpp"
+#include "framework/core/bridge/page_message_reader.hpp"
+#include "framework/core/util/error.hpp"
+#include "framework/core/bridge/json_text.hpp"
 
 namespace fw {
 

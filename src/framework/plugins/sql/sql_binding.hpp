@@ -1,5 +1,5 @@
 #pragma once
-#include "framework/core/json.hpp"
+#include "framework/core/util/json.hpp"
 
 struct sqlite3_stmt;
 

@@ -1,6 +1,6 @@
 #include "framework/plugins/sql/sql_call_args.hpp"
 
-#include "framework/core/arg_reader.hpp"
+#include "framework/core/bridge/arg_reader.hpp"
 
 namespace fw {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/core/json.hpp"
+#include "framework/core/util/json.hpp"
 
 namespace fw {
 

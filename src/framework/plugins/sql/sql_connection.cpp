@@ -9,7 +9,7 @@
 #include <glib.h>
 
 #include "framework/core/event_loop.hpp"
-#include "framework/core/system_error_text.hpp"
+#include "framework/core/util/system_error_text.hpp"
 #include "framework/plugins/sql/sql_statements.hpp"
 
 namespace fw {

@@ -1,6 +1,6 @@
 #include "framework/plugins/sql/sql_database_name.hpp"
 
-#include "framework/core/error.hpp"
+#include "framework/core/util/error.hpp"
 
 namespace fw {
 

@@ -2,7 +2,7 @@
 
 
 #include "framework/core/app.hpp"
-#include "framework/core/error.hpp"
+#include "framework/core/util/error.hpp"
 #include "framework/plugins/sql/sql_call_args.hpp"
 #include "framework/plugins/sql/sql_connection.hpp"
 #include "framework/plugins/sql/sql_database_name.hpp"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/core/guarded.hpp"
+#include "framework/core/util/guarded.hpp"
 #include "framework/core/plugin.hpp"
 
 namespace fw {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/core/error.hpp"
-#include "framework/core/utf8.hpp"
+#include "framework/core/util/error.hpp"
+#include "framework/core/util/utf8.hpp"
 #include "framework/plugins/sql/sql_binding.hpp"
 
 namespace fw {

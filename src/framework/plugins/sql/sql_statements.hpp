@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/core/json.hpp"
+#include "framework/core/util/json.hpp"
 
 struct sqlite3;
 

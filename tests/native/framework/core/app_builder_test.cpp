@@ -4,8 +4,8 @@
 #include <thread>
 
 #include "framework/core/app.hpp"
-#include "framework/core/channel.hpp"
-#include "framework/core/error.hpp"
+#include "framework/core/bridge/channel.hpp"
+#include "framework/core/util/error.hpp"
 #include "support/recording_backend.hpp"
 
 namespace {

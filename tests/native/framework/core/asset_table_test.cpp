@@ -14,7 +14,7 @@
 
 #include "fixture_assets.hpp"
 #include "framework/core/asset_serving.hpp"
-#include "framework/core/error.hpp"
+#include "framework/core/util/error.hpp"
 
 namespace {
 

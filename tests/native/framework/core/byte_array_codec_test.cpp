@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/core/byte_array_codec.hpp"
-#include "framework/core/json.hpp"
+#include "framework/core/bridge/byte_array_codec.hpp"
+#include "framework/core/util/json.hpp"
 
 namespace {
 

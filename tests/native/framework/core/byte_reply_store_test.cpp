@@ -3,7 +3,7 @@
 #include <regex>
 #include <set>
 
-#include "framework/core/byte_reply_store.hpp"
+#include "framework/core/bridge/byte_reply_store.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "framework/core/child_process.hpp"
+#include "framework/core/process/child_process.hpp"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -24,9 +24,9 @@
 #include <thread>
 #include <vector>
 
-#include "framework/core/app_paths.hpp"
-#include "framework/core/unique_fd.hpp"
-#include "framework/core/utf8.hpp"
+#include "framework/core/scopes/app_paths.hpp"
+#include "framework/core/util/unique_fd.hpp"
+#include "framework/core/util/utf8.hpp"
 
 namespace {
 

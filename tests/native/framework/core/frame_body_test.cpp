@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/core/frame_body.hpp"
+#include "framework/core/bridge/frame_body.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "framework/core/frame_uploads.hpp"
+#include "framework/core/bridge/frame_uploads.hpp"
 
 namespace {
 

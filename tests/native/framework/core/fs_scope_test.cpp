@@ -3,8 +3,8 @@
 
 #include <fstream>
 
-#include "framework/core/error.hpp"
-#include "framework/core/fs_scope.hpp"
+#include "framework/core/util/error.hpp"
+#include "framework/core/scopes/fs_scope.hpp"
 #include "support/temp_home.hpp"
 
 namespace fs = std::filesystem;

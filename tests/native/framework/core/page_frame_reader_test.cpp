@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/core/error.hpp"
-#include "framework/core/page_frame_reader.hpp"
+#include "framework/core/util/error.hpp"
+#include "framework/core/bridge/page_frame_reader.hpp"
 
 namespace {
 

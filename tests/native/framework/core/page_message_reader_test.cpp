@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/core/byte_array_codec.hpp"
-#include "framework/core/error.hpp"
-#include "framework/core/page_message_reader.hpp"
+#include "framework/core/bridge/byte_array_codec.hpp"
+#include "framework/core/util/error.hpp"
+#include "framework/core/bridge/page_message_reader.hpp"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <fstream>
 
 #include "framework/core/app_context.hpp"
-#include "framework/core/app_paths.hpp"
-#include "framework/core/error.hpp"
-#include "framework/core/path_confinement.hpp"
-#include "framework/core/unique_fd.hpp"
+#include "framework/core/scopes/app_paths.hpp"
+#include "framework/core/util/error.hpp"
+#include "framework/core/scopes/path_confinement.hpp"
+#include "framework/core/util/unique_fd.hpp"
 #include "support/temp_home.hpp"
 
 namespace fs = std::filesystem;

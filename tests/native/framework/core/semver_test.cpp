@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "framework/core/error.hpp"
-#include "framework/core/semver.hpp"
+#include "framework/core/util/error.hpp"
+#include "framework/core/util/semver.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/core/arg_kinds.hpp"
+#include "framework/core/bridge/arg_kinds.hpp"
 
 namespace {
 

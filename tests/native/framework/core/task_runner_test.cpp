@@ -1,4 +1,4 @@
-#include "framework/core/task_runner.hpp"
+#include "framework/core/process/task_runner.hpp"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +99,49 @@ TEST(TaskRunner, OutsideTasksHoldAtMostTheirShareAndLocalOnesAlwaysFindAWorker) 
   EXPECT_TRUE(eventually([&] { return runner.outside_running() == 0; }));
   EXPECT_EQ(runner.waiting_count(), 0u);
   EXPECT_LE(runner.worker_count(), fw::TaskRunner::kDefaultMaxWorkers);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(TaskRunner, AStopRequestEndsWatchingTasksDropsWaitingOnesAndNamesThoseThatIgnoreIt) {
+  fw::TaskRunner runner(2);
+  std::atomic<bool> watcher_ended{false};
+  std::atomic<bool> waiting_ran{false};
+  Gate ignorer;
+  std::atomic<int> started{0};
+  runner.spawn(
+      [&, stop = runner.stop_token()] {
+        ++started;
+        while (!stop.stop_requested()) std::this_thread::sleep_for(5ms);
+        watcher_ended = true;
+      },
+      "watches");
+  runner.spawn(
+      [&] {
+        ++started;
+        ignorer.wait();
+      },
+      "ignores");
+  runner.spawn([&] { waiting_ran = true; }, "waits for a worker");
+  while (started < 2) std::this_thread::sleep_for(1ms);
+  ASSERT_EQ(runner.waiting_count(), 1u);
+
+  runner.request_stop();
+  EXPECT_TRUE(runner.stop_token().stop_requested());
+  EXPECT_EQ(runner.waiting_count(), 0u);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(runner.wait_for_running(start + 300ms), std::vector<std::string>{"ignores"});
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
+  EXPECT_TRUE(watcher_ended);
+
+  runner.spawn([&] { waiting_ran = true; }, "after the stop");
+  ignorer.open();
+  EXPECT_EQ(runner.wait_for_running(std::chrono::steady_clock::now() + 5s), std::vector<std::string>{});
+  EXPECT_FALSE(waiting_ran) << "a task dropped at the stop, or spawned after it, ran";
 }
 
 }  // namespace

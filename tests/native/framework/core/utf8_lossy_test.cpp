@@ -1,4 +1,4 @@
-#include "framework/core/utf8.hpp"
+#include "framework/core/util/utf8.hpp"
 
 #include <gtest/gtest.h>
 

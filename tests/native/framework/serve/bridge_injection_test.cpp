@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "framework/core/ipc_script.hpp"
-#include "framework/core/link_clicks_script.hpp"
+#include "framework/core/bridge/ipc_script.hpp"
+#include "framework/core/bridge/link_clicks_script.hpp"
 #include "framework/serve/bridge_injection.hpp"
 
 namespace {

@@ -1,3 +1,4 @@
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <gio/gio.h>
@@ -6,11 +7,12 @@
 
 #include "fixture_assets.hpp"
 #include "framework/core/app.hpp"
-#include "framework/core/byte_reply_store.hpp"
-#include "framework/core/error.hpp"
-#include "framework/core/ipc_script.hpp"
-#include "framework/core/link_clicks_script.hpp"
+#include "framework/core/bridge/byte_reply_store.hpp"
+#include "framework/core/util/error.hpp"
+#include "framework/core/bridge/ipc_script.hpp"
+#include "framework/core/bridge/link_clicks_script.hpp"
 #include "framework/serve/serve_backend.hpp"
+#include "framework/serve/bridge_injection.hpp"
 #include "serve_harness.hpp"
 #include "soup_test_client.hpp"
 
@@ -90,7 +92,10 @@ TEST(ServeBackend, RefusesRequestsWithoutOwnHostOriginAndCredential) {
       {"a POST with a valid token", "POST", "/index.html?token={main}", {}, 405},
       {"a POST without credential", "POST", "/index.html", {}, 403},
   };
-  ServeHarness harness;
+  // Each case opens the address afresh.
+  fw::BackendOptions options;
+  options.test_reusable_tokens = true;
+  ServeHarness harness(options);
   harness.run([&] {
     test::TestClient client;
     for (const Case& c : cases) {
@@ -116,7 +121,10 @@ TEST(ServeBackend, RefusesAForeignHost) {
       {"evil.example:{port}", 403}, {"127.0.0.1:1", 403},      {"127.0.0.1", 403},        {"localhost", 403},
       {"127.0.0.1:{port}", 200},    {"localhost:{port}", 200}, {"LOCALHOST:{port}", 403}, {"127.0.0.1:0{port}", 403},
   };
-  ServeHarness harness;
+  // Each case opens the address afresh.
+  fw::BackendOptions options;
+  options.test_reusable_tokens = true;
+  ServeHarness harness(options);
   harness.run([&] {
     for (const Case& c : cases) {
       const std::string host = harness.expand(c.host);
@@ -180,7 +188,10 @@ TEST(ServeBackend, EachOriginSpeaksForItsOwnLabelWithProtectiveHeaders) {
   const Case cases[] = {{"main", "/index.html?token={main}"},
                         {"video", "/video.html?token={video}"},
                         {"video", "/index.html?token={video}"}};
-  ServeHarness harness;
+  // Each case opens the address afresh.
+  fw::BackendOptions options;
+  options.test_reusable_tokens = true;
+  ServeHarness harness(options);
   harness.run([&] {
     test::TestClient client;
     for (const Case& c : cases) {
@@ -190,15 +201,29 @@ TEST(ServeBackend, EachOriginSpeaksForItsOwnLabelWithProtectiveHeaders) {
       EXPECT_NE(page.body.find(injected_prefix(c.label)), std::string::npos) << page.body.substr(0, 300);
     }
     // Refusals and sub-resources carry the headers too: no page of ours is framed or opened into
-    // another's browsing context group.
+    // another's browsing context group, read by another origin or run a script not its own.
+    const std::string policy = "frame-ancestors 'none'; script-src 'self' 'wasm-unsafe-eval'";
     for (const std::string& url : {harness.url("/index.html?token=" + harness.token("main")),
                                    harness.url("/assets/x.js"), harness.url("video", "/__velmora/ipc?label=video")}) {
       SCOPED_TRACE(url);
       const test::HttpReply reply = client.request("GET", url);
       EXPECT_EQ(reply.header("X-Frame-Options"), "DENY");
-      EXPECT_EQ(reply.header("Content-Security-Policy"), "frame-ancestors 'none'");
+      EXPECT_EQ(reply.header("Content-Security-Policy").substr(0, policy.size()), policy);
       EXPECT_EQ(reply.header("Cross-Origin-Opener-Policy"), "same-origin");
+      EXPECT_EQ(reply.header("Cross-Origin-Resource-Policy"), "same-origin");
+      EXPECT_EQ(reply.header("X-Content-Type-Options"), "nosniff");
     }
+    // A page admits its one inline script, the bridge, by that script's hash and nothing else.
+    const test::HttpReply page = client.request("GET", harness.url("/index.html?token=" + harness.token("main")));
+    const std::string element = fw::bridge_script_element("main");
+    const std::string script = element.substr(8, element.size() - 8 - 9);
+    gchar* hex = g_compute_checksum_for_string(G_CHECKSUM_SHA256, script.c_str(), -1);
+    std::string digest;
+    for (std::size_t i = 0; hex[i] && hex[i + 1]; i += 2) digest += static_cast<char>(std::stoi(std::string(hex + i, 2), nullptr, 16));
+    g_free(hex);
+    gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(digest.data()), digest.size());
+    EXPECT_EQ(page.header("Content-Security-Policy"), policy + " 'sha256-" + encoded + "'");
+    g_free(encoded);
   });
 }
 

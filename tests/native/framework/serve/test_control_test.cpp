@@ -24,6 +24,7 @@ std::vector<std::unique_ptr<fw::Plugin>> page_plugins() {
 fw::BackendOptions with_test_control(bool on) {
   fw::BackendOptions options;
   options.test_control = on;
+  options.test_reusable_tokens = true;  // test control is reached with the printed token, as tests do
   return options;
 }
 

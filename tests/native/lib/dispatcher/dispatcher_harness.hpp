@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "bundle/bundle_commands.hpp"
-#include "commands/command_table.hpp"
+#include "command_kit/command_table.hpp"
 #include "framework/core/app.hpp"
 #include "gebco/gebco_commands.hpp"
 #include "lib/commands/greet.hpp"

@@ -10,10 +10,10 @@
 #include <thread>
 
 #include "dispatcher_harness.hpp"
-#include "framework/core/channel.hpp"
-#include "framework/core/error.hpp"
+#include "framework/core/bridge/channel.hpp"
+#include "framework/core/util/error.hpp"
 #include "lib/commands/greet.hpp"
-#include "lib/commands/program_commands.hpp"
+#include "lib/program_modules.hpp"
 #include "support/temp_home.hpp"
 
 namespace {

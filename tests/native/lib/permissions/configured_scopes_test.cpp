@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "framework/core/error.hpp"
+#include "framework/core/util/error.hpp"
 #include "lib/app_config.hpp"
 #include "lib/permissions/configured_scopes.hpp"
 #include "support/recording_backend.hpp"

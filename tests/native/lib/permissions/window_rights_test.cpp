@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "commands/command_table.hpp"
+#include "command_kit/command_table.hpp"
 #include "framework/core/app.hpp"
 #include "framework/plugins/event_plugin.hpp"
 #include "framework/plugins/fs/fs_plugin.hpp"
 #include "lib/app_config.hpp"
-#include "lib/commands/program_commands.hpp"
+#include "lib/program_modules.hpp"
 #include "lib/dispatcher.hpp"
 #include "lib/permissions/configured_scopes.hpp"
 #include "lib/permissions/resolved_grants.hpp"
@@ -48,7 +48,8 @@ class WindowRights : public testing::Test {
     auto backend = std::make_unique<test::RecordingBackend>();
     backend_ = backend.get();
     fw::AppBuilder builder;
-    builder.plugin(std::make_unique<fw::EventPlugin>(std::vector<std::string>{velmora::kVideoWindowLabel}));
+    builder.plugin(std::make_unique<fw::EventPlugin>(std::vector<std::string>{velmora::kVideoWindowLabel},
+                                                     std::vector<std::string>{velmora::kVideoWindowReadyEvent}));
     builder.plugin(std::make_unique<fw::FsPlugin>());
     builder.manage(velmora::make_program_commands());
     builder.invoke_handler(&velmora::app_invoke_handler);
@@ -150,6 +151,10 @@ TEST_F(WindowRights, EventsStayInTheVideoWindowAndNoPageSpeaksForTheHost) {
       {{"video", "plugin:event|emit_to", {{"target", "main"}, {"event", "to-main"}}},
        "invalid args `target` for command `emit_to`: this window may only emit to itself"},
       {{"video", "plugin:event|emit_to", {{"target", "video"}, {"event", "to-self"}}}, std::nullopt},
+      // Its announcement reaches every window, but carries nothing.
+      {{"video", "plugin:event|emit", {{"event", "video-window-ready"}, {"payload", {{"x", 1}}}}}, std::nullopt},
+      {{"video", "plugin:event|emit_to", {{"target", "main"}, {"event", "video-window-ready"}}},
+       "invalid args `target` for command `emit_to`: this window may only emit to itself"},
       {{"main", "plugin:event|emit", {{"event", "from-main"}}}, std::nullopt},
       {{"video", "plugin:event|emit", {{"event", "close-requested"}}},
        "invalid args `event` for command `plugin:event|emit`: the name close-requested is reserved for the program"},
@@ -181,8 +186,11 @@ TEST_F(WindowRights, EventsStayInTheVideoWindowAndNoPageSpeaksForTheHost) {
       EXPECT_EQ(reply->second["error"], *c.error);
     }
   }
-  EXPECT_EQ(events(0), std::vector<std::string>{"from-main"});
-  EXPECT_EQ(events(1), (std::vector<std::string>{"from-video", "to-self", "from-main"}));
+  EXPECT_EQ(events(0), (std::vector<std::string>{"video-window-ready", "from-main"}));
+  EXPECT_EQ(events(1), (std::vector<std::string>{"from-video", "to-self", "video-window-ready", "from-main"}));
+  for (std::size_t window : {0, 1})
+    for (const auto& item : backend_->transport(window).items)
+      if (item.value("event", "") == "video-window-ready") EXPECT_TRUE(item["payload"].is_null()) << item.dump();
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "framework/core/error.hpp"
+#include "framework/core/util/error.hpp"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "framework/core/program_scope.hpp"
+#include "framework/core/scopes/program_scope.hpp"
 
 #include <gtest/gtest.h>
 
-#include "framework/core/error.hpp"
+#include "framework/core/util/error.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "framework/core/json.hpp"
+#include "framework/core/util/json.hpp"
 
 namespace test {
 
