@@ -13,8 +13,9 @@ export {
 } from './coverage/footprintStore';
 export { readCoverageSummary } from './coverage/coverageSummary';
 export { CoverageSettings, RECORDING_REFRESH_MS, type CoverageSettingsProps } from './coverage/CoverageSettings';
+// Track recording, its checkpoints and the stored tracks.
+export * from './recording';
 // Recorded tracks grouped into dives, their labels and figures.
-export type { Trace, TraceSample, VideoSourceKind } from './recording/types';
 export { groupTracesIntoDives, findDiveOfTrace, traceStartMs, traceEndMs, diveGapMs, type Dive } from './dives';
 export {
   formatDayMonth,

@@ -20,3 +20,25 @@ describe('vehicle runtimes', () => {
     expect(() => fleet.addVehicle({ id: 'b' })).toThrow('VehicleManager.addVehicle: vehicle "b" already exists.');
   });
 });
+
+describe('the runtime track recorder', () => {
+  it('checkpoints only for a vehicle that came with its project, and stops before the coverage', () => {
+    vi.useFakeTimers();
+    const fleet = new VehicleManager(() => null, () => null, { link: new FakeUdpLink() });
+    const order: string[] = [];
+    const runtime = fleet.addVehicle({ id: 'a' });
+    runtime.recorder.setStateProvider(() => runtime.telemetrySource.getRenderState());
+    runtime.recorder.start();
+    for (const [name, part] of [['broadcaster', runtime.broadcaster], ['recorder', runtime.recorder], ['coverage', runtime.coverageRecorder]] as const) {
+      const method = name === 'broadcaster' ? 'stop' : 'dispose';
+      const original = (part as unknown as Record<string, () => void>)[method].bind(part);
+      (part as unknown as Record<string, () => void>)[method] = () => {
+        order.push(name);
+        original();
+      };
+    }
+    fleet.removeVehicle('a');
+    expect(order).toEqual(['broadcaster', 'recorder', 'coverage']);
+    expect(runtime.recorder.isRecording()).toBe(false);
+  });
+});

@@ -1,4 +1,5 @@
 import { CoverageRecorder } from '../../dives/coverage';
+import { TraceRecorder } from '../../dives/recording';
 import type { EnuProjector } from '../../geo';
 import { NmeaBroadcaster } from '../broadcast/nmeaBroadcaster';
 import type { SampleHeight } from '../simulator/route';
@@ -8,13 +9,15 @@ import type { TelemetryWiring } from '../vehicles/vehicleTypes';
 import type { VehicleState } from '../vehicleState';
 import { TelemetrySource } from './telemetrySource';
 
-// The recorder and the replayer join a runtime with the dives; until then the broadcaster's drawn
-// state is the telemetry source's render state.
+// The replayer joins a runtime with the replay; until then the broadcaster's drawn state is the
+// telemetry source's render state.
 export interface VehicleRuntime {
   vehicleId: string;
   telemetrySource: TelemetrySource;
   simulator: TelemetrySimulator;
   broadcaster: NmeaBroadcaster;
+  /** Checkpoints only when the vehicle came with its project. */
+  recorder: TraceRecorder;
   /** Its providers are given by the project window, which knows the terrain and the camera. */
   coverageRecorder: CoverageRecorder;
 }
@@ -35,7 +38,7 @@ export class VehicleManager {
   ) {}
 
   /** The wiring is not applied: a link starts when a panel or the restart notice asks. */
-  addVehicle(vehicle: { id: string }, _wiring?: TelemetryWiring | null): VehicleRuntime {
+  addVehicle(vehicle: { id: string; projectId?: string | null }, _wiring?: TelemetryWiring | null): VehicleRuntime {
     if (this.runtimes.has(vehicle.id)) throw new Error(`VehicleManager.addVehicle: vehicle "${vehicle.id}" already exists.`);
     const telemetrySource = new TelemetrySource(vehicle.id, this.options);
     const send = (host: string, port: number, text: string) => telemetrySource.sendRaw(host, port, text);
@@ -45,6 +48,7 @@ export class VehicleManager {
       telemetrySource,
       simulator: new TelemetrySimulator(this.getProjector, this.sampleHeight, send),
       broadcaster: new NmeaBroadcaster(drawnState, send, this.options.now),
+      recorder: new TraceRecorder(vehicle.projectId ? { projectId: vehicle.projectId, vehicleId: vehicle.id } : null),
       coverageRecorder: new CoverageRecorder(),
     };
     this.runtimes.set(vehicle.id, runtime);
@@ -75,6 +79,7 @@ export class VehicleManager {
 function stopRuntime(runtime: VehicleRuntime): void {
   runtime.simulator.stop();
   runtime.broadcaster.stop();
+  runtime.recorder.dispose();
   runtime.coverageRecorder.dispose();
   runtime.telemetrySource.dispose();
 }

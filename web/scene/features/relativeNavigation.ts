@@ -1,5 +1,5 @@
 import * as THREE from 'three';
-import { layerToWorldFrame, worldToLayerFrame } from '../../dives';
+import { layerToWorldFrame, worldToLayerFrame } from '../../dives/worldFrames';
 import type { EnuProjector } from '../../geo';
 import type { RelnavLineEntry } from './featureRenderers';
 import type { FeatureHost } from '../sceneHost';

@@ -1,6 +1,6 @@
 import * as THREE from 'three';
 import type { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js';
-import { cameraCornerRays, cameraPoseOnVehicle, type Mount, type Optics } from '../../../dives';
+import { cameraCornerRays, cameraPoseOnVehicle, type Mount, type Optics } from '../../../dives/coverage/cameraPose';
 import type { VehicleState } from '../../../fleet';
 import type { LayerFrame } from '../../sceneHost';
 import { SurveyCorridor, TetherLine } from '../../tether';

@@ -1,0 +1,66 @@
+import { dbDeleteCheckpointSession, dbInsertTrace, dbSelectTrace, dbSelectTraceCheckpoints } from '../../data';
+import type { CheckpointStore } from './checkpointStore';
+import { parseSamples, traceToRow } from './traceRows';
+import type { TraceSample } from './types';
+import { vehicleOfProject } from './vehicleOfProject';
+
+interface CheckpointRow {
+  session_id: string;
+  vehicle_id: string | null;
+  seq: number;
+  points: string;
+}
+
+const pad = (n: number) => String(n).padStart(2, '0');
+
+/** "Recovered dive · YYYY-MM-DD HH:MM" in local time. */
+export function recoveredDiveName(firstTimestampMs: number): string {
+  const d = new Date(firstTimestampMs);
+  const date = `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
+  return `Recovered dive · ${date} ${pad(d.getHours())}:${pad(d.getMinutes())}`;
+}
+
+/** Turns the checkpoints no recorder of this page holds into tracks. */
+export async function recoverDives(projectId: string, store: CheckpointStore): Promise<void> {
+  await store.settleReleased();
+  const rows = await dbSelectTraceCheckpoints<CheckpointRow>(projectId);
+  const sessions = new Map<string, CheckpointRow[]>();
+  for (const row of rows) {
+    if (store.isOpen(row.session_id)) continue;
+    const list = sessions.get(row.session_id);
+    if (list) list.push(row);
+    else sessions.set(row.session_id, [row]);
+  }
+  // One dive that cannot be stored must not hold back the others.
+  for (const [sessionId, sessionRows] of sessions) {
+    try {
+      await recoverSession(projectId, sessionId, sessionRows);
+    } catch (error) {
+      console.error('Could not recover an unsaved dive:', error);
+    }
+  }
+}
+
+async function recoverSession(projectId: string, sessionId: string, rows: CheckpointRow[]): Promise<void> {
+  const samples: TraceSample[] = [];
+  for (const row of rows) {
+    const parsed = parseSamples(row.points);
+    if (parsed) samples.push(...parsed);
+  }
+  // The rows go only once the dive is safe as a track, or when there is no dive to keep.
+  if (samples.length >= 2 && !(await dbSelectTrace(sessionId))) {
+    await dbInsertTrace(
+      traceToRow({
+        id: sessionId,
+        projectId,
+        vehicleId: await vehicleOfProject(projectId, rows[0].vehicle_id),
+        name: recoveredDiveName(samples[0].timestamp),
+        points: samples,
+        videoPath: null,
+        videoOffsetMs: null,
+        videoSourceKind: null,
+      }),
+    );
+  }
+  await dbDeleteCheckpointSession(sessionId);
+}
