@@ -41,7 +41,7 @@ async function openDivesPage(): Promise<Page> {
   const page = await openPage('main', host.urls.main);
   await page.locator('.home-carte, .etat-vide').first().waitFor();
   await page.route(`**${MODULE_PATH}`, (route) => route.fulfill({ status: 200, contentType: 'text/javascript', body: moduleCode }));
-  await page.addScriptTag({ type: 'module', content: `import * as dives from '${MODULE_PATH}'; window.__dives = dives;` });
+  await page.evaluate(`import('${MODULE_PATH}').then((module) => { window.__dives = module; })`);
   await page.waitForFunction(() => '__dives' in window);
   return page;
 }

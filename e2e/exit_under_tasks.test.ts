@@ -3,7 +3,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import type { Browser } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { launchBrowser, pagesPerTest } from './harness/browser';
+import { allowPageErrors, launchBrowser, pagesPerTest } from './harness/browser';
 import { startHost, type RunningHost } from './harness/host';
 import { startStandIn, type StandIn } from './harness/standins';
 
@@ -65,7 +65,11 @@ async function closeUnder(command: string, args: unknown, settle: number) {
 }
 
 describe('exit under running tasks', () => {
+  const hostEnds = () =>
+    allowPageErrors({ message: /./, reason: 'the test ends the host under the home screen: whatever the page was loading or calling then fails' });
+
   it('a stalled bathymetry transfer is cancelled within the bound and the process ends cleanly', async () => {
+    hostEnds();
     const box = { latMin: 10, latMax: 10.1, lonMin: 20, lonMax: 20.1 };
     const { code, ms, stderr } = await closeUnder('gebco_fetch_subset', box, 1_000);
     expect(code).toBe(0);
@@ -74,6 +78,7 @@ describe('exit under running tasks', () => {
   }, 60_000);
 
   it('a task that ignores its stop request makes the bounded fallback happen, named in the log', async () => {
+    hostEnds();
     const { code, ms, stderr } = await closeUnder('test_task_ignoring_stop', {}, 300);
     expect(code).toBe(0);
     expect(stderr).toContain(`${FALLBACK_LINE}: 1 task(s) still running after 2 s: test_task_ignoring_stop`);

@@ -207,6 +207,8 @@ describe('a hostile page against the host', () => {
       { message: /^Access to fetch at .* has been blocked by CORS policy|net::ERR_FAILED/, reason: "the video page reads the main origin, which is not opened to it" },
       { message: /status of 403 .*\/__velmora\/ipc-frame|WebSocket connection to .*\/__velmora\/ipc.* 403/, reason: "the video page calls the main page's bridge without its cookie" },
       { message: /frame-ancestors 'none'/, reason: 'the video page frames the main page, which refuses to be framed' },
+      { message: /ERR_BLOCKED_BY_RESPONSE\.NotSameOrigin/, reason: 'the main page is not shared with another origin, not even as an opaque copy' },
+      { message: /status of 403 .*(\/index\.html|chrome-error:)/, reason: 'a navigation from another loopback page is refused the main page' },
     );
     const main = await openPage('main', host.urls.main);
     await main.waitForURL((url) => !url.searchParams.has('token'));
@@ -282,6 +284,10 @@ describe('a hostile page against the host', () => {
 
 describe('the printed address', () => {
   it('admits only its first load; the cookie it set keeps admitting', async () => {
+    allowPageErrors(
+      { message: /status of 403 .*(\/index\.html\?token=|\/favicon\.ico)/, reason: 'the copied address is refused, and so is its icon' },
+      { message: /net::ERR_CONNECTION_(REFUSED|RESET)/, reason: 'the host of this test stops while its first page may still be loading' },
+    );
     const { startHost } = await import('./harness/host');
     const once = await startHost({ env: { VELMORA3_TEST_REUSABLE_TOKENS: '' } });
     try {

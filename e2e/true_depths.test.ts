@@ -110,7 +110,7 @@ describe('a wide flat seabed', () => {
 
     // a profile across the opened terrain, west edge to east edge through its middle (the seed
     // module again: the page was reloaded since; its route still serves it)
-    await page.addScriptTag({ type: 'module', content: `import * as data from '${PROJECT_TERRAINS_MODULE_PATH}'; window.__seed = data;` });
+    await page.evaluate(`import('${PROJECT_TERRAINS_MODULE_PATH}').then((module) => { window.__seed = module; })`);
     await page.waitForFunction(() => '__seed' in window);
     const profile = await page.evaluate(async (id) => {
       const data = (window as any).__seed;

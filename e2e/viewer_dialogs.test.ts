@@ -80,7 +80,7 @@ async function loadSeed(page: Page) {
     const body = files.get(new URL(route.request().url()).pathname);
     return body === undefined ? route.fulfill({ status: 404 }) : route.fulfill({ status: 200, contentType: 'text/javascript', body });
   });
-  await page.addScriptTag({ type: 'module', content: `import * as data from '${PREFIX}viewer-dialogs.js'; window.__seed = data;` });
+  await page.evaluate(`import('${PREFIX}viewer-dialogs.js').then((module) => { window.__seed = module; })`);
   await page.waitForFunction(() => '__seed' in window);
 }
 
