@@ -9,3 +9,4 @@ export interface LibraryBuild {
 }
 
 export function buildLibrary(options: LibraryBuild): Promise<{ code: string; files: Map<string, string> }>;
+export function importLibrary(entry: string): Promise<Record<string, unknown>>;

@@ -36,3 +36,23 @@ export async function buildLibrary({ entry, fileName, minify = false, root, base
   if (code === undefined) throw new Error(`Building ${fileName} failed: the build produced no entry chunk`);
   return { code, files };
 }
+
+/**
+ * Builds `entry` (a TypeScript module of web/ or a bench's own entry) as one file and imports it
+ * into this process, so a bench or test in Node calls the page's own code.
+ */
+export async function importLibrary(entry) {
+  const { mkdtempSync, rmSync, writeFileSync } = await import('node:fs');
+  const { tmpdir } = await import('node:os');
+  const path = await import('node:path');
+  const { pathToFileURL } = await import('node:url');
+  const { code } = await buildLibrary({ entry, fileName: 'library.mjs', oneFile: true });
+  const dir = mkdtempSync(path.join(tmpdir(), 'velmora3-library-'));
+  try {
+    const file = path.join(dir, 'library.mjs');
+    writeFileSync(file, code);
+    return await import(pathToFileURL(file).href);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
