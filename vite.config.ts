@@ -6,8 +6,10 @@ import { defineConfig, type Plugin } from 'vite';
 const webRoot = fileURLToPath(new URL('./web', import.meta.url));
 const distDir = fileURLToPath(new URL('./dist', import.meta.url));
 
-// The globe engine's workers and world imagery, served from the page's own table under /cesium/.
-// Only the workers the home globe starts, with the chunks they import, and no other asset.
+// The globe engine's workers and assets, served from the page's own table under /cesium/: only the
+// workers the home globe starts, with the chunks they import, and every asset the engine loads by
+// itself (a missing one would be answered with the page's HTML). The precession tables are kept
+// whole since the engine picks one by the date.
 const cesiumBuild = fileURLToPath(new URL('./node_modules/cesium/Build/Cesium', import.meta.url));
 const CESIUM_WORKERS = [
   'createGeometry',
@@ -19,7 +21,12 @@ const CESIUM_WORKERS = [
   'transferTypedArrayTest',
   'incrementallyBuildTerrainPicker',
 ];
-const CESIUM_ASSETS = ['Assets/Textures/NaturalEarthII'];
+const CESIUM_ASSETS = [
+  'Assets/Textures/NaturalEarthII',
+  'Assets/approximateTerrainHeights.json',
+  'Assets/IAU2006_XYS',
+  'Assets/Images',
+];
 
 function cesiumStatic(): Plugin {
   return {

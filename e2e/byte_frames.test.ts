@@ -1,6 +1,7 @@
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { describe, expect, it } from 'vitest';
+import { allowPageErrors } from './harness/browser';
 import { withHost } from './harness/withHost';
 
 const { host, openPage } = withHost();
@@ -31,6 +32,10 @@ describe('calls with large byte arguments', () => {
   });
 
   it('are refused at the frame address without the page, without a post, or with a broken frame', async () => {
+    allowPageErrors({
+      message: /status of 40[05] .*\/__velmora\/ipc-frame/,
+      reason: 'the page posts a GET and two broken frames, which the host refuses',
+    });
     const page = await openPage('main', host.urls.main);
     const origin = new URL(host.urls.main).origin;
     const answers = await page.evaluate(async () => {

@@ -4,6 +4,7 @@ import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { beforeAll, describe, expect, it } from 'vitest';
 import type { RunningHost } from './harness/host';
+import { allowPageErrors } from './harness/browser';
 import { invokeOk, invokeSettled } from './harness/invoke';
 import { withHost } from './harness/withHost';
 
@@ -30,22 +31,20 @@ function hostMemory(h: RunningHost): { rss: number; peak: number } {
 }
 const resetPeak = (h: RunningHost) => writeFile(`/proc/${h.process.pid}/clear_refs`, '5');
 
-// Replies the page asks the host for are recorded, and with `hold` never fetched.
+// Replies the page asks the host for are recorded, and with `hold` never fetched. Runs in the page.
 function recordByteFetches(hold: boolean) {
-  return () => {
-    const own = window.fetch.bind(window);
-    const seen: string[] = [];
-    (window as unknown as { byteFetches: string[] }).byteFetches = seen;
-    window.fetch = (input: RequestInfo | URL, init?: RequestInit) => {
-      const url = String(input);
-      if (url.includes('/__velmora/ipc-bytes')) {
-        seen.push(url);
-        if ((window as unknown as { holdBytes?: boolean }).holdBytes) return new Promise<Response>(() => {});
-      }
-      return own(input, init);
-    };
-    (window as unknown as { holdBytes?: boolean }).holdBytes = hold;
+  const own = window.fetch.bind(window);
+  const seen: string[] = [];
+  (window as unknown as { byteFetches: string[] }).byteFetches = seen;
+  window.fetch = (input: RequestInfo | URL, init?: RequestInit) => {
+    const url = String(input);
+    if (url.includes('/__velmora/ipc-bytes')) {
+      seen.push(url);
+      if ((window as unknown as { holdBytes?: boolean }).holdBytes) return new Promise<Response>(() => {});
+    }
+    return own(input, init);
   };
+  (window as unknown as { holdBytes?: boolean }).holdBytes = hold;
 }
 const byteFetches = (page: Page) => page.evaluate(() => (window as unknown as { byteFetches: string[] }).byteFetches);
 
@@ -66,8 +65,11 @@ describe('byte replies', () => {
 
   // First in the file, before large replies change how the allocator keeps its memory.
   it('left unread by a page that reloads leave the host memory where it was', async () => {
-    const page = await openPage('main', host.urls.main, { initScript: recordByteFetches(true) });
+    allowPageErrors({ message: /status of 404 .*\/__velmora\/ipc-bytes/, reason: "the test asks for a reply the host dropped with the old page" });
+    const page = await openPage('main', host.urls.main, { initScript: recordByteFetches, initArg: false });
     await invokeOk(page, 'plugin:app|version');
+    // Held only once the page is up: replies arrive in order, so a held one at start-up stalls it.
+    await page.evaluate(() => ((window as unknown as { holdBytes: boolean }).holdBytes = true));
     const before = hostMemory(host).rss;
     await page.evaluate(async (file) => {
       const ipc = window.__VELMORA_IPC__!;
@@ -130,7 +132,11 @@ describe('byte replies', () => {
   });
 
   it('are read once, and only from the asking window’s origin', async () => {
-    const main = await openPage('main', host.urls.main, { initScript: recordByteFetches(false) });
+    allowPageErrors(
+      { message: /status of 404 .*\/__velmora\/ipc-bytes/, reason: 'the test reads a reply twice and from the video page' },
+      { message: /^Access to fetch at .*\/__velmora\/ipc-bytes.* blocked by CORS policy|net::ERR_FAILED/, reason: "the video page reads a reply on the main origin, which is not opened to it" },
+    );
+    const main = await openPage('main', host.urls.main, { initScript: recordByteFetches, initArg: false });
     const bytes = (await invokeOk(main, 'bundle_read_file', { path: path.join(data, 'small.bin') })) as Record<string, number>;
     expect(Object.keys(bytes).length).toBe(300 * 1024);
     const [address] = await byteFetches(main);

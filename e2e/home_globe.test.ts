@@ -88,6 +88,36 @@ const rows = <T>(sql: string, ...values: unknown[]): T[] => {
 };
 
 describe('home globe', () => {
+  it("answers every request of the globe's engine with an embedded file of its own type", async () => {
+    // Listening before the page loads, on the context, so the workers' requests count too.
+    const page = await openPage('main', 'about:blank');
+    const engine: { path: string; status: number; type: string }[] = [];
+    page.context().on('response', (response) => {
+      const url = new URL(response.url());
+      if (url.origin === origin() && url.pathname.startsWith('/cesium/'))
+        engine.push({ path: url.pathname, status: response.status(), type: response.headers()['content-type'] ?? '' });
+    });
+    await page.setViewportSize({ width: 1280, height: 800 });
+    await page.goto(host.urls.main, { waitUntil: 'load' });
+    await expect.poll(() => page.locator('button', { hasText: 'Draw an area' }).isEnabled()).toBe(true);
+    await page.waitForLoadState('networkidle');
+    await settled(page);
+
+    const TYPES: Record<string, string> = {
+      js: 'text/javascript',
+      json: 'application/json',
+      png: 'image/png',
+      jpg: 'image/jpeg',
+      xml: 'application/xml',
+      wasm: 'application/wasm',
+      css: 'text/css',
+    };
+    expect(engine.length).toBeGreaterThan(0);
+    // An unknown path is answered with the main page's HTML: a file of its own type means it was found.
+    const wrong = engine.filter(({ path, status, type }) => status !== 200 || !type.startsWith(TYPES[path.split('.').pop()!] ?? '?'));
+    expect(wrong).toEqual([]);
+  });
+
   it('picks the pin in view, not the one behind the globe, and opens it on a double click', async () => {
     const page = await openHome();
     const centre = await freeCentre(page);

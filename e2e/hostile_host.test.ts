@@ -2,6 +2,7 @@ import { existsSync } from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
 import { describe, expect, it } from 'vitest';
+import { allowPageErrors } from './harness/browser';
 import { invokeOk, invokeSettled } from './harness/invoke';
 import { withRtspPeer } from './harness/rtspPeer';
 import { withHost } from './harness/withHost';
@@ -202,6 +203,11 @@ describe('a hostile page against the host', () => {
   });
 
   it('cannot reach the main page from the video page, and no address keeps its token', async () => {
+    allowPageErrors(
+      { message: /^Access to fetch at .* has been blocked by CORS policy|net::ERR_FAILED/, reason: "the video page reads the main origin, which is not opened to it" },
+      { message: /status of 403 .*\/__velmora\/ipc-frame|WebSocket connection to .*\/__velmora\/ipc.* 403/, reason: "the video page calls the main page's bridge without its cookie" },
+      { message: /frame-ancestors 'none'/, reason: 'the video page frames the main page, which refuses to be framed' },
+    );
     const main = await openPage('main', host.urls.main);
     await main.waitForURL((url) => !url.searchParams.has('token'));
     // The video page in the same browser, so it holds the main page's cookie too.

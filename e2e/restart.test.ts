@@ -2,7 +2,7 @@ import { chmod, mkdir, mkdtemp, rename, rm, symlink, writeFile } from 'node:fs/p
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { launchBrowser } from './harness/browser';
+import { allowPageErrors, launchBrowser, pagesPerTest } from './harness/browser';
 import { startHost, type RunningHost } from './harness/host';
 import type { Browser } from 'playwright-core';
 
@@ -13,6 +13,7 @@ describe('restarting after an update is installed', () => {
   let root: string;
   let browser: Browser;
   let host: RunningHost | undefined;
+  const openPage = pagesPerTest(() => browser);
 
   beforeAll(async () => {
     root = await mkdtemp(path.join(tmpdir(), 'velmora3-install-'));
@@ -33,13 +34,13 @@ describe('restarting after an update is installed', () => {
   });
 
   it('starts the program the installation link now points to, with the same arguments', async () => {
+    allowPageErrors({ message: /net::ERR_CONNECTION_REFUSED/, reason: 'the restart ends the host while the page may still be loading' });
     const lines: string[] = [];
     host = await startHost({ binary: path.join(root, 'current', 'velmora3-test-host'), onLine: (l) => lines.push(l) });
     // The switch an installed update makes: one rename of the link.
     await symlink('v2', path.join(root, 'current.next'));
     await rename(path.join(root, 'current.next'), path.join(root, 'current'));
-    const page = await browser.newPage();
-    await page.goto(host.urls.main);
+    const page = await openPage('main', host.urls.main);
     // Listen before asking: the restarted stand-in exits at once.
     const exited = new Promise<number | null>((resolve) => host!.process.once('exit', (code) => resolve(code)));
     await page.evaluate(() => window.__VELMORA_IPC__!.invoke('test_restart'));

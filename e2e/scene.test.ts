@@ -2,7 +2,7 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterEach, describe, expect, it } from 'vitest';
-import { artifactsDir } from './harness/browser';
+import { allowPageErrors, artifactsDir } from './harness/browser';
 import { openFixturePage } from './harness/fixturePages';
 import { withFixturePage } from './harness/withFixturePage';
 import { decodePng, type Image } from './harness/png';
@@ -123,6 +123,7 @@ describe('the live scene', () => {
   });
 
   it('stops on a lost context with a console text and a visible line, and dispose removes both', async () => {
+    allowPageErrors({ message: /WebGL context lost -- render loop stopped/, reason: 'the test loses the context on purpose' });
     const page = await openScene();
     const lost = page.waitForEvent('console', (m) => m.text().includes('WebGL context lost'));
     await page.evaluate(() => window.sceneFixture.loseContext());

@@ -27,7 +27,7 @@ interface SeaPage {
       box(id: string): readonly [number, number, number, number];
       screenOf(x: number, y: number, z: number): readonly [number, number];
       showSea(id: string, patch?: Record<string, unknown>): void;
-      ruler(): { corner: number; depths: number[]; shown: number[]; textures: string[] };
+      ruler(): { corner: number; side: number; depths: number[]; shown: number[]; textures: string[]; boxes: Box[] };
       underwater(on: boolean): void;
       lensTarget(): string;
       tether(anchor: [number, number, number], vehicle: [number, number, number], length: number): void;
@@ -39,6 +39,9 @@ interface SeaPage {
   };
 }
 declare const win: () => SeaPage;
+type Box = { depth?: number; x0: number; y0: number; x1: number; y1: number };
+/** Whether two boxes overlap or come within 2 px of each other. */
+const within2px = (a: Box, b: Box) => a.x0 < b.x1 + 2 && a.x1 > b.x0 - 2 && a.y0 < b.y1 + 2 && a.y1 > b.y0 - 2;
 
 const { host, openPage } = withHost();
 let fixture: FixturePage;
@@ -164,6 +167,50 @@ describe('sea, depth ruler and realistic view in the live scene', () => {
     const after = await page.evaluate(() => win().sceneFixture.sea.ruler().textures);
     expect(after.every((t, i) => t !== before[i])).toBe(true);
     await page.evaluate(() => win().sceneFixture.setTheme('dark'));
+  });
+
+  it('keeps the depth ruler off a panel laid over its labels, and comes back when the panel goes', async () => {
+    await openScene(true);
+    const [minX, minZ, maxX, maxZ] = shelf;
+    const c: [number, number, number] = [(minX + maxX) / 2, -200, (minZ + maxZ) / 2];
+    await page.evaluate(() => {
+      win().sceneFixture.sea.showSea('shelf');
+      win().sceneFixture.live().setLayerExaggeration('shelf', 5);
+    });
+    const a = (30 * Math.PI) / 180;
+    await look([c[0] + 7000 * Math.sin(a), 3000, c[2] + 7000 * Math.cos(a)], [c[0], -1000, c[2]]);
+    await page.evaluate(() => win().sceneFixture.nextFrames(3));
+    const free = await page.evaluate(() => win().sceneFixture.sea.ruler());
+    const bottom = free.boxes.find((b) => b.depth === free.depths.at(-1))!;
+    expect(bottom).toBeDefined();
+
+    // A view bar over the bottom label, as a sibling of the view like the real one.
+    const bar = { x0: bottom.x0 - 10, y0: bottom.y0 - 6, x1: bottom.x1 + 10, y1: bottom.y1 + 6 };
+    await page.evaluate(async (b) => {
+      const view = document.querySelector('.viewport-canvas')!;
+      const origin = view.getBoundingClientRect();
+      const panel = document.createElement('button');
+      panel.className = 'view-bar';
+      panel.textContent = 'grid 100 m';
+      panel.style.cssText = `position:fixed;left:${origin.left + b.x0}px;top:${origin.top + b.y0}px;width:${b.x1 - b.x0}px;height:${b.y1 - b.y0}px`;
+      view.parentElement!.append(panel);
+      // Past the panels' 250 ms measure cache.
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      await win().sceneFixture.nextFrames(3);
+    }, bar);
+    await shot('sea-ruler-panel');
+    const covered = await page.evaluate(() => win().sceneFixture.sea.ruler());
+    expect(covered.boxes.filter((b) => within2px(b, bar))).toEqual([]);
+    expect(covered.boxes.length).toBeGreaterThan(0);
+    expect([covered.corner, covered.side, covered.shown]).not.toEqual([free.corner, free.side, free.shown]);
+
+    await page.evaluate(async () => {
+      document.querySelector('.view-bar')!.remove();
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      await win().sceneFixture.nextFrames(3);
+    });
+    const again = await page.evaluate(() => win().sceneFixture.sea.ruler());
+    expect([again.corner, again.side, again.shown]).toEqual([free.corner, free.side, free.shown]);
   });
 
   it('draws the realistic surface, the underwater look with tether and cage, and frees it all', async () => {

@@ -2,7 +2,7 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { artifactsDir } from './harness/browser';
+import { allowPageErrors, artifactsDir } from './harness/browser';
 import { buildFixturePage, openFixturePage, removeFixturePage, type FixturePage } from './harness/fixturePages';
 import { decodePng, type Image } from './harness/png';
 import { withHost } from './harness/withHost';
@@ -120,6 +120,10 @@ async function openVehiclesPage(name: string): Promise<void> {
 
 describe('pointer and vehicles in the live scene', () => {
   it('hovers in true depth, tells clicks from drags, glides at once for reduced motion, and drives vehicles', async () => {
+    allowPageErrors({
+      message: /^Vehicle state provider failed -- hiding this vehicle this frame\. Error: telemetry source closed/,
+      reason: "the test makes a vehicle's state provider throw to see it hidden",
+    });
     await openVehiclesPage('scene-vehicles');
 
     // The bowl at exaggeration 4, seen from above its rim.
@@ -231,6 +235,10 @@ describe('pointer and vehicles in the live scene', () => {
   }, 180_000);
 
   it('draws a replay ghost in the model its vehicle lends, with its dotted track, hides it on a failing state and gives back what it took', async () => {
+    allowPageErrors({
+      message: /^Replay ghost state failed -- hiding it this frame\. Error: replay file closed/,
+      reason: "the test makes the ghost's state throw to see it hidden",
+    });
     await openVehiclesPage('scene-vehicles-ghost');
     await page.evaluate(() => win().sceneFixture.vehicles.addTerrain('bowl'));
     const [cx, cz] = await page.evaluate(() => win().sceneFixture.terrain.centre('bowl'));

@@ -37,7 +37,8 @@ window.terrainReady = true;
 
 beforeAll(async () => {
   dir = mkdtempSync(path.join(os.tmpdir(), 'velmora-terrain-e2e-'));
-  writeFileSync(path.join(dir, 'index.html'), '<!doctype html><script type="module" src="./entry.ts"></script>');
+  // An icon of its own, so the browser's probe for /favicon.ico does not log a 404 on the page.
+  writeFileSync(path.join(dir, 'index.html'), '<!doctype html><link rel="icon" href="data:,"><script type="module" src="./entry.ts"></script>');
   writeFileSync(path.join(dir, 'entry.ts'), ENTRY);
   await build({
     root: dir,

@@ -18,10 +18,11 @@ describe('the live preview in a browser', () => {
     const port = (await invokeOk(page, 'video_start_rtsp_preview', { url: rtspUrl() })) as number;
     expect(port).toBeGreaterThan(0);
     await page.evaluate((p) => {
-      document.body.innerHTML = '';
+      // Laid over the home screen, not in place of it: emptying the body under the starting globe
+      // made its engine fail.
       const img = document.createElement('img');
       img.id = 'preview';
-      img.style.cssText = 'position:fixed;left:0;top:0;width:640px;height:360px';
+      img.style.cssText = 'position:fixed;left:0;top:0;width:640px;height:360px;z-index:2147483647';
       img.src = `http://127.0.0.1:${p}/stream.mjpg`;
       document.body.appendChild(img);
     }, port);

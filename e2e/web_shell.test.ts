@@ -111,31 +111,26 @@ describe('page start-up', () => {
   });
 
   it('loads the fonts from the host alone', async () => {
-    const context = await browser.newContext();
-    const page = await context.newPage();
+    const page = await openPage('main', 'about:blank');
     const requested: string[] = [];
     page.on('request', (request) => requested.push(request.url()));
-    try {
-      await page.goto(host.urls.main, { waitUntil: 'load' });
-      await page.waitForFunction(async () => {
-        await document.fonts.ready;
-        return document.fonts.check('600 28px "Geist"') && document.fonts.check('600 28px "Geist Mono"');
-      });
-      const faces = await page.evaluate(() =>
-        [...document.fonts].filter((face) => face.status === 'loaded').map((face) => face.family.replace(/"/g, '')),
-      );
-      expect(new Set(faces)).toEqual(new Set(['Geist', 'Geist Mono']));
-      const outside = requested.filter((url) => !url.startsWith(origin()) && !url.startsWith('data:'));
-      expect(outside).toEqual([]);
-      // Without the content hash the build adds, the file names are the sheet's own.
-      const fontFiles = requested
-        .map((url) => path.basename(new URL(url).pathname))
-        .filter((file) => file.endsWith('.woff2'))
-        .map((file) => file.replace(/-[\w-]{8}\.woff2$/, '.woff2'));
-      expect(fontFiles).toEqual(expect.arrayContaining(['Geist-100-900-latin.woff2', 'GeistMono-100-900-latin.woff2']));
-    } finally {
-      await context.close();
-    }
+    await page.goto(host.urls.main, { waitUntil: 'load' });
+    await page.waitForFunction(async () => {
+      await document.fonts.ready;
+      return document.fonts.check('600 28px "Geist"') && document.fonts.check('600 28px "Geist Mono"');
+    });
+    const faces = await page.evaluate(() =>
+      [...document.fonts].filter((face) => face.status === 'loaded').map((face) => face.family.replace(/"/g, '')),
+    );
+    expect(new Set(faces)).toEqual(new Set(['Geist', 'Geist Mono']));
+    const outside = requested.filter((url) => !url.startsWith(origin()) && !url.startsWith('data:'));
+    expect(outside).toEqual([]);
+    // Without the content hash the build adds, the file names are the sheet's own.
+    const fontFiles = requested
+      .map((url) => path.basename(new URL(url).pathname))
+      .filter((file) => file.endsWith('.woff2'))
+      .map((file) => file.replace(/-[\w-]{8}\.woff2$/, '.woff2'));
+    expect(fontFiles).toEqual(expect.arrayContaining(['Geist-100-900-latin.woff2', 'GeistMono-100-900-latin.woff2']));
   });
 });
 

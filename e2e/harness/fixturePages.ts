@@ -5,6 +5,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import type { Page } from 'playwright-core';
 import { build } from 'vite';
+import { watchPageErrors } from './pageErrors';
 
 const repo = fileURLToPath(new URL('../..', import.meta.url));
 const CONTENT_TYPES: Record<string, string> = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.woff2': 'font/woff2' };
@@ -34,8 +35,9 @@ export async function removeFixturePage(fixture: FixturePage | undefined): Promi
 }
 
 /** Serves the built page under `origin` through the browser's routing and opens it; `html` may
- * rewrite its HTML on the way. */
+ * rewrite its HTML on the way. Its errors are recorded like those of every test page. */
 export async function openFixturePage(page: Page, origin: string, fixture: FixturePage, html?: (text: string) => string) {
+  watchPageErrors(page.context(), fixture.page);
   await page.route(`${origin}${fixture.base}**`, (route) => {
     const file = path.join(fixture.dir, new URL(route.request().url()).pathname.slice(fixture.base.length));
     const type = CONTENT_TYPES[path.extname(file)] ?? 'application/octet-stream';

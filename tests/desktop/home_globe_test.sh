@@ -42,6 +42,15 @@ read -r -d '' page_helpers <<'EOF' || true
 EOF
 
 read -r -d '' globe_steps <<'EOF' || true
+  // Every uncaught error and console.error of the page from here on, reported at the end.
+  const errors = [];
+  window.addEventListener("error", (event) => errors.push("uncaught: " + event.message));
+  window.addEventListener("unhandledrejection", (event) => errors.push("uncaught: " + event.reason));
+  const logError = console.error.bind(console);
+  console.error = (...args) => {
+    errors.push("console.error: " + args.map(String).join(" "));
+    logError(...args);
+  };
   try {
     const ready = await until(() => button("Draw an area") && !button("Draw an area").disabled, 30000);
     await log("globe=" + (ready ? "ready" : "missing") + " online=" + navigator.onLine);
@@ -50,6 +59,9 @@ read -r -d '' globe_steps <<'EOF' || true
     await until(() => button("Locate me") && !document.querySelector(".home-dock-ligne[role=status]"), 15000);
     const line = document.querySelector(".home-dock-ligne[role=status]");
     await log("located=" + (line ? line.textContent : "yes"));
+    // Room for the engine's late loads (its tables) to fail before the page reports.
+    await new Promise((resolve) => setTimeout(resolve, 2000));
+    await log("errors=" + (errors.length > 0 ? errors.join(" | ") : "none"));
   } catch (error) {
     await log("error=" + error);
   }
@@ -90,6 +102,8 @@ log_has "$log" "globe=ready online=true" || fail "the globe reported $(grep -e '
 wait_until 60 test -s "$work/wms/requests.log" || fail "the globe asked the map stand-in for no tile within 60 s"
 wait_until 20 grep -q -e '^located=' -e '^error=' "$log" || fail "Locate me did not finish within 20 s"
 log_has "$log" "located=yes" || fail "Locate me reported $(grep -e '^located=' -e '^error=' "$log")"
+wait_until 20 grep -q -e '^errors=' -e '^error=' "$log" || fail "the page did not report its errors within 20 s"
+log_has "$log" "errors=none" || fail "the home page reported $(grep -e '^errors=' -e '^error=' "$log")"
 grep -q '"path": "/"' <(python3 -c 'import json,ssl,sys,urllib.request
 ctx = ssl.create_default_context(cafile=sys.argv[2])
 print(urllib.request.urlopen(sys.argv[1], context=ctx).read().decode())' \

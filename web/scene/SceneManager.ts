@@ -1417,7 +1417,7 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
         exclusions: r.zonesEtiquettes.lire(now),
       });
     });
-    steps.define('depthRuler', () => this.#lireEchelleProfondeur());
+    steps.define('depthRuler', ({ now }) => this.#lireEchelleProfondeur(now));
     steps.define('draw', ({ dt }) => {
       const held = this.#drawHeld;
       this.#drawHeld = false;
@@ -1432,8 +1432,9 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
     });
   }
 
-  // The ruler's labels stay in the area the panels leave free, unless that is too narrow to read.
-  #lireEchelleProfondeur(): void {
+  // The ruler's labels stay in the area the panels leave free, unless that is too narrow to read,
+  // and off the panels drawn over the view, as the measurement labels do.
+  #lireEchelleProfondeur(now: number): void {
     const ruler = this.terrain.echelleProfondeur;
     const w = this.largeurVue;
     const h = this.hauteurVue;
@@ -1441,7 +1442,8 @@ export class SceneManager implements TerrainStyleTarget, GebcoContextScene {
     const o = this.occlusion;
     const wide = w - o.gauche - o.droite >= 200;
     const tall = h - o.haut >= 200;
-    ruler.majLisibilite(this.camera, w, h, { g: wide ? o.gauche : 0, d: wide ? w - o.droite : w, haut: tall ? o.haut : 0, bas: h });
+    const zone = { g: wide ? o.gauche : 0, d: wide ? w - o.droite : w, haut: tall ? o.haut : 0, bas: h };
+    ruler.majLisibilite(this.camera, w, h, zone, this.renderers.zonesEtiquettes.lire(now));
   }
 
   #viewFrame(): ViewFrame {

@@ -122,7 +122,13 @@ export interface DepthScaleRuler extends OwnedRenderer {
   /** where a true elevation stands in the scene (null: at its own value) */
   setFrame(frame: RulerFrame | null): void;
   setVerticalExaggeration(factor: number): void;
-  majLisibilite(camera: THREE.PerspectiveCamera, width: number, height: number, zone: ReadableZone): void;
+  majLisibilite(
+    camera: THREE.PerspectiveCamera,
+    width: number,
+    height: number,
+    zone: ReadableZone,
+    exclusions?: readonly { x0: number; y0: number; x1: number; y1: number }[],
+  ): void;
 }
 
 export interface LensPass {

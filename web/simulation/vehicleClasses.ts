@@ -57,7 +57,7 @@ export const vehicleClassPresets: Readonly<Record<VehicleClassKey, VehicleClassP
       verticale: 0.6,
       lacet: 12,
       turbo: { avant: 1.6, travers: 1, vertical: 1.3 },
-      tau: { avant: 3, travers: 2.5, vertical: 1.6, lacet: 1.2, assiette: 1.2 },
+      tau: { avant: 3, travers: 2.5, vertical: 1.6, lacet: 1.4, assiette: 1.2 },
     },
   },
 };

@@ -63,6 +63,23 @@ describe('DepthScaleRuler', () => {
     expect(ruler.ticks[0].sprite.visible).toBe(true);
   });
 
+  it('keeps its labels off the panels, and runs again only when their list changes', () => {
+    const ruler = make();
+    const camera = cameraAt(30);
+    ruler.majLisibilite(camera, 1000, 600, zone);
+    const clear = ruler.ticks.map((t) => t.sprite.visible);
+    // A panel over the whole view leaves no room for any label.
+    const cover = [{ x0: 0, y0: 0, x1: 1000, y1: 600 }];
+    ruler.majLisibilite(camera, 1000, 600, zone, cover);
+    expect(ruler.ticks.some((t) => t.sprite.visible)).toBe(false);
+    // The same list object means nothing moved: the pass is skipped.
+    ruler.ticks[0].sprite.visible = true;
+    ruler.majLisibilite(camera, 1000, 600, zone, cover);
+    expect(ruler.ticks[0].sprite.visible).toBe(true);
+    ruler.majLisibilite(camera, 1000, 600, zone, []);
+    expect(ruler.ticks.map((t) => t.sprite.visible)).toEqual(clear);
+  });
+
   it('rebuilds ticks and resets the corner on new bounds; stretches with the exaggeration', () => {
     const ruler = make();
     ruler.majLisibilite(cameraAt(200), 1000, 600, zone);

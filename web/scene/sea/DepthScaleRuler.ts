@@ -9,6 +9,7 @@ import {
   orderCorners,
   STUB_PX,
   type ReadableZone,
+  type ScreenBox,
   type ScreenPoint,
   type Side,
 } from './rulerReadability';
@@ -18,6 +19,8 @@ const LINE_COLOUR = 0x8b98a5;
 const SPINE_PUSH = 0.015;
 /** Box corners in the order the ruler names them; 3 is (minX, maxZ), where it starts. */
 const SOUTH_WEST = 3;
+/** One list for no panels, so a caller without any does not re-run the pass each frame. */
+const NO_PANELS: readonly ScreenBox[] = Object.freeze([]);
 
 interface Tick {
   depth: number;
@@ -39,7 +42,14 @@ export class DepthScaleRuler implements DepthScaleRulerEntry {
   #exaggeration = 1;
   #frame: RulerFrame = FLAT_FRAME;
   #dirty = true;
-  #last = { world: new THREE.Matrix4(), projection: new THREE.Matrix4(), w: 0, h: 0, zone: { g: 0, d: 0, haut: 0, bas: 0 } };
+  #last = {
+    world: new THREE.Matrix4(),
+    projection: new THREE.Matrix4(),
+    w: 0,
+    h: 0,
+    zone: { g: 0, d: 0, haut: 0, bas: 0 },
+    exclusions: NO_PANELS,
+  };
   readonly #stopTheme: () => void;
   #disposed = false;
 
@@ -113,8 +123,17 @@ export class DepthScaleRuler implements DepthScaleRulerEntry {
     this.#dirty = true;
   }
 
-  /** Picks the corner and side whose labels can be read in the zone; skipped while nothing changed. */
-  majLisibilite(camera: THREE.PerspectiveCamera, width: number, height: number, zone: ReadableZone): void {
+  /**
+   * Picks the corner and side whose labels can be read in the zone, clear of the overlay panels;
+   * skipped while nothing changed (the panels' list is the same object while they stay put).
+   */
+  majLisibilite(
+    camera: THREE.PerspectiveCamera,
+    width: number,
+    height: number,
+    zone: ReadableZone,
+    exclusions: readonly ScreenBox[] = NO_PANELS,
+  ): void {
     if (!this.group.visible || this.ticks.length === 0 || width <= 0 || height <= 0) return;
     camera.updateMatrixWorld();
     const last = this.#last;
@@ -127,13 +146,15 @@ export class DepthScaleRuler implements DepthScaleRulerEntry {
       last.zone.g === zone.g &&
       last.zone.d === zone.d &&
       last.zone.haut === zone.haut &&
-      last.zone.bas === zone.bas;
+      last.zone.bas === zone.bas &&
+      last.exclusions === exclusions;
     if (same) return;
     last.world.copy(camera.matrixWorld);
     last.projection.copy(camera.projectionMatrix);
     last.w = width;
     last.h = height;
     last.zone = { ...zone };
+    last.exclusions = exclusions;
     this.#dirty = false;
 
     const view = camera.matrixWorldInverse;
@@ -147,7 +168,7 @@ export class DepthScaleRuler implements DepthScaleRulerEntry {
     const order = orderCorners(cornerViews);
     const sizes = this.ticks.map((t) => ({ w: t.label.width, h: t.label.height }));
     const projected = order.map((c) => this.#tickPoints(c).map((p) => toScreen(p, camera, width, height)));
-    const choice = chooseCorner(projected, sizes, zone);
+    const choice = chooseCorner(projected, sizes, zone, exclusions);
     if (!choice) return;
     const corner = order[choice.corner];
     if (corner !== this.corner) {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { chooseCorner, labelPriority, orderCorners, placeSide, type ScreenPoint } from './rulerReadability';
+import { chooseCorner, labelPriority, orderCorners, placeSide, type ScreenBox, type ScreenPoint } from './rulerReadability';
 
 const zone = { g: 0, d: 800, haut: 0, bas: 600 };
 const size = { w: 50, h: 20 };
@@ -70,6 +70,41 @@ describe('chooseCorner', () => {
 
   it('has no choice without corners', () => {
     expect(chooseCorner([], sizes(1), zone)).toBeNull();
+  });
+});
+
+describe('keeping clear of the overlay panels', () => {
+  // Four ticks at x 400, y 100..220: on the left their boxes span x 339..389, the bottom one y 210..230.
+  const bar = (y0: number): ScreenBox => ({ x0: 0, y0, x1: 800, y1: 600 });
+  it.each<[string, ScreenBox[], boolean[]]>([
+    ['a panel away from the labels changes nothing', [{ x0: 600, y0: 500, x1: 800, y1: 600 }], [true, true, true, true]],
+    ['a bar over the bottom label hides it alone', [bar(215)], [true, true, true, false]],
+    ['a bar 2 px below the bottom label leaves it', [bar(232)], [true, true, true, true]],
+    ['a bar 1.5 px below the bottom label hides it', [bar(231.5)], [true, true, true, false]],
+    ['a panel over the surface label hides it, the next tick still shows', [{ x0: 300, y0: 90, x1: 380, y1: 112 }], [false, true, true, true]],
+    ['a panel beside the labels, 2 px clear on the right, leaves them', [{ x0: 391, y0: 0, x1: 420, y1: 600 }], [true, true, true, true]],
+  ])('%s', (_, exclusions, shown) => {
+    expect(placeSide(spine(400, 4), sizes(4), zone, -1, exclusions).shown).toEqual(shown);
+  });
+
+  it('keeps the priority: a surface label under a panel leaves its room to the tick below it', () => {
+    // Ticks 21 px apart crowd each other out in turn (the bottom, the surface, every other one);
+    // with the surface under a top panel, the next tick takes its room.
+    const points = Array.from({ length: 5 }, (_, i) => ({ x: 400, y: 100 + 21 * i, hidden: false }));
+    const placed = placeSide(points, sizes(5), zone, -1, [{ x0: 0, y0: 0, x1: 800, y1: 105 }]);
+    expect(placed.shown).toEqual([false, true, false, false, true]);
+    expect(placed.keyShown).toBe(1);
+  });
+
+  it.each<[string, ScreenPoint[][], ScreenBox[], { corner: number; side: number; shown: boolean[] }]>([
+    ['the same corner and side when the panel is away', [spine(400, 4), spine(200, 4)], [{ x0: 600, y0: 0, x1: 800, y1: 60 }], { corner: 0, side: -1, shown: [true, true, true, true] }],
+    // The first corner's bottom label falls on a bar at the bottom right, on either side of the spine.
+    ['the next corner when the bottom label falls on a panel', [spine(600, 4, 300), spine(200, 4, 300)], [{ x0: 450, y0: 400, x1: 800, y1: 600 }], { corner: 1, side: -1, shown: [true, true, true, true] }],
+    ['the right side when a panel covers the left of the bottom label', [spine(400, 4)], [{ x0: 330, y0: 212, x1: 392, y1: 240 }], { corner: 0, side: 1, shown: [true, true, true, true] }],
+    // Both corners lose the surface to a top panel: the first keeps the bottom, and with it the choice.
+    ['the first corner with the most key labels when no corner shows both', [spine(400, 4), spine(300, 4)], [{ x0: 0, y0: 0, x1: 800, y1: 105 }], { corner: 0, side: -1, shown: [false, true, true, true] }],
+  ])('%s', (_, corners, exclusions, want) => {
+    expect(chooseCorner(corners, sizes(4), zone, exclusions)).toMatchObject(want);
   });
 });
 

@@ -1,5 +1,6 @@
 // Where the depth ruler's labels can be read: a corner of the box and a side of
-// the spine, chosen from the tick points as they fall on screen.
+// the spine, chosen from the tick points as they fall on screen, clear of the
+// overlay panels drawn over the view.
 
 export const LABEL_GAP_PX = 11;
 export const LABEL_SPACING_PX = 2;
@@ -18,6 +19,21 @@ export interface ScreenPoint {
   x: number;
   y: number;
   hidden: boolean;
+}
+
+/** A box in canvas pixels a label keeps clear of, such as an overlay panel. */
+export interface ScreenBox {
+  x0: number;
+  y0: number;
+  x1: number;
+  y1: number;
+}
+
+/** Whether two boxes overlap or come within the label spacing of each other. */
+function tooClose(a: ScreenBox, b: ScreenBox): boolean {
+  return (
+    a.x0 < b.x1 + LABEL_SPACING_PX && a.x1 > b.x0 - LABEL_SPACING_PX && a.y0 < b.y1 + LABEL_SPACING_PX && a.y1 > b.y0 - LABEL_SPACING_PX
+  );
 }
 
 export interface LabelSize {
@@ -48,11 +64,17 @@ export function labelPriority(tickCount: number): number[] {
   return order;
 }
 
-/** Which labels fit on one side of the spine, taken in priority order. */
-export function placeSide(points: readonly ScreenPoint[], sizes: readonly LabelSize[], zone: ReadableZone, side: Side): SidePlacement {
+/** Which labels fit on one side of the spine, taken in priority order, clear of the exclusions. */
+export function placeSide(
+  points: readonly ScreenPoint[],
+  sizes: readonly LabelSize[],
+  zone: ReadableZone,
+  side: Side,
+  exclusions: readonly ScreenBox[] = [],
+): SidePlacement {
   const priority = labelPriority(points.length);
   const shown = points.map(() => false);
-  const boxes: { x0: number; y0: number; x1: number; y1: number }[] = [];
+  const boxes: ScreenBox[] = [];
   let keyShown = 0;
   let count = 0;
   for (let rank = 0; rank < priority.length; rank++) {
@@ -63,14 +85,7 @@ export function placeSide(points: readonly ScreenPoint[], sizes: readonly LabelS
     const x0 = side < 0 ? p.x - LABEL_GAP_PX - w : p.x + LABEL_GAP_PX;
     const box = { x0, y0: p.y - h / 2, x1: x0 + w, y1: p.y + h / 2 };
     if (box.x0 < zone.g || box.x1 > zone.d || box.y0 < zone.haut || box.y1 > zone.bas) continue;
-    const crowded = boxes.some(
-      (b) =>
-        box.x0 < b.x1 + LABEL_SPACING_PX &&
-        box.x1 > b.x0 - LABEL_SPACING_PX &&
-        box.y0 < b.y1 + LABEL_SPACING_PX &&
-        box.y1 > b.y0 - LABEL_SPACING_PX,
-    );
-    if (crowded) continue;
+    if (exclusions.some((b) => tooClose(box, b)) || boxes.some((b) => tooClose(box, b))) continue;
     boxes.push(box);
     shown[i] = true;
     count += 1;
@@ -80,10 +95,15 @@ export function placeSide(points: readonly ScreenPoint[], sizes: readonly LabelS
 }
 
 /** The left side when it shows every label, else the right when that scores higher. */
-export function bestSide(points: readonly ScreenPoint[], sizes: readonly LabelSize[], zone: ReadableZone): SidePlacement {
-  const left = placeSide(points, sizes, zone, -1);
+export function bestSide(
+  points: readonly ScreenPoint[],
+  sizes: readonly LabelSize[],
+  zone: ReadableZone,
+  exclusions: readonly ScreenBox[] = [],
+): SidePlacement {
+  const left = placeSide(points, sizes, zone, -1, exclusions);
   if (left.shown.every(Boolean)) return left;
-  const right = placeSide(points, sizes, zone, 1);
+  const right = placeSide(points, sizes, zone, 1, exclusions);
   return right.score > left.score ? right : left;
 }
 
@@ -91,11 +111,16 @@ export function bestSide(points: readonly ScreenPoint[], sizes: readonly LabelSi
  * Tries the corners in the order given and keeps the one showing the most key
  * labels (the first on a tie), stopping at the first that shows them all.
  */
-export function chooseCorner(corners: readonly (readonly ScreenPoint[])[], sizes: readonly LabelSize[], zone: ReadableZone): CornerChoice | null {
+export function chooseCorner(
+  corners: readonly (readonly ScreenPoint[])[],
+  sizes: readonly LabelSize[],
+  zone: ReadableZone,
+  exclusions: readonly ScreenBox[] = [],
+): CornerChoice | null {
   const keys = Math.min(KEY_LABELS, sizes.length);
   let best: CornerChoice | null = null;
   for (let corner = 0; corner < corners.length; corner++) {
-    const placement = bestSide(corners[corner], sizes, zone);
+    const placement = bestSide(corners[corner], sizes, zone, exclusions);
     if (!best || placement.keyShown > best.keyShown) best = { corner, ...placement };
     if (placement.keyShown >= keys) break;
   }
