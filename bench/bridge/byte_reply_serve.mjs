@@ -2,16 +2,15 @@
 // plugin:fs|read_file against fetch().arrayBuffer() of the same file from a loopback static
 // server in the same browser, and a 124 MB text through read_text_file against fetch().text(),
 // alternating, several runs each.
-import { execFileSync, spawn } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import { createReadStream, mkdirSync, mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { chromium } from 'playwright-core';
+import { launchChromium } from '../../tools/harness/chromium.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
 const hostBinary = process.env.VELMORA3_BIN ?? join(root, 'build/velmora3-test-host');
-const executablePath = process.env.CHROMIUM_PATH ?? execFileSync('which', ['chromium']).toString().trim();
 const RUNS = Number(process.env.RUNS ?? 7);
 const MB = 1024 * 1024;
 
@@ -50,8 +49,7 @@ const url = await new Promise((done) => {
     if (line) done(line.slice(5).trim());
   });
 });
-const browser = await chromium.launch({ executablePath, headless: true,
-  args: ['--disable-gpu', '--disable-background-networking', '--no-first-run'] });
+const browser = await launchChromium({ args: ['--disable-gpu', '--disable-background-networking', '--no-first-run'] });
 const page = await browser.newPage();
 await page.goto(url);
 await page.waitForFunction(() => window.__VELMORA_IPC__ !== undefined);

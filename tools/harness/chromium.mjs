@@ -37,16 +37,17 @@ export const UNTHROTTLED = Object.freeze(['--disable-frame-rate-limit', '--disab
 
 /**
  * Chromium headless with CHROMIUM_FLAGS and `args` after them, in a home of its own (crash reports,
- * caches) removed when it closes.
+ * caches) removed when it closes; other options go to Playwright's launch.
  */
-export async function launchChromium({ args = [], headless = true } = {}) {
+export async function launchChromium({ args = [], headless = true, env = {}, ...options } = {}) {
   const home = mkdtempSync(path.join(tmpdir(), 'velmora3-browser-'));
   const remove = () => rmSync(home, { recursive: true, force: true });
   const browser = await chromium
     .launch({
+      ...options,
       executablePath: findChromium(),
       headless,
-      env: { ...process.env, ...homeLayout(home) },
+      env: { ...process.env, ...env, ...homeLayout(home) },
       args: [...CHROMIUM_FLAGS, ...args.filter((a) => !CHROMIUM_FLAGS.includes(a))],
     })
     .catch((error) => {
