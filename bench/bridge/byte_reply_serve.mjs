@@ -8,6 +8,7 @@ import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { launchChromium } from '../../tools/harness/chromium.mjs';
+import { hostEnv } from '../../tools/harness/environment.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
 const hostBinary = process.env.VELMORA3_BIN ?? join(root, 'build/velmora3-test-host');
@@ -15,7 +16,7 @@ const RUNS = Number(process.env.RUNS ?? 7);
 const MB = 1024 * 1024;
 
 const home = mkdtempSync(join(tmpdir(), 'velmora-bytes-'));
-const data = join(home, 'd/com.velmora3.app');
+const data = join(home, '.local/share/com.velmora3.app');
 mkdirSync(data, { recursive: true });
 const raster = Buffer.alloc(64 * MB);
 for (let i = 0; i < raster.length; i++) raster[i] = (i * 7 + (i >> 11)) & 0xff;
@@ -38,8 +39,7 @@ const files = createServer((request, response) => {
 await new Promise((done) => files.listen(0, '127.0.0.1', done));
 const filesOrigin = `http://127.0.0.1:${files.address().port}`;
 
-const env = { ...process.env, HOME: home, XDG_DATA_HOME: `${home}/d`, XDG_CONFIG_HOME: `${home}/c`,
-  XDG_CACHE_HOME: `${home}/k`, XDG_STATE_HOME: `${home}/s` };
+const env = hostEnv(home);
 const child = spawn(hostBinary, ['--serve', '--port', '0'], { env, stdio: ['ignore', 'pipe', 'inherit'] });
 const url = await new Promise((done) => {
   let text = '';
