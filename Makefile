@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 # CMake's own makefiles run make within make; their "Entering directory" lines say nothing.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: bootstrap build page native run test test-native test-unit test-e2e test-types bench fuzz test-sanitize clean
+.PHONY: bootstrap build page native run test test-native test-unit test-e2e test-types bench test-bench fuzz test-sanitize clean
 
 bootstrap:
 	@scripts/bootstrap.sh
@@ -41,10 +41,16 @@ test-e2e: bootstrap build
 test-types: bootstrap
 	@scripts/run-tests.sh $(BUILD_DIR) types
 
-# Benchmarks are left out of the normal build; this builds and runs them.
+# Benchmarks are left out of the normal build; this builds and runs them (BENCH=word: only those
+# whose name holds it). test-bench runs every bench once, so one that breaks is seen; it takes far
+# longer than CI's budget, so it stays out of `make test`.
 bench: bootstrap build
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
-	@scripts/run-benchmarks.sh $(BUILD_DIR)
+	@BENCH="$(BENCH)" scripts/run-benchmarks.sh $(BUILD_DIR)
+
+test-bench: bootstrap build
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
+	@BENCH="$(BENCH)" BENCH_RUNS=1 scripts/run-benchmarks.sh $(BUILD_DIR)
 
 # Every fuzz target for FUZZ_SECONDS (minutes by default); the test suite gives each a few seconds.
 FUZZ_SECONDS ?= 300

@@ -6,9 +6,9 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 # Tests and benches run their own stand-ins; the services the program would otherwise reach
 # point at a closed loopback port, so nothing leaves this machine.
-export VELMORA3_GEBCO_DATASET_URL="${VELMORA3_GEBCO_DATASET_URL:-https://127.0.0.1:9/gebco}"
-export VELMORA3_GEBCO_WMS_URL="${VELMORA3_GEBCO_WMS_URL:-https://127.0.0.1:9/mapserv}"
-export VELMORA3_GEOLOCATION_URL="${VELMORA3_GEOLOCATION_URL:-https://127.0.0.1:9/}"
+# shellcheck source=../tools/harness/environment.sh
+source tools/harness/environment.sh
+harness_offline_services
 build_dir=$(realpath -m "${1:-build}")
 shift $(($# > 0 ? 1 : 0))
 suites=("$@")

@@ -6,6 +6,7 @@ import { createReadStream, existsSync, mkdirSync, mkdtempSync, readFileSync, rmS
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
+import { hostEnv } from '../../tools/harness/environment.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
 const hostBinary = process.env.VELMORA3_BIN ?? join(root, 'build/velmora3-test-host');
@@ -13,7 +14,7 @@ const RUNS = Number(process.env.RUNS ?? 7);
 const MB = 1024 * 1024;
 
 const home = mkdtempSync(join(tmpdir(), 'velmora-bytes-desktop-'));
-const data = join(home, 'd/com.velmora3.app');
+const data = join(home, '.local/share/com.velmora3.app');
 mkdirSync(data, { recursive: true });
 const raster = Buffer.alloc(64 * MB);
 for (let i = 0; i < raster.length; i++) raster[i] = (i * 7 + (i >> 11)) & 0xff;
@@ -68,8 +69,7 @@ const xvfb = spawn('sh', ['-c', `exec Xvfb -displayfd 3 -screen 0 1920x1080x24 -
 for (let n = 0; n < 100 && !(existsSync(displayFile) && readFileSync(displayFile, 'utf8').trim()); n++) await new Promise((r) => setTimeout(r, 100));
 const display = `:${readFileSync(displayFile, 'utf8').trim()}`;
 const log = join(home, 'page.log');
-const env = { ...process.env, DISPLAY: display, HOME: home, XDG_DATA_HOME: `${home}/d`, XDG_CONFIG_HOME: `${home}/c`,
-  XDG_CACHE_HOME: `${home}/k`, XDG_STATE_HOME: `${home}/s`, VELMORA3_TEST_LOG: log, VELMORA3_TEST_EVAL: probe };
+const env = hostEnv(home, { DISPLAY: display, VELMORA3_TEST_LOG: log, VELMORA3_TEST_EVAL: probe });
 const host = spawn(hostBinary, [], { env, stdio: 'ignore' });
 await new Promise((done) => host.once('exit', done));
 xvfb.kill();

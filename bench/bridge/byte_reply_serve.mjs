@@ -2,21 +2,21 @@
 // plugin:fs|read_file against fetch().arrayBuffer() of the same file from a loopback static
 // server in the same browser, and a 124 MB text through read_text_file against fetch().text(),
 // alternating, several runs each.
-import { execFileSync, spawn } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import { createReadStream, mkdirSync, mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { chromium } from 'playwright-core';
+import { launchChromium } from '../../tools/harness/chromium.mjs';
+import { hostEnv } from '../../tools/harness/environment.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
 const hostBinary = process.env.VELMORA3_BIN ?? join(root, 'build/velmora3-test-host');
-const executablePath = process.env.CHROMIUM_PATH ?? execFileSync('which', ['chromium']).toString().trim();
 const RUNS = Number(process.env.RUNS ?? 7);
 const MB = 1024 * 1024;
 
 const home = mkdtempSync(join(tmpdir(), 'velmora-bytes-'));
-const data = join(home, 'd/com.velmora3.app');
+const data = join(home, '.local/share/com.velmora3.app');
 mkdirSync(data, { recursive: true });
 const raster = Buffer.alloc(64 * MB);
 for (let i = 0; i < raster.length; i++) raster[i] = (i * 7 + (i >> 11)) & 0xff;
@@ -39,8 +39,7 @@ const files = createServer((request, response) => {
 await new Promise((done) => files.listen(0, '127.0.0.1', done));
 const filesOrigin = `http://127.0.0.1:${files.address().port}`;
 
-const env = { ...process.env, HOME: home, XDG_DATA_HOME: `${home}/d`, XDG_CONFIG_HOME: `${home}/c`,
-  XDG_CACHE_HOME: `${home}/k`, XDG_STATE_HOME: `${home}/s` };
+const env = hostEnv(home);
 const child = spawn(hostBinary, ['--serve', '--port', '0'], { env, stdio: ['ignore', 'pipe', 'inherit'] });
 const url = await new Promise((done) => {
   let text = '';
@@ -50,8 +49,7 @@ const url = await new Promise((done) => {
     if (line) done(line.slice(5).trim());
   });
 });
-const browser = await chromium.launch({ executablePath, headless: true,
-  args: ['--disable-gpu', '--disable-background-networking', '--no-first-run'] });
+const browser = await launchChromium({ args: ['--disable-gpu', '--disable-background-networking', '--no-first-run'] });
 const page = await browser.newPage();
 await page.goto(url);
 await page.waitForFunction(() => window.__VELMORA_IPC__ !== undefined);

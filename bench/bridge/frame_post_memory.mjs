@@ -2,15 +2,13 @@
 // in headless Chromium: plugin:fs|write_file and bundle_write_file of 80 MB, of 512 MB and of
 // 1,200 MB (over the cap of a posted call). With BASELINE_BIN, a baseline build runs beside this one, the two taking turns,
 // several runs. The peak is /proc's VmHWM, reset before each call, above the host's resting size.
-import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { chromium } from 'playwright-core';
 import { hostBinary, startServeHost } from '../lib/serveHost.mjs';
+import { launchChromium } from '../../tools/harness/chromium.mjs';
 
 const baseline = process.env.BASELINE_BIN;
-const executablePath = process.env.CHROMIUM_PATH ?? execFileSync('which', ['chromium']).toString().trim();
 const RUNS = Number(process.env.RUNS ?? 5);
 const MB = 1024 * 1024;
 const SIZES = (process.env.SIZES_MB ?? '80,512,1200').split(',').map(Number);
@@ -24,8 +22,7 @@ function memory(pid) {
   return { rss: field('VmRSS'), peak: field('VmHWM') };
 }
 
-const browser = await chromium.launch({ executablePath, headless: true,
-  args: ['--disable-gpu', '--disable-background-networking', '--no-first-run'] });
+const browser = await launchChromium({ args: ['--disable-gpu', '--disable-background-networking', '--no-first-run'] });
 const hosts = [];
 for (const [name, binary] of [['this build', hostBinary], ['baseline', baseline]].filter(([, b]) => b)) {
   const home = mkdtempSync(join(tmpdir(), 'velmora-frame-memory-'));

@@ -7,6 +7,7 @@ import { spawn } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
+import { hostEnv } from '../../tools/harness/environment.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
 const current = process.env.VELMORA3_BIN ?? join(root, 'build/velmora3-test-host');
@@ -28,7 +29,7 @@ function memory(pid) {
 
 async function session(binary) {
   const home = mkdtempSync(join(tmpdir(), 'velmora-frame-memory-desktop-'));
-  const data = join(home, 'd/com.velmora3.app');
+  const data = join(home, '.local/share/com.velmora3.app');
   mkdirSync(data, { recursive: true });
   const steps = [];
   for (const command of COMMANDS)
@@ -57,9 +58,7 @@ async function session(binary) {
   const xvfb = spawn('sh', ['-c', `exec Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>${displayFile}`], { stdio: 'ignore' });
   for (let n = 0; n < 100 && !(existsSync(displayFile) && readFileSync(displayFile, 'utf8').trim()); n++) await sleep(100);
   const log = join(home, 'page.log');
-  const env = { ...process.env, DISPLAY: `:${readFileSync(displayFile, 'utf8').trim()}`, HOME: home,
-    XDG_DATA_HOME: `${home}/d`, XDG_CONFIG_HOME: `${home}/c`, XDG_CACHE_HOME: `${home}/k`, XDG_STATE_HOME: `${home}/s`,
-    VELMORA3_TEST_LOG: log, VELMORA3_TEST_EVAL: probe, MESA_SHADER_CACHE_DISABLE: 'true' };
+  const env = hostEnv(home, { DISPLAY: `:${readFileSync(displayFile, 'utf8').trim()}`, VELMORA3_TEST_LOG: log, VELMORA3_TEST_EVAL: probe, MESA_SHADER_CACHE_DISABLE: 'true' });
   const host = spawn(binary, [], { env, stdio: 'ignore' });
   let exited = false;
   host.once('exit', () => (exited = true));

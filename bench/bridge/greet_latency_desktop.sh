@@ -4,12 +4,15 @@ set -euo pipefail
 build_dir=$(cd "${1:-build}" && pwd)
 count=${COUNT:-2000}
 work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$work/display")
-export HOME=$work XDG_DATA_HOME=$work/d XDG_CONFIG_HOME=$work/c XDG_CACHE_HOME=$work/k XDG_STATE_HOME=$work/s
+harness="$(dirname "$0")/../../tools/harness"
+# shellcheck source=../../tools/harness/display.sh
+source "$harness/display.sh"
+# shellcheck source=../../tools/harness/environment.sh
+source "$harness/environment.sh"
+trap 'harness_stop_display; rm -rf "$work"' EXIT
+harness_start_display "$work" "$work" || { echo "$harness_display_error" >&2; exit 1; }
+harness_home "$work/home"
+harness_offline_services
 probe=$(cat "$(dirname "$0")/latency_probe.js")
 VELMORA3_TEST_LOG=$work/log VELMORA3_TEST_EVAL="$probe; greetLatency($count).then((r) => window.__VELMORA_IPC__.invoke('test_log', {text: r.median.toFixed(3) + ' ' + r.p99.toFixed(3)})).then(() => window.__VELMORA_IPC__.invoke('test_exit'))" \
   timeout 120 "$build_dir/velmora3-test-host" >/dev/null 2>&1

@@ -1,10 +1,9 @@
 // `greet` round-trip latency through the loopback backend in headless Chromium.
-import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { chromium } from 'playwright-core';
 import { startServeHost } from '../lib/serveHost.mjs';
+import { launchChromium } from '../../tools/harness/chromium.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
 const host = process.env.VELMORA3_BIN ?? join(root, 'build/velmora3-test-host');
@@ -13,9 +12,7 @@ const home = mkdtempSync(join(tmpdir(), 'velmora-latency-'));
 const started = startServeHost(home, { binary: host });
 const { child } = started;
 const url = await started.url;
-const executablePath = process.env.CHROMIUM_PATH ?? execFileSync('which', ['chromium']).toString().trim();
-const browser = await chromium.launch({ executablePath, headless: true,
-  args: ['--disable-gpu', '--disable-background-networking', '--no-first-run'] });
+const browser = await launchChromium({ args: ['--disable-gpu', '--disable-background-networking', '--no-first-run'] });
 const page = await browser.newPage();
 await page.goto(url);
 const probe = readFileSync(join(import.meta.dirname, 'latency_probe.js'), 'utf8');

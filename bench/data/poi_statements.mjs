@@ -5,13 +5,12 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { chromium } from 'playwright-core';
 import { sqlText } from './shell_baseline.mjs';
 import { startServeHost } from '../lib/serveHost.mjs';
 import { buildLibrary } from '../../e2e/harness/libraryBuild.mjs';
+import { launchChromium } from '../../tools/harness/chromium.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
-const executablePath = process.env.CHROMIUM_PATH ?? execFileSync('which', ['chromium']).toString().trim();
 const COUNT = Number(process.env.POI_COUNT ?? 10_000);
 const MODULE_PATH = '/__bench__/project-data.js';
 
@@ -23,7 +22,7 @@ async function buildModule() {
 const home = mkdtempSync(join(tmpdir(), 'velmora-bench-data-'));
 const { url, child } = startServeHost(home);
 const code = await buildModule();
-const browser = await chromium.launch({ executablePath, headless: true, args: ['--disable-gpu', '--no-first-run'] });
+const browser = await launchChromium({ args: ['--disable-gpu', '--no-first-run'] });
 try {
   const page = await browser.newPage();
   await page.route(`**${MODULE_PATH}`, (route) => route.fulfill({ status: 200, contentType: 'text/javascript', body: code }));

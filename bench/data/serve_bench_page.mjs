@@ -1,13 +1,12 @@
 // The set-up the serve-mode data benches share: the data layer and the import worker built once,
 // and a page of a real host (its own temporary home) that can import them, the records probe
 // loaded. Several hosts may be opened in one browser, each in its own context.
-import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { chromium } from 'playwright-core';
 import { hostBinary, startServeHost } from '../lib/serveHost.mjs';
 import { buildLibrary } from '../../e2e/harness/libraryBuild.mjs';
+import { launchChromium } from '../../tools/harness/chromium.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
 const PREFIX = '/__bench__/terrains/';
@@ -23,8 +22,7 @@ export async function buildModule() {
 
 /** Chromium, answering `files` to every page and worker of it. */
 export async function launchBrowser(files) {
-  const executablePath = process.env.CHROMIUM_PATH ?? execFileSync('which', ['chromium']).toString().trim();
-  const browser = await chromium.launch({ executablePath, headless: true, args: ['--disable-gpu', '--no-first-run'] });
+  const browser = await launchChromium({ args: ['--disable-gpu', '--no-first-run'] });
   // A context's routes never see a worker started by a worker (the import worker's tile workers),
   // so the module's files are answered for the whole browser as well.
   const cdp = await browser.newBrowserCDPSession();

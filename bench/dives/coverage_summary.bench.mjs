@@ -13,11 +13,12 @@ import { join, resolve } from 'node:path';
 import BetterSqlite3 from 'better-sqlite3';
 import { buildLibrary } from '../../e2e/harness/libraryBuild.mjs';
 import { launchChromium } from '../lib/pageBench.mjs';
+import { summary } from '../lib/stats.mjs';
 import { processesCpuMs } from '../lib/processCpu.mjs';
 import { startServeHost } from '../lib/serveHost.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
-const RUNS = Number(process.env.COVERAGE_RUNS ?? 5);
+const RUNS = Number(process.env.COVERAGE_RUNS ?? process.env.BENCH_RUNS ?? 5);
 const FOOTPRINTS = 43_200;
 const MODULE_PATH = '/__bench__/coverage.js';
 
@@ -38,10 +39,7 @@ function lawnmower(altitude) {
   });
 }
 
-const stats = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return { min: sorted[0], median: sorted[Math.floor(sorted.length / 2)], max: sorted.at(-1) };
-};
+const stats = summary;
 const fmt = ({ min, median, max }, digits = 1) => `${min.toFixed(digits)} / ${median.toFixed(digits)} / ${max.toFixed(digits)}`;
 
 const home = mkdtempSync(join(tmpdir(), 'velmora-bench-coverage-'));

@@ -2,32 +2,13 @@
 // samples) in Node, per format, beside a bare baseline doing the same writing in the same
 // process: for CSV and KML one loop writing the same numbers with toFixed and joining them, for
 // GeoJSON one JSON.stringify of the same coordinates. Sides alternate; min/median/max per side.
-// Run: node bench/dives/dive_export.bench.mjs [runs]
-import { mkdtempSync, rmSync } from 'node:fs';
-import os from 'node:os';
+// Run: node bench/dives/dive_export.bench.mjs [--runs N]
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { performance } from 'node:perf_hooks';
-import { build } from 'vite';
+import { importLibrary } from '../../tools/harness/libraryBuild.mjs';
+import { runBench, scriptTime } from '../lib/bench.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const tmp = mkdtempSync(path.join(os.tmpdir(), 'velmora-dive-bench-'));
-process.on('exit', () => rmSync(tmp, { recursive: true, force: true }));
-const RUNS = Number(process.argv[2] ?? 15);
+const here = import.meta.dirname;
 const SAMPLES_PER_TRACK = 6 * 3600;
-
-async function loadDives() {
-  await build({
-    configFile: false,
-    logLevel: 'silent',
-    build: {
-      outDir: path.join(tmp, 'lib'),
-      lib: { entry: path.join(here, 'export_entry.ts'), formats: ['es'], fileName: 'dives' },
-      minify: false,
-    },
-  });
-  return import(path.join(tmp, 'lib', 'dives.js'));
-}
 
 // Each vehicle wanders on its own slow circle, with a gap of a few seconds every half hour.
 function makeTraces() {
@@ -101,38 +82,30 @@ const baselines = {
   },
 };
 
-const stats = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return { min: sorted[0], median: sorted[Math.floor(sorted.length / 2)], max: sorted[sorted.length - 1] };
-};
-const ms = (value) => value.toFixed(1).padStart(7);
-
-const dives = await loadDives();
+const dives = await importLibrary(path.join(here, 'export_entry.ts'));
 const [dive] = dives.groupTracesIntoDives(makeTraces());
 const samples = dive.traces.reduce((sum, trace) => sum + trace.points.length, 0);
 // The baseline's coordinates, rounded as the file writes them, made before the clock starts.
 const round = (value, decimals) => Number(value.toFixed(decimals));
 const coordinates = dive.traces.map((trace) => trace.points.map((p) => [round(p.lon, 7), round(p.lat, 7), round(-p.depth, 2)]));
 
-console.log(`dive export: ${dive.traces.length} tracks, ${samples} samples, ${RUNS} runs per side, Node ${process.version}`);
-console.log('format   side       min  median     max   (ms of script time per export)   bytes');
-for (const format of ['csv', 'geojson', 'kml']) {
-  const times = { ours: [], baseline: [] };
-  let sizes = {};
-  // Two warm-up rounds, then alternate which side goes first.
-  for (let run = -2; run < RUNS; run += 1) {
-    const order = run % 2 === 0 ? ['ours', 'baseline'] : ['baseline', 'ours'];
-    for (const side of order) {
-      const started = performance.now();
-      const text = side === 'ours' ? dives.buildDiveExport(format, dive, VEHICLES) : baselines[format](dive, coordinates);
-      const elapsed = performance.now() - started;
-      if (run >= 0) times[side].push(elapsed);
-      sizes[side] = text.length;
-    }
-  }
-  const ours = stats(times.ours);
-  const base = stats(times.baseline);
-  console.log(`${format.padEnd(8)} ours    ${ms(ours.min)} ${ms(ours.median)} ${ms(ours.max)}   ${' '.repeat(29)}${sizes.ours}`);
-  console.log(`${format.padEnd(8)} baseline${ms(base.min)} ${ms(base.median)} ${ms(base.max)}   ${' '.repeat(29)}${sizes.baseline}`);
-  console.log(`${format.padEnd(8)} ratio of medians ${(ours.median / base.median).toFixed(2)}× (goal: within 2×)`);
-}
+console.log(`dive export: ${dive.traces.length} tracks, ${samples} samples, Node ${process.version}; goal: within 2x of the baseline`);
+const sizes = {};
+const side = (name, format, write) => ({
+  name,
+  run: () =>
+    scriptTime(() => {
+      sizes[`${format} ${name}`] = write().length;
+    }),
+});
+await runBench({
+  bench: 'dive export',
+  runs: 15,
+  figures: ['csv', 'geojson', 'kml'].map((format) => ({
+    figure: `${format} export`,
+    baseline: 'baseline',
+    warmup: 2,
+    sides: [side('ours', format, () => dives.buildDiveExport(format, dive, VEHICLES)), side('baseline', format, () => baselines[format](dive, coordinates))],
+  })),
+});
+console.log(`bytes: ${Object.entries(sizes).map(([k, v]) => `${k} ${v}`).join(', ')}`);

@@ -1,26 +1,23 @@
 // `write_export_file` of a 50 MB payload from the page to disk through the bridge, serve mode,
 // in MB/s of payload, beside a plain node write of the same bytes in the same run.
 // Run: VELMORA3_BIN=build-<x>/velmora3-test-host node bench/export/write_export_throughput.mjs
-import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { chromium } from 'playwright-core';
 import { startServeHost } from '../lib/serveHost.mjs';
+import { launchChromium } from '../../tools/harness/chromium.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
 const host = process.env.VELMORA3_BIN ?? join(root, 'build/velmora3-test-host');
 const runs = Number(process.env.RUNS ?? 5);
 const size = Number(process.env.MEGABYTES ?? 50) * 1e6;
-const executablePath = process.env.CHROMIUM_PATH ?? execFileSync('which', ['chromium']).toString().trim();
 
 const home = mkdtempSync(join(tmpdir(), 'velmora-export-bench-'));
 const started = startServeHost(home, { binary: host });
 const { child } = started;
 const url = await started.url;
 
-const browser = await chromium.launch({ executablePath, headless: true,
-  args: ['--disable-gpu', '--disable-background-networking', '--no-first-run'] });
+const browser = await launchChromium({ args: ['--disable-gpu', '--disable-background-networking', '--no-first-run'] });
 const page = await browser.newPage();
 await page.goto(url);
 // The program writes only inside its data folder (or what a dialog picked).

@@ -7,17 +7,16 @@
 // and the sources in one page on the same datagrams, so the browser's own delivery stalls, which
 // swamp a 2 ms difference between two pages, fall on both sides alike.
 // Run: node bench/fleet/live_load.mjs   (LIVE_SECONDS=60 LIVE_RUNS=3 by default)
-import { execFileSync, spawn } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import { createSocket } from 'node:dgram';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { chromium } from 'playwright-core';
 import { startServeHost } from '../lib/serveHost.mjs';
 import { buildLibrary } from '../../e2e/harness/libraryBuild.mjs';
+import { launchChromium } from '../../tools/harness/chromium.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
-const executablePath = process.env.CHROMIUM_PATH ?? execFileSync('which', ['chromium']).toString().trim();
 const SECONDS = Number(process.env.LIVE_SECONDS ?? 60);
 const RUNS = Number(process.env.LIVE_RUNS ?? 3);
 const VEHICLES = 10;
@@ -145,7 +144,7 @@ const stats = (xs) => {
 
 const home = mkdtempSync(join(tmpdir(), 'velmora-bench-live-'));
 const { url, child } = startServeHost(home);
-const browser = await chromium.launch({ executablePath, headless: true, args: ['--disable-gpu', '--no-first-run', '--disable-background-networking'] });
+const browser = await launchChromium({ args: ['--disable-gpu', '--no-first-run', '--disable-background-networking'] });
 try {
   const code = await buildModule();
   const main = await url;

@@ -3,17 +3,13 @@
 // frame's render and gl.finish during the same flight and drag, sides alternating, a fresh page
 // each; then the globe's hover hit test per frame. Run: node bench/home/globe_vs_bare.mjs [runs]
 import { execFileSync } from 'node:child_process';
-import { chromium } from 'playwright-core';
 import { startGlobeBenchPage } from './globe_bench_page.mjs';
 import { alternate, printFigures } from './globe_figures.mjs';
+import { launchChromium } from '../../tools/harness/chromium.mjs';
 
 const RUNS = Number(process.argv[2] ?? 5);
-const executablePath = process.env.CHROMIUM_PATH ?? execFileSync('which', ['chromium']).toString().trim();
 const page = await startGlobeBenchPage();
-const browser = await chromium.launch({
-  executablePath,
-  headless: true,
-  args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run'],
+const browser = await launchChromium({ args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run'],
 });
 
 async function once(side) {

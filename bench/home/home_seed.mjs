@@ -1,15 +1,13 @@
 // A main page on the real host (serve mode) over a database of many projects, as years of work
 // leave it: the home screen benches share it.
-import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import BetterSqlite3 from 'better-sqlite3';
-import { chromium } from 'playwright-core';
 import { startServeHost } from '../lib/serveHost.mjs';
+import { launchChromium } from '../../tools/harness/chromium.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
-const executablePath = process.env.CHROMIUM_PATH ?? execFileSync('which', ['chromium']).toString().trim();
 
 export const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 export const spread = (xs, digits = 1) => {
@@ -67,7 +65,7 @@ function seed(home, { projects, thumbnails, datasets }, png) {
 export async function openSeededHome(counts, extraBrowserArgs = []) {
   const home = mkdtempSync(join(tmpdir(), 'velmora-bench-home-'));
   const { url, child } = startServeHost(home);
-  const browser = await chromium.launch({ executablePath, headless: true, args: ['--disable-gpu', '--no-first-run', ...extraBrowserArgs] });
+  const browser = await launchChromium({ args: ['--disable-gpu', '--no-first-run', ...extraBrowserArgs] });
   const close = async () => {
     await browser.close();
     child.kill('SIGTERM');

@@ -1,23 +1,12 @@
 import { spawn } from 'node:child_process';
-import { join, resolve } from 'node:path';
+import { hostBinary as harnessHostBinary } from '../../tools/harness/host.mjs';
+import { hostEnv } from '../../tools/harness/environment.mjs';
 
-const root = resolve(import.meta.dirname, '../..');
-export const hostBinary = process.env.VELMORA3_BIN ?? join(root, 'build/velmora3-test-host');
+export const hostBinary = harnessHostBinary();
 
 /** The environment of a host whose home, data, settings, cache and state all lie under `home`. */
 export function homeEnv(home) {
-  return {
-    ...process.env,
-    HOME: home,
-    XDG_DATA_HOME: `${home}/data`,
-    XDG_CONFIG_HOME: `${home}/config`,
-    XDG_CACHE_HOME: `${home}/cache`,
-    XDG_STATE_HOME: `${home}/state`,
-    // Outside services point at a closed loopback port unless the caller hands its own stand-in.
-    VELMORA3_GEBCO_DATASET_URL: process.env.VELMORA3_GEBCO_DATASET_URL ?? 'https://127.0.0.1:9/gebco',
-    VELMORA3_GEBCO_WMS_URL: process.env.VELMORA3_GEBCO_WMS_URL ?? 'https://127.0.0.1:9/mapserv',
-    VELMORA3_GEOLOCATION_URL: process.env.VELMORA3_GEOLOCATION_URL ?? 'https://127.0.0.1:9/',
-  };
+  return hostEnv(home);
 }
 
 /** The real host serving its pages on a free loopback port; `url` is the main page's address. */

@@ -9,13 +9,15 @@ bare="$build_dir/bench/native/startup/bare_webkit_startup"
 for program in "$host" "$bare"; do [ -x "$program" ] || { echo "missing $program (make build)" >&2; exit 1; }; done
 
 work=$(mktemp -d)
-display=:$((200 + RANDOM % 500))
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-export HOME=$work XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_STATE_HOME=$work/state
+harness="$(dirname "$0")/../../tools/harness"
+# shellcheck source=../../tools/harness/display.sh
+source "$harness/display.sh"
+# shellcheck source=../../tools/harness/environment.sh
+source "$harness/environment.sh"
+trap 'harness_stop_display; rm -rf "$work"' EXIT
+harness_start_display "$work" "$work" || { echo "$harness_display_error" >&2; exit 1; }
+harness_home "$work/home"
+harness_offline_services
 
 now() { date +%s%N; }
 measure() {  # prints milliseconds from exec to exit

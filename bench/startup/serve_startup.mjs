@@ -1,17 +1,15 @@
 // Start-up in serve mode: exec of the host to the page's first bridge reply in Chromium, against
 // Chromium loading the same built page from a plain static file server, in the same run.
-import { execFileSync } from 'node:child_process';
 import { createServer } from 'node:http';
 import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { extname, join, resolve } from 'node:path';
-import { chromium } from 'playwright-core';
 import { startServeHost } from '../lib/serveHost.mjs';
+import { launchChromium } from '../../tools/harness/chromium.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
 const host = process.env.VELMORA3_BIN ?? join(root, 'build/velmora3-test-host');
 const runs = Number(process.env.RUNS ?? 7);
-const executablePath = process.env.CHROMIUM_PATH ?? execFileSync('which', ['chromium']).toString().trim();
 const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
   '--disable-component-update', '--disable-sync'];
 const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css' };
@@ -40,7 +38,7 @@ function startStaticServer() {
 async function timeHost() {
   const start = performance.now();
   const { url, stop } = startHost();
-  const browser = await chromium.launch({ executablePath, headless: true, args });
+  const browser = await launchChromium({ args });
   const page = await browser.newPage();
   await page.goto(await url);
   await page.evaluate(() => window.__VELMORA_IPC__.invoke('plugin:app|version'));
@@ -53,7 +51,7 @@ async function timeHost() {
 async function timeStatic() {
   const start = performance.now();
   const server = await startStaticServer();
-  const browser = await chromium.launch({ executablePath, headless: true, args });
+  const browser = await launchChromium({ args });
   const page = await browser.newPage();
   await page.goto(`http://127.0.0.1:${server.address().port}/index.html`);
   await page.evaluate(() => document.readyState);

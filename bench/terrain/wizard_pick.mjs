@@ -9,10 +9,10 @@ import { createServer } from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
 import { build } from 'vite';
 import { peakRss } from './ceiling_page.mjs';
 import { writeSurvey } from './write_survey.mjs';
+import { launchChromium } from '../../tools/harness/chromium.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
@@ -81,7 +81,7 @@ const url = `http://127.0.0.1:${server.address().port}/`;
 
 // Launched from here, so a picked file reaches the page as the file on disk, as a user's pick
 // does: a connected browser gets a fresh upload of it instead, still being written back.
-const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ['--disable-gpu'] });
+const browser = await launchChromium({ args: ['--disable-gpu'] });
 const browserPid = process.pid;
 
 async function pickOnce(file) {

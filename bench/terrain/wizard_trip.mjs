@@ -8,11 +8,11 @@
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { chromium } from 'playwright-core';
 import { build } from 'vite';
 import { startServeHost } from '../lib/serveHost.mjs';
 import { peakRss } from './ceiling_page.mjs';
 import { makeTripSource } from './trip_sources.mjs';
+import { launchChromium } from '../../tools/harness/chromium.mjs';
 
 const here = import.meta.dirname;
 const root = path.resolve(here, '../..');
@@ -44,7 +44,7 @@ const main = await mainUrl;
 const bridgeElement = /<script>window\.__VELMORA_TRANSPORT__[\s\S]*?<\/script>/.exec(await (await fetch(main)).text())[0];
 const origin = new URL(main).origin;
 process.on('exit', () => host.kill('SIGTERM'));
-const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ['--disable-gpu', '--no-first-run'] });
+const browser = await launchChromium({ args: ['--disable-gpu', '--no-first-run'] });
 
 async function openFixture() {
   const context = await browser.newContext();

@@ -7,13 +7,15 @@ build_dir=$(cd "${1:-build}" && pwd)
 runs=${2:-3}
 frames=${3:-200}
 work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-DISPLAY=:$(cat "$work/display")
-export DISPLAY
-export HOME=$work XDG_DATA_HOME=$work/d XDG_CONFIG_HOME=$work/c XDG_CACHE_HOME=$work/k XDG_STATE_HOME=$work/s
+harness="$(dirname "$0")/../../tools/harness"
+# shellcheck source=../../tools/harness/display.sh
+source "$harness/display.sh"
+# shellcheck source=../../tools/harness/environment.sh
+source "$harness/environment.sh"
+trap 'harness_stop_display; rm -rf "$work"' EXIT
+harness_start_display "$work" "$work" || { echo "$harness_display_error" >&2; exit 1; }
+harness_home "$work/home"
+harness_offline_services
 bundle="$XDG_DATA_HOME/com.velmora3.app/frame.js"
 mkdir -p "$(dirname "$bundle")"
 node "$here/frame_bundle.mjs" "$bundle"

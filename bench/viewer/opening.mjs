@@ -11,14 +11,13 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { chromium } from 'playwright-core';
 import { build } from 'vite';
 import { pidsMatching, processesCpuMs, threadsCpuMs } from '../lib/processCpu.mjs';
 import { startServeHost } from '../lib/serveHost.mjs';
 import { veilCardHtml, veilCardStyle, veilMotion } from './veilCard.mjs';
+import { launchChromium } from '../../tools/harness/chromium.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
-const executablePath = process.env.CHROMIUM_PATH ?? execFileSync('which', ['chromium']).toString().trim();
 const FORMAT = process.env.TERRAIN_FORMAT ?? 'xyz';
 const SIDE = Number(process.env.TERRAIN_SIDE ?? (FORMAT === 'geotiff' ? 2000 : 1000));
 const RUNS = Number(process.env.OPEN_RUNS ?? 5);
@@ -295,9 +294,7 @@ const files = new Map([
   ...(await buildModule(join(root, 'e2e/fixtures/projectTerrainsEntry.ts'), 'data.js', `${PREFIX}data/`)),
   ...(await buildModule(join(import.meta.dirname, 'opening_entry.ts'), 'scene.js', `${PREFIX}scene/`)),
 ]);
-const browser = await chromium.launch({
-  executablePath, headless: true,
-  // JS_FLAGS (e.g. "--no-opt --no-maglev --no-sparkplug") tells heap growth that is compiled code apart.
+const browser = await launchChromium({ // JS_FLAGS (e.g. "--no-opt --no-maglev --no-sparkplug") tells heap growth that is compiled code apart.
   // The parts' page comes through routing, so Chromium would count it outside loopback and refuse
   // its socket to the host.
   args: ['--no-first-run', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',

@@ -1,13 +1,12 @@
 // Shared by the selection figures: the real host in serve mode, Debian's Chromium, the page's
 // data layer and the bench module served under one prefix, and one seeded project whose
 // terrain the viewer opens.
-import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { chromium } from 'playwright-core';
 import { build } from 'vite';
 import { startServeHost } from '../lib/serveHost.mjs';
+import { launchChromium } from '../../tools/harness/chromium.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
 export const PREFIX = '/__bench__/selection/';
@@ -43,10 +42,7 @@ export async function withSeededPage(side, body) {
     ...(await buildModule(join(root, 'e2e/fixtures/projectTerrainsEntry.ts'), 'data.js', `${PREFIX}data/`)),
     ...(await buildModule(join(import.meta.dirname, 'selection_entry.ts'), 'bench.js', `${PREFIX}bench/`)),
   ]);
-  const executablePath = process.env.CHROMIUM_PATH ?? execFileSync('which', ['chromium']).toString().trim();
-  const browser = await chromium.launch({
-    executablePath, headless: true,
-    args: ['--no-first-run', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'],
+  const browser = await launchChromium({ args: ['--no-first-run', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'],
   });
   try {
     const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });

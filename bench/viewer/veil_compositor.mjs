@@ -3,14 +3,12 @@
 // its 14 px spinner and sweeping bar), held still, animated smoothly, or stepped, with the window's
 // glass blurred or not; the GPU process's CPU time over a few seconds of each, the variants
 // alternating. `ROUNDS` (default 3), `HOLD_MS` (default 4000).
-import { execFileSync } from 'node:child_process';
-import { chromium } from 'playwright-core';
 import { pidsMatching, processesCpuMs } from '../lib/processCpu.mjs';
 import { veilCardHtml, veilCardStyle, veilMotion as motion } from './veilCard.mjs';
+import { launchChromium } from '../../tools/harness/chromium.mjs';
 
 const ROUNDS = Number(process.env.ROUNDS ?? 3);
 const HOLD_MS = Number(process.env.HOLD_MS ?? 4000);
-const executablePath = process.env.CHROMIUM_PATH ?? execFileSync('which', ['chromium']).toString().trim();
 
 const page = (css, blur) => `<!doctype html><style>
 body{margin:0;width:1280px;height:800px;background:#a8a8ac;font:13px sans-serif}
@@ -26,7 +24,7 @@ ${veilCardHtml}`;
 
 // this browser's GPU process is the one that was not there before it
 const others = new Set(pidsMatching('type=gpu-process'));
-const browser = await chromium.launch({ executablePath, headless: true, args: ['--no-first-run', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'] });
+const browser = await launchChromium({ args: ['--no-first-run', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'] });
 const tab = await browser.newPage({ viewport: { width: 1280, height: 800 } });
 await tab.setContent('<!doctype html>');
 const gpu = pidsMatching('type=gpu-process').filter((pid) => !others.has(pid));

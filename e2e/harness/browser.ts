@@ -1,62 +1,19 @@
-import { accessSync, constants, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
+import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { afterEach, beforeEach } from 'vitest';
+import { findChromium, launchChromium } from '../../tools/harness/chromium.mjs';
 import { describePageErrors, unexpectedPageErrors, watchPageErrors, type AllowedPageError, type PageErrorRecord } from './pageErrors';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const artifactsDir = path.resolve(here, '../artifacts');
 
-// Debian's Chromium; tests never download a browser of their own.
-export function findChromium(): string {
-  const configured = process.env.CHROMIUM_PATH;
-  if (configured) {
-    return configured;
-  }
-  for (const dir of (process.env.PATH ?? '').split(path.delimiter)) {
-    const candidate = path.join(dir || '.', 'chromium');
-    try {
-      accessSync(candidate, constants.X_OK);
-      return candidate;
-    } catch {
-      // not in this folder
-    }
-  }
-  throw new Error('Finding Chromium failed: no chromium on PATH and CHROMIUM_PATH is not set');
-}
+export { findChromium };
 
-// The browser gets a home and XDG folders of its own (crash reports, caches), removed when it closes.
-export async function launchBrowser(): Promise<Browser> {
-  const home = mkdtempSync(path.join(tmpdir(), 'velmora3-browser-'));
-  const browser = await chromium.launch({
-    executablePath: findChromium(),
-    headless: true,
-    env: {
-      ...process.env,
-      HOME: home,
-      XDG_CONFIG_HOME: path.join(home, '.config'),
-      XDG_CACHE_HOME: path.join(home, '.cache'),
-      XDG_DATA_HOME: path.join(home, '.local/share'),
-      XDG_STATE_HOME: path.join(home, '.local/state'),
-    },
-    args: [
-      '--disable-gpu',
-      '--disable-quic',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-      '--use-angle=swiftshader',
-      '--enable-unsafe-swiftshader',
-    ],
-  }).catch((error: unknown) => {
-    rmSync(home, { recursive: true, force: true });
-    throw error;
-  });
-  browser.on('disconnected', () => rmSync(home, { recursive: true, force: true }));
-  return browser;
+// One Chromium per test file, with the harness's flags and a home of its own.
+export function launchBrowser(): Promise<Browser> {
+  return launchChromium();
 }
 
 export function artifactName(testName: string): string {

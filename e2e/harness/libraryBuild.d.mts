@@ -1,11 +1,1 @@
-export interface LibraryBuild {
-  entry: string;
-  fileName: string;
-  minify?: boolean;
-  root?: string;
-  base?: string;
-  worker?: boolean;
-  oneFile?: boolean;
-}
-
-export function buildLibrary(options: LibraryBuild): Promise<{ code: string; files: Map<string, string> }>;
+export { buildLibrary, type LibraryBuild } from '../../tools/harness/libraryBuild.mjs';

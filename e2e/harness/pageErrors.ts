@@ -1,47 +1,8 @@
-import type { BrowserContext } from 'playwright-core';
-
-/** A message a test provokes on purpose, with why it is expected. */
-export interface AllowedPageError {
-  message: RegExp;
-  reason: string;
-}
-
-export interface PageErrorRecord {
-  label: string;
-  kind: 'uncaught' | 'console.error';
-  text: string;
-}
-
-const watched = new WeakMap<BrowserContext, PageErrorRecord[]>();
-
-/**
- * Records every uncaught error and console.error of the context's pages, those opened later
- * included, under the label. A context already watched keeps its first label.
- */
-export function watchPageErrors(context: BrowserContext, label: string): PageErrorRecord[] {
-  const known = watched.get(context);
-  if (known) return known;
-  const records: PageErrorRecord[] = [];
-  watched.set(context, records);
-  context.on('weberror', (error) => {
-    const err = error.error();
-    records.push({ label, kind: 'uncaught', text: err.stack || `${err.name}: ${err.message}` });
-  });
-  context.on('console', (message) => {
-    if (message.type() !== 'error') return;
-    const where = message.location();
-    const at = where.url ? ` (at ${where.url}:${where.lineNumber + 1})` : '';
-    records.push({ label, kind: 'console.error', text: `${message.text()}${at}` });
-  });
-  return records;
-}
-
-/** The records no allowed entry matches. */
-export function unexpectedPageErrors(records: readonly PageErrorRecord[], allowed: readonly AllowedPageError[]): PageErrorRecord[] {
-  return records.filter((record) => !allowed.some((entry) => entry.message.test(record.text)));
-}
-
-export function describePageErrors(records: readonly PageErrorRecord[]): string {
-  const lines = records.map((record) => `  [${record.label}] ${record.kind}: ${record.text.split('\n').slice(0, 6).join('\n    ')}`);
-  return `The test's pages reported ${records.length} error(s) it did not declare expected:\n${lines.join('\n')}`;
-}
+// The page-error rule lives in the shared harness; tests import it from here.
+export {
+  describePageErrors,
+  unexpectedPageErrors,
+  watchPageErrors,
+  type AllowedPageError,
+  type PageErrorRecord,
+} from '../../tools/harness/pageErrors.mjs';

@@ -4,6 +4,12 @@
 # The variables it sets (X, Y, WIDTH, HEIGHT, ...) are read by the tests, hence SC2034.
 # shellcheck shell=bash disable=SC2034
 
+desktop_lib_dir=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
+# shellcheck source=../../tools/harness/environment.sh
+source "$desktop_lib_dir/../../tools/harness/environment.sh"
+# shellcheck source=../../tools/harness/display.sh
+source "$desktop_lib_dir/../../tools/harness/display.sh"
+
 desktop_init() {
   : "${test_name:?set test_name before sourcing desktop_lib.sh}"
   if [[ $# -ne 2 ]]; then
@@ -34,13 +40,7 @@ desktop_failed_at() {
 readonly title='Velmora 3'
 xvfb_pid='' wm_pid='' host_pid='' work=''
 
-stop_pid() {
-  local pid=$1
-  [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null || return 0
-  kill "$pid" 2>/dev/null || true
-  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.1; done
-  kill -9 "$pid" 2>/dev/null || true
-}
+stop_pid() { harness_stop_pid "$1"; }
 
 cleanup() {
   stop_pid "$host_pid"
@@ -62,62 +62,15 @@ fail() {
 step() { echo "== $*"; }
 
 # Polls `condition` (a command) every 0.2 s for up to `seconds`.
-wait_until() {
-  local seconds=$1
-  shift
-  local tries=$((seconds * 5))
-  for _ in $(seq "$tries"); do
-    "$@" && return 0
-    sleep 0.2
-  done
-  return 1
-}
+wait_until() { harness_wait_until "$@"; }
 
 start_display() {
-  # -displayfd lets the server pick a free display itself, so parallel runs never collide.
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$artifacts/xvfb.log" &
-  xvfb_pid=$!
-  wait_until 30 test -s "$work/display" || fail "Xvfb did not start within 30 s (see xvfb.log)"
-  DISPLAY=":$(head -n1 "$work/display")"
-  export DISPLAY
-  # On a loaded machine the first client can still be turned away; the window manager waits for one.
-  wait_until 10 bash -c 'xprop -root >/dev/null 2>&1' || fail "Xvfb does not answer on $DISPLAY (see xvfb.log)"
-  # The bindings the test drives the window manager with; openbox keeps its defaults otherwise.
-  cat >"$work/rc.xml" <<'EOF'
-<?xml version="1.0" encoding="UTF-8"?>
-<openbox_config xmlns="http://openbox.org/3.4/rc">
-  <keyboard>
-    <keybind key="W-Up"><action name="ToggleMaximize"/></keybind>
-    <keybind key="A-F4"><action name="Close"/></keybind>
-  </keyboard>
-</openbox_config>
-EOF
-  # Folders of its own, so the window manager writes nothing into the user's home.
-  local wm_home="$work/window-manager" attempt
-  mkdir -p "$wm_home"
-  # Under load the server can still turn a client away; openbox then exits at once and is
-  # started again.
-  for attempt in 1 2 3; do
-    env HOME="$wm_home" XDG_CONFIG_HOME="$wm_home/config" XDG_CACHE_HOME="$wm_home/cache" \
-      XDG_DATA_HOME="$wm_home/data" XDG_STATE_HOME="$wm_home/state" \
-      openbox --sm-disable --config-file "$work/rc.xml" >>"$artifacts/openbox.log" 2>&1 &
-    wm_pid=$!
-    wait_until 10 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || ! kill -0 $wm_pid" ||
-      fail "openbox did not start within 10 s (see openbox.log)"
-    kill -0 "$wm_pid" 2>/dev/null && return 0
-    wm_pid=''
-  done
-  fail "openbox did not start: it exited three times (see openbox.log)"
+  harness_start_display "$work" "$artifacts" || fail "$harness_display_error"
 }
 
 # A home of its own (a folder name under the work folder); later runs reuse it to prove local
 # storage persists.
-make_home() {
-  export HOME="$work/${1:-home}"
-  export XDG_DATA_HOME="$HOME/data" XDG_CONFIG_HOME="$HOME/config"
-  export XDG_CACHE_HOME="$HOME/cache" XDG_STATE_HOME="$HOME/state"
-  mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME"
-}
+make_home() { harness_home "$work/${1:-home}"; }
 
 # start_host <run name> [VAR=value...]: the host in the background, its output in the artifacts.
 run_name=''
@@ -125,10 +78,7 @@ start_host() {
   run_name=$1
   shift
   # Outside services point at a closed loopback port unless the test hands its own stand-in.
-  env VELMORA3_GEBCO_DATASET_URL="${VELMORA3_GEBCO_DATASET_URL:-https://127.0.0.1:9/gebco}" \
-    VELMORA3_GEBCO_WMS_URL="${VELMORA3_GEBCO_WMS_URL:-https://127.0.0.1:9/mapserv}" \
-    VELMORA3_GEOLOCATION_URL="${VELMORA3_GEOLOCATION_URL:-https://127.0.0.1:9/}" \
-    "$@" "$host" >"$artifacts/$run_name.log" 2>&1 &
+  (harness_offline_services && exec env "$@" "$host") >"$artifacts/$run_name.log" 2>&1 &
   host_pid=$!
 }
 

@@ -1,0 +1,5 @@
+export function readArgs(
+  argv?: string[],
+  env?: Record<string, string | undefined>,
+  defaults?: { runs?: number },
+): { runs: number; save: boolean; rest: string[] };

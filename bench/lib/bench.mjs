@@ -1,0 +1,36 @@
+// A bench in one call: its figures, each with its sides (the code under test and its bare
+// baseline) and what it measures; the sides alternate over the runs and one report prints them.
+import { performance } from 'node:perf_hooks';
+import { alternate } from './alternate.mjs';
+import { readArgs } from './args.mjs';
+import { figureResult, report } from './report.mjs';
+
+/** Script time of `work()` in this process, in ms. */
+export async function scriptTime(work) {
+  const start = performance.now();
+  await work();
+  return performance.now() - start;
+}
+
+/**
+ * Measures one figure: each side's `run(run)` answers one sample (ms of script time or of a whole
+ * process). `warmup` rounds run first, alternating too, and are not kept.
+ */
+export async function measureFigure({ bench, figure, unit = 'ms', baseline, sides, runs, warmup = 0 }) {
+  if (warmup > 0) await alternate(sides, warmup, (side, run) => side.run(-1 - run));
+  const samples = await alternate(sides, runs, (side, run) => side.run(run));
+  return figureResult({ bench, figure, unit, baseline, samples });
+}
+
+/**
+ * Runs a bench's figures with the run count of its arguments (--runs, BENCH_RUNS, else `runs`)
+ * and reports them. `figures` is a list, or a function of the arguments answering one.
+ */
+export async function runBench({ bench, runs = 5, figures, argv, env, out }) {
+  const args = readArgs(argv, env, { runs });
+  const list = typeof figures === 'function' ? await figures(args) : figures;
+  const results = [];
+  for (const figure of list) results.push(await measureFigure({ bench, runs: args.runs, ...figure }));
+  report(results, { save: args.save, out });
+  return results;
+}

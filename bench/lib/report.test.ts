@@ -1,0 +1,57 @@
+// @vitest-environment node
+import { describe, expect, it } from 'vitest';
+import { readArgs } from './args.mjs';
+import { figureResult, jsonLine, report } from './report.mjs';
+
+const result = figureResult({
+  bench: 'tiler',
+  figure: 'tile 257²',
+  unit: 'ms',
+  baseline: 'bare',
+  samples: { ours: [3, 1.5, 2], bare: [1, 1, 1] },
+});
+
+describe('bench report', () => {
+  it('prints a table with each side against the baseline, then one JSON line per figure', () => {
+    const lines: string[] = [];
+    report([result], { out: (line) => lines.push(line) });
+    expect(lines).toEqual([
+      'figure     side  runs   min  median   max  unit  vs baseline',
+      'tile 257²  ours     3  1.50    2.00  3.00  ms    2.00x (pairs 2.00x)',
+      'tile 257²  bare     3  1.00    1.00  1.00  ms    baseline',
+      jsonLine(result),
+    ]);
+    expect(JSON.parse(lines[3].slice('BENCH '.length))).toEqual({
+      bench: 'tiler',
+      figure: 'tile 257²',
+      unit: 'ms',
+      baseline: 'bare',
+      sides: { ours: { n: 3, min: 1.5, median: 2, max: 3 }, bare: { n: 3, min: 1, median: 1, max: 1 } },
+      ratios: { ours: { medians: 2, pairs: 2 } },
+    });
+  });
+
+  it('prints a figure without a baseline with no ratio', () => {
+    const alone = figureResult({ bench: 'b', figure: 'start-up', unit: 'ms', samples: { host: [120, 140] } });
+    const lines: string[] = [];
+    report([alone], { out: (line) => lines.push(line) });
+    expect(lines[1]).toBe('start-up  host     2  120     130  140  ms');
+    expect(alone.ratios).toEqual({});
+  });
+});
+
+describe('bench arguments', () => {
+  it.each([
+    { argv: [], env: {}, want: { runs: 5, save: false, rest: [] } },
+    { argv: [], env: { BENCH_RUNS: '1' }, want: { runs: 1, save: false, rest: [] } },
+    { argv: ['--runs', '3', 'frames'], env: { BENCH_RUNS: '1' }, want: { runs: 3, save: false, rest: ['frames'] } },
+    { argv: ['--save'], env: {}, want: { runs: 5, save: true, rest: [] } },
+    { argv: [], env: { BENCH_SAVE: '1' }, want: { runs: 5, save: true, rest: [] } },
+  ])('reads $argv with $env', ({ argv, env, want }) => {
+    expect(readArgs(argv, env, { runs: 5 })).toEqual(want);
+  });
+
+  it.each(['0', 'two', '1.5'])('refuses a run count of %s', (runs) => {
+    expect(() => readArgs(['--runs', runs], {})).toThrow(`Reading the run count failed: "${runs}"`);
+  });
+});

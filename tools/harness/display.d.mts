@@ -1,0 +1,1 @@
+export function startDisplay(): Promise<{ display: string; stop(): Promise<void> }>;

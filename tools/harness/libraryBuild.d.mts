@@ -1,0 +1,12 @@
+export interface LibraryBuild {
+  entry: string;
+  fileName: string;
+  minify?: boolean;
+  root?: string;
+  base?: string;
+  worker?: boolean;
+  oneFile?: boolean;
+}
+
+export function buildLibrary(options: LibraryBuild): Promise<{ code: string; files: Map<string, string> }>;
+export function importLibrary(entry: string): Promise<Record<string, unknown>>;

@@ -1,0 +1,58 @@
+import { build } from 'vite';
+
+/**
+ * Builds `entry` as one ES module in memory, for a test or bench to hand to the page the real host
+ * serves; nothing of it enters the program's own pages. Answers the entry chunk's code and every
+ * output file's text by its name (workers and shared chunks too).
+ */
+export async function buildLibrary({ entry, fileName, minify = false, root, base, worker = false, oneFile = false }) {
+  const output = await build({
+    configFile: false,
+    logLevel: 'silent',
+    ...(root ? { root } : {}),
+    ...(base ? { base } : {}),
+    // React, reached through the feature indexes, reads this, and a library build leaves it to its
+    // user; the JSX transform must agree with it.
+    define: { 'process.env.NODE_ENV': JSON.stringify('production') },
+    oxc: { jsx: { runtime: 'automatic', development: false } },
+    ...(worker ? { worker: { format: 'es' } } : {}),
+    build: {
+      write: false,
+      minify,
+      lib: { entry, formats: ['es'], fileName: () => fileName },
+      ...(oneFile ? { rolldownOptions: { output: { codeSplitting: false } } } : {}),
+    },
+  });
+  const files = new Map();
+  let code;
+  for (const result of Array.isArray(output) ? output : [output]) {
+    if (!('output' in result)) continue;
+    for (const item of result.output) {
+      const text = item.type === 'chunk' ? item.code : typeof item.source === 'string' ? item.source : new TextDecoder().decode(item.source);
+      files.set(item.fileName, text);
+      if (item.type === 'chunk' && item.isEntry) code ??= text;
+    }
+  }
+  if (code === undefined) throw new Error(`Building ${fileName} failed: the build produced no entry chunk`);
+  return { code, files };
+}
+
+/**
+ * Builds `entry` (a TypeScript module of web/ or a bench's own entry) as one file and imports it
+ * into this process, so a bench or test in Node calls the page's own code.
+ */
+export async function importLibrary(entry) {
+  const { mkdtempSync, rmSync, writeFileSync } = await import('node:fs');
+  const { tmpdir } = await import('node:os');
+  const path = await import('node:path');
+  const { pathToFileURL } = await import('node:url');
+  const { code } = await buildLibrary({ entry, fileName: 'library.mjs', oneFile: true });
+  const dir = mkdtempSync(path.join(tmpdir(), 'velmora3-library-'));
+  try {
+    const file = path.join(dir, 'library.mjs');
+    writeFileSync(file, code);
+    return await import(pathToFileURL(file).href);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}

@@ -1,0 +1,6 @@
+import type { Server } from 'node:http';
+export function insideRoot(root: string, asked: string): string | null;
+export function serveStatic(
+  root: string,
+  options?: { mounts?: Record<string, string>; isolated?: boolean },
+): Promise<{ server: Server; url: string; close(): Promise<void> }>;
