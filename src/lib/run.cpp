@@ -1,5 +1,6 @@
 #include "lib/run.hpp"
 
+#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -111,6 +112,10 @@ void raise_descriptor_limit() {
 int run(int argc, char** argv, const BackendFactory& make_backend) {
   // A peer that closes a socket must never kill the process.
   ::signal(SIGPIPE, SIG_IGN);
+  // Large buffers (file replies, frames) always get pages of their own, handed back to the
+  // system when freed: with the allocator's sliding threshold, a page that dropped hundreds of
+  // MB of unread replies left them in the heap for the rest of a long session.
+  ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 
   std::vector<std::string> arguments(argv, argv + argc);
   if (auto text = command_line_help(arguments)) {
