@@ -3,6 +3,7 @@ import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { allowPageErrors } from './harness/browser';
 import { startHost, type RunningHost } from './harness/host';
 import { invokeSettled } from './harness/invoke';
 import { withHosts } from './harness/withHost';
@@ -208,6 +209,7 @@ describe('window commands in serve mode', () => {
   });
 
   it('a close request goes to a page that intercepts it, and the window closes once it stops', async () => {
+    allowPageErrors({ message: /net::ERR_CONNECTION_(REFUSED|RESET)/, reason: 'the test stops its host while the closed page may still be loading' });
     const host = await startHost({ args: ['--test-control'] });
     try {
       const video = await openPage('video', host.urls.video); // keeps the program running after main
