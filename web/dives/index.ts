@@ -42,3 +42,5 @@ export {
 export { buildDiveExport } from './exports/buildDiveExport';
 export { buildRovTraceExport, serializeRovTraceExport, type RovTraceExport, type RovTracePoint } from './exports/rovTrace';
 export { writeRovTraceFile, rovTraceFileName } from './exports/writeRovTraceFile';
+// Navigation logs of other systems brought in as tracks.
+export { parseNavigationLog, NO_POSITION_DATA, type NavigationLogResult } from './import/navigationLog';

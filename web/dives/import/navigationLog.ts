@@ -1,0 +1,287 @@
+// Reads a ship navigation system's CSV export into track samples. Every line starts with its
+// observation type; a line whose next field is "ObsUID" declares that type's columns, and the
+// type's later rows are read against the latest declaration.
+import type { TraceSample } from '../recording/types';
+import { haversineMetres, initialBearingDeg, KNOTS_PER_METRE_PER_SECOND, normalizeDeg } from './navigationGeometry';
+import { readNavigationTime } from './navigationTime';
+
+export interface NavigationLogResult {
+  points: TraceSample[];
+  /** No depth channel and no position deep enough to carry one: every depth is 0. */
+  depthDefaulted: boolean;
+  /** No heading channel: heading comes from consecutive fixes. */
+  headingDerived: boolean;
+  positionSourceUsed?: string;
+  positionSourcesIgnored?: string[];
+}
+
+export const NO_POSITION_DATA = 'No position data (LatLongObs/GPSLatLongObs) found in this file.';
+
+const POSITION_TYPES = ['LatLongObs', 'GPSLatLongObs'] as const;
+// Shallower than this, an altitude is a vessel antenna's or a surface fix's, not a vehicle's depth.
+const SUBSEA_ALTITUDE_M = -15;
+const UNNAMED = '(unnamed)';
+
+type ChannelKind = 'depth' | 'heading' | 'pitch' | 'roll' | 'speed';
+const CHANNEL_KINDS: readonly ChannelKind[] = ['depth', 'heading', 'pitch', 'roll', 'speed'];
+
+interface ChannelColumn {
+  value: number;
+  valid: number;
+}
+
+interface PositionColumns {
+  lat: number;
+  lon: number;
+  alt: number;
+  source: number;
+  latValid: number;
+  lonValid: number;
+}
+
+/** Field indices of one declaration (the type is field 0); -1 where a column is absent. */
+interface Declaration {
+  time: number;
+  channels: Map<ChannelKind, ChannelColumn>;
+  position: PositionColumns | null;
+}
+
+interface Series {
+  times: number[];
+  values: number[];
+}
+
+interface Group {
+  name: string;
+  times: number[];
+  lats: number[];
+  lons: number[];
+  depths: (number | null)[];
+  lowestAltitude: number;
+}
+
+interface ObservationType {
+  declaration: Declaration | null;
+  /** Rows read against a declaration that has the channel's column and a time column. */
+  channelRows: Map<ChannelKind, number>;
+  series: Map<ChannelKind, Series>;
+  groups: Map<string, Group>;
+}
+
+export function parseNavigationLog(text: string): NavigationLogResult {
+  const types = readObservations(text);
+  const chosen = choosePositions(types);
+  if (chosen === null) throw new Error(NO_POSITION_DATA);
+  const channels = new Map<ChannelKind, Series>();
+  for (const kind of CHANNEL_KINDS) {
+    const series = channelOf(types, kind);
+    // A channel whose every row was unusable says nothing: the fall-backs apply, and are flagged.
+    if (series !== null && series.times.length > 0) channels.set(kind, series);
+  }
+  const { group, ignored } = chosen;
+  const points = samplesOf(group, channels);
+  const result: NavigationLogResult = {
+    points,
+    depthDefaulted: !channels.has('depth') && group.depths.every((d) => d === null),
+    headingDerived: !channels.has('heading'),
+  };
+  if (ignored.length > 0 || group.name !== '') result.positionSourceUsed = group.name || UNNAMED;
+  if (ignored.length > 0) result.positionSourcesIgnored = ignored.map((g) => g.name || UNNAMED);
+  return result;
+}
+
+/** One pass over the lines; only the numbers a position or a channel needs are kept. */
+function readObservations(text: string): Map<string, ObservationType> {
+  const types = new Map<string, ObservationType>();
+  let start = 0;
+  while (start <= text.length) {
+    let end = text.indexOf('\n', start);
+    if (end < 0) end = text.length;
+    const line = text.charCodeAt(end - 1) === 13 ? text.slice(start, end - 1) : text.slice(start, end);
+    start = end + 1;
+    if (line.length === 0) continue;
+    const fields = line.split(',');
+    if (fields.length < 2) continue;
+    const typeName = fields[0].trim();
+    if (typeName === 'Time') continue;
+    if (fields[1].trim() === 'ObsUID') {
+      let type = types.get(typeName);
+      if (type === undefined) {
+        type = { declaration: null, channelRows: new Map(), series: new Map(), groups: new Map() };
+        types.set(typeName, type);
+      }
+      type.declaration = declare(fields, (POSITION_TYPES as readonly string[]).includes(typeName));
+      continue;
+    }
+    const type = types.get(typeName);
+    if (type?.declaration) readRow(type, type.declaration, fields);
+  }
+  return types;
+}
+
+function declare(fields: readonly string[], positionType: boolean): Declaration {
+  const index = new Map<string, number>();
+  for (let i = 1; i < fields.length; i++) {
+    const name = fields[i].trim().toLowerCase();
+    if (!index.has(name)) index.set(name, i);
+  }
+  const at = (name: string) => index.get(name) ?? -1;
+  const channels = new Map<ChannelKind, ChannelColumn>();
+  for (const kind of CHANNEL_KINDS) {
+    const value = kind === 'speed' ? speedColumn(fields) : at(kind);
+    if (value < 0) continue;
+    const own = at(`${fields[value].trim().toLowerCase()} valid`);
+    channels.set(kind, { value, valid: own >= 0 ? own : at('valid') });
+  }
+  const lat = at('latitude');
+  const lon = at('longitude');
+  const time = at('timestamp');
+  const position =
+    positionType && time >= 0 && lat >= 0 && lon >= 0
+      ? { lat, lon, alt: at('altitude'), source: at('sourcename'), latValid: at('latitude valid'), lonValid: at('longitude valid') }
+      : null;
+  return { time, channels, position };
+}
+
+// "Speed", "SpeedOverGround", "SOG (kn)"…, but never the validity column beside one of them.
+function speedColumn(fields: readonly string[]): number {
+  for (let i = 1; i < fields.length; i++) {
+    const name = fields[i].trim().toLowerCase();
+    if ((name.startsWith('speed') || name.startsWith('sog')) && !name.endsWith(' valid')) return i;
+  }
+  return -1;
+}
+
+const field = (fields: readonly string[], i: number) => (i >= 0 && i < fields.length ? fields[i].trim() : '');
+
+// Number('') is 0: an empty field is no number.
+function numberOf(text: string): number {
+  return text === '' ? NaN : Number(text);
+}
+
+function readRow(type: ObservationType, declaration: Declaration, fields: readonly string[]) {
+  if (declaration.time < 0) return;
+  let time: number | undefined;
+  const timeOf = () => (time ??= readNavigationTime(field(fields, declaration.time)));
+  for (const [kind, column] of declaration.channels) {
+    type.channelRows.set(kind, (type.channelRows.get(kind) ?? 0) + 1);
+    if (column.valid >= 0 && field(fields, column.valid) === 'False') continue;
+    const value = numberOf(field(fields, column.value));
+    const t = timeOf();
+    if (!Number.isFinite(value) || !Number.isFinite(t)) continue;
+    let series = type.series.get(kind);
+    if (series === undefined) type.series.set(kind, (series = { times: [], values: [] }));
+    series.times.push(t);
+    series.values.push(value);
+  }
+  const position = declaration.position;
+  if (position === null) return;
+  const name = field(fields, position.source);
+  let group = type.groups.get(name);
+  // Groups keep the order in which their sources first appear, usable rows or not.
+  if (group === undefined) {
+    group = { name, times: [], lats: [], lons: [], depths: [], lowestAltitude: Infinity };
+    type.groups.set(name, group);
+  }
+  if (position.latValid >= 0 && field(fields, position.latValid) !== 'True') return;
+  if (position.lonValid >= 0 && field(fields, position.lonValid) !== 'True') return;
+  const lat = numberOf(field(fields, position.lat));
+  const lon = numberOf(field(fields, position.lon));
+  const t = timeOf();
+  if (!(Math.abs(lat) <= 90) || !(Math.abs(lon) <= 180) || !Number.isFinite(t)) return;
+  const altitude = numberOf(field(fields, position.alt));
+  group.times.push(t);
+  group.lats.push(lat);
+  group.lons.push(lon);
+  group.depths.push(altitude < SUBSEA_ALTITUDE_M ? -altitude : null);
+  if (altitude < group.lowestAltitude) group.lowestAltitude = altitude;
+}
+
+function choosePositions(types: Map<string, ObservationType>): { group: Group; ignored: Group[] } | null {
+  for (const typeName of POSITION_TYPES) {
+    const groups = [...(types.get(typeName)?.groups.values() ?? [])].filter((g) => g.times.length > 0);
+    if (groups.length === 0) continue;
+    const group =
+      groups.length === 1
+        ? groups[0]
+        : (groups.find((g) => g.lowestAltitude < SUBSEA_ALTITUDE_M) ??
+          groups.reduce((best, g) => (g.times.length > best.times.length ? g : best)));
+    return { group: sortGroup(group), ignored: groups.filter((g) => g !== group) };
+  }
+  return null;
+}
+
+function sortedOrder(times: readonly number[]): number[] {
+  const order = times.map((_, i) => i);
+  for (let i = 1; i < times.length; i++) {
+    if (times[i] < times[i - 1]) return order.sort((a, b) => times[a] - times[b]);
+  }
+  return order;
+}
+
+function sortGroup(group: Group): Group {
+  const order = sortedOrder(group.times);
+  return {
+    ...group,
+    times: order.map((i) => group.times[i]),
+    lats: order.map((i) => group.lats[i]),
+    lons: order.map((i) => group.lons[i]),
+    depths: order.map((i) => group.depths[i]),
+  };
+}
+
+function channelOf(types: Map<string, ObservationType>, kind: ChannelKind): Series | null {
+  // A Map iterates in insertion order: the order in which the types were first declared.
+  for (const type of types.values()) {
+    if ((type.channelRows.get(kind) ?? 0) === 0) continue;
+    const series = type.series.get(kind) ?? { times: [], values: [] };
+    const order = sortedOrder(series.times);
+    return { times: order.map((i) => series.times[i]), values: order.map((i) => series.values[i]) };
+  }
+  return null;
+}
+
+/** Reads a sorted series at ascending times with one cursor, holding its ends. */
+function channelReader(series: Series, angular: boolean): (t: number) => number {
+  const { times, values } = series;
+  let j = 0;
+  return (t) => {
+    while (j + 1 < times.length && times[j + 1] <= t) j++;
+    if (t <= times[j] || j + 1 === times.length) return angular ? normalizeDeg(values[j]) : values[j];
+    const f = (t - times[j]) / (times[j + 1] - times[j]);
+    const a = values[j];
+    const b = values[j + 1];
+    if (!angular) return a + (b - a) * f;
+    const shorter = ((((b - a) % 360) + 540) % 360) - 180;
+    return normalizeDeg(a + shorter * f);
+  };
+}
+
+function samplesOf(group: Group, channels: Map<ChannelKind, Series>): TraceSample[] {
+  const read = (kind: ChannelKind) => {
+    const series = channels.get(kind);
+    return series ? channelReader(series, kind === 'heading') : null;
+  };
+  const [depth, heading, pitch, roll, speed] = CHANNEL_KINDS.map(read);
+  const { times, lats, lons, depths } = group;
+  const last = times.length - 1;
+  return times.map((timestamp, i) => {
+    const p = i > 0 ? i - 1 : i;
+    const n = i < last ? i + 1 : i;
+    const elapsedS = (times[n] - times[p]) / 1000;
+    return {
+      timestamp,
+      lat: lats[i],
+      lon: lons[i],
+      depth: depth ? depth(timestamp) : (depths[i] ?? 0),
+      headingDeg: heading ? heading(timestamp) : initialBearingDeg(lats[p], lons[p], lats[n], lons[n]),
+      pitchDeg: pitch ? pitch(timestamp) : null,
+      rollDeg: roll ? roll(timestamp) : null,
+      speedKn: speed
+        ? speed(timestamp)
+        : elapsedS > 0
+          ? (haversineMetres(lats[p], lons[p], lats[n], lons[n]) / elapsedS) * KNOTS_PER_METRE_PER_SECOND
+          : null,
+    };
+  });
+}
