@@ -44,3 +44,5 @@ export { buildRovTraceExport, serializeRovTraceExport, type RovTraceExport, type
 export { writeRovTraceFile, rovTraceFileName } from './exports/writeRovTraceFile';
 // Navigation logs of other systems brought in as tracks.
 export { parseNavigationLog, NO_POSITION_DATA, type NavigationLogResult } from './import/navigationLog';
+export { TraceImportWizard, type TraceImportWizardProps } from './import/TraceImportWizard';
+export { readNavigationLog, NAVIGATION_LOG_MAX_BYTES } from './import/readNavigationLog';
