@@ -3,7 +3,7 @@
 // type's later rows are read against the latest declaration.
 import type { TraceSample } from '../recording/types';
 import { haversineMetres, initialBearingDeg, KNOTS_PER_METRE_PER_SECOND, normalizeDeg } from './navigationGeometry';
-import { readNavigationTime } from './navigationTime';
+import { LineFields } from './lineFields';
 
 export interface NavigationLogResult {
   points: TraceSample[];
@@ -26,6 +26,7 @@ type ChannelKind = 'depth' | 'heading' | 'pitch' | 'roll' | 'speed';
 const CHANNEL_KINDS: readonly ChannelKind[] = ['depth', 'heading', 'pitch', 'roll', 'speed'];
 
 interface ChannelColumn {
+  kind: ChannelKind;
   value: number;
   valid: number;
 }
@@ -42,7 +43,7 @@ interface PositionColumns {
 /** Field indices of one declaration (the type is field 0); -1 where a column is absent. */
 interface Declaration {
   time: number;
-  channels: Map<ChannelKind, ChannelColumn>;
+  channels: ChannelColumn[];
   position: PositionColumns | null;
 }
 
@@ -63,7 +64,7 @@ interface Group {
 interface ObservationType {
   declaration: Declaration | null;
   /** Rows read against a declaration that has the channel's column and a time column. */
-  channelRows: Map<ChannelKind, number>;
+  channelRows: Record<ChannelKind, number>;
   series: Map<ChannelKind, Series>;
   groups: Map<string, Group>;
 }
@@ -93,21 +94,23 @@ export function parseNavigationLog(text: string): NavigationLogResult {
 /** One pass over the lines; only the numbers a position or a channel needs are kept. */
 function readObservations(text: string): Map<string, ObservationType> {
   const types = new Map<string, ObservationType>();
+  const fields = new LineFields();
   let start = 0;
-  while (start <= text.length) {
+  while (start < text.length) {
     let end = text.indexOf('\n', start);
     if (end < 0) end = text.length;
-    const line = text.charCodeAt(end - 1) === 13 ? text.slice(start, end - 1) : text.slice(start, end);
-    start = end + 1;
-    if (line.length === 0) continue;
-    const fields = line.split(',');
-    if (fields.length < 2) continue;
-    const typeName = fields[0].trim();
-    if (typeName === 'Time') continue;
-    if (fields[1].trim() === 'ObsUID') {
+    const next = end + 1;
+    if (end > start && text.charCodeAt(end - 1) === 13) end--;
+    const lineStart = start;
+    start = next;
+    if (end === lineStart) continue;
+    fields.read(text, lineStart, end);
+    if (fields.count < 2 || fields.is(0, 'Time')) continue;
+    const typeName = fields.field(0);
+    if (fields.is(1, 'ObsUID')) {
       let type = types.get(typeName);
       if (type === undefined) {
-        type = { declaration: null, channelRows: new Map(), series: new Map(), groups: new Map() };
+        type = { declaration: null, channelRows: { depth: 0, heading: 0, pitch: 0, roll: 0, speed: 0 }, series: new Map(), groups: new Map() };
         types.set(typeName, type);
       }
       type.declaration = declare(fields, (POSITION_TYPES as readonly string[]).includes(typeName));
@@ -119,19 +122,16 @@ function readObservations(text: string): Map<string, ObservationType> {
   return types;
 }
 
-function declare(fields: readonly string[], positionType: boolean): Declaration {
-  const index = new Map<string, number>();
-  for (let i = 1; i < fields.length; i++) {
-    const name = fields[i].trim().toLowerCase();
-    if (!index.has(name)) index.set(name, i);
-  }
-  const at = (name: string) => index.get(name) ?? -1;
-  const channels = new Map<ChannelKind, ChannelColumn>();
+function declare(fields: LineFields, positionType: boolean): Declaration {
+  const names: string[] = [];
+  for (let i = 0; i < fields.count; i++) names.push(fields.field(i).toLowerCase());
+  const at = (name: string) => names.indexOf(name, 1);
+  const channels: ChannelColumn[] = [];
   for (const kind of CHANNEL_KINDS) {
-    const value = kind === 'speed' ? speedColumn(fields) : at(kind);
+    const value = kind === 'speed' ? speedColumn(names) : at(kind);
     if (value < 0) continue;
-    const own = at(`${fields[value].trim().toLowerCase()} valid`);
-    channels.set(kind, { value, valid: own >= 0 ? own : at('valid') });
+    const own = at(`${names[value]} valid`);
+    channels.push({ kind, value, valid: own >= 0 ? own : at('valid') });
   }
   const lat = at('latitude');
   const lon = at('longitude');
@@ -144,53 +144,44 @@ function declare(fields: readonly string[], positionType: boolean): Declaration 
 }
 
 // "Speed", "SpeedOverGround", "SOG (kn)"…, but never the validity column beside one of them.
-function speedColumn(fields: readonly string[]): number {
-  for (let i = 1; i < fields.length; i++) {
-    const name = fields[i].trim().toLowerCase();
+function speedColumn(names: readonly string[]): number {
+  for (let i = 1; i < names.length; i++) {
+    const name = names[i];
     if ((name.startsWith('speed') || name.startsWith('sog')) && !name.endsWith(' valid')) return i;
   }
   return -1;
 }
 
-const field = (fields: readonly string[], i: number) => (i >= 0 && i < fields.length ? fields[i].trim() : '');
-
-// Number('') is 0: an empty field is no number.
-function numberOf(text: string): number {
-  return text === '' ? NaN : Number(text);
-}
-
-function readRow(type: ObservationType, declaration: Declaration, fields: readonly string[]) {
+function readRow(type: ObservationType, declaration: Declaration, fields: LineFields) {
   if (declaration.time < 0) return;
-  let time: number | undefined;
-  const timeOf = () => (time ??= readNavigationTime(field(fields, declaration.time)));
-  for (const [kind, column] of declaration.channels) {
-    type.channelRows.set(kind, (type.channelRows.get(kind) ?? 0) + 1);
-    if (column.valid >= 0 && field(fields, column.valid) === 'False') continue;
-    const value = numberOf(field(fields, column.value));
-    const t = timeOf();
-    if (!Number.isFinite(value) || !Number.isFinite(t)) continue;
+  const time = fields.time(declaration.time);
+  for (const column of declaration.channels) {
+    const kind = column.kind;
+    type.channelRows[kind]++;
+    if (column.valid >= 0 && fields.is(column.valid, 'False')) continue;
+    const value = fields.number(column.value);
+    if (!Number.isFinite(value) || !Number.isFinite(time)) continue;
     let series = type.series.get(kind);
     if (series === undefined) type.series.set(kind, (series = { times: [], values: [] }));
-    series.times.push(t);
+    series.times.push(time);
     series.values.push(value);
   }
   const position = declaration.position;
   if (position === null) return;
-  const name = field(fields, position.source);
+  const name = fields.field(position.source);
   let group = type.groups.get(name);
   // Groups keep the order in which their sources first appear, usable rows or not.
   if (group === undefined) {
     group = { name, times: [], lats: [], lons: [], depths: [], lowestAltitude: Infinity };
     type.groups.set(name, group);
   }
-  if (position.latValid >= 0 && field(fields, position.latValid) !== 'True') return;
-  if (position.lonValid >= 0 && field(fields, position.lonValid) !== 'True') return;
-  const lat = numberOf(field(fields, position.lat));
-  const lon = numberOf(field(fields, position.lon));
-  const t = timeOf();
-  if (!(Math.abs(lat) <= 90) || !(Math.abs(lon) <= 180) || !Number.isFinite(t)) return;
-  const altitude = numberOf(field(fields, position.alt));
-  group.times.push(t);
+  if (position.latValid >= 0 && !fields.is(position.latValid, 'True')) return;
+  if (position.lonValid >= 0 && !fields.is(position.lonValid, 'True')) return;
+  const lat = fields.number(position.lat);
+  const lon = fields.number(position.lon);
+  if (!(Math.abs(lat) <= 90) || !(Math.abs(lon) <= 180) || !Number.isFinite(time)) return;
+  const altitude = fields.number(position.alt);
+  group.times.push(time);
   group.lats.push(lat);
   group.lons.push(lon);
   group.depths.push(altitude < SUBSEA_ALTITUDE_M ? -altitude : null);
@@ -233,7 +224,7 @@ function sortGroup(group: Group): Group {
 function channelOf(types: Map<string, ObservationType>, kind: ChannelKind): Series | null {
   // A Map iterates in insertion order: the order in which the types were first declared.
   for (const type of types.values()) {
-    if ((type.channelRows.get(kind) ?? 0) === 0) continue;
+    if (type.channelRows[kind] === 0) continue;
     const series = type.series.get(kind) ?? { times: [], values: [] };
     const order = sortedOrder(series.times);
     return { times: order.map((i) => series.times[i]), values: order.map((i) => series.values[i]) };
