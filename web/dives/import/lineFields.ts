@@ -53,7 +53,9 @@ export class LineFields {
 
   is(i: number, word: string): boolean {
     this.bounds(i);
-    return this.to - this.from === word.length && this.text.startsWith(word, this.from);
+    if (this.to - this.from !== word.length) return false;
+    for (let k = 0; k < word.length; k++) if (this.text.charCodeAt(this.from + k) !== word.charCodeAt(k)) return false;
+    return true;
   }
 
   /** The field as a number; NaN when it is empty or not one. */

@@ -26,7 +26,8 @@ type ChannelKind = 'depth' | 'heading' | 'pitch' | 'roll' | 'speed';
 const CHANNEL_KINDS: readonly ChannelKind[] = ['depth', 'heading', 'pitch', 'roll', 'speed'];
 
 interface ChannelColumn {
-  kind: ChannelKind;
+  /** Its place in CHANNEL_KINDS. */
+  kind: number;
   value: number;
   valid: number;
 }
@@ -62,10 +63,12 @@ interface Group {
 }
 
 interface ObservationType {
+  name: string;
   declaration: Declaration | null;
   /** Rows read against a declaration that has the channel's column and a time column. */
-  channelRows: Record<ChannelKind, number>;
-  series: Map<ChannelKind, Series>;
+  /** By place in CHANNEL_KINDS. */
+  channelRows: number[];
+  series: Series[];
   groups: Map<string, Group>;
 }
 
@@ -94,6 +97,7 @@ export function parseNavigationLog(text: string): NavigationLogResult {
 /** One pass over the lines; only the numbers a position or a channel needs are kept. */
 function readObservations(text: string): Map<string, ObservationType> {
   const types = new Map<string, ObservationType>();
+  const declared: ObservationType[] = [];
   const fields = new LineFields();
   let start = 0;
   while (start < text.length) {
@@ -106,18 +110,24 @@ function readObservations(text: string): Map<string, ObservationType> {
     if (end === lineStart) continue;
     fields.read(text, lineStart, end);
     if (fields.count < 2 || fields.is(0, 'Time')) continue;
-    const typeName = fields.field(0);
     if (fields.is(1, 'ObsUID')) {
+      const typeName = fields.field(0);
       let type = types.get(typeName);
       if (type === undefined) {
-        type = { declaration: null, channelRows: { depth: 0, heading: 0, pitch: 0, roll: 0, speed: 0 }, series: new Map(), groups: new Map() };
+        type = { name: typeName, declaration: null, channelRows: CHANNEL_KINDS.map(() => 0), series: CHANNEL_KINDS.map(() => ({ times: [], values: [] })), groups: new Map() };
         types.set(typeName, type);
+        declared.push(type);
       }
       type.declaration = declare(fields, (POSITION_TYPES as readonly string[]).includes(typeName));
       continue;
     }
-    const type = types.get(typeName);
-    if (type?.declaration) readRow(type, type.declaration, fields);
+    // A log declares a handful of types: comparing in place beats cutting the name out of each line.
+    for (const type of declared) {
+      if (fields.is(0, type.name)) {
+        readRow(type, type.declaration!, fields);
+        break;
+      }
+    }
   }
   return types;
 }
@@ -127,12 +137,12 @@ function declare(fields: LineFields, positionType: boolean): Declaration {
   for (let i = 0; i < fields.count; i++) names.push(fields.field(i).toLowerCase());
   const at = (name: string) => names.indexOf(name, 1);
   const channels: ChannelColumn[] = [];
-  for (const kind of CHANNEL_KINDS) {
+  CHANNEL_KINDS.forEach((kind, place) => {
     const value = kind === 'speed' ? speedColumn(names) : at(kind);
-    if (value < 0) continue;
+    if (value < 0) return;
     const own = at(`${names[value]} valid`);
-    channels.push({ kind, value, valid: own >= 0 ? own : at('valid') });
-  }
+    channels.push({ kind: place, value, valid: own >= 0 ? own : at('valid') });
+  });
   const lat = at('latitude');
   const lon = at('longitude');
   const time = at('timestamp');
@@ -161,8 +171,7 @@ function readRow(type: ObservationType, declaration: Declaration, fields: LineFi
     if (column.valid >= 0 && fields.is(column.valid, 'False')) continue;
     const value = fields.number(column.value);
     if (!Number.isFinite(value) || !Number.isFinite(time)) continue;
-    let series = type.series.get(kind);
-    if (series === undefined) type.series.set(kind, (series = { times: [], values: [] }));
+    const series = type.series[kind];
     series.times.push(time);
     series.values.push(value);
   }
@@ -202,16 +211,17 @@ function choosePositions(types: Map<string, ObservationType>): { group: Group; i
   return null;
 }
 
-function sortedOrder(times: readonly number[]): number[] {
-  const order = times.map((_, i) => i);
+/** The order that sorts the times, stable; null when they are sorted already (the usual case). */
+function sortingOrder(times: readonly number[]): number[] | null {
   for (let i = 1; i < times.length; i++) {
-    if (times[i] < times[i - 1]) return order.sort((a, b) => times[a] - times[b]);
+    if (times[i] < times[i - 1]) return times.map((_, j) => j).sort((a, b) => times[a] - times[b]);
   }
-  return order;
+  return null;
 }
 
 function sortGroup(group: Group): Group {
-  const order = sortedOrder(group.times);
+  const order = sortingOrder(group.times);
+  if (order === null) return group;
   return {
     ...group,
     times: order.map((i) => group.times[i]),
@@ -224,10 +234,11 @@ function sortGroup(group: Group): Group {
 function channelOf(types: Map<string, ObservationType>, kind: ChannelKind): Series | null {
   // A Map iterates in insertion order: the order in which the types were first declared.
   for (const type of types.values()) {
-    if (type.channelRows[kind] === 0) continue;
-    const series = type.series.get(kind) ?? { times: [], values: [] };
-    const order = sortedOrder(series.times);
-    return { times: order.map((i) => series.times[i]), values: order.map((i) => series.values[i]) };
+    const place = CHANNEL_KINDS.indexOf(kind);
+    if (type.channelRows[place] === 0) continue;
+    const series = type.series[place];
+    const order = sortingOrder(series.times);
+    return order === null ? series : { times: order.map((i) => series.times[i]), values: order.map((i) => series.values[i]) };
   }
   return null;
 }
