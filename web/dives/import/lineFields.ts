@@ -15,6 +15,7 @@ export class LineFields {
 
   /** Takes text[start, end) as the current line. */
   read(text: string, start: number, end: number): void {
+    if (text !== this.text) this.timeFrom = this.timeTo = 0;
     this.text = text;
     this.lineStart = start;
     let count = 0;
@@ -64,8 +65,30 @@ export class LineFields {
     return decimalAt(this.text, this.from, this.to) ?? Number(this.text.slice(this.from, this.to));
   }
 
+  // The channels of one instant sit on consecutive lines with the same time: it is read once.
+  private timeFrom = 0;
+  private timeTo = 0;
+  private lastTime = NaN;
+
   time(i: number): number {
-    return this.bounds(i) ? readNavigationTimeAt(this.text, this.from, this.to) : NaN;
+    if (!this.bounds(i)) return NaN;
+    const { text, from, to } = this;
+    const length = to - from;
+    if (length === this.timeTo - this.timeFrom && length > 0) {
+      // From the end, where consecutive times differ.
+      let k = length - 1;
+      const offset = this.timeFrom - from;
+      while (k >= 0 && text.charCodeAt(from + k) === text.charCodeAt(from + offset + k)) k--;
+      if (k < 0) {
+        this.timeFrom = from;
+        this.timeTo = to;
+        return this.lastTime;
+      }
+    }
+    this.timeFrom = from;
+    this.timeTo = to;
+    this.lastTime = readNavigationTimeAt(text, from, to);
+    return this.lastTime;
   }
 }
 

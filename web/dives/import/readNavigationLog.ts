@@ -1,11 +1,12 @@
 import type { NavigationLogResult } from './navigationLog';
+import { unpackResult, type PackedResult } from './packedResult';
 
 // Its text, and the arrays parsed from it, would not fit a worker's memory beyond this.
 export const NAVIGATION_LOG_MAX_BYTES = 256 * 2 ** 20;
 export const NAVIGATION_LOG_TOO_LARGE = 'the file is larger than 256 MB.';
 
 interface Reply {
-  result?: NavigationLogResult;
+  packed?: PackedResult;
   error?: string;
 }
 
@@ -28,7 +29,7 @@ export function readNavigationLog(file: Blob, signal?: AbortSignal): Promise<Nav
     signal?.addEventListener('abort', onAbort, { once: true });
     worker.onmessage = ({ data }: MessageEvent<Reply>) => {
       end();
-      if (data.result) resolve(data.result);
+      if (data.packed) resolve(unpackResult(data.packed));
       else reject(new Error(data.error ?? 'the reader stopped without an answer.'));
     };
     worker.onerror = (event) => {
