@@ -107,8 +107,9 @@ describe('the navigation-log import wizard', () => {
     const onImport = vi.fn(() => new Promise<void>((resolve, reject) => (settle = { resolve, reject })));
     const { choose, onClose, user } = renderWizard({ onImport, read: parsedBy(fixture('derived_heading.csv')) });
     await choose(csvFile(fixture('derived_heading.csv')));
-    await user.click(await screen.findByRole('button', { name: 'Import' }));
+    await user.type(await screen.findByRole('textbox', { name: 'Track name' }), '{Enter}{Enter}');
 
+    expect(onImport).toHaveBeenCalledOnce();
     expect(button('Importing…')).toHaveProperty('disabled', true);
     expect(button('Cancel')).toHaveProperty('disabled', true);
     expect(button('Back')).toHaveProperty('disabled', true);

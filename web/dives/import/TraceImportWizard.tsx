@@ -32,6 +32,8 @@ export function TraceImportWizard({ onImport, onClose, read = readNavigationLog 
   const [saveError, setSaveError] = useState<string | null>(null);
   const reading = useRef<AbortController | null>(null);
   const mounted = useRef(true);
+  // Two Enters before the next render must not save twice.
+  const savingNow = useRef(false);
 
   const stopReading = useCallback(() => {
     reading.current?.abort();
@@ -80,18 +82,21 @@ export function TraceImportWizard({ onImport, onClose, read = readNavigationLog 
   };
 
   const save = async (points: TraceSample[]) => {
-    if (saving) return;
+    if (savingNow.current) return;
+    savingNow.current = true;
     setSaving(true);
     setSaveError(null);
     try {
       await onImport(name.trim() || DEFAULT_NAME, points);
     } catch (error) {
+      savingNow.current = false;
       if (mounted.current) {
         setSaveError(`Could not save the track: ${messageOf(error)}`);
         setSaving(false);
       }
       return;
     }
+    savingNow.current = false;
     if (mounted.current) setSaving(false);
     onClose();
   };

@@ -119,8 +119,8 @@ describe('parseNavigationLog', () => {
     expect(last.headingDeg).toBeCloseTo(90, 2);
   });
 
-  it('gives a single fix heading 0 and no speed', () => {
-    const r = parseNavigationLog('LatLongObs,ObsUID,TimeStamp,Latitude,Longitude\nLatLongObs,1,2019-03-04 12:00:00,43.1,5.9\n');
+  it('gives a single fix heading 0 and no speed, past a byte-order mark', () => {
+    const r = parseNavigationLog('\ufeffLatLongObs,ObsUID,TimeStamp,Latitude,Longitude\nLatLongObs,1,2019-03-04 12:00:00,43.1,5.9\n');
     expect(r.points).toEqual([{ timestamp: T0, lat: 43.1, lon: 5.9, depth: 0, headingDeg: 0, pitchDeg: null, rollDeg: null, speedKn: null }]);
   });
 

@@ -99,7 +99,8 @@ function readObservations(text: string): Map<string, ObservationType> {
   const types = new Map<string, ObservationType>();
   const declared: ObservationType[] = [];
   const fields = new LineFields();
-  let start = 0;
+  // Windows tools open their exports with a byte-order mark; it is not part of the first type's name.
+  let start = text.charCodeAt(0) === 0xfeff ? 1 : 0;
   while (start < text.length) {
     let end = text.indexOf('\n', start);
     if (end < 0) end = text.length;
