@@ -124,6 +124,12 @@ describe('parseNavigationLog', () => {
     expect(r.points).toEqual([{ timestamp: T0, lat: 43.1, lon: 5.9, depth: 0, headingDeg: 0, pitchDeg: null, rollDeg: null, speedKn: null }]);
   });
 
+  it('reads a log that declares many types', () => {
+    const others = Array.from({ length: 40 }, (_, i) => `Obs${i},ObsUID,TimeStamp,Value\nObs${i},1,2019-03-04 12:00:00,${i}`);
+    const text = [...others, 'HeadingObs,ObsUID,TimeStamp,Heading', 'LatLongObs,ObsUID,TimeStamp,Latitude,Longitude', 'LatLongObs,1,2019-03-04 12:00:00,43.1,5.9', 'HeadingObs,1,2019-03-04 12:00:00,77'].join('\n');
+    expect(parseNavigationLog(text).points.map((p) => p.headingDeg)).toEqual([77]);
+  });
+
   it.each([
     ['channels only', fixture('channels_only.csv')],
     ['an empty file', ''],

@@ -21,6 +21,7 @@ const POSITION_TYPES = ['LatLongObs', 'GPSLatLongObs'] as const;
 // Shallower than this, an altitude is a vessel antenna's or a surface fix's, not a vehicle's depth.
 const SUBSEA_ALTITUDE_M = -15;
 const UNNAMED = '(unnamed)';
+const FEW_TYPES = 16;
 
 type ChannelKind = 'depth' | 'heading' | 'pitch' | 'roll' | 'speed';
 const CHANNEL_KINDS: readonly ChannelKind[] = ['depth', 'heading', 'pitch', 'roll', 'speed'];
@@ -65,8 +66,7 @@ interface Group {
 interface ObservationType {
   name: string;
   declaration: Declaration | null;
-  /** Rows read against a declaration that has the channel's column and a time column. */
-  /** By place in CHANNEL_KINDS. */
+  /** Rows read against a declaration that has the channel's column and a time column, by place in CHANNEL_KINDS. */
   channelRows: number[];
   series: Series[];
   groups: Map<string, Group>;
@@ -122,7 +122,13 @@ function readObservations(text: string): Map<string, ObservationType> {
       type.declaration = declare(fields, (POSITION_TYPES as readonly string[]).includes(typeName));
       continue;
     }
-    // A log declares a handful of types: comparing in place beats cutting the name out of each line.
+    // A log declares a handful of types: comparing in place beats cutting the name out of each
+    // line. A file declaring many is looked up by name, so it cannot make the pass quadratic.
+    if (declared.length > FEW_TYPES) {
+      const type = types.get(fields.field(0));
+      if (type?.declaration) readRow(type, type.declaration, fields);
+      continue;
+    }
     for (const type of declared) {
       if (fields.is(0, type.name)) {
         readRow(type, type.declaration!, fields);
