@@ -38,10 +38,10 @@ export function writeNavigationLog(file, seconds = 6 * 3600, channelHz = 10) {
       for (let k = 0; k < channelHz; k++) {
         const tk = stamp(t + (k * 1000) / channelHz);
         const i = s * channelHz + k;
-        lines.push(`DepthObs,${uid++},${tk},Paro,${(1180 + (i % 4000) / 100).toFixed(2)},True`);
-        lines.push(`HeadingObs,${uid++},${tk},Octans,${((i / 50) % 360).toFixed(2)},True`);
-        lines.push(`PitchObs,${uid++},${tk},Octans,${(Math.sin(i / 30) * 3).toFixed(2)},True`);
-        lines.push(`RollObs,${uid++},${tk},Octans,${(Math.cos(i / 40) * 2).toFixed(2)},True`);
+        lines.push(`DepthObs,${uid++},${tk},Depth sensor,${(1180 + (i % 4000) / 100).toFixed(2)},True`);
+        lines.push(`HeadingObs,${uid++},${tk},Gyro,${((i / 50) % 360).toFixed(2)},True`);
+        lines.push(`PitchObs,${uid++},${tk},Gyro,${(Math.sin(i / 30) * 3).toFixed(2)},True`);
+        lines.push(`RollObs,${uid++},${tk},Gyro,${(Math.cos(i / 40) * 2).toFixed(2)},True`);
         lines.push(`SpeedObs,${uid++},${tk},DVL,${(0.4 + (i % 10) / 100).toFixed(2)},True`);
       }
       write(lines.join('\r\n') + '\r\n');

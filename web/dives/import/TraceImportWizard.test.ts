@@ -71,7 +71,7 @@ describe('the navigation-log import wizard', () => {
     expect(screen.getByText('dive 042.csv')).toBeTruthy();
     expect(screen.getByText('Points').nextSibling?.textContent).toBe('2');
     expect(screen.getByText('Duration').nextSibling?.textContent).toBe('0:01');
-    expect(screen.getByText('This file logs more than one position source (USBL Jason, Ship GPS): using USBL Jason.')).toBeTruthy();
+    expect(screen.getByText('This file logs more than one position source (Vehicle USBL, Ship GPS): using Vehicle USBL.')).toBeTruthy();
     expect(screen.queryByText(/No depth channel/)).toBeNull();
     expect(screen.getByText('No heading channel found in this file: heading is derived from consecutive GPS fixes (course over ground), which can be noisy at low speed.')).toBeTruthy();
 

@@ -13,7 +13,7 @@ describe('parseNavigationLog', () => {
     [
       'subsea_source.csv',
       (r) => {
-        expect(r.positionSourceUsed).toBe('USBL Jason');
+        expect(r.positionSourceUsed).toBe('Vehicle USBL');
         expect(r.positionSourcesIgnored).toEqual(['Ship GPS']);
         expect(column(r, 'depth')).toEqual([1200, 1201.5]);
         expect(column(r, 'lat')).toEqual([43.101, 43.1011]);
