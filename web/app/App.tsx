@@ -1,7 +1,17 @@
-import { lazy, Suspense, useCallback, useEffect, useState } from 'react';
+import { lazy, Suspense, useCallback, useEffect, useRef, useState } from 'react';
 import type { ProjectViewerProps } from '../viewer';
 import { getDatabase, isMonitoringDemo, type ProjectRow } from '../data';
 import { TitleBar, useLeaveGuard } from '../shell';
+import {
+  infoOf,
+  localStore,
+  rememberOfferedVersion,
+  shouldOfferUpdate,
+  UpdateDialog,
+  useShowWhatsNew,
+  useUpdateController,
+  WhatsNewDialog,
+} from '../updates';
 import { whenIdle } from './whenIdle';
 
 // Each in its own chunk: the home screen's globe and the viewer's scene load when first shown.
@@ -33,12 +43,47 @@ function ProjectViewer(props: ProjectViewerProps) {
 
 const loadingScreen = <div className="app-loading">Loading...</div>;
 
+/** How long after start the update check runs, silently. */
+export const SILENT_UPDATE_CHECK_MS = 5000;
+
 /** The main window: the title bar, then the home screen or the open project. */
 export function App() {
   const [project, setProject] = useState<ProjectRow | null>(null);
   const [reopenCount, setReopenCount] = useState(0);
   const [terrainReady, setTerrainReady] = useState(false);
   const leave = useLeaveGuard({ projectOpen: project !== null });
+  const maj = useUpdateController();
+  const [updatesOpen, setUpdatesOpen] = useState(false);
+  const [whatsNewOpen, setWhatsNewOpen] = useState(false);
+  const showWhatsNew = useShowWhatsNew();
+  useEffect(() => {
+    if (showWhatsNew) setWhatsNewOpen(true);
+  }, [showWhatsNew]);
+
+  // Read when the silent check answers, not when it started.
+  const projectOpenRef = useRef(false);
+  projectOpenRef.current = project !== null;
+  const majRef = useRef(maj);
+  majRef.current = maj;
+  useEffect(() => {
+    const timer = setTimeout(() => {
+      // A check, download or install the crew started first is never overtaken: a check empties
+      // the downloaded package.
+      if (majRef.current.etape.sorte !== 'repos') return;
+      void majRef.current.verifier(true).then((info) => {
+        if (!info) return;
+        const storage = localStore();
+        if (!shouldOfferUpdate(storage, info.version, projectOpenRef.current)) return;
+        rememberOfferedVersion(storage, info.version);
+        setUpdatesOpen(true);
+      });
+    }, SILENT_UPDATE_CHECK_MS);
+    return () => clearTimeout(timer);
+  }, []);
+  const restartToUpdate = useCallback(
+    () => leave.partir(() => leave.apresEnregistrement(maj.installer)),
+    [leave.partir, leave.apresEnregistrement, maj.installer],
+  );
 
   const openProject = useCallback((row: ProjectRow) => {
     setProject((old) => {
@@ -88,9 +133,16 @@ export function App() {
           </Suspense>
         ) : (
           <Suspense key="home" fallback={loadingScreen}>
-            <HomeScreen onOpenProject={openProject} />
+            <HomeScreen
+              onOpenProject={openProject}
+              onOpenWhatsNew={() => setWhatsNewOpen(true)}
+              majDisponible={infoOf(maj.etape)?.version ?? null}
+              onOpenUpdates={() => setUpdatesOpen(true)}
+            />
           </Suspense>
         )}
+        {whatsNewOpen && <WhatsNewDialog onClose={() => setWhatsNewOpen(false)} />}
+        {updatesOpen && <UpdateDialog maj={maj} onRedemarrer={restartToUpdate} onClose={() => setUpdatesOpen(false)} />}
       </div>
       {leave.dialogue}
     </div>
