@@ -16,12 +16,15 @@ export function updateErrorText(error: unknown): string {
 
 const megabytes = (bytes: number) => `${(bytes / 1_000_000).toFixed(1)} MB`;
 
+// A size the server cannot have meant (zero or below) is no size.
+const known = (total: number | null | undefined): total is number => typeof total === 'number' && total > 0;
+
 export function formatDownloadSize(received: number, total: number | null | undefined): string {
-  return total ? `${megabytes(received)} of ${megabytes(total)}` : megabytes(received);
+  return known(total) ? `${megabytes(received)} of ${megabytes(total)}` : megabytes(received);
 }
 
 /** Null when the size is unknown: the bar is then indeterminate. */
 export function downloadFraction(received: number, total: number | null | undefined): number | null {
-  if (total === null || total === undefined || !(total > 0)) return null;
+  if (!known(total)) return null;
   return Math.min(1, Math.max(0, received / total));
 }
