@@ -3,7 +3,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { makePackage, makeUpdateKey, manifest, type UpdateKey } from './fixtures/updatePackages';
+import { makePackage, makeUpdateKey, manifest, type UpdateKey } from '../tests/peers/updates/update_packages.mjs';
 import { allowPageErrors, artifactsDir, launchBrowser, pagesPerTest } from './harness/browser';
 import { startHost, type RunningHost } from './harness/host';
 import { startStandIn, type StandIn } from './harness/standins';
