@@ -1,4 +1,4 @@
-import { lazy, Suspense, useCallback, useEffect, useRef, useState } from 'react';
+import { lazy, memo, Suspense, useCallback, useEffect, useRef, useState } from 'react';
 import type { ProjectViewerProps } from '../viewer';
 import { getDatabase, isMonitoringDemo, type ProjectRow } from '../data';
 import { TitleBar, useLeaveGuard } from '../shell';
@@ -15,12 +15,13 @@ import {
 import { whenIdle } from './whenIdle';
 
 // Each in its own chunk: the home screen's globe and the viewer's scene load when first shown.
-const HomeScreen = lazy(() => {
+// Memoised: the update controller's progress re-renders the root many times a second.
+const HomeScreen = memo(lazy(() => {
   // The database opens and checks its schema while the chunk loads; the list asks it again and
   // sees any failure there.
   getDatabase().catch(() => undefined);
   return import('../home').then((home) => ({ default: home.HomeScreen }));
-});
+}));
 // One load shared by the idle prefetch and the first opening; a failed one is tried again.
 type ViewerModule = typeof import('../viewer');
 let viewerChunk: Promise<ViewerModule> | null = null;
@@ -40,6 +41,8 @@ function ProjectViewer(props: ProjectViewerProps) {
   const [Viewer] = useState(() => viewerLoaded?.ProjectViewer ?? LazyProjectViewer);
   return <Viewer {...props} />;
 }
+
+const FrameTitleBar = memo(TitleBar);
 
 const loadingScreen = <div className="app-loading">Loading...</div>;
 
@@ -80,6 +83,8 @@ export function App() {
     }, SILENT_UPDATE_CHECK_MS);
     return () => clearTimeout(timer);
   }, []);
+  const openWhatsNew = useCallback(() => setWhatsNewOpen(true), []);
+  const openUpdates = useCallback(() => setUpdatesOpen(true), []);
   const restartToUpdate = useCallback(
     () => leave.partir(() => leave.apresEnregistrement(maj.installer)),
     [leave.partir, leave.apresEnregistrement, maj.installer],
@@ -109,7 +114,7 @@ export function App() {
 
   return (
     <div className="app-frame" data-terrain-pret={project !== null && terrainReady ? 'oui' : 'non'}>
-      <TitleBar
+      <FrameTitleBar
         title="Velmora 3"
         project={project?.name}
         etiquette={isMonitoringDemo(project) ? 'DEMO' : undefined}
@@ -135,9 +140,9 @@ export function App() {
           <Suspense key="home" fallback={loadingScreen}>
             <HomeScreen
               onOpenProject={openProject}
-              onOpenWhatsNew={() => setWhatsNewOpen(true)}
+              onOpenWhatsNew={openWhatsNew}
               majDisponible={infoOf(maj.etape)?.version ?? null}
-              onOpenUpdates={() => setUpdatesOpen(true)}
+              onOpenUpdates={openUpdates}
             />
           </Suspense>
         )}

@@ -60,6 +60,14 @@ describe('checking', () => {
     expect(commands().filter((c) => c === 'plugin:app|version')).toHaveLength(1);
   });
 
+  it('two checks started together both ask the channel settled once', async () => {
+    answers['plugin:app|version'] = { ok: true, value: '3.21.0-rc.1' };
+    const { result } = renderHook(() => useUpdateController());
+    await act(() => Promise.all([result.current.verifier(true), result.current.verifier()]));
+    expect(host.calls.filter((c) => c.cmd === 'updates_check').map((c) => c.args.channel)).toEqual(['beta', 'beta']);
+    expect(commands().filter((c) => c === 'plugin:app|version')).toHaveLength(1);
+  });
+
   it('shows "verification" while the check runs, then "aJour" when there is nothing newer', async () => {
     const check = held();
     answers.updates_check = check.answer;

@@ -13,18 +13,19 @@ export function useUpdateController(): UpdateController {
   const [etape, setEtape] = useState<UpdateStep>({ sorte: 'repos' });
   const [canal, setCanal] = useState<UpdateChannel>(() => readUpdateChannel(storage(), null));
   const canalRef = useRef(canal);
-  const settled = useRef(false);
+  // One settling of the channel, awaited by every check that starts before it is done.
+  const settling = useRef<Promise<void> | null>(null);
   const found = useRef<UpdateInfo | null>(null);
 
   const verifier = useCallback(async (silent = false): Promise<UpdateInfo | null> => {
     if (!isInsideHost()) return null;
-    if (!settled.current) {
-      settled.current = true;
-      const chosen = readUpdateChannel(storage(), await getAppVersion());
+    settling.current ??= getAppVersion().then((version) => {
+      const chosen = readUpdateChannel(storage(), version);
       storeUpdateChannel(storage(), chosen);
       canalRef.current = chosen;
       setCanal(chosen);
-    }
+    });
+    await settling.current;
     setEtape({ sorte: 'verification' });
     try {
       const info = await checkForUpdate(canalRef.current);
@@ -44,7 +45,7 @@ export function useUpdateController(): UpdateController {
       canalRef.current = next;
       setCanal(next);
       // A choice made by the crew is the settled channel.
-      settled.current = true;
+      settling.current ??= Promise.resolve();
       void verifier(false);
     },
     [verifier],
