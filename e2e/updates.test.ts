@@ -195,6 +195,21 @@ describe('updates in the page', () => {
     }
   });
 
+  it("the shipped program keeps its built key: a run's key changes nothing there", async () => {
+    await offer('stable', '3.21.0', 'files');
+    const shipped = await startHost({ binary: path.join(path.dirname(testHost), 'velmora3'), env: hostEnv() });
+    try {
+      const page = await openPage('main', shipped.urls.main);
+      await page.getByRole('button', { name: 'Check for updates' }).click();
+      await dialog(page).getByRole('button', { name: 'Download update' }).click();
+      const alert = dialog(page).getByRole('alert');
+      await alert.waitFor({ timeout: 15_000 });
+      expect(await alert.textContent()).toMatch(/^The downloaded update failed its security check/);
+    } finally {
+      await shipped.stop();
+    }
+  });
+
   it('Restart to update installs the package and starts the new program with the same arguments', async () => {
     await offer('stable', '3.21.0', 'files');
     // The installation check reads the program's real path: a copy, not a link.
