@@ -44,6 +44,7 @@ import { useMonitoringDemo } from './stages/useMonitoringDemo';
 import { useStageEffects } from './stages/useStageEffects';
 import type { FailedTerrain, TerrainLayer } from './terrainLayer';
 import { startTerrainLoadAhead, type TerrainLoadAhead } from './terrainLoadAhead';
+import { noTerrainHints } from './noTerrainHints';
 import { useNoTerrainFrame } from './useNoTerrainFrame';
 import { useTerrainEdits } from './useTerrainEdits';
 import { useTerrainImport } from './useTerrainImport';
@@ -343,8 +344,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
   useNoTerrainFrame(scene, noTerrainOrigin);
 
   const receiving = useLinksReceiving(vehicles.manager, noTerrain && noTerrainOrigin === null);
-  const empty = noTerrain && sitePanelFolded && noTerrainOrigin === null && !receiving;
-  const receivingWithoutTerrain = noTerrain && noTerrainOrigin === null && receiving && stage === 'surveiller';
+  const { empty, receivingWithoutTerrain } = noTerrainHints({ noTerrain, hasOrigin: noTerrainOrigin !== null, receiving, stage, sitePanelFolded });
   const siteItemCount = terrains.length + measurements.length + (contextStatus !== 'idle' ? 1 : 0);
 
   return (

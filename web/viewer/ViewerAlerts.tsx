@@ -71,7 +71,7 @@ export function ViewerAlerts(props: ViewerAlertsProps) {
           </div>
         </div>
       )}
-      {props.receivingWithoutTerrain && !props.empty && !importError && (
+      {props.receivingWithoutTerrain && !importError && (
         <div className="viewport-overlay viewport-overlay-hint" role="status">
           <p className="visionneuse-message">Receiving, but there is no terrain to draw on.</p>
           <div className="wizard-actions">
