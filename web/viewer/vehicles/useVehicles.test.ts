@@ -9,12 +9,12 @@ import {
   type ProjectRow,
 } from '../../data';
 import { nodeHost } from '../../data/testing';
-import type { Vehicle, VehicleState } from '../../fleet';
+import { NO_TERRAIN_TEXT, type Vehicle, type VehicleState } from '../../fleet';
 import { createVehicle, loadCameraConfig, saveTelemetryWiring } from '../../fleet/stores';
 import { FakeUdpLink } from '../../fleet/testing';
 import { DEMO_VEHICLES } from '../../help';
 import { noTerrainFallback } from '../readout/useNoTerrainFallback';
-import { recordingScene } from '../testScene';
+import { recordingScene, testMesh } from '../testScene';
 import { useVehicles, type VehiclesInputs } from './useVehicles';
 
 // The project window's vehicles over a recording scene, stored in a real SQLite file.
@@ -130,6 +130,18 @@ describe("the project window's vehicles", () => {
     const replayed = state('default', 43.3, 5.3);
     bootstrap.drawnState = () => replayed;
     expect([provider(), m.current().stateOf('default')]).toEqual([replayed, replayed]);
+
+    // The simulator's frame is the primary terrain as it is when a tick runs.
+    bootstrap.simulator.start({
+      route: { shape: 'circle', centerX: 0.5, centerZ: -0.5, radiusX: 0.4, radiusZ: 0.4, pointCount: 8, laneSpacing: 1 },
+      depthMode: { kind: 'constant-depth', depthMeters: 20 }, speedMetersPerSecond: 0, sendRateHz: 0.001, targetHost: '127.0.0.1', targetPort: 29500,
+    });
+    await bootstrap.simulator.step();
+    expect([bootstrap.simulator.getLastError(), m.link.sent]).toEqual([NO_TERRAIN_TEXT, []]);
+    m.hook.rerender({ ...m.inputs, scene: m.recorded.scene, primary: { id: 't', origin: { lon: 5, lat: 43, elevation: 0 }, mesh: testMesh } });
+    await bootstrap.simulator.step();
+    bootstrap.simulator.stop();
+    expect(m.link.sent.map((s) => s.message.split(',')[0])).toEqual(['$PVLM']);
   });
 
   it('multiplies the display size of the selected vehicle only, and gives each its coverage colour', async () => {

@@ -16,7 +16,7 @@ import {
   type VehicleState,
 } from '../../fleet';
 import { STAND_IN_TRANSPORT, ensureBootstrapVehicle, ensureTelemetryWiring, loadCameraConfig, saveCameraConfig } from '../../fleet/stores';
-import { createEnuProjector, type FrameOrigin } from '../../geo';
+import { createEnuProjector, type EnuProjector, type FrameOrigin } from '../../geo';
 import { vehicleDisplaySize } from '../../scene';
 import { sampleTerrainHeight } from '../../terrain/workerSafe';
 import type { VideoSource } from '../../video';
@@ -80,9 +80,16 @@ export function useVehicles(inputs: VehiclesInputs): WindowVehicles {
   // Both providers read the primary terrain when called, so a terrain arriving later is seen.
   const primaryRef = useRef(primary);
   primaryRef.current = primary;
+  const projector = useRef<{ origin: FrameOrigin; projector: EnuProjector } | null>(null);
   const [{ manager, bootstrap }] = useState(() => {
+    const projectorOfPrimary = () => {
+      const origin = primaryRef.current?.origin;
+      if (!origin) return null;
+      if (projector.current?.origin !== origin) projector.current = { origin, projector: createEnuProjector(origin) };
+      return projector.current.projector;
+    };
     const made = new VehicleManager(
-      () => (primaryRef.current ? createEnuProjector(primaryRef.current.origin) : null),
+      projectorOfPrimary,
       (x, z) => (primaryRef.current ? sampleTerrainHeight(primaryRef.current.mesh.heightGrid, x, z) : null),
       inputs.managerOptions,
     );
@@ -167,7 +174,8 @@ export function useVehicles(inputs: VehiclesInputs): WindowVehicles {
         },
         (error: unknown) => {
           reading.current.delete(id);
-          if (!live.current.mounted) return;
+          // A vehicle deleted during its read is no failure to tell.
+          if (!live.current.mounted || !live.current.vehicles.some((v) => v.id === id)) return;
           failedUnder.current.set(id, live.current.vehicles);
           console.error(`Couldn't set up the vehicle ${vehicle.name}`, error);
           afficher(`Couldn't set up the vehicle ${vehicle.name} · ${messageOf(error)}`);
