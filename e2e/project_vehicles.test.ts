@@ -123,5 +123,10 @@ describe("the project window's vehicles", () => {
     await page.screenshot({ path: path.join(artifactsDir, 'project-vehicles-demo.png') });
     expect(await page.getByText('This project has no terrain yet.').count()).toBe(0);
     expect(await page.getByText('Receiving, but there is no terrain to draw on.').count()).toBe(0);
+    // F frames the selected vehicle, ROV Alpha in the demo.
+    await page.locator('.viewport').click({ position: { x: 450, y: 420 } });
+    await page.keyboard.press('f');
+    await page.waitForTimeout(1500);
+    await page.screenshot({ path: path.join(artifactsDir, 'project-vehicles-demo-alpha.png') });
   });
 });
