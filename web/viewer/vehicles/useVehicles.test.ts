@@ -207,7 +207,9 @@ describe("the project window's vehicles", () => {
     const project = await createProject('Flaky', '');
     const first = await add(project.id, 'ROV A');
     const second = await add(project.id, 'ROV B');
+    const third = await add(project.id, 'ROV C');
     wiringReads.fail.set(second.id, 'database is locked');
+    wiringReads.fail.set(third.id, 'database is locked');
     const logged = vi.spyOn(console, 'error').mockImplementation(() => {});
     const m = mount(project);
     await waitFor(() => expect(m.inputs.afficher).toHaveBeenCalledWith("Couldn't set up the vehicle ROV B · database is locked"));
@@ -215,10 +217,16 @@ describe("the project window's vehicles", () => {
     expect(logged).toHaveBeenCalledWith("Couldn't set up the vehicle ROV B", expect.any(Error));
     expect(m.ids('addVehicleRenderEntry')).not.toContain(second.id);
 
+    // A transport saved for a vehicle left without wiring sets it up with that transport.
+    await act(() => m.current().onSaveTransportDe(third.id, { kind: 'udp', bindAddress: '127.0.0.1', port: 29777 }));
+    await waitFor(() => expect(m.fleetIds()).toEqual([first.id, third.id]));
+    expect([m.current().fleet[1].transport, await storedPort(third.id)]).toEqual([{ kind: 'udp', bindAddress: '127.0.0.1', port: 29777 }, 29777]);
+    expect(m.ids('addVehicleRenderEntry')).toContain(third.id);
+
     await act(() => m.current().onRenameVehicle(first.id, 'ROV Alpha 1'));
-    await waitFor(() => expect(m.fleetIds()).toEqual([first.id, second.id]));
-    expect(m.current().fleet.map((entry) => [entry.nom, entry.transport.port])).toEqual([['ROV Alpha 1', 29500], ['ROV B', 29501]]);
-    expect(vi.mocked(m.inputs.afficher).mock.calls.filter(([text]) => text.startsWith("Couldn't set up"))).toHaveLength(1);
+    await waitFor(() => expect(m.fleetIds()).toEqual([first.id, second.id, third.id]));
+    expect(m.current().fleet.map((entry) => [entry.nom, entry.transport.port])).toEqual([['ROV Alpha 1', 29500], ['ROV B', 29501], ['ROV C', 29777]]);
+    expect(vi.mocked(m.inputs.afficher).mock.calls.filter(([text]) => text.startsWith("Couldn't set up"))).toHaveLength(2);
   });
 
   it('flies the demo vehicles it matches, selects ROV Alpha, and lands them when the window goes', async () => {

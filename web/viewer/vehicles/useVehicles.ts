@@ -106,6 +106,8 @@ export function useVehicles(inputs: VehiclesInputs): WindowVehicles {
   const [cameras, setCameras] = useState<ReadonlyMap<string, CameraConfig>>(new Map());
   const [display, setDisplay] = useState<VehicleDisplay>(DEFAULT_DISPLAY);
   const [videoSource, setVideoSource] = useState<VideoSource | null>(null);
+  // The manager's map is not state: its size tells the memos below a runtime came or went.
+  const [runtimeCount, setRuntimeCount] = useState(1);
 
   const live = useRef({ vehicles, wirings, selectedId, scene, mounted: true });
   live.current = { ...live.current, vehicles, wirings, selectedId, scene };
@@ -155,22 +157,30 @@ export function useVehicles(inputs: VehiclesInputs): WindowVehicles {
   // Each listed vehicle's wiring, then its runtime. A failure waits for the next list change.
   const reading = useRef(new Set<string>());
   const failedUnder = useRef(new Map<string, readonly Vehicle[]>());
+  const ensureRuntime = useCallback(
+    (vehicle: Vehicle, wiring: TelemetryWiring) => {
+      if (manager.getRuntime(vehicle.id)) return;
+      const runtime = manager.addVehicle(vehicle, wiring);
+      if (demo.current) applyDemoProvider(runtime, vehicle, demo.current, mountedAt);
+      setRuntimeCount(manager.getVehicleIds().length);
+    },
+    [manager, mountedAt],
+  );
   useEffect(() => {
     vehicles.forEach((vehicle, index) => {
       const id = vehicle.id;
-      if (live.current.wirings.has(id) || reading.current.has(id) || failedUnder.current.get(id) === vehicles) return;
+      // A transport saved by the user also makes the wiring known.
+      const known = wirings.get(id);
+      if (known) return ensureRuntime(vehicle, known);
+      if (reading.current.has(id) || failedUnder.current.get(id) === vehicles) return;
       reading.current.add(id);
       ensureTelemetryWiring(vehicle, index).then(
         (wiring) => {
           reading.current.delete(id);
           if (!live.current.mounted || !live.current.vehicles.some((v) => v.id === id)) return;
-          let runtime = manager.getRuntime(id);
-          if (!runtime) {
-            runtime = manager.addVehicle(vehicle, wiring);
-            if (demo.current) applyDemoProvider(runtime, vehicle, demo.current, mountedAt);
-          }
+          ensureRuntime(vehicle, wiring);
           // A transport the user saved meanwhile stays.
-          setWirings((known) => (known.has(id) ? known : new Map(known).set(id, wiring)));
+          setWirings((map) => (map.has(id) ? map : new Map(map).set(id, wiring)));
         },
         (error: unknown) => {
           reading.current.delete(id);
@@ -182,7 +192,7 @@ export function useVehicles(inputs: VehiclesInputs): WindowVehicles {
         },
       );
     });
-  }, [vehicles, manager, mountedAt, afficher]);
+  }, [vehicles, wirings, ensureRuntime, afficher]);
 
   // Camera configurations, loaded once per vehicle.
   const cameraLoading = useRef(new Set<string>());
@@ -240,7 +250,7 @@ export function useVehicles(inputs: VehiclesInputs): WindowVehicles {
       list.push({ id: vehicle.id, type: vehicle.type, color: vehicle.color });
     }
     return list;
-  }, [vehicles, wirings, manager]);
+  }, [vehicles, wirings, manager, runtimeCount]);
   const layerId = primary?.id ?? null;
   useEffect(() => {
     if (!scene) return;
@@ -303,7 +313,10 @@ export function useVehicles(inputs: VehiclesInputs): WindowVehicles {
     [afficher],
   );
 
-  const fleet = useMemo(() => fleetEntries(vehicles, (id) => manager.getRuntime(id), wirings, cameras), [vehicles, manager, wirings, cameras]);
+  const fleet = useMemo(
+    () => fleetEntries(vehicles, (id) => manager.getRuntime(id), wirings, cameras),
+    [vehicles, manager, wirings, cameras, runtimeCount],
+  );
   const stateOf = useCallback((id: string) => {
     const runtime = manager.getRuntime(id);
     return runtime ? runtimeState(runtime) : null;
