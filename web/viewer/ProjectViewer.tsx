@@ -44,12 +44,15 @@ import { useMonitoringDemo } from './stages/useMonitoringDemo';
 import { useStageEffects } from './stages/useStageEffects';
 import type { FailedTerrain, TerrainLayer } from './terrainLayer';
 import { startTerrainLoadAhead, type TerrainLoadAhead } from './terrainLoadAhead';
+import { noTerrainHints } from './noTerrainHints';
 import { useNoTerrainFrame } from './useNoTerrainFrame';
 import { useTerrainEdits } from './useTerrainEdits';
 import { useTerrainImport } from './useTerrainImport';
 import { MEASURE_FINISH_MARKS } from './tools/useMeasuring';
 import { useViewerTools } from './tools/useViewerTools';
-import { NO_SLOTS } from './tools/viewerSlots';
+import { useNoTerrainFallback } from './readout/useNoTerrainFallback';
+import { useLinksReceiving } from './vehicles/useLinksReceiving';
+import { useVehicles } from './vehicles/useVehicles';
 import { ViewerAlerts } from './ViewerAlerts';
 import { ViewerChrome } from './ViewerChrome';
 import './viewer.css';
@@ -124,6 +127,8 @@ export function ProjectViewer(props: ProjectViewerProps) {
   }, [terrains, activeTerrainId, selectTerrain]);
   const primary = terrains[0] ?? null;
   const primaryProjector = useMemo(() => (primary ? createEnuProjector(primary.origin) : null), [primary?.origin]);
+  const vehicles = useVehicles({ project, scene, primary, activeTerrain, mountedAt, confirm: dialogs.confirm, afficher: showNotice });
+  const slots = useMemo(() => ({ vehicles: { selectedVehicleId: vehicles.selectedVehicleId } }), [vehicles.selectedVehicleId]);
 
   const reloadMeasurements = useCallback(
     () => listMeasurements(projectId).then(setMeasurements, (error: unknown) => console.error("Couldn't load the measurements", error)),
@@ -292,7 +297,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
     changerStyle: edits.changerStyle,
     confirm: dialogs.confirm,
     afficher: showNotice,
-    slots: NO_SLOTS,
+    slots,
     wizardOpen,
     openTerrainWizard: () => setWizardOpen(true),
     guardState: guard.etat,
@@ -332,13 +337,14 @@ export function ProjectViewer(props: ProjectViewerProps) {
     if (scene) scene.setWorldProjector(projectCentreProjector(project));
   }, [scene, project]);
 
-  const noTerrainOrigin = useMemo(
-    () => (!loading && openingError === null && terrains.length === 0 ? projectCentreOrigin(project, null) : null),
-    [loading, openingError, terrains.length, project],
-  );
+  // Without terrain or centre, the frame goes where a vehicle first reports a fix.
+  const noTerrain = !loading && openingError === null && terrains.length === 0;
+  const fallback = useNoTerrainFallback(noTerrain && projectCentreOrigin(project, null) === null, vehicles.fallbackSources);
+  const noTerrainOrigin = useMemo(() => (noTerrain ? projectCentreOrigin(project, fallback) : null), [noTerrain, project, fallback]);
   useNoTerrainFrame(scene, noTerrainOrigin);
 
-  const empty = !loading && openingError === null && terrains.length === 0 && sitePanelFolded && noTerrainOrigin === null;
+  const receiving = useLinksReceiving(vehicles.manager, noTerrain && noTerrainOrigin === null);
+  const { empty, receivingWithoutTerrain } = noTerrainHints({ noTerrain, hasOrigin: noTerrainOrigin !== null, receiving, stage, sitePanelFolded });
   const siteItemCount = terrains.length + measurements.length + (contextStatus !== 'idle' ? 1 : 0);
 
   return (
@@ -400,6 +406,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
             onDismissImportError={terrainImport.masquerErreur}
             onRetryImport={terrainImport.reessayer}
             empty={empty}
+            receivingWithoutTerrain={receivingWithoutTerrain}
             onAddTerrain={() => setWizardOpen(true)}
           />
           <ViewportDialogs />
