@@ -50,8 +50,26 @@ function cesiumStatic(): Plugin {
   };
 }
 
+// The WebP codec's code files, one folder each under /webp/, loaded by the imagery worker on first use.
+const webpCodec = fileURLToPath(new URL('./node_modules/@jsquash/webp/codec', import.meta.url));
+const WEBP_FILES = ['enc/webp_enc.wasm', 'enc/webp_enc_simd.wasm', 'dec/webp_dec.wasm'];
+
+function webpStatic(): Plugin {
+  return {
+    name: 'webp-static',
+    apply: 'build',
+    writeBundle() {
+      for (const file of WEBP_FILES) {
+        const to = join(distDir, 'webp', file);
+        mkdirSync(dirname(to), { recursive: true });
+        cpSync(join(webpCodec, file), to);
+      }
+    },
+  };
+}
+
 export default defineConfig({
-  plugins: [cesiumStatic()],
+  plugins: [cesiumStatic(), webpStatic()],
   root: webRoot,
   base: '/',
   // Automatic JSX runtime, same as tsconfig's "react-jsx".
