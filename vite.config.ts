@@ -54,6 +54,17 @@ function cesiumStatic(): Plugin {
 const webpCodec = fileURLToPath(new URL('./node_modules/@jsquash/webp/codec', import.meta.url));
 const WEBP_FILES = ['enc/webp_enc.wasm', 'enc/webp_enc_simd.wasm', 'dec/webp_dec.wasm'];
 
+// The glue's own wasm address would make the bundler emit a second copy into assets/.
+function webpAddresses(): Plugin {
+  return {
+    name: 'webp-addresses',
+    transform(code, id) {
+      if (!id.includes('/@jsquash/webp/codec/')) return null;
+      return code.replace(/new URL\("(webp_(enc|dec)[a-z_]*\.wasm)",import\.meta\.url\)\.href/g, '"/webp/$2/$1"');
+    },
+  };
+}
+
 function webpStatic(): Plugin {
   return {
     name: 'webp-static',
@@ -69,7 +80,7 @@ function webpStatic(): Plugin {
 }
 
 export default defineConfig({
-  plugins: [cesiumStatic(), webpStatic()],
+  plugins: [cesiumStatic(), webpStatic(), webpAddresses()],
   root: webRoot,
   base: '/',
   // Automatic JSX runtime, same as tsconfig's "react-jsx".
@@ -97,5 +108,6 @@ export default defineConfig({
   },
   worker: {
     format: 'es',
+    plugins: () => [webpAddresses()],
   },
 });

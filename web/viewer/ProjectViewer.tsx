@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type CSSProperties } from 'react';
 import { dbSelectDatasets, isMonitoringDemo, saveProjectThumbnail, type ProjectRow } from '../data';
+import type { ImageryLayer } from '../layers';
 import { clearKeyframeIconCache, ViewStatsBar, ViewportCanvas, type SceneManager } from '../scene';
 import { createEnuProjector } from '../geo';
 import { FileDropZone, nextScreenStarted, StageBar, subscribeTheme, themeBackgroundColor, type LeaveGuard } from '../shell';
@@ -38,6 +39,7 @@ import { useOcclusion } from './occlusion/useOcclusion';
 import { projectCentreOrigin, projectCentreProjector } from './projectCentre';
 import { goTo } from './selection/goTo';
 import { useFamilies } from './selection/useFamilies';
+import { useImageryLayers } from './layers/useImageryLayers';
 import { useViewerSelection } from './selection/useViewerSelection';
 import { SitePanel } from './sitePanel/SitePanel';
 import { useMonitoringDemo } from './stages/useMonitoringDemo';
@@ -84,6 +86,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const [terrains, setTerrains] = useState<TerrainLayer[]>([]);
   const [failed, setFailed] = useState<FailedTerrain[]>([]);
   const [measurements, setMeasurements] = useState<Measurement[]>([]);
+  const [imageryLayers, setImageryLayers] = useState<ImageryLayer[]>([]);
   const [wizardOpen, setWizardOpen] = useState(false);
   const [contextStatus, setContextStatus] = useState<ContextStatus>('idle');
   // Measurements wait until the opening's terrains are on screen, so they never delay that frame.
@@ -109,7 +112,21 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const { selection, panel, stage } = sel.state;
   const activeTerrainId = sel.state.selected.terrain;
   const activeTerrain = terrains.find((t) => t.id === activeTerrainId) ?? null;
-  const { families, toggleFamily } = useFamilies({ scene, terrains, counts: { terrains: terrains.length, measurements: measurements.length } });
+  const { families, toggleFamily } = useFamilies({
+    scene,
+    terrains,
+    counts: { terrains: terrains.length, measurements: measurements.length, imagery: imageryLayers.length },
+  });
+  const imagery = useImageryLayers({
+    projectId,
+    scene,
+    terrains,
+    terrainsShown,
+    familyShown: families.imagery,
+    imageryLayers,
+    setImageryLayers,
+  });
+  const loadImageryLayers = imagery.loadImageryLayers;
   useStageEffects(projectId, stage, panel === 'simulation', false);
   useMonitoringDemo(isMonitoringDemo(project), sel.changeStage);
   useOcclusion(viewportRef, scene);
@@ -217,6 +234,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
       manager.setBackgroundColor(themeBackgroundColor());
       setScene(manager);
       void reloadMeasurements();
+      void loadImageryLayers();
       openTerrains({
         scene: manager,
         projectId,
@@ -245,7 +263,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
           if (sceneRef.current === manager) setLoading(false);
         });
     },
-    [projectId, reloadMeasurements, onProgress],
+    [projectId, reloadMeasurements, loadImageryLayers, onProgress],
   );
 
   useEffect(
@@ -287,6 +305,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
     terrains,
     measurements,
     setMeasurements,
+    imageryLayers,
     sel,
     toggleFamily,
     changerStyle: edits.changerStyle,
