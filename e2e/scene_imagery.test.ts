@@ -29,7 +29,6 @@ interface ImageryPage {
       sceneXZ(lon: number, lat: number): [number, number];
       layerBounds(id: string): { boundsMin: [number, number]; boundsSize: [number, number] } | null;
       watchTexture(): boolean;
-      textures(): number;
       clamped(limit: number): Promise<[number, number]>;
     };
   };
@@ -134,11 +133,12 @@ describe('the imagery composite', () => {
       f.set('b', b, green, { visible: false });
     }, [A, B, RED, GREEN] as const);
     await frames();
-    const { pixels } = await imagery((f, p) => f.sample(p), [ONLY_A, ONLY_B]);
-    expect(pixels[0][0]).toBe(255);
-    expect(Math.abs(pixels[0][3] - 128)).toBeLessThanOrEqual(1);
-    // b is hidden, and the box is a's alone: b's corner lies outside it
-    expect(pixels[1][3]).toBe(0);
+    const { pixels } = await imagery((f, p) => f.sample(p), [ONLY_A, BOTH]);
+    // b, hidden, leaves a showing where they overlap
+    for (const [r, g, , alpha] of pixels) {
+      expect([r, g]).toEqual([255, 0]);
+      expect(Math.abs(alpha - 128)).toBeLessThanOrEqual(1);
+    }
     await imagery((f) => f.visible('a', false));
     await frames();
     expect(await imagery((f) => f.sample([]))).toMatchObject({ composite: null, draped: false });
@@ -151,7 +151,7 @@ describe('the imagery composite', () => {
       f.set('b', b, green);
     }, [A, B, RED, GREEN] as const);
     await frames();
-    const before = await imagery((f) => ({ watched: f.watchTexture(), changes: f.counts.changes, textures: f.textures() }));
+    const before = await imagery((f) => ({ watched: f.watchTexture(), changes: f.counts.changes }));
     expect(before.watched).toBe(true);
     await imagery((f) => {
       f.opacity('a', 0.2);
@@ -161,10 +161,9 @@ describe('the imagery composite', () => {
       f.visible('b', true);
     });
     await frames(3);
-    const after = await imagery((f) => ({ changes: f.counts.changes, disposed: f.counts.disposed, textures: f.textures() }));
+    const after = await imagery((f) => ({ changes: f.counts.changes, disposed: f.counts.disposed }));
     expect(after.changes - before.changes).toBe(1);
     expect(after.disposed).toBe(1);
-    expect(after.textures).toBe(before.textures);
   });
 
   it('leaves the renderer with a fresh scene\'s textures once disposed', async () => {

@@ -128,7 +128,9 @@ describe('imagery in the project window', () => {
     await expect.poll(() => logged.filter((l) => l.startsWith('Failed to load imagery layer')).length, { timeout: 30_000 }).toBe(2);
 
     // both drawn mosaics show over the seabed: magenta from the preview, yellow from the GeoTIFF
-    const near = ([r, g, b]: number[], [R, G, B]: number[]) => Math.abs(r - R) < 40 && Math.abs(g - G) < 40 && Math.abs(b - B) < 40;
+    // by hue, since the seabed's light shades them
+    const isMagenta = ([r, g, b]: number[]) => r > g + 60 && b > g + 60;
+    const isYellow = ([r, g, b]: number[]) => r > b + 80 && g > b + 80;
     let counts = { magenta: 0, yellow: 0 };
     await expect
       .poll(
@@ -141,8 +143,8 @@ describe('imagery in the project window', () => {
           for (let y = 0; y < image.height; y += 2)
             for (let x = 0; x < image.width; x += 2) {
               const px = image.pixel(x, y);
-              if (near(px, [230, 20, 200])) counts.magenta += 1;
-              if (near(px, [250, 220, 0])) counts.yellow += 1;
+              if (isMagenta(px)) counts.magenta += 1;
+              if (isYellow(px)) counts.yellow += 1;
             }
           return Math.min(counts.magenta, counts.yellow);
         },
