@@ -23,9 +23,10 @@ export function initImageryCodecs(modules?: { encoder: WebAssembly.Module; decod
     decoderReady = initDecoder(modules.decoder as never);
     return;
   }
-  const origin = globalThis.location?.origin ?? '';
-  encoderReady ??= initEncoder({ locateFile: (file: string) => `${origin}${WEBP_ENCODER_DIR}${file}` });
-  decoderReady ??= initDecoder({ locateFile: (file: string) => `${origin}${WEBP_DECODER_DIR}${file}` });
+  // resolved against the page's own address: a custom scheme may have no origin to prefix
+  const at = (dir: string, file: string) => new URL(`${dir}${file}`, globalThis.location.href).href;
+  encoderReady ??= initEncoder({ locateFile: (file: string) => at(WEBP_ENCODER_DIR, file) });
+  decoderReady ??= initDecoder({ locateFile: (file: string) => at(WEBP_DECODER_DIR, file) });
 }
 
 export async function encodeImageryPreview(image: Pick<DecodedImagery, 'width' | 'height' | 'rgba'>): Promise<Uint8Array> {
