@@ -126,6 +126,9 @@ describe('forwarders that need a layer frame', () => {
     expect(compositor.callsTo('setLayer')[0][1]).toBe(m.terrain.layers.get('site')!.projector);
     draping.setLayerOpacity('mosaic', 'other', 0.5);
     expect(compositor.callsTo('setOpacity')).toEqual([['mosaic', 0.5]]);
+    draping.setLayerVisible('mosaic', 'other', false);
+    draping.removeLayer('mosaic', 'other');
+    expect([compositor.callsTo('setVisible'), compositor.callsTo('removeLayer')]).toEqual([[['mosaic', false]], [['mosaic']]]);
     site.mockClear();
     rebuilt!();
     expect(other).toHaveBeenLastCalledWith(composite);
