@@ -9,6 +9,9 @@ import {
   type ImageryTextureInput,
 } from '../../layers';
 
+/** Marked each time a stored layer reaches the scene (benches wait for it). */
+export const IMAGERY_DRAWN_MARK = 'imagery-layer-drawn';
+
 /** What the imagery needs of the scene. */
 export interface ImageryScene {
   setImageryLayer(input: ImageryTextureInput, terrainLayerId: string): void;
@@ -92,6 +95,7 @@ export function useImageryLayers(inputs: ImageryInputs) {
             current.sourceLayerId,
           );
           drawn.current.add(current.id);
+          performance.mark(IMAGERY_DRAWN_MARK);
         })
         .catch((error: unknown) => console.error(`Failed to load imagery layer "${layer.name}":`, error));
     }
