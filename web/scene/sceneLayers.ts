@@ -43,6 +43,11 @@ export function sceneLayers(r: SceneRenderers, terrain: TerrainLayers): SceneLay
       frame: () => r.terrainCursor.mettreAEchelle(host!.camera),
       dispose: () => r.terrainCursor.dispose(),
     },
+    {
+      id: 'imagery',
+      attach: (h) => r.imageryTextures?.attach(h),
+      dispose: () => r.imageryTextures?.dispose(),
+    },
     { id: 'vehicleFleet', object: r.vehicleFleet.group, dispose: () => r.vehicleFleet.dispose() },
     { id: 'cameraPathPreview', object: r.cameraPathRenderer.group, dispose: () => r.cameraPathRenderer.dispose() },
     {

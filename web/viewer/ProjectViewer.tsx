@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type CSSProperties } from 'react';
 import { dbSelectDatasets, isMonitoringDemo, saveProjectThumbnail, type ProjectRow } from '../data';
+import type { ImageryLayer } from '../layers';
 import { clearKeyframeIconCache, ViewStatsBar, ViewportCanvas, type SceneManager } from '../scene';
 import { createEnuProjector } from '../geo';
 import { FileDropZone, nextScreenStarted, StageBar, subscribeTheme, themeBackgroundColor, type LeaveGuard } from '../shell';
@@ -38,6 +39,7 @@ import { useOcclusion } from './occlusion/useOcclusion';
 import { projectCentreOrigin, projectCentreProjector } from './projectCentre';
 import { goTo } from './selection/goTo';
 import { useFamilies } from './selection/useFamilies';
+import { useImageryLayers } from './layers/useImageryLayers';
 import { useViewerSelection } from './selection/useViewerSelection';
 import { SitePanel } from './sitePanel/SitePanel';
 import { useMonitoringDemo } from './stages/useMonitoringDemo';
@@ -87,6 +89,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const [terrains, setTerrains] = useState<TerrainLayer[]>([]);
   const [failed, setFailed] = useState<FailedTerrain[]>([]);
   const [measurements, setMeasurements] = useState<Measurement[]>([]);
+  const [imageryLayers, setImageryLayers] = useState<ImageryLayer[]>([]);
   const [wizardOpen, setWizardOpen] = useState(false);
   const [contextStatus, setContextStatus] = useState<ContextStatus>('idle');
   // Measurements wait until the opening's terrains are on screen, so they never delay that frame.
@@ -112,7 +115,21 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const { selection, panel, stage } = sel.state;
   const activeTerrainId = sel.state.selected.terrain;
   const activeTerrain = terrains.find((t) => t.id === activeTerrainId) ?? null;
-  const { families, toggleFamily } = useFamilies({ scene, terrains, counts: { terrains: terrains.length, measurements: measurements.length } });
+  const { families, toggleFamily } = useFamilies({
+    scene,
+    terrains,
+    counts: { terrains: terrains.length, measurements: measurements.length, imagery: imageryLayers.length },
+  });
+  const imagery = useImageryLayers({
+    projectId,
+    scene,
+    terrains,
+    terrainsShown,
+    familyShown: families.imagery,
+    imageryLayers,
+    setImageryLayers,
+  });
+  const loadImageryLayers = imagery.loadImageryLayers;
   useStageEffects(projectId, stage, panel === 'simulation', false);
   useMonitoringDemo(isMonitoringDemo(project), sel.changeStage);
   useOcclusion(viewportRef, scene);
@@ -222,6 +239,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
       manager.setBackgroundColor(themeBackgroundColor());
       setScene(manager);
       void reloadMeasurements();
+      void loadImageryLayers();
       openTerrains({
         scene: manager,
         projectId,
@@ -250,7 +268,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
           if (sceneRef.current === manager) setLoading(false);
         });
     },
-    [projectId, reloadMeasurements, onProgress],
+    [projectId, reloadMeasurements, loadImageryLayers, onProgress],
   );
 
   useEffect(
@@ -292,6 +310,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
     terrains,
     measurements,
     setMeasurements,
+    imageryLayers,
     sel,
     toggleFamily,
     changerStyle: edits.changerStyle,
