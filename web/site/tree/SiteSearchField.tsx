@@ -8,6 +8,9 @@ export interface SiteSearchFieldProps {
   onLeave: () => void;
 }
 
+// A folded panel hides its body, and with it the field.
+const shown = (el: HTMLElement) => (typeof el.checkVisibility === 'function' ? el.checkVisibility() : el.closest('[hidden]') === null);
+
 const inCockpit = () => document.querySelector('.viewport[data-cockpit="oui"]') !== null;
 
 /** The site's search; Ctrl+F finds it from anywhere in the window while it is on screen. */
@@ -18,7 +21,7 @@ export function SiteSearchField({ value, onChange, onLeave }: SiteSearchFieldPro
     const onKey = (event: KeyboardEvent) => {
       if (!(event.ctrlKey || event.metaKey) || event.altKey || event.shiftKey || event.key.toLowerCase() !== 'f') return;
       const input = field.current;
-      if (!input || input.getClientRects().length === 0 || input.closest('[hidden]') || modalIsOpen() || inCockpit()) return;
+      if (!input || !shown(input) || modalIsOpen() || inCockpit()) return;
       event.preventDefault();
       input.focus();
       input.select();

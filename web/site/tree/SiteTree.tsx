@@ -339,7 +339,8 @@ export function SiteTree(props: SiteTreeProps) {
     if (at < 0) return;
     virtual.bring(at, TOP_MARGIN, bulkBarHeight(listRef.current));
     setFocusKey(m.rows[at].cle);
-    requestAnimationFrame(() => listRef.current?.querySelector<HTMLElement>(`[data-cle="${CSS.escape(m.rows[at].cle)}"]`)?.focus());
+    const key2 = m.rows[at].cle;
+    requestAnimationFrame(() => [...(listRef.current?.querySelectorAll<HTMLElement>('[data-cle]') ?? [])].find((el) => el.dataset.cle === key2)?.focus());
   }, [focusKey, virtual]);
 
   const terrainPresent = (props.kinds.terrain?.records.length ?? 0) > 0;
@@ -481,7 +482,7 @@ export function SiteTree(props: SiteTreeProps) {
           </div>
         )
       )}
-      {(rows.length > 0 || texte !== '') && <SiteSearchField value={texte} onChange={setTexte} onLeave={focusRow} />}
+      {(rows.length > 0 || texte !== '' || mots.length > 0) && <SiteSearchField value={texte} onChange={setTexte} onLeave={focusRow} />}
       {searching && rows.length === 0 && (
         <p className="site-sans-resultat">
           No match for “{recherche}”{' '}
