@@ -104,6 +104,8 @@ describe('buildSiteRows', () => {
         defauts,
         dossiersVides: true,
       });
+    // Met empty while the records load, it takes its default once it holds something.
+    expect((run(0).rows[0] as { ouvert: boolean }).ouvert).toBe(true);
     expect((run(9).rows[0] as { ouvert: boolean }).ouvert).toBe(false);
     expect((run(3).rows[0] as { ouvert: boolean }).ouvert).toBe(false);
   });

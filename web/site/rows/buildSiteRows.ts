@@ -83,7 +83,9 @@ export function buildSiteRows(input: SiteRowsInput): SiteRowModel {
     return true;
   };
 
-  const openOf = (path: string, byDefault: () => boolean, lensScope = false): boolean => {
+  // A section is given its default once it holds something: one met while its records are
+  // still loading would otherwise keep the default of an empty section.
+  const openOf = (path: string, byDefault: () => boolean, lensScope = false, empty = false): boolean => {
     if (search || (lensScope && lens)) return !fermes.has(path);
     if (rouverts.has(path)) return true;
     const stored = input.replis[path];
@@ -91,7 +93,7 @@ export function buildSiteRows(input: SiteRowsInput): SiteRowModel {
     let open = input.defauts.get(path);
     if (open === undefined) {
       open = byDefault();
-      input.defauts.set(path, open);
+      if (!empty) input.defauts.set(path, open);
     }
     return open;
   };
@@ -237,7 +239,7 @@ export function buildSiteRows(input: SiteRowsInput): SiteRowModel {
     const path = `dossier/${folder.id}`;
     const count = countOf(stat.shown, stat.total);
     const dragged = drag?.dossierId === folder.id;
-    const open = openOf(path, () => stat.total <= OPEN_LIMIT) && !dragged;
+    const open = openOf(path, () => stat.total <= OPEN_LIMIT, false, stat.total === 0) && !dragged;
     const conteneur: SiteContainer = { sorte: 'dossier', id: folder.id };
     const at = push(
       { sorte: 'dossier', cle: key, niveau: level, conteneur, ouvert: open, fin: 0, chemin: path, id: folder.id, parentId: parents.get(folder.id) ?? null, compte: count.n, nom: folder.name },
@@ -317,7 +319,7 @@ export function buildSiteRows(input: SiteRowsInput): SiteRowModel {
     const carried = kind !== undefined && drag?.kinds.has(kind) === true;
     if (shownCount === 0 && !carried) continue;
     familySpacer();
-    const open = openOf(family.key, () => total <= OPEN_LIMIT);
+    const open = openOf(family.key, () => total <= OPEN_LIMIT, false, total === 0);
     const count = countOf(shownCount, total);
     const at = push({ sorte: 'famille', cle: key, niveau: 0, conteneur, ouvert: open, fin: 0, chemin: family.key, famille: family.key, compte: count.n }, -1);
     const eye = { shown: 0, hidden: 0 };
