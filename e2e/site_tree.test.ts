@@ -259,6 +259,14 @@ describe('the site list through the real host', () => {
     await site.getByText('Start with a terrain').waitFor();
     await themeShots(page, 'site-tree-empty');
     expect(await page.getByText('This project has no terrain yet.').count()).toBe(0);
+    // The add menu opens beside the panel; what needs a terrain says so.
+    await site.getByRole('button', { name: 'Add', exact: true }).click();
+    const menu = page.getByRole('menu', { name: 'Add to the site' });
+    const [panelRight, menuLeft] = [await site.evaluate((el) => el.getBoundingClientRect().right), await menu.evaluate((el) => el.getBoundingClientRect().left)];
+    expect(menuLeft - panelRight).toBeCloseTo(8, 0);
+    expect(await menu.locator('[aria-disabled="true"]').evaluateAll((els) => els.map((el) => (el as HTMLElement).title))).toEqual(['Needs a terrain first', 'Needs a terrain first']);
+    await shot(page, 'site-tree-add-menu');
+    await page.keyboard.press('Escape');
     await site.getByRole('button', { name: 'Import a terrain…' }).click();
     await page.locator('.coq-depot-cadre').waitFor();
     await page.keyboard.press('Escape');
