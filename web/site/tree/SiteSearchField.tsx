@@ -1,4 +1,4 @@
-import { useEffect, useRef } from 'react';
+import { memo, useEffect, useRef } from 'react';
 import { Icon, modalIsOpen } from '../../shell';
 
 export interface SiteSearchFieldProps {
@@ -14,7 +14,7 @@ const shown = (el: HTMLElement) => (typeof el.checkVisibility === 'function' ? e
 const inCockpit = () => document.querySelector('.viewport[data-cockpit="oui"]') !== null;
 
 /** The site's search; Ctrl+F finds it from anywhere in the window while it is on screen. */
-export function SiteSearchField({ value, onChange, onLeave }: SiteSearchFieldProps) {
+export const SiteSearchField = memo(function SiteSearchField({ value, onChange, onLeave }: SiteSearchFieldProps) {
   const field = useRef<HTMLInputElement>(null);
 
   useEffect(() => {
@@ -62,4 +62,4 @@ export function SiteSearchField({ value, onChange, onLeave }: SiteSearchFieldPro
       )}
     </div>
   );
-}
+});

@@ -332,16 +332,21 @@ export function SiteTree(props: SiteTreeProps) {
     };
   }, [setOpen]);
 
+  const focusKeyRef = useRef(focusKey);
+  focusKeyRef.current = focusKey;
+  const bring = virtual.bring;
+  // Stable, so the search field is not drawn again as the list scrolls.
   const focusRow = useCallback(() => {
     const m = live.current.model;
+    const focusKey = focusKeyRef.current;
     const key = focusKey && m.indexOf(focusKey) >= 0 ? focusKey : live.current.selKey && m.indexOf(live.current.selKey) >= 0 ? live.current.selKey : null;
     const at = key ? m.indexOf(key) : m.rows.findIndex((row) => row.sorte === 'element' || isHeader(row));
     if (at < 0) return;
-    virtual.bring(at, TOP_MARGIN, bulkBarHeight(listRef.current));
+    bring(at, TOP_MARGIN, bulkBarHeight(listRef.current));
     setFocusKey(m.rows[at].cle);
     const key2 = m.rows[at].cle;
     requestAnimationFrame(() => [...(listRef.current?.querySelectorAll<HTMLElement>('[data-cle]') ?? [])].find((el) => el.dataset.cle === key2)?.focus());
-  }, [focusKey, virtual]);
+  }, [bring]);
 
   const terrainPresent = (props.kinds.terrain?.records.length ?? 0) > 0;
   const addAllowed = (key: SiteAddKey) => props.ajoutPossible?.(key) ?? true;

@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, type RefObject } from 'react';
+import { flushSync } from 'react-dom';
 import { bringDelta, findScroller, FIRST_RENDER, HEADER_OFFSET, OVERSCAN, rowWindow, scrollerBox, type RowWindow, type Scroller } from './windowing';
 
 export interface VirtualRows extends RowWindow {
@@ -46,7 +47,10 @@ export function useVirtualRows(
     if (!list) return undefined;
     const scroller = (scrollerRef.current = findScroller(list));
     const frame = requestAnimationFrame(measure);
-    scroller.addEventListener('scroll', measure, { passive: true });
+    // Drawn inside the scroll event, as a plain list would: a render left for later dirties the
+    // layout the next scroll event then has to read.
+    const onScroll = () => flushSync(measure);
+    scroller.addEventListener('scroll', onScroll, { passive: true });
     window.addEventListener('resize', measure);
     const observer = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(() => measure());
     if (observer) {
@@ -56,7 +60,7 @@ export function useVirtualRows(
     }
     return () => {
       cancelAnimationFrame(frame);
-      scroller.removeEventListener('scroll', measure);
+      scroller.removeEventListener('scroll', onScroll);
       window.removeEventListener('resize', measure);
       observer?.disconnect();
     };
