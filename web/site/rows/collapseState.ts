@@ -8,6 +8,10 @@ const VIDES_KEY = 'velmora.site.dossiersVides';
 const listeners = new Set<() => void>();
 const cache = new Map<string, CollapseMap>();
 let videsCache: boolean | null = null;
+// Bumped by Expand all and Collapse all, after which a list forgets its temporary openings.
+let sweeps = 0;
+
+export const collapseSweeps = (): number => sweeps;
 
 const EMPTY: CollapseMap = Object.freeze({});
 
@@ -65,10 +69,12 @@ export function writeCollapse(projet: string, changes: Readonly<Record<string, b
 }
 
 export function expandAll(projet: string, paths: readonly string[]): void {
+  sweeps += 1;
   writeCollapse(projet, Object.fromEntries(paths.map((path) => [path, false])));
 }
 
 export function collapseAll(projet: string, paths: readonly string[]): void {
+  sweeps += 1;
   writeCollapse(projet, Object.fromEntries(paths.map((path) => [path, true])));
 }
 

@@ -1,10 +1,10 @@
-import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { createElement } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Measurement } from '../../terrain';
 import type { SiteFolder } from '../folders/types';
 import type { SiteTerrainRecord } from '../kinds/siteKindProps';
-import { forgetCollapseCache } from '../rows/collapseState';
+import { collapseAll, expandAll, forgetCollapseCache } from '../rows/collapseState';
 import { SiteTree, type SiteTreeProps } from './SiteTree';
 
 const folder = (id: string, name: string): SiteFolder => ({ id, projectId: 'p', family: 'site', parentId: null, name, sortOrder: 0, createdAt: '', updatedAt: '' });
@@ -90,6 +90,19 @@ describe('the site list', () => {
     expect(row(/^Terrains/).getAttribute('aria-expanded')).toBe('false');
     expect(screen.queryByRole('treeitem', { name: /^North bank/ })).toBeNull();
     expect(JSON.parse(localStorage.getItem('velmora.site.replis.p')!)).toEqual({ terrains: true });
+  });
+
+  it('expands and collapses everything, the search\'s own closings forgotten', async () => {
+    mount();
+    fireEvent.change(screen.getByRole('searchbox', { name: 'Search the site' }), { target: { value: 'bank' } });
+    await waitFor(() => expect(screen.queryByRole('treeitem', { name: /^Measurements/ })).toBeNull());
+    fireEvent.click(row(/^Terrains/));
+    expect(row(/^Terrains/).getAttribute('aria-expanded')).toBe('false');
+    act(() => expandAll('p', ['terrains', 'measurements', 'dossier/f']));
+    expect(row(/^Terrains/).getAttribute('aria-expanded')).toBe('true');
+    fireEvent.change(screen.getByRole('searchbox', { name: 'Search the site' }), { target: { value: '' } });
+    act(() => collapseAll('p', ['terrains', 'measurements', 'dossier/f']));
+    expect((await screen.findAllByRole('treeitem')).map((el) => el.getAttribute('aria-expanded'))).toEqual(['false', 'false', 'false']);
   });
 
   it('toggles an item through its eye and a family through its header', () => {

@@ -21,7 +21,7 @@ import { KIND_ADD_KEYS, type SiteAddKey } from '../kinds/kindFacts';
 import type { SiteKindProps } from '../kinds/siteKindProps';
 import { buildSiteItems, type ContexteStatus, type SiteHoule } from '../rows/buildSiteItems';
 import { buildSiteRows, searchWords } from '../rows/buildSiteRows';
-import { readCollapse, readShowEmptyFolders, subscribeCollapse, writeCollapse } from '../rows/collapseState';
+import { collapseSweeps, readCollapse, readShowEmptyFolders, subscribeCollapse, writeCollapse } from '../rows/collapseState';
 import type { SitePoiFamily } from '../rows/poiFamily';
 import { isHeader, type SiteHeaderRow, type SiteItem, type SiteSelection } from '../rows/types';
 import { useVirtualRows } from '../virtual/useVirtualRows';
@@ -127,6 +127,13 @@ export function SiteTree(props: SiteTreeProps) {
   useEffect(() => {
     if (mots.length === 0) setFermes((set) => (set.size === 0 ? set : new Set()));
   }, [mots.length]);
+  const sweep = useSyncExternalStore(subscribeCollapse, collapseSweeps);
+  const [sweepSeen, setSweepSeen] = useState(sweep);
+  if (sweepSeen !== sweep) {
+    setSweepSeen(sweep);
+    setRouverts(new Set());
+    setFermes(new Set());
+  }
 
   const items = useMemo(
     () =>
