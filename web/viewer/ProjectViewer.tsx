@@ -3,6 +3,16 @@ import { dbSelectDatasets, isMonitoringDemo, saveProjectThumbnail, type ProjectR
 import type { ImageryLayer } from '../layers';
 import { clearKeyframeIconCache, ViewStatsBar, ViewportCanvas, type SceneManager } from '../scene';
 import { createEnuProjector } from '../geo';
+import {
+  buildSiteFiling,
+  listSiteFolders,
+  listSitePlacements,
+  siteItemCount,
+  type SiteFolder,
+  type SiteKindProps,
+  type SitePlacement,
+  type SiteSelection,
+} from '../site';
 import { FileDropZone, nextScreenStarted, StageBar, subscribeTheme, themeBackgroundColor, type LeaveGuard } from '../shell';
 import {
   appendProgressStep,
@@ -40,6 +50,7 @@ import { projectCentreOrigin, projectCentreProjector } from './projectCentre';
 import { goTo } from './selection/goTo';
 import { useFamilies } from './selection/useFamilies';
 import { useImageryLayers } from './layers/useImageryLayers';
+import type { ViewerSelection } from './selection/selectionTypes';
 import { useViewerSelection } from './selection/useViewerSelection';
 import { SitePanel } from './sitePanel/SitePanel';
 import { useMonitoringDemo } from './stages/useMonitoringDemo';
@@ -94,8 +105,9 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const [contextStatus, setContextStatus] = useState<ContextStatus>('idle');
   // Measurements wait until the opening's terrains are on screen, so they never delay that frame.
   const [terrainsShown, setTerrainsShown] = useState(false);
-  // Until the site tree gives the site panel its body, it starts folded so the empty hint shows.
-  const [sitePanelFolded, setSitePanelFolded] = useState(true);
+  const [sitePanelFolded, setSitePanelFolded] = useState(false);
+  const [siteFolders, setSiteFolders] = useState<SiteFolder[]>([]);
+  const [sitePlacements, setSitePlacements] = useState<SitePlacement[]>([]);
   const viewportRef = useRef<HTMLElement>(null);
   const lighting = useRef(parseLighting(project));
   const dialogs = useConfirmation();
@@ -146,6 +158,26 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const primaryProjector = useMemo(() => (primary ? createEnuProjector(primary.origin) : null), [primary?.origin]);
   const vehicles = useVehicles({ project, scene, primary, activeTerrain, mountedAt, confirm: dialogs.confirm, afficher: showNotice });
   const slots = useMemo(() => ({ vehicles: { selectedVehicleId: vehicles.selectedVehicleId } }), [vehicles.selectedVehicleId]);
+
+  // The folders are read here until the site's own controller writes them.
+  useEffect(() => {
+    let current = true;
+    Promise.all([listSiteFolders(projectId), listSitePlacements(projectId)]).then(
+      ([folders, placements]) => {
+        if (!current) return;
+        setSiteFolders(folders.filter((folder) => folder.family === 'site'));
+        setSitePlacements(placements);
+      },
+      (error: unknown) => console.error("Couldn't load the site's folders", error),
+    );
+    return () => {
+      current = false;
+    };
+  }, [projectId]);
+  const siteFiled = useMemo(
+    () => buildSiteFiling({ folders: siteFolders, pois: [], placements: sitePlacements, dives: [] }),
+    [siteFolders, sitePlacements],
+  );
 
   const reloadMeasurements = useCallback(
     () => listMeasurements(projectId).then(setMeasurements, (error: unknown) => console.error("Couldn't load the measurements", error)),
@@ -364,12 +396,37 @@ export function ProjectViewer(props: ProjectViewerProps) {
 
   const receiving = useLinksReceiving(vehicles.manager, noTerrain && noTerrainOrigin === null);
   const { empty, receivingWithoutTerrain } = noTerrainHints({ noTerrain, hasOrigin: noTerrainOrigin !== null, receiving, stage, sitePanelFolded });
-  const siteItemCount = terrains.length + measurements.length + (contextStatus !== 'idle' ? 1 : 0);
+  const measurementActions = tools.list;
+  const siteKinds = useMemo<SiteKindProps>(
+    () => ({
+      terrain: {
+        records: terrains,
+        toggle: edits.changeVisibility,
+        rename: renommerTerrain,
+        askDelete: (id) => void removal.demander(id),
+        deleteNow: removal.supprimerTerrain,
+      },
+      measurement: {
+        records: measurements,
+        toggle: measurementActions.changeVisibility,
+        askDelete: (id) => measurementActions.supprimer(id),
+        deleteNow: measurementActions.supprimerSansDemander,
+      },
+    }),
+    [terrains, measurements, edits.changeVisibility, renommerTerrain, removal.demander, removal.supprimerTerrain, measurementActions],
+  );
+  const siteCount = siteItemCount({ kinds: siteKinds, contexte: contextStatus });
+  const records = tools.records;
+  const siteGoTo = useCallback((item: SiteSelection) => scene && goTo(scene, item as ViewerSelection, records), [scene, records]);
+  const showContext = useCallback((shown: boolean) => toggleFamily('context', shown), [toggleFamily]);
+  const showTerrains = useCallback((shown: boolean) => toggleFamily('terrains', shown), [toggleFamily]);
+  const showMeasurements = useCallback((shown: boolean) => toggleFamily('measurements', shown), [toggleFamily]);
+  const ouverture = loading ? 'chargement' : openingError !== null ? 'erreur' : null;
 
   return (
     <FileDropZone
       className="app-shell visionneuse"
-      attributs={{ 'data-elements-site': siteItemCount, 'data-ouverture': loading ? 'oui' : undefined }}
+      attributs={{ 'data-elements-site': siteCount, 'data-ouverture': loading ? 'oui' : undefined }}
       extensions={DROP_EXTENSIONS}
       onFichier={(file) => void dropped.deposer(file)}
       invite={<DropInvitation importers={IMPORTERS} />}
@@ -378,11 +435,33 @@ export function ProjectViewer(props: ProjectViewerProps) {
         <SitePanel
           replie={sitePanelFolded}
           onReplier={setSitePanelFolded}
-          compte={siteItemCount}
-          terrains={terrains}
-          selection={selection}
-          onChoisir={sel.choisir}
-          onAller={(item) => scene && goTo(scene, item)}
+          compte={siteCount}
+          ajout={{
+            onAdd: tools.ajouterAuSite,
+            ajoutPossible: tools.ajoutPossible,
+            terrainPresent: terrains.length > 0,
+            ouverture,
+            contexte: contextStatus,
+          }}
+          liste={{
+            projet: projectId,
+            selection,
+            onSelect: sel.choisir as (item: SiteSelection, delayed?: boolean) => void,
+            onGoTo: siteGoTo,
+            onAdd: tools.ajouterAuSite,
+            ajoutPossible: tools.ajoutPossible,
+            ouverture,
+            kinds: siteKinds,
+            contexte: contextStatus,
+            contexteVisible: families.context,
+            onContexteVisible: showContext,
+            terrainsVisible: families.terrains,
+            onTerrainsVisible: showTerrains,
+            measurementsVisible: families.measurements,
+            onMeasurementsVisible: showMeasurements,
+            siteFolders,
+            siteFiled,
+          }}
         />
         <main
           ref={viewportRef}
@@ -455,8 +534,8 @@ export function ProjectViewer(props: ProjectViewerProps) {
               primaryMesh={primary.mesh}
               projector={primaryProjector}
               onStatusChange={setContextStatus}
-              visible
-              familleVisible={families.context}
+              visible={families.context}
+              familleVisible={families.terrains}
               demandeChargement={tools.contextRequests}
             />
           )}
