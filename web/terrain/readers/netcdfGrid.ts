@@ -157,10 +157,15 @@ class NetcdfFile {
     const words = new Int32Array(this.view.buffer, start, perRecord);
     const nodata = [...noDataBits(c.fill), ...noDataBits(c.missing)];
     const [n0 = 0, n1 = n0, n2 = n0, n3 = n0] = nodata;
-    if (!HOST_LITTLE) {
-      if (nodata.length > 0) copyWords(words, perRecord, words, 0, 1, true, n0, n1, n2, n3);
-    } else if (nodata.length > 0) swapWordsChecked(words, perRecord, words, 0, 1, n0, n1, n2, n3);
-    else swapWords(words, perRecord, words, 0, 1);
+    // a stretch at a time: the loop is optimised after a few calls rather than waiting on a replacement mid-loop
+    for (let from = 0; from < perRecord; from += IN_PLACE_SPAN) {
+      const n = Math.min(IN_PLACE_SPAN, perRecord - from);
+      const u = words.subarray(from, from + n);
+      if (!HOST_LITTLE) {
+        if (nodata.length > 0) copyWords(u, n, words, from, 1, true, n0, n1, n2, n3);
+      } else if (nodata.length > 0) swapWordsChecked(u, n, words, from, 1, n0, n1, n2, n3);
+      else swapWords(u, n, words, from, 1);
+    }
     if (at.outerStride < 0) reverseRows(words, width, height);
     if (at.innerStride < 0) for (let r = 0; r < height; r++) words.subarray(r * width, (r + 1) * width).reverse();
     return new Float32Array(this.view.buffer, start, perRecord);
@@ -197,6 +202,7 @@ class NetcdfFile {
 }
 
 const NAN_BITS = 0x7fc00000;
+const IN_PLACE_SPAN = 1 << 16;
 const word = new DataView(new ArrayBuffer(4));
 
 /** The float32 bit patterns (as int32) a no-data value matches: none when no float32 equals it, both zeros for 0. */
