@@ -42,6 +42,7 @@ describe('the binary readers against the readers before', () => {
     { format: 'geotiff', file: 'layout_strips5.tif', read: (b: ArrayBuffer) => readGeoTiffGrid(b, 'g', true, true) },
     { format: 'geotiff', file: 'wgs84_nodata.tif', read: (b: ArrayBuffer) => readGeoTiffGrid(b, 'g', true, true) },
     { format: 'netcdf', file: 'gmt_gridline.nc', read: (b: ArrayBuffer) => readNetcdfGrid(b, 'g', true, true) },
+    { format: 'netcdf', file: 'cf_desc_lon_lat.nc', read: (b: ArrayBuffer) => readNetcdfGrid(b, 'g', true, true) },
   ])('keeps the heights of $file in the bytes handed over, and copies them otherwise', async ({ format, file, read }) => {
     const bytes = bytesOf(format, file);
     expect((await read(bytes)).elevations.buffer).toBe(bytes);
