@@ -59,7 +59,6 @@ bench "data/coverage_query.mjs" node bench/data/coverage_query.mjs
 bench "home/home_list.mjs" node bench/home/home_list.mjs
 bench "home/globe_frames.mjs" node bench/home/globe_frames.mjs
 # terrain readers, tiler and memory ceiling
-bench "terrain/readers_vs_gdal.mjs" node --expose-gc bench/terrain/readers_vs_gdal.mjs
 bench "terrain/tiler_one_worker.mjs" node --expose-gc bench/terrain/tiler_one_worker.mjs
 bench "terrain/tiler_parallel.mjs" node bench/terrain/tiler_parallel.mjs
 bench "terrain/chromium_ceiling.mjs" node bench/terrain/chromium_ceiling.mjs
