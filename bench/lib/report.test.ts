@@ -1,6 +1,6 @@
 // @vitest-environment node
 import { describe, expect, it } from 'vitest';
-import { readArgs } from './args.mjs';
+import { benchRuns, readArgs } from './args.mjs';
 import { figureResult, jsonLine, report } from './report.mjs';
 
 const result = figureResult({
@@ -53,5 +53,20 @@ describe('bench arguments', () => {
 
   it.each(['0', 'two', '1.5'])('refuses a run count of %s', (runs) => {
     expect(() => readArgs(['--runs', runs], {})).toThrow(`Reading the run count failed: "${runs}"`);
+  });
+});
+
+describe("a runner's own run count", () => {
+  it.each([
+    { own: undefined, env: {}, want: 7 },
+    { own: '3', env: {}, want: 3 },
+    { own: '', env: {}, want: 7 },
+    { own: '3', env: { BENCH_RUNS: '1' }, want: 1 },
+  ])('reads $own with $env', ({ own, env, want }) => {
+    expect(benchRuns(own, 7, env)).toBe(want);
+  });
+
+  it('refuses a count that is not whole', () => {
+    expect(() => benchRuns('2.5', 7, {})).toThrow('Reading the run count failed: "2.5"');
   });
 });

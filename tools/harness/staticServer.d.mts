@@ -2,5 +2,5 @@ import type { Server } from 'node:http';
 export function insideRoot(root: string, asked: string): string | null;
 export function serveStatic(
   root: string,
-  options?: { mounts?: Record<string, string>; isolated?: boolean },
+  options?: { mounts?: Record<string, string>; isolated?: boolean; headers?: Record<string, string> },
 ): Promise<{ server: Server; url: string; close(): Promise<void> }>;

@@ -23,9 +23,10 @@ export function insideRoot(root, asked) {
 
 /**
  * Serves `root` (index.html for "/"); each entry of `mounts` ("/prefix/" → folder) serves another
- * folder. With `isolated` the page is cross-origin isolated, so its clock reads 5 µs steps.
+ * folder. With `isolated` the page is cross-origin isolated, so its clock reads 5 µs steps;
+ * `headers` go on every answer (a page of another origin fetching these files needs CORS).
  */
-export async function serveStatic(root, { mounts = {}, isolated = false } = {}) {
+export async function serveStatic(root, { mounts = {}, isolated = false, headers = {} } = {}) {
   const server = createServer(async (req, res) => {
     const asked = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     const prefix = Object.keys(mounts).find((p) => asked.startsWith(p));
@@ -36,7 +37,7 @@ export async function serveStatic(root, { mounts = {}, isolated = false } = {}) 
       return;
     }
     const isolation = isolated ? { 'cross-origin-opener-policy': 'same-origin', 'cross-origin-embedder-policy': 'require-corp' } : {};
-    res.writeHead(200, { 'content-type': TYPES[path.extname(file)] ?? 'application/octet-stream', ...isolation }).end(body);
+    res.writeHead(200, { 'content-type': TYPES[path.extname(file)] ?? 'application/octet-stream', ...isolation, ...headers }).end(body);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   return { server, url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((r) => server.close(r)) };
