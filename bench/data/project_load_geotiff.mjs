@@ -12,6 +12,8 @@ import { join } from 'node:path';
 import { writeSeamountGeoTiff } from './seamount_geotiff.mjs';
 import { buildModule, launchBrowser, modulePath, openBenchPage } from './serve_bench_page.mjs';
 import { hostBinary } from '../lib/serveHost.mjs';
+import { sideOrder } from '../lib/alternate.mjs';
+import { summary } from '../lib/stats.mjs';
 
 const SIDE = Number(process.env.TERRAIN_SIDE ?? 4000);
 const RUNS = Math.max(5, Number(process.env.LOAD_RUNS ?? 5));
@@ -49,7 +51,7 @@ try {
   }
 
   for (let run = 0; run < RUNS; run++) {
-    for (const host of run % 2 === 0 ? hosts : [...hosts].reverse()) {
+    for (const host of sideOrder(hosts, run)) {
       const answer = await host.page.evaluate(async (projectId) => {
         const data = window.__data;
         try {
@@ -80,10 +82,7 @@ try {
     }
   }
 
-  const stats = (xs) => {
-    const s = [...xs].sort((a, b) => a - b);
-    return { min: s[0], median: s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2, max: s.at(-1) };
-  };
+  const stats = summary;
   const row = (xs) => {
     if (xs.length === 0) return 'no run finished'.padEnd(26);
     const { min, median, max } = stats(xs);

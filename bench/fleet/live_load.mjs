@@ -9,10 +9,8 @@
 // Run: node bench/fleet/live_load.mjs   (LIVE_SECONDS=60 LIVE_RUNS=3 by default)
 import { spawn } from 'node:child_process';
 import { createSocket } from 'node:dgram';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { startServeHost } from '../lib/serveHost.mjs';
+import { startHost } from '../../tools/harness/host.mjs';
 import { buildLibrary } from '../../e2e/harness/libraryBuild.mjs';
 import { launchChromium } from '../../tools/harness/chromium.mjs';
 
@@ -142,8 +140,9 @@ const stats = (xs) => {
   return `${s[0].toFixed(2)} / ${s[Math.floor(s.length / 2)].toFixed(2)} / ${s[s.length - 1].toFixed(2)}`;
 };
 
-const home = mkdtempSync(join(tmpdir(), 'velmora-bench-live-'));
-const { url, child } = startServeHost(home);
+const host = await startHost();
+const { home, process: child } = host;
+const url = host.urls.main;
 const browser = await launchChromium({ args: ['--disable-gpu', '--no-first-run', '--disable-background-networking'] });
 try {
   const code = await buildModule();
@@ -178,6 +177,5 @@ try {
   console.log(`  sources' handlers: ${stats(results.fleet.map((r) => r.busyShare))} % of the main thread (goal under 5 %)`);
 } finally {
   await browser.close();
-  child.kill('SIGTERM');
-  rmSync(home, { recursive: true, force: true });
+  await host.stop();
 }

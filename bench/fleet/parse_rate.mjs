@@ -8,6 +8,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { build } from 'vite';
+import { summary } from '../lib/stats.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const tmp = mkdtempSync(path.join(os.tmpdir(), 'velmora-fleet-bench-'));
@@ -112,10 +113,7 @@ function runPython(file) {
   return { rate, ok };
 }
 
-const stats = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  return { min: s[0], median: s[Math.floor(s.length / 2)], max: s[s.length - 1] };
-};
+const stats = summary;
 const k = (x) => `${(x / 1000).toFixed(0)}k`;
 
 const fleet = await loadFleet();

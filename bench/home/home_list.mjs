@@ -5,6 +5,7 @@
 // - search: each keystroke of a word, from its input event to the next frame, against a plain
 //   loop filtering the same texts and toggling 500 plain rows.
 import { openSeededHome, spread } from './home_seed.mjs';
+import { sideOrder } from '../lib/alternate.mjs';
 
 const RUNS = Number(process.env.HOME_RUNS ?? 9);
 const WORD = 'harbour';
@@ -225,7 +226,7 @@ try {
   await plainMountOnce(page);
   for (let run = 0; run < RUNS; run++) {
     // Alternating which goes first, so a slow spell of the machine falls on both.
-    const pair = run % 2 === 0 ? [mountOnce, plainMountOnce] : [plainMountOnce, mountOnce];
+    const pair = sideOrder([mountOnce, plainMountOnce], run);
     const [a, b] = [await pair[0](page), await pair[1](page)];
     mount.home.push(pair[0] === mountOnce ? a : b);
     mount.plain.push(pair[0] === mountOnce ? b : a);

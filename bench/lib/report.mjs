@@ -36,6 +36,12 @@ export function tableLines(results) {
   return rows.map((row) => row.map((cell, c) => (c >= 2 && c <= 5 ? cell.padStart(widths[c]) : cell.padEnd(widths[c]))).join('  ').trimEnd());
 }
 
+/** "min / median / max" of some samples, for the lines a bench prints beside its table. */
+export function spread(values, digits = 1) {
+  const s = summary(values);
+  return `${s.min.toFixed(digits)} / ${s.median.toFixed(digits)} / ${s.max.toFixed(digits)}`;
+}
+
 export const jsonLine = (result) => `BENCH ${JSON.stringify(result)}`;
 
 /** Prints the table and the JSON lines; with `save`, appends the table to bench/results/<date>.md. */

@@ -6,6 +6,7 @@
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { SWIFTSHADER, launchChromium, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
+import { median } from '../lib/stats.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const runs = Number(process.argv[2] ?? 3);
@@ -29,7 +30,6 @@ const mmm = (v, d = 3) => {
   const s = [...v].sort((a, b) => a - b);
   return `${s[0].toFixed(d)} / ${s[Math.floor(s.length / 2)].toFixed(d)} / ${s[s.length - 1].toFixed(d)}`;
 };
-const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 console.log(`${runs} runs${hidden ? ', context not drawn' : ''}, min / median / max of each run's value`);
 console.log(`profile sample, median ms: band trees ${mmm(out.map((o) => o.ours.sample))}; three ${mmm(out.map((o) => o.three.sample), 1)}; ${(median(out.map((o) => o.three.sample)) / median(out.map((o) => o.ours.sample))).toFixed(0)}x`);
 console.log(`click ray, median ms:      band trees ${mmm(out.map((o) => o.ours.click))}; three ${mmm(out.map((o) => o.three.click), 1)}; ${(median(out.map((o) => o.three.click)) / median(out.map((o) => o.ours.click))).toFixed(0)}x`);

@@ -9,6 +9,7 @@ import { timeFrameSteps } from './frameStepTimes';
 import { thumbnailSize } from '../../web/scene/capture/captureGeometry';
 import { takeThumbnail } from '../../web/scene/capture/sceneCaptures';
 import { tileElevationGrid, type ElevationGrid, type TerrainChunk } from '../../web/terrain/index';
+import { quantile } from '../lib/stats.mjs';
 
 type Mode = 'manager' | 'bare' | 'merged';
 const N = 4000;
@@ -114,10 +115,6 @@ interface Measured {
   canvas: string;
 }
 
-const quantile = (values: number[], q: number) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
-};
 
 let live: SceneManager | null = null;
 let fitAll = () => {};

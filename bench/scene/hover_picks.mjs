@@ -6,6 +6,7 @@
 // node bench/scene/hover_picks.mjs [runs] [positions]
 import { JSDOM } from 'jsdom';
 import { createServer } from 'vite';
+import { median } from '../lib/stats.mjs';
 
 const dom = new JSDOM('<!doctype html><html><body></body></html>', { url: 'http://localhost/' });
 for (const key of ['window', 'document', 'navigator', 'localStorage', 'HTMLElement', 'getComputedStyle']) {
@@ -105,7 +106,6 @@ const mmm = (v) => {
   const s = [...v].sort((a, b) => a - b);
   return `${s[0].toFixed(3)} / ${s[Math.floor(s.length / 2)].toFixed(3)} / ${s[s.length - 1].toFixed(3)}`;
 };
-const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 
 console.log(`${chunks.length} chunks, exaggeration ${E}, ${positions} pointer positions, ${runs} runs; ms, min / median / max`);
 for (const name of Object.keys(poses)) {

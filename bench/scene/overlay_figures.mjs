@@ -7,6 +7,9 @@
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { SWIFTSHADER, UNTHROTTLED, launchChromium, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
+import { sideOrder } from '../lib/alternate.mjs';
+import { median } from '../lib/stats.mjs';
+import { spread } from '../lib/report.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const [runs = 3, rounds = 4, frames = 60] = process.argv.slice(2).map(Number);
@@ -25,7 +28,7 @@ for (let r = 0; r < runs; r++) {
   page.on('pageerror', (e) => console.error('page error:', e.message));
   page.on('console', (m) => m.type() === 'error' && console.error('page console:', m.text()));
   await page.goto(url);
-  const order = r % 2 === 0 ? ['measurements', 'ghosts'] : ['ghosts', 'measurements'];
+  const order = sideOrder(['measurements', 'ghosts'], r);
   for (const feature of order.filter((f) => only.includes(f))) {
     results[feature].push(await page.evaluate(([f, n, k, s]) => window.runOverlayBench(f, n, k, s), [feature, rounds, frames, synced]));
     process.stderr.write(`run ${r + 1} ${feature} done\n`);
@@ -36,9 +39,8 @@ for (let r = 0; r < runs; r++) {
 await browser.close();
 server.close();
 
-const sorted = (v) => [...v].sort((a, b) => a - b);
-const med = (v) => sorted(v)[Math.floor(v.length / 2)];
-const mmm = (v, d = 2) => `${sorted(v)[0].toFixed(d)} / ${med(v).toFixed(d)} / ${sorted(v).at(-1).toFixed(d)}`;
+const med = median;
+const mmm = (v, d = 2) => spread(v, d);
 const ratio = (a, b) => (med(b) > 0 ? (med(a) / med(b)).toFixed(2) : '—');
 console.log(`\nChromium (SwiftShader), ${runs} runs × ${rounds} rotating rounds of ${frames} frames${synced ? ', each frame waited for' : ''}; min / median / max (ms)`);
 console.log('| feature | measure | with | drawn only | without | with / without | drawn / without |');

@@ -13,6 +13,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { webkitView } from '../lib/webkitView.mjs';
 import { SWIFTSHADER, UNTHROTTLED, launchChromium, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
+import { sideOrder } from '../lib/alternate.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const webkit = process.argv.includes('--webkit');
@@ -71,7 +72,7 @@ async function captureRun() {
 const collected = { manager: [], bare: [], merged: [] };
 for (let r = 0; r < (capturesOnly ? 0 : runs); r++) {
   // Alternating, so load from the other engineers on the machine falls on all alike.
-  for (const mode of r % 2 === 0 ? ['manager', 'bare', 'merged'] : ['bare', 'merged', 'manager']) {
+  for (const mode of sideOrder(['manager', 'bare', 'merged'], r)) {
     collected[mode].push(await once(mode));
     process.stderr.write(`run ${r + 1} ${mode} done\n`);
   }

@@ -27,6 +27,8 @@ import { chromium } from 'playwright-core';
 import { webkitView } from '../lib/webkitView.mjs';
 import { SWIFTSHADER, UNTHROTTLED, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
 import { peakRss } from '../terrain/ceiling_page.mjs';
+import { sideOrder } from '../lib/alternate.mjs';
+import { median } from '../lib/stats.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const webkit = process.argv.includes('--webkit');
@@ -58,7 +60,6 @@ const browser = webkit ? null : await chromium.connect(browserServer.wsEndpoint(
 const inWebkit = webkit ? webkitView(dir, url) : null;
 
 const sorted = (v) => [...v].sort((a, b) => a - b);
-const median = (v) => sorted(v)[Math.floor(v.length / 2)];
 const mmm = (v, digits = 1) => {
   const s = sorted(v);
   return `${s[0].toFixed(digits)} / ${s[Math.floor(s.length / 2)].toFixed(digits)} / ${s.at(-1).toFixed(digits)}`;
@@ -89,7 +90,7 @@ async function framesFigure() {
   const got = Object.fromEntries(sides.map(([s, l]) => [`${s} ${l}`, []]));
   for (let r = 0; r < runs; r++) {
     const { page } = webkit ? {} : await openPage();
-    for (const [side, look] of r % 2 === 0 ? sides : [...sides].reverse()) {
+    for (const [side, look] of sideOrder(sides, r)) {
       got[`${side} ${look}`].push(
         webkit
           ? await inWebkit(`figure=frames&side=${side}&look=${look}&frames=${frames}${without ? `&without=${without}` : ''}`)
@@ -121,7 +122,7 @@ async function sweepFigure() {
   const got = { manager: [], bare: [] };
   for (let r = 0; r < runs; r++) {
     const { page } = webkit ? {} : await openPage();
-    for (const side of r % 2 === 0 ? ['manager', 'bare'] : ['bare', 'manager']) {
+    for (const side of sideOrder(['manager', 'bare'], r)) {
       got[side].push(
         webkit
           ? await inWebkit(`figure=sweep&side=${side}&frames=${frames}${stepsProfile ? '&profile=steps' : ''}${synced ? '&synced=1' : ''}${without ? `&without=${without}` : ''}`)

@@ -6,6 +6,8 @@
 // taskset -c 10 node --expose-gc bench/scene/terrain_lod_sweep.mjs [runs]
 import { JSDOM } from 'jsdom';
 import { createServer } from 'vite';
+import { sideOrder } from '../lib/alternate.mjs';
+import { median } from '../lib/stats.mjs';
 
 // The terrain feature's index reaches the page shell, which reads the document at load.
 const dom = new JSDOM('<!doctype html><html><body></body></html>', { url: 'http://localhost/' });
@@ -151,13 +153,12 @@ probe.dispose();
 const sides = { ours: () => ours(false), budget: () => ours(true), stock: () => stock(box), decide: () => decide(box) };
 const results = { ours: [], budget: [], stock: [], decide: [] };
 for (let r = 0; r < runs; r++) {
-  const order = r % 2 === 0 ? ['ours', 'budget', 'stock', 'decide'] : ['decide', 'stock', 'budget', 'ours'];
+  const order = sideOrder(['ours', 'budget', 'stock', 'decide'], r);
   for (const name of order) {
     globalThis.gc?.();
     results[name].push(sides[name]());
   }
 }
-const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 const mmm = (v) => {
   const s = [...v].sort((a, b) => a - b);
   return `${s[0].toFixed(1)} / ${s[Math.floor(s.length / 2)].toFixed(1)} / ${s[s.length - 1].toFixed(1)}`;

@@ -3,6 +3,7 @@
 // node bench/scene/terrain_rays.mjs [runs] [points]
 import { JSDOM } from 'jsdom';
 import { createServer } from 'vite';
+import { median } from '../lib/stats.mjs';
 
 // The terrain feature's index reaches the page shell, which reads the document at load.
 const dom = new JSDOM('<!doctype html><html><body></body></html>', { url: 'http://localhost/' });
@@ -89,7 +90,6 @@ const mmm = (v) => {
   const s = [...v].sort((a, b) => a - b);
   return `${s[0].toFixed(3)} / ${s[Math.floor(s.length / 2)].toFixed(3)} / ${s[s.length - 1].toFixed(3)}`;
 };
-const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 console.log(`probe p95 over ${points} points, ms, min / median / max of ${runs} runs`);
 console.log(`  bucketed trees     ${mmm(ours)}`);
 console.log(`  three, every chunk ${mmm(theirs)}`);

@@ -4,6 +4,7 @@
 // compositor and the GPU process, and the main thread's heaviest events. The order turns each round.
 // Run: taskset -c 6-8 node bench/scene/vehicle_label_trace.mjs [frames=60] [rounds=3] [looks=all]
 import { openVehiclePage, summarise, traced } from './vehicle_trace_summary.mjs';
+import { sideOrder } from '../lib/alternate.mjs';
 
 const [frames = 60, rounds = 3] = process.argv.slice(2, 4).map(Number);
 const looks = process.argv[4]?.split(',') ?? ['layers', 'plain', 'parent', 'parent opaque', 'translate3d', 'contained', 'opaque'];
@@ -12,7 +13,7 @@ const { page, cdp, close } = await openVehiclePage('vehicle-label-trace');
 const sides = {};
 for (let r = 0; r < rounds; r++) {
   const order = ['none', ...looks];
-  for (const look of r % 2 === 0 ? order : order.reverse()) {
+  for (const look of sideOrder(order, r)) {
     await page.evaluate((l) => (l === 'none' ? window.profileVehicles.on(false) : window.profileVehicles.labels(l)), look);
     const { events, times } = await traced(cdp, () => page.evaluate((n) => window.profileVehicles.frames(n), frames));
     await page.evaluate(() => window.profileVehicles.off());

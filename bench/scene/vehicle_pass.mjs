@@ -5,6 +5,7 @@
 // node --expose-gc bench/scene/vehicle_pass.mjs [runs]
 import { JSDOM } from 'jsdom';
 import { createServer } from 'vite';
+import { median } from '../lib/stats.mjs';
 
 const dom = new JSDOM('<!doctype html><html><body></body></html>', { url: 'http://localhost/' });
 for (const key of ['window', 'document', 'navigator', 'localStorage', 'HTMLElement', 'getComputedStyle']) {
@@ -102,7 +103,6 @@ const mmm = (v) => {
   const s = [...v].sort((a, b) => a - b);
   return `${s[0].toFixed(3)} / ${s[Math.floor(s.length / 2)].toFixed(3)} / ${s[s.length - 1].toFixed(3)}`;
 };
-const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 
 function passTimes(v, frames) {
   const times = [];

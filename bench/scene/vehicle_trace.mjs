@@ -5,6 +5,7 @@
 // With a part named (as in vehicle_parts.mjs, e.g. "trails and routes only"), that part stands for the vehicles.
 // Run: taskset -c 6-8 node bench/scene/vehicle_trace.mjs [frames=60] [rounds=2] [part]
 import { openVehiclePage, summarise, traced } from './vehicle_trace_summary.mjs';
+import { sideOrder } from '../lib/alternate.mjs';
 
 const [frames = 60, rounds = 2] = process.argv.slice(2, 4).map(Number);
 const part = process.argv[4];
@@ -12,7 +13,7 @@ const part = process.argv[4];
 const { page, cdp, close } = await openVehiclePage('vehicle-trace');
 const sides = { with: [], without: [] };
 for (let r = 0; r < rounds; r++) {
-  for (const side of r % 2 === 0 ? [true, false] : [false, true]) {
+  for (const side of sideOrder([true, false], r)) {
     await page.evaluate(([w, p]) => (w && p ? window.profileVehicles.part(p) : window.profileVehicles.on(w)), [side, part]);
     const { events, times } = await traced(cdp, () => page.evaluate((n) => window.profileVehicles.frames(n), frames));
     await page.evaluate(() => window.profileVehicles.off());

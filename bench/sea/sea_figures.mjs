@@ -6,6 +6,8 @@
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { SWIFTSHADER, UNTHROTTLED, launchChromium, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
+import { sideOrder } from '../lib/alternate.mjs';
+import { median } from '../lib/stats.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const [runs = 3, frames = 30] = process.argv.slice(2).map(Number);
@@ -22,14 +24,13 @@ const PAIRS = [
   ['lookNoLens', 'plainView'],
 ];
 const VARIANTS = [...new Set(PAIRS.flat())];
-const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 const collected = Object.fromEntries(VARIANTS.map((v) => [v, []]));
 for (let r = 0; r < runs; r++) {
   const page = await browser.newPage({ viewport: { width: 1280, height: 720 } });
   page.on('pageerror', (e) => console.error('page error:', e.message));
   await page.goto(url);
   await page.waitForFunction(() => typeof window.measureSea === 'function');
-  for (const v of r % 2 === 0 ? VARIANTS : [...VARIANTS].reverse()) {
+  for (const v of sideOrder(VARIANTS, r)) {
     collected[v].push(median(await page.evaluate(([variant, n]) => window.measureSea(variant, n), [v, frames])));
     process.stderr.write(`run ${r + 1} ${v} done\n`);
   }

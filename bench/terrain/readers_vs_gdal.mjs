@@ -11,6 +11,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { build } from 'vite';
+import { summary } from '../lib/stats.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const runs = Number(process.argv[2] ?? 5);
@@ -107,10 +108,7 @@ const cases = [
   },
 ];
 
-const stats = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  return { min: s[0], median: s[Math.floor(s.length / 2)], max: s.at(-1) };
-};
+const stats = summary;
 console.log(`${runs} alternating runs; seconds min / median / max; ratio = median / GDAL's median`);
 for (const { name, contenders } of cases) {
   const times = Object.fromEntries(Object.keys(contenders).map((k) => [k, []]));

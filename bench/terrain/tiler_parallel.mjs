@@ -9,6 +9,7 @@
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { launchChromium, servePageBench } from '../lib/pageBench.mjs';
+import { sideOrder } from '../lib/alternate.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const runs = Number(process.argv[2] ?? 5);
@@ -34,7 +35,7 @@ try {
   let last;
   for (let run = 0; run < runs; run++) {
     // the order flips every run, so neither side always follows the other
-    for (const mode of run % 2 ? [...modes].reverse() : modes) {
+    for (const mode of sideOrder(modes, run)) {
       // the last run's mesh (some 600 MB) would otherwise be swept on the page's thread mid-run;
       // a second collection waits for the first one's sweeping to finish
       await pages[mode].evaluate(() => (window.gc(), window.gc()));

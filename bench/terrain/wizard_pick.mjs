@@ -13,6 +13,7 @@ import { build } from 'vite';
 import { peakRss } from './ceiling_page.mjs';
 import { writeSurvey } from './write_survey.mjs';
 import { launchChromium } from '../../tools/harness/chromium.mjs';
+import { summary } from '../lib/stats.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
@@ -128,10 +129,7 @@ for (let i = 0; i < runs; i++) {
 await browser.close();
 server.close();
 
-const stats = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  return { min: s[0], median: s[Math.floor(s.length / 2)], max: s[s.length - 1] };
-};
+const stats = summary;
 const fmt = (xs, unit, scale = 1) => {
   const { min, median, max } = stats(xs);
   return `${(min / scale).toFixed(1)} / ${(median / scale).toFixed(1)} / ${(max / scale).toFixed(1)} ${unit}`;

@@ -9,6 +9,7 @@ import { chromium } from 'playwright-core';
 import { execSync } from 'node:child_process';
 import { buildFrameBench } from './frame_bundle.mjs';
 import { printBlockFigures, printFrameFigures } from './frame_figures.mjs';
+import { median } from '../lib/stats.mjs';
 
 const runs = Number(process.argv[2]) || 3;
 const frames = Number(process.argv[3]) || 200;
@@ -38,7 +39,6 @@ try {
       run.terrain.push(...got.terrain);
       run.standard.push(...got.standard);
       run.blocks.push(got);
-      const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
       const [t, b] = [median(got.terrain), median(got.standard)];
       process.stderr.write(`run ${k + 1}: ${run.terrain.length} / ${frames} frames of each; this block ${t.toFixed(0)} / ${b.toFixed(0)} ms, ${(t / b).toFixed(2)}x\n`);
     }

@@ -8,6 +8,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { build } from 'vite';
+import { summary } from '../lib/stats.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const tmp = mkdtempSync(path.join(os.tmpdir(), 'velmora-look-bench-'));
@@ -37,10 +38,7 @@ function seconds(fn) {
   return { s: Number(process.hrtime.bigint() - start) / 1e9, value };
 }
 
-const stats = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  return { min: s[0], median: s[Math.floor(s.length / 2)], max: s[s.length - 1] };
-};
+const stats = summary;
 const ms = (x) => `${(x * 1000).toFixed(1)} ms`;
 function report(name, times) {
   const { min, median, max } = stats(times);

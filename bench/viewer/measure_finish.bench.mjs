@@ -7,12 +7,12 @@
 // projects alternate, the order swapping each round (ROUNDS, default 4).
 //   node bench/viewer/measure_finish.bench.mjs
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
 import { buildLibrary } from '../../e2e/harness/libraryBuild.mjs';
-import { startServeHost } from '../lib/serveHost.mjs';
+import { startHost } from '../../tools/harness/host.mjs';
+import { sideOrder } from '../lib/alternate.mjs';
+import { summary } from '../lib/stats.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
 const PREFIX = '/__bench__/measure/';
@@ -20,14 +20,12 @@ const MEASUREMENTS = Number(process.env.MEASUREMENTS ?? 2000);
 const PAIRS = Number(process.env.PAIRS ?? 5);
 const ROUNDS = Number(process.env.ROUNDS ?? 4);
 
-const stats = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  return { min: s[0], median: s[Math.floor(s.length / 2)], max: s[s.length - 1] };
-};
+const stats = summary;
 const fmt = ({ min, median, max }) => `${min.toFixed(1)} / ${median.toFixed(1)} / ${max.toFixed(1)} ms`;
 
-const home = mkdtempSync(join(tmpdir(), 'velmora-bench-measure-'));
-const { url, child } = startServeHost(home);
+const host = await startHost();
+const { home, process: child } = host;
+const url = host.urls.main;
 const built = await buildLibrary({ entry: join(root, 'e2e/fixtures/projectTerrainsEntry.ts'), fileName: 'data.js', base: PREFIX, worker: true });
 const files = new Map([...built.files].map(([name, text]) => [`${PREFIX}${name}`, text]));
 const executablePath = process.env.CHROMIUM_PATH ?? execFileSync('which', ['chromium']).toString().trim();
@@ -113,13 +111,12 @@ try {
     console.log(`median ratio (goal 1.3): click to pushed ${ratio('total').toFixed(2)}, stored to pushed ${ratio('page').toFixed(2)}`);
   };
   for (let round = 0; round < ROUNDS; round++) {
-    const order = round % 2 === 0 ? ['many', 'none'] : ['none', 'many'];
+    const order = sideOrder(['many', 'none'], round);
     for (const which of order) await side(which);
     console.log(`round ${round + 1}/${ROUNDS}:`);
     report();
   }
 } finally {
   await browser.close();
-  child.kill();
-  rmSync(home, { recursive: true, force: true });
+  await host.stop();
 }

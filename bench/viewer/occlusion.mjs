@@ -5,6 +5,7 @@
 // alternate, the order swapping each run. Main-thread time and layouts come from Chromium's own
 // counters (TaskDuration, LayoutCount).
 import { fmt, stats, withSeededPage } from './selectionBench.mjs';
+import { sideOrder } from '../lib/alternate.mjs';
 
 const SIDE = Number(process.env.TERRAIN_SIDE ?? 1000);
 const RUNS = Number(process.env.OCCLUSION_RUNS ?? 5);
@@ -86,7 +87,7 @@ await withSeededPage(SIDE, async ({ page, context }) => {
   const layouts = { glue: [], bare: [] };
   const own = [];
   for (let run = 0; run < RUNS; run++) {
-    for (const mode of run % 2 === 0 ? ['glue', 'bare'] : ['bare', 'glue']) {
+    for (const mode of sideOrder(['glue', 'bare'], run)) {
       const r = await sweep(mode);
       runs[mode].push(r.perFrame);
       layouts[mode].push(r.layouts);

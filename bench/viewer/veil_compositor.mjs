@@ -6,6 +6,7 @@
 import { pidsMatching, processesCpuMs } from '../lib/processCpu.mjs';
 import { veilCardHtml, veilCardStyle, veilMotion as motion } from './veilCard.mjs';
 import { launchChromium } from '../../tools/harness/chromium.mjs';
+import { sideOrder } from '../lib/alternate.mjs';
 
 const ROUNDS = Number(process.env.ROUNDS ?? 3);
 const HOLD_MS = Number(process.env.HOLD_MS ?? 4000);
@@ -31,9 +32,9 @@ const gpu = pidsMatching('type=gpu-process').filter((pid) => !others.has(pid));
 if (gpu.length !== 1) throw new Error(`expected one new GPU process, found ${gpu.length}`);
 const readings = new Map();
 for (let round = 0; round < ROUNDS; round++) {
-  for (const blur of round % 2 === 0 ? [false, true] : [true, false]) {
+  for (const blur of sideOrder([false, true], round)) {
     const names = Object.keys(motion);
-    for (const name of round % 2 === 0 ? names : names.reverse()) {
+    for (const name of sideOrder(names, round)) {
       await tab.setContent(page(motion[name], blur));
       await tab.waitForTimeout(1000);
       const before = processesCpuMs(gpu);

@@ -10,3 +10,15 @@ export interface LibraryBuild {
 
 export function buildLibrary(options: LibraryBuild): Promise<{ code: string; files: Map<string, string> }>;
 export function importLibrary(entry: string): Promise<Record<string, unknown>>;
+
+export interface PageBuild {
+  root: string;
+  outDir: string;
+  input?: string;
+  base?: string;
+  alias?: { find: string | RegExp; replacement: string }[];
+  configFile?: string | false;
+  vite?: Record<string, any>;
+}
+
+export function buildPage(options: PageBuild): Promise<string>;

@@ -56,3 +56,29 @@ export async function importLibrary(entry) {
     rmSync(dir, { recursive: true, force: true });
   }
 }
+
+/**
+ * Builds an HTML page with Vite into `outDir`, for a test or bench that serves it itself: `root`'s
+ * index.html, or `input` (an HTML file under root). `alias` swaps modules (a lifted cap); `vite`
+ * adds to the options, `configFile` builds with the program's own config instead of none.
+ */
+export async function buildPage({ root, outDir, input, base, alias = [], configFile = false, vite = {} }) {
+  await build({
+    configFile,
+    logLevel: 'error',
+    root,
+    ...(base ? { base } : {}),
+    oxc: { jsx: { runtime: 'automatic' } },
+    worker: { format: 'es' },
+    ...vite,
+    resolve: { ...(alias.length ? { alias } : {}), ...vite.resolve },
+    build: {
+      outDir,
+      emptyOutDir: true,
+      chunkSizeWarningLimit: 1e9,
+      ...(input ? { rolldownOptions: { input } } : {}),
+      ...vite.build,
+    },
+  });
+  return outDir;
+}

@@ -10,6 +10,8 @@ const TYPES = {
   '.css': 'text/css',
   '.woff2': 'font/woff2',
   '.png': 'image/png',
+  '.jpg': 'image/jpeg',
+  '.tif': 'image/tiff',
   '.glb': 'model/gltf-binary',
   '.wasm': 'application/wasm',
   '.json': 'application/json',
@@ -25,10 +27,13 @@ export function insideRoot(root, asked) {
  * Serves `root` (index.html for "/"); each entry of `mounts` ("/prefix/" → folder) serves another
  * folder. With `isolated` the page is cross-origin isolated, so its clock reads 5 µs steps;
  * `headers` go on every answer (a page of another origin fetching these files needs CORS).
+ * `routes` ("/path" → handler(req, res, url)) answer paths that are not files, such as a stand-in's.
  */
-export async function serveStatic(root, { mounts = {}, isolated = false, headers = {} } = {}) {
+export async function serveStatic(root, { mounts = {}, isolated = false, headers = {}, routes = {} } = {}) {
   const server = createServer(async (req, res) => {
-    const asked = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const address = new URL(req.url, 'http://x');
+    if (Object.hasOwn(routes, address.pathname)) return routes[address.pathname](req, res, address);
+    const asked = decodeURIComponent(address.pathname);
     const prefix = Object.keys(mounts).find((p) => asked.startsWith(p));
     const file = prefix ? insideRoot(mounts[prefix], asked.slice(prefix.length)) : insideRoot(root, asked === '/' ? 'index.html' : asked);
     const body = file && (await readFile(file).catch(() => null));
