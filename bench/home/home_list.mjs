@@ -6,8 +6,10 @@
 //   loop filtering the same texts and toggling 500 plain rows.
 import { openSeededHome, spread } from './home_seed.mjs';
 import { sideOrder } from '../lib/alternate.mjs';
+import { benchRuns } from '../lib/args.mjs';
+import { reportSamples } from '../lib/bench.mjs';
 
-const RUNS = Number(process.env.HOME_RUNS ?? 9);
+const RUNS = benchRuns(process.env.HOME_RUNS, 9);
 const WORD = 'harbour';
 
 // Runs in the page before its scripts: notes when the home screen mounts and when the first frame
@@ -232,13 +234,8 @@ try {
     mount.plain.push(pair[0] === mountOnce ? b : a);
     await page.locator('.home-carte').first().waitFor();
     mount.warm.push(await warmMountOnce(page));
-    if (run % 2 === 0) {
-      search.home.push(...(await typeIntoHome(page, WORD)));
-      search.plain.push(...(await typeIntoPlain(page, WORD)));
-    } else {
-      search.plain.push(...(await typeIntoPlain(page, WORD)));
-      search.home.push(...(await typeIntoHome(page, WORD)));
-    }
+    const typing = { home: () => typeIntoHome(page, WORD), plain: () => typeIntoPlain(page, WORD) };
+    for (const side of sideOrder(['home', 'plain'], run)) search[side].push(...(await typing[side]()));
   }
   const ratio = (a, b) => a.map((x, i) => x / b[i]);
   const pick = (xs, key) => xs.map((x) => x[key]);
@@ -252,6 +249,13 @@ try {
   console.log(`    of which to the cards' commit:   ${spread(pick(mount.warm, 'toCards'))}`);
   console.log(`  the same cards, plain DOM:         ${spread(pick(mount.plain, 'total'))}`);
   console.log(`    of which select and build:       ${spread(pick(mount.plain, 'toCards'))} (select ${spread(pick(mount.plain, 'select'))})`);
+  reportSamples({
+    bench: 'home list',
+    figures: [
+      { figure: 'mount to first frame', baseline: 'plain DOM', samples: { 'home screen': pick(mount.home, 'total'), 'plain DOM': pick(mount.plain, 'total') } },
+      { figure: `search "${WORD}", input to next frame`, baseline: 'plain loop', samples: { 'home screen': pick(search.home, 0), 'plain loop': pick(search.plain, 0) } },
+    ],
+  });
   console.log(`  ratio at page load, pair by pair:  ${spread(ratio(pick(mount.home, 'total'), pick(mount.plain, 'total')), 2)}`);
   console.log(`  ratio back home, pair by pair:     ${spread(ratio(pick(mount.warm, 'total'), pick(mount.plain, 'total')), 2)}`);
   console.log(`search "${WORD}": ${search.home.length} keystrokes each (ms)`);
