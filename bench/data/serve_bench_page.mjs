@@ -55,7 +55,8 @@ export async function openBenchPage(browser, files, { binary = hostBinary(), rou
     await page.goto(host.urls.main);
     // The home screen runs the database's schema as the page loads; a second run beside it would race.
     await page.locator('.home-carte, .etat-vide').first().waitFor();
-    await page.addScriptTag({ content: readFileSync(join(import.meta.dirname, 'project_records_probe.js'), 'utf8') });
+    // The page's script policy refuses inline scripts; the probe is evaluated instead.
+    await page.evaluate(readFileSync(join(import.meta.dirname, 'project_records_probe.js'), 'utf8').replace('function loadProjectRecords', 'window.loadProjectRecords = function'));
     return { page, home, child, close };
   } catch (error) {
     await close();

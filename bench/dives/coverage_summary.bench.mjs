@@ -53,7 +53,7 @@ try {
   await page.goto(await url, { waitUntil: 'load' });
   // The home screen runs the schema as it loads.
   await page.locator('.home-carte, .etat-vide').first().waitFor();
-  await page.addScriptTag({ type: 'module', content: `import * as coverage from '${MODULE_PATH}'; window.__coverage = coverage;` });
+  await page.evaluate(async (path) => { window.__coverage = await import(path); }, MODULE_PATH);
   await page.waitForFunction(() => '__coverage' in window);
   const ids = await page.evaluate(async () => {
     const { data } = window.__coverage;

@@ -39,7 +39,7 @@ export async function openTrackBench(name) {
   await page.goto(await url, { waitUntil: 'load' });
   // The home screen runs the schema as it loads.
   await page.locator('.home-carte, .etat-vide').first().waitFor();
-  await page.addScriptTag({ type: 'module', content: `import * as m from '${MODULE_PATH}'; window.__dives = m;` });
+  await page.evaluate(async (path) => { window.__dives = await import(path); }, MODULE_PATH);
   await page.waitForFunction(() => '__dives' in window);
   const cdp = await page.context().newCDPSession(page);
   await cdp.send('Performance.enable');

@@ -34,7 +34,7 @@ try {
   await page.route(`**${MODULE_PATH}`, (route) => route.fulfill({ status: 200, contentType: 'text/javascript', body: code }));
   await page.goto(await url, { waitUntil: 'load' });
   await page.locator('.home-carte, .etat-vide').first().waitFor();
-  await page.addScriptTag({ type: 'module', content: `import * as site from '${MODULE_PATH}'; window.__site = site;` });
+  await page.evaluate(async (path) => { window.__site = await import(path); }, MODULE_PATH);
   await page.waitForFunction(() => '__site' in window);
 
   const project = await page.evaluate(async () => (await window.__site.createProject('Filing bench', '')).id);

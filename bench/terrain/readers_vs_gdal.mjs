@@ -10,19 +10,17 @@ import { closeSync, mkdtempSync, openSync, readFileSync, rmSync, writeFileSync, 
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { build } from 'vite';
-import { summary } from '../lib/stats.mjs';
+import { buildLibrary } from '../../tools/harness/libraryBuild.mjs';
+import { benchRuns } from '../lib/args.mjs';
+import { runBench } from '../lib/bench.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const runs = Number(process.argv[2] ?? 5);
+const runs = benchRuns(process.argv[2], 5);
 const tmp = mkdtempSync(path.join(os.tmpdir(), 'velmora-readers-bench-'));
 process.on('exit', () => rmSync(tmp, { recursive: true, force: true }));
-await build({
-  configFile: false,
-  logLevel: 'silent',
-  build: { outDir: path.join(tmp, 'lib'), lib: { entry: path.join(here, 'readers_entry.ts'), formats: ['es'], fileName: 'readers' }, minify: false },
-});
-const lib = path.join(tmp, 'lib', 'readers.js');
+// On disk too: the whole-process side imports it in a process of its own.
+const lib = path.join(tmp, 'readers.mjs');
+writeFileSync(lib, (await buildLibrary({ entry: path.join(here, 'readers_entry.ts'), fileName: 'readers.mjs', oneFile: true })).code);
 const r = await import(lib);
 
 let seed = 7;
@@ -108,20 +106,19 @@ const cases = [
   },
 ];
 
-const stats = summary;
-console.log(`${runs} alternating runs; seconds min / median / max; ratio = median / GDAL's median`);
-for (const { name, contenders } of cases) {
-  const times = Object.fromEntries(Object.keys(contenders).map((k) => [k, []]));
-  for (let i = 0; i < runs; i++) {
-    for (const [k, fn] of Object.entries(contenders)) {
-      globalThis.gc?.();
-      times[k].push(await seconds(fn));
-    }
-  }
-  const gdalMedian = stats(times['GDAL file to file']).median;
-  console.log(`== ${name}`);
-  for (const k of Object.keys(contenders)) {
-    const s = stats(times[k]);
-    console.log(`${k.padEnd(20)} ${s.min.toFixed(3)} / ${s.median.toFixed(3)} / ${s.max.toFixed(3)}  (${(s.median / gdalMedian).toFixed(2)}x GDAL)`);
-  }
-}
+await runBench({
+  bench: 'terrain readers against GDAL',
+  runs,
+  figures: cases.map(({ name, contenders }) => ({
+    figure: name,
+    unit: 's',
+    baseline: 'GDAL file to file',
+    sides: Object.entries(contenders).map(([side, fn]) => ({
+      name: side,
+      run: () => {
+        globalThis.gc?.();
+        return seconds(fn);
+      },
+    })),
+  })),
+});

@@ -24,7 +24,6 @@ const stats = summary;
 const fmt = ({ min, median, max }) => `${min.toFixed(1)} / ${median.toFixed(1)} / ${max.toFixed(1)} ms`;
 
 const host = await startHost();
-const { home, process: child } = host;
 const url = host.urls.main;
 const built = await buildLibrary({ entry: join(root, 'e2e/fixtures/projectTerrainsEntry.ts'), fileName: 'data.js', base: PREFIX, worker: true });
 const files = new Map([...built.files].map(([name, text]) => [`${PREFIX}${name}`, text]));
@@ -44,7 +43,7 @@ try {
   const address = await url;
   await page.goto(address);
   await page.locator('.home-carte, .etat-vide').first().waitFor();
-  await page.addScriptTag({ type: 'module', content: `import * as data from '${PREFIX}data.js'; window.__seed = data;` });
+  await page.evaluate(async (path) => { window.__seed = await import(path); }, `${PREFIX}data.js`);
   await page.waitForFunction(() => '__seed' in window);
   await page.evaluate(async (count) => {
     const data = window.__seed;

@@ -21,7 +21,6 @@ export const fmt = ({ min, median, max }, digits = 2) => `${min.toFixed(digits)}
 /** Starts everything, seeds a project with one `side` × `side` terrain, and hands the page to `body`. */
 export async function withSeededPage(side, body) {
   const host = await startHost();
-  const { home, process: child } = host;
   const url = host.urls.main;
   const files = new Map([
     ...(await buildModule(join(root, 'e2e/fixtures/projectTerrainsEntry.ts'), 'data.js', `${PREFIX}data/`)),
