@@ -6,6 +6,8 @@ export interface LibraryBuild {
   base?: string;
   worker?: boolean;
   oneFile?: boolean;
+  format?: 'es' | 'iife';
+  name?: string;
 }
 
 export function buildLibrary(options: LibraryBuild): Promise<{ code: string; files: Map<string, string> }>;

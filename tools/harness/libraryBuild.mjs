@@ -1,11 +1,11 @@
 import { build } from 'vite';
 
 /**
- * Builds `entry` as one ES module in memory, for a test or bench to hand to the page the real host
+ * Builds `entry` as one ES module (or one classic script) in memory, for a test or bench to hand to the page the real host
  * serves; nothing of it enters the program's own pages. Answers the entry chunk's code and every
  * output file's text by its name (workers and shared chunks too).
  */
-export async function buildLibrary({ entry, fileName, minify = false, root, base, worker = false, oneFile = false }) {
+export async function buildLibrary({ entry, fileName, minify = false, root, base, worker = false, oneFile = false, format = 'es', name }) {
   const output = await build({
     configFile: false,
     logLevel: 'silent',
@@ -19,7 +19,8 @@ export async function buildLibrary({ entry, fileName, minify = false, root, base
     build: {
       write: false,
       minify,
-      lib: { entry, formats: ['es'], fileName: () => fileName },
+      // 'iife' (a classic script setting the global `name`) for a page that takes no modules.
+      lib: { entry, formats: [format], ...(name ? { name } : {}), fileName: () => fileName },
       ...(oneFile ? { rolldownOptions: { output: { codeSplitting: false } } } : {}),
     },
   });
