@@ -7,7 +7,13 @@ import { ratioOfMedians, ratioOfPairs, summary } from './stats.mjs';
 
 const resultsDir = path.resolve(import.meta.dirname, '../results');
 
-const number = (value) => (Math.abs(value) >= 100 ? value.toFixed(0) : Math.abs(value) >= 10 ? value.toFixed(1) : value.toFixed(2));
+// Three significant figures at most, and two below 0.1 (a call of microseconds).
+const number = (value) => {
+  const size = Math.abs(value);
+  if (size >= 100) return value.toFixed(0);
+  if (size >= 10) return value.toFixed(1);
+  return size >= 0.1 || size === 0 ? value.toFixed(2) : value.toPrecision(2);
+};
 
 /** One figure's numbers: per side min/median/max, and the ratios to the baseline. */
 export function figureResult({ bench, figure, unit, baseline, samples }) {

@@ -1,7 +1,7 @@
 // @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { benchRuns, readArgs } from './args.mjs';
-import { figureResult, jsonLine, report } from './report.mjs';
+import { figureResult, jsonLine, report, spread, tableLines } from './report.mjs';
 
 const result = figureResult({
   bench: 'tiler',
@@ -37,6 +37,24 @@ describe('bench report', () => {
     report([alone], { out: (line) => lines.push(line) });
     expect(lines[1]).toBe('start-up  host     2  120     130  140  ms');
     expect(alone.ratios).toEqual({});
+  });
+});
+
+describe('numbers in the table', () => {
+  it.each([
+    { value: 1234.5, shown: '1235' },
+    { value: 12.345, shown: '12.3' },
+    { value: 1.2345, shown: '1.23' },
+    { value: 0.1, shown: '0.10' },
+    { value: 0.004567, shown: '0.0046' },
+    { value: 0, shown: '0.00' },
+  ])('shows $value as $shown', ({ value, shown }) => {
+    const [, row] = tableLines([figureResult({ bench: 'b', figure: 'f', unit: 'ms', samples: { s: [value] } })]);
+    expect(row.split(/\s+/)[3]).toBe(shown);
+  });
+
+  it('writes min / median / max for the lines beside the table', () => {
+    expect(spread([4, 1, 3, 2], 1)).toBe('1.0 / 2.5 / 4.0');
   });
 });
 

@@ -8,10 +8,12 @@ export interface LibraryBuild {
   oneFile?: boolean;
   format?: 'es' | 'iife';
   name?: string;
+  plugins?: unknown[];
+  external?: (string | RegExp)[];
 }
 
 export function buildLibrary(options: LibraryBuild): Promise<{ code: string; files: Map<string, string> }>;
-export function importLibrary(entry: string): Promise<Record<string, unknown>>;
+export function importLibrary(entry: string, options?: Omit<LibraryBuild, 'entry' | 'fileName'>): Promise<Record<string, any>>;
 
 export interface PageBuild {
   root: string;

@@ -5,10 +5,12 @@ import { build } from 'vite';
  * serves; nothing of it enters the program's own pages. Answers the entry chunk's code and every
  * output file's text by its name (workers and shared chunks too).
  */
-export async function buildLibrary({ entry, fileName, minify = false, root, base, worker = false, oneFile = false, format = 'es', name }) {
+export async function buildLibrary({ entry, fileName, minify = false, root, base, worker = false, oneFile = false, format = 'es', name, plugins = [], external }) {
   const output = await build({
     configFile: false,
     logLevel: 'silent',
+    // `plugins` swap modules (a Node stand-in for the bridge); `external` leaves imports to Node.
+    plugins,
     ...(root ? { root } : {}),
     ...(base ? { base } : {}),
     // React, reached through the feature indexes, reads this, and a library build leaves it to its
@@ -21,7 +23,7 @@ export async function buildLibrary({ entry, fileName, minify = false, root, base
       minify,
       // 'iife' (a classic script setting the global `name`) for a page that takes no modules.
       lib: { entry, formats: [format], ...(name ? { name } : {}), fileName: () => fileName },
-      ...(oneFile ? { rolldownOptions: { output: { codeSplitting: false } } } : {}),
+      ...(oneFile || external ? { rolldownOptions: { ...(external ? { external } : {}), ...(oneFile ? { output: { codeSplitting: false } } : {}) } } : {}),
     },
   });
   const files = new Map();
@@ -42,12 +44,12 @@ export async function buildLibrary({ entry, fileName, minify = false, root, base
  * Builds `entry` (a TypeScript module of web/ or a bench's own entry) as one file and imports it
  * into this process, so a bench or test in Node calls the page's own code.
  */
-export async function importLibrary(entry) {
+export async function importLibrary(entry, options = {}) {
   const { mkdtempSync, rmSync, writeFileSync } = await import('node:fs');
   const { tmpdir } = await import('node:os');
   const path = await import('node:path');
   const { pathToFileURL } = await import('node:url');
-  const { code } = await buildLibrary({ entry, fileName: 'library.mjs', oneFile: true });
+  const { code } = await buildLibrary({ ...options, entry, fileName: 'library.mjs', oneFile: true });
   const dir = mkdtempSync(path.join(tmpdir(), 'velmora3-library-'));
   try {
     const file = path.join(dir, 'library.mjs');
