@@ -26,3 +26,4 @@ export interface PageBuild {
 }
 
 export function buildPage(options: PageBuild): Promise<string>;
+export function importModules(paths: string[], options?: Omit<LibraryBuild, 'entry' | 'fileName'>): Promise<Record<string, Record<string, any>>>;

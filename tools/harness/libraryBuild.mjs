@@ -1,3 +1,6 @@
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { build } from 'vite';
 
 /**
@@ -40,21 +43,43 @@ export async function buildLibrary({ entry, fileName, minify = false, root, base
   return { code, files };
 }
 
+// Built modules are imported from inside the repository, so the imports a build leaves out
+// (`external`) resolve to its node_modules.
+const importDir = () => path.join(import.meta.dirname, '../../node_modules/.cache/velmora3-harness');
+
+async function importBuilt(code) {
+  const dir = mkdtempSync(path.join((mkdirSync(importDir(), { recursive: true }), importDir()), 'library-'));
+  try {
+    const file = path.join(dir, 'library.mjs');
+    writeFileSync(file, code);
+    return await import(pathToFileURL(file).href);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
 /**
  * Builds `entry` (a TypeScript module of web/ or a bench's own entry) as one file and imports it
  * into this process, so a bench or test in Node calls the page's own code.
  */
 export async function importLibrary(entry, options = {}) {
-  const { mkdtempSync, rmSync, writeFileSync } = await import('node:fs');
-  const { tmpdir } = await import('node:os');
-  const path = await import('node:path');
-  const { pathToFileURL } = await import('node:url');
   const { code } = await buildLibrary({ ...options, entry, fileName: 'library.mjs', oneFile: true });
-  const dir = mkdtempSync(path.join(tmpdir(), 'velmora3-library-'));
+  return importBuilt(code);
+}
+
+/**
+ * Several modules of the repository (paths from its root, "/web/..."), built together so they
+ * share one copy of what they import; answers each one's exports by its path.
+ */
+export async function importModules(paths, options = {}) {
+  const dir = mkdtempSync(path.join((mkdirSync(importDir(), { recursive: true }), importDir()), 'entry-'));
   try {
-    const file = path.join(dir, 'library.mjs');
-    writeFileSync(file, code);
-    return await import(pathToFileURL(file).href);
+    const entry = path.join(dir, 'entry.ts');
+    const root = path.resolve(import.meta.dirname, '../..');
+    writeFileSync(entry, paths.map((p, i) => `export * as m${i} from ${JSON.stringify(path.join(root, p))};`).join('\n'));
+    const { code } = await buildLibrary({ ...options, entry, fileName: 'library.mjs', oneFile: true });
+    const built = await importBuilt(code);
+    return Object.fromEntries(paths.map((p, i) => [p, built[`m${i}`]]));
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
