@@ -9,7 +9,7 @@
 // Run: node bench/dives/coverage_summary.bench.mjs   (COVERAGE_RUNS=5 by default)
 import { join, resolve } from 'node:path';
 import BetterSqlite3 from 'better-sqlite3';
-import { buildLibrary } from '../../e2e/harness/libraryBuild.mjs';
+import { buildLibrary } from '../../tools/harness/libraryBuild.mjs';
 import { launchChromium } from '../lib/pageBench.mjs';
 import { summary } from '../lib/stats.mjs';
 import { processesCpuMs } from '../lib/processCpu.mjs';

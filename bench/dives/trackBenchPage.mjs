@@ -1,7 +1,7 @@
 // What the track benches share: the real host in serve mode with the fleet, dives and data module
 // in its page, the database file for seeding, and the two measures of one call.
 import { join, resolve } from 'node:path';
-import { buildLibrary } from '../../e2e/harness/libraryBuild.mjs';
+import { buildLibrary } from '../../tools/harness/libraryBuild.mjs';
 import { launchChromium } from '../lib/pageBench.mjs';
 import { processesCpuMs } from '../lib/processCpu.mjs';
 import { startHost } from '../../tools/harness/host.mjs';

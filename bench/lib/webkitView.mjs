@@ -18,7 +18,8 @@ export function buildWebkitViewer(dir) {
 
 // One display for every view of this process, ended with it.
 let screen;
-async function display() {
+/** The display every view of this process shares. */
+export async function webkitDisplay() {
   if (!screen) {
     screen = startDisplay();
     (await screen).unref();
@@ -31,7 +32,7 @@ async function display() {
  * viewer's process while it runs (a memory sampler).
  */
 export async function openInWebkit(viewer, url, { watch } = {}) {
-  const child = spawn(viewer, [url], { stdio: ['ignore', 'pipe', 'ignore'], env: { ...process.env, DISPLAY: await display() } });
+  const child = spawn(viewer, [url], { stdio: ['ignore', 'pipe', 'ignore'], env: { ...process.env, DISPLAY: await webkitDisplay() } });
   const stopWatching = watch?.(child);
   let text = '';
   child.stdout.on('data', (d) => (text += d));

@@ -7,9 +7,10 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { SWIFTSHADER, launchChromium, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
 import { median } from '../lib/stats.mjs';
+import { benchRuns } from '../lib/args.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const runs = Number(process.argv[2] ?? 3);
+const runs = benchRuns(process.argv[2], 3);
 // HIDDEN=1: the context is set but not drawn, to tell the slices' own time from the software draw's.
 const hidden = process.env.HIDDEN === '1';
 const { url, server } = await servePageBench('context-rays', scenePageHtml(path.join(here, 'context_page.ts')));

@@ -10,9 +10,11 @@ import { SWIFTSHADER, UNTHROTTLED, launchChromium, scenePageHtml, servePageBench
 import { sideOrder } from '../lib/alternate.mjs';
 import { median } from '../lib/stats.mjs';
 import { spread } from '../lib/report.mjs';
+import { benchRuns } from '../lib/args.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const [runs = 3, rounds = 4, frames = 60] = process.argv.slice(2).map(Number);
+const [runsArg, rounds = 4, frames = 60] = process.argv.slice(2).map(Number);
+const runs = benchRuns(runsArg, 3);
 // FEATURES=ghosts (comma-separated) runs only those figures.
 const only = (process.env.FEATURES ?? 'measurements,ghosts,ruler').split(',');
 // SYNCED=1: every frame waits for the GPU process to finish drawing it.

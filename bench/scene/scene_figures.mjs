@@ -14,6 +14,7 @@ import { fileURLToPath } from 'node:url';
 import { webkitView } from '../lib/webkitView.mjs';
 import { SWIFTSHADER, UNTHROTTLED, launchChromium, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
 import { sideOrder } from '../lib/alternate.mjs';
+import { benchRuns } from '../lib/args.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const webkit = process.argv.includes('--webkit');
@@ -21,7 +22,8 @@ const capturesOnly = process.argv.includes('--captures');
 const framesOnly = process.argv.includes('--frames');
 const unheld = process.argv.includes('--unheld');
 const stepsProfile = process.argv.includes('--steps');
-const [runs = 3, frames = 300] = process.argv.slice(2).filter((a) => !a.startsWith('--')).map(Number);
+const [runsArg, frames = 300] = process.argv.slice(2).filter((a) => !a.startsWith('--')).map(Number);
+const runs = benchRuns(runsArg, 3);
 
 const { dir, url, server } = await servePageBench('scene-bench', scenePageHtml(path.join(here, 'frames_page.ts')));
 

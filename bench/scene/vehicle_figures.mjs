@@ -11,9 +11,11 @@ import { fileURLToPath } from 'node:url';
 import { SWIFTSHADER, UNTHROTTLED, launchChromium, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
 import { median } from '../lib/stats.mjs';
 import { spread } from '../lib/report.mjs';
+import { benchRuns } from '../lib/args.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const [runs = 3, rounds = 4, frames = 40] = process.argv.slice(2, 5).map(Number);
+const [runsArg, rounds = 4, frames = 40] = process.argv.slice(2, 5).map(Number);
+const runs = benchRuns(runsArg, 3);
 const labels = process.argv[5] ?? 'parent';
 
 // The built-in vehicle models come from the repository's resources.

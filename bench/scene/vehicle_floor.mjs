@@ -13,9 +13,11 @@ import { cpuBetween, snapshot } from './vehicle_cpu_time.mjs';
 import { SWIFTSHADER, UNTHROTTLED, launchChromium, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
 import { median } from '../lib/stats.mjs';
 import { spread } from '../lib/report.mjs';
+import { benchRuns } from '../lib/args.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const [runs = 3, rounds = 4, frames = 40] = process.argv.slice(2, 5).map(Number);
+const [runsArg, rounds = 4, frames = 40] = process.argv.slice(2, 5).map(Number);
+const runs = benchRuns(runsArg, 3);
 const split = process.argv[5] === 'split';
 const toggled = process.argv[5]?.startsWith('toggled');
 // With the vessels' instanced draw left out of one more side (they are out of this view).

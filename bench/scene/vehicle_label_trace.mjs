@@ -5,8 +5,10 @@
 // Run: taskset -c 6-8 node bench/scene/vehicle_label_trace.mjs [frames=60] [rounds=3] [looks=all]
 import { openVehiclePage, summarise, traced } from './vehicle_trace_summary.mjs';
 import { sideOrder } from '../lib/alternate.mjs';
+import { benchRuns } from '../lib/args.mjs';
 
-const [frames = 60, rounds = 3] = process.argv.slice(2, 4).map(Number);
+const [frames = 60, roundsArg] = process.argv.slice(2, 4).map(Number);
+const rounds = benchRuns(roundsArg, 3);
 const looks = process.argv[4]?.split(',') ?? ['layers', 'plain', 'parent', 'parent opaque', 'translate3d', 'contained', 'opaque'];
 
 const { page, cdp, close } = await openVehiclePage('vehicle-label-trace');

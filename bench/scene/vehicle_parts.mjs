@@ -7,9 +7,11 @@ import { fileURLToPath } from 'node:url';
 import { SWIFTSHADER, UNTHROTTLED, launchChromium, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
 import { median } from '../lib/stats.mjs';
 import { spread } from '../lib/report.mjs';
+import { benchRuns } from '../lib/args.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const [runs = 2, rounds = 4, frames = 60] = process.argv.slice(2).map(Number);
+const [runsArg, rounds = 4, frames = 60] = process.argv.slice(2).map(Number);
+const runs = benchRuns(runsArg, 2);
 
 const { url, server } = await servePageBench('vehicle-parts', scenePageHtml(path.join(here, 'vehicles_page.ts')), { resources: true });
 const browser = await launchChromium([...SWIFTSHADER, ...UNTHROTTLED]);

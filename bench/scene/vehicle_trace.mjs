@@ -6,8 +6,10 @@
 // Run: taskset -c 6-8 node bench/scene/vehicle_trace.mjs [frames=60] [rounds=2] [part]
 import { openVehiclePage, summarise, traced } from './vehicle_trace_summary.mjs';
 import { sideOrder } from '../lib/alternate.mjs';
+import { benchRuns } from '../lib/args.mjs';
 
-const [frames = 60, rounds = 2] = process.argv.slice(2, 4).map(Number);
+const [frames = 60, roundsArg] = process.argv.slice(2, 4).map(Number);
+const rounds = benchRuns(roundsArg, 2);
 const part = process.argv[4];
 
 const { page, cdp, close } = await openVehiclePage('vehicle-trace');

@@ -8,9 +8,11 @@ import { fileURLToPath } from 'node:url';
 import { SWIFTSHADER, UNTHROTTLED, launchChromium, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
 import { sideOrder } from '../lib/alternate.mjs';
 import { median } from '../lib/stats.mjs';
+import { benchRuns } from '../lib/args.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const [runs = 3, frames = 30] = process.argv.slice(2).map(Number);
+const [runsArg, frames = 30] = process.argv.slice(2).map(Number);
+const runs = benchRuns(runsArg, 3);
 
 const { url, server } = await servePageBench('sea-bench', scenePageHtml(path.join(here, 'sea_page.ts')));
 const browser = await launchChromium([...SWIFTSHADER, ...UNTHROTTLED]);

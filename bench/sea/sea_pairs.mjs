@@ -7,12 +7,14 @@
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { SWIFTSHADER, UNTHROTTLED, launchChromium, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
+import { benchRuns } from '../lib/args.mjs';
 
 // A slow software draw must not read as a hung GPU process.
 const NO_WATCHDOG = '--disable-gpu-watchdog';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const [rounds = 10, frames = 30] = process.argv.slice(2, 4).map(Number);
+const [roundsArg, frames = 30] = process.argv.slice(2, 4).map(Number);
+const rounds = benchRuns(roundsArg, 10);
 const only = process.argv[4]?.split(',');
 const { url, server } = await servePageBench('sea-pairs', scenePageHtml(path.join(here, 'sea_page.ts')));
 const browser = await launchChromium([...SWIFTSHADER, ...UNTHROTTLED, NO_WATCHDOG]);

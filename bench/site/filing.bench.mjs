@@ -7,7 +7,7 @@
 import { execFileSync } from 'node:child_process';
 import { rmSync } from 'node:fs';
 import { join, resolve } from 'node:path';
-import { buildLibrary } from '../../e2e/harness/libraryBuild.mjs';
+import { buildLibrary } from '../../tools/harness/libraryBuild.mjs';
 import { launchChromium } from '../lib/pageBench.mjs';
 import { processesCpuMs } from '../lib/processCpu.mjs';
 import { startHost } from '../../tools/harness/host.mjs';

@@ -7,9 +7,10 @@
 // order swapping each run.
 import { fmt, openSeeded, stats, withSeededPage } from './selectionBench.mjs';
 import { sideOrder } from '../lib/alternate.mjs';
+import { benchRuns } from '../lib/args.mjs';
 
 const SIDE = Number(process.env.TERRAIN_SIDE ?? 1000);
-const RUNS = Number(process.env.CHOOSE_RUNS ?? 9);
+const RUNS = benchRuns(process.env.CHOOSE_RUNS, 9);
 
 await withSeededPage(SIDE, async ({ page, address, load }) => {
   await openSeeded(page, address);

@@ -6,19 +6,20 @@
 // stored (the page thread's own work: the lists, the panel and the scene's upserts). The two
 // projects alternate, the order swapping each round (ROUNDS, default 4).
 //   node bench/viewer/measure_finish.bench.mjs
-import { execFileSync } from 'node:child_process';
 import { join, resolve } from 'node:path';
-import { chromium } from 'playwright-core';
-import { buildLibrary } from '../../e2e/harness/libraryBuild.mjs';
+import { launchChromium } from '../../tools/harness/chromium.mjs';
+import { buildLibrary } from '../../tools/harness/libraryBuild.mjs';
 import { startHost } from '../../tools/harness/host.mjs';
 import { sideOrder } from '../lib/alternate.mjs';
 import { summary } from '../lib/stats.mjs';
+import { benchRuns } from '../lib/args.mjs';
+import { reportSamples } from '../lib/bench.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
 const PREFIX = '/__bench__/measure/';
 const MEASUREMENTS = Number(process.env.MEASUREMENTS ?? 2000);
 const PAIRS = Number(process.env.PAIRS ?? 5);
-const ROUNDS = Number(process.env.ROUNDS ?? 4);
+const ROUNDS = benchRuns(process.env.ROUNDS, 4);
 
 const stats = summary;
 const fmt = ({ min, median, max }) => `${min.toFixed(1)} / ${median.toFixed(1)} / ${max.toFixed(1)} ms`;
@@ -27,11 +28,7 @@ const host = await startHost();
 const url = host.urls.main;
 const built = await buildLibrary({ entry: join(root, 'e2e/fixtures/projectTerrainsEntry.ts'), fileName: 'data.js', base: PREFIX, worker: true });
 const files = new Map([...built.files].map(([name, text]) => [`${PREFIX}${name}`, text]));
-const executablePath = process.env.CHROMIUM_PATH ?? execFileSync('which', ['chromium']).toString().trim();
-const browser = await chromium.launch({
-  executablePath, headless: true,
-  args: ['--no-first-run', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'],
-});
+const browser = await launchChromium({ args: ['--ignore-gpu-blocklist'] });
 
 try {
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
@@ -115,6 +112,14 @@ try {
     console.log(`round ${round + 1}/${ROUNDS}:`);
     report();
   }
+  reportSamples({
+    bench: 'measurement finish',
+    figures: [['click to pushed', 'total'], ['stored to pushed', 'page']].map(([figure, key]) => ({
+      figure: `${figure} (goal within 1.3x)`,
+      baseline: 'none stored',
+      samples: { [`${MEASUREMENTS} stored`]: samples.many[key], 'none stored': samples.none[key] },
+    })),
+  });
 } finally {
   await browser.close();
   await host.stop();

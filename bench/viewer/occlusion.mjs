@@ -6,9 +6,10 @@
 // counters (TaskDuration, LayoutCount).
 import { fmt, stats, withSeededPage } from './selectionBench.mjs';
 import { sideOrder } from '../lib/alternate.mjs';
+import { benchRuns } from '../lib/args.mjs';
 
 const SIDE = Number(process.env.TERRAIN_SIDE ?? 1000);
-const RUNS = Number(process.env.OCCLUSION_RUNS ?? 5);
+const RUNS = benchRuns(process.env.OCCLUSION_RUNS, 5);
 const STEP = Number(process.env.OCCLUSION_STEP ?? 16);
 
 await withSeededPage(SIDE, async ({ page, context }) => {

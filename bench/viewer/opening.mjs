@@ -18,11 +18,12 @@ import { startHost } from '../../tools/harness/host.mjs';
 import { veilCardHtml, veilCardStyle, veilMotion } from './veilCard.mjs';
 import { launchChromium } from '../../tools/harness/chromium.mjs';
 import { sideOrder } from '../lib/alternate.mjs';
+import { benchRuns } from '../lib/args.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
 const FORMAT = process.env.TERRAIN_FORMAT ?? 'xyz';
 const SIDE = Number(process.env.TERRAIN_SIDE ?? (FORMAT === 'geotiff' ? 2000 : 1000));
-const RUNS = Number(process.env.OPEN_RUNS ?? 5);
+const RUNS = benchRuns(process.env.OPEN_RUNS, 5);
 const REOPENINGS = Number(process.env.REOPENINGS ?? 10);
 const POINTS = Number(process.env.POINTS ?? 10_000);
 const MEASUREMENTS = 2000;

@@ -14,9 +14,11 @@ import { fileURLToPath } from 'node:url';
 import { launchChromium, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
 import { sideOrder } from '../lib/alternate.mjs';
 import { median } from '../lib/stats.mjs';
+import { benchRuns } from '../lib/args.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const [runs = 5, seconds = 3] = process.argv.slice(2).map(Number);
+const [runsArg, seconds = 3] = process.argv.slice(2).map(Number);
+const runs = benchRuns(runsArg, 5);
 const TICK_MS = 100;
 const VARIANTS = ['readout', 'poll', 'text'];
 const NAMES = { readout: 'cursor readout', poll: 'getCursorInfo poll alone', text: 'poll writing one bare text node' };

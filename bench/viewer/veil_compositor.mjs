@@ -7,8 +7,9 @@ import { pidsMatching, processesCpuMs } from '../lib/processCpu.mjs';
 import { veilCardHtml, veilCardStyle, veilMotion as motion } from './veilCard.mjs';
 import { launchChromium } from '../../tools/harness/chromium.mjs';
 import { sideOrder } from '../lib/alternate.mjs';
+import { benchRuns } from '../lib/args.mjs';
 
-const ROUNDS = Number(process.env.ROUNDS ?? 3);
+const ROUNDS = benchRuns(process.env.ROUNDS, 3);
 const HOLD_MS = Number(process.env.HOLD_MS ?? 4000);
 
 const page = (css, blur) => `<!doctype html><style>
