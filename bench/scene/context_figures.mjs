@@ -8,6 +8,8 @@ import { fileURLToPath } from 'node:url';
 import { SWIFTSHADER, launchChromium, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
 import { median } from '../lib/stats.mjs';
 import { benchRuns } from '../lib/args.mjs';
+import { spread } from '../lib/report.mjs';
+import { sideOrder } from '../lib/alternate.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const runs = benchRuns(process.argv[2], 3);
@@ -21,16 +23,13 @@ for (let r = 0; r < runs; r++) {
   page.on('pageerror', (e) => console.error('page error:', e.message));
   await page.goto(url);
   await page.waitForFunction(() => typeof window.runContextBench === 'function');
-  out.push(await page.evaluate((args) => window.runContextBench(...args), [r % 2 === 0 ? 'ours-first' : 'three-first', hidden]));
+  out.push(await page.evaluate((args) => window.runContextBench(...args), [sideOrder(['ours-first', 'three-first'], r)[0], hidden]));
   await page.close();
 }
 await browser.close();
 server.close();
 
-const mmm = (v, d = 3) => {
-  const s = [...v].sort((a, b) => a - b);
-  return `${s[0].toFixed(d)} / ${s[Math.floor(s.length / 2)].toFixed(d)} / ${s[s.length - 1].toFixed(d)}`;
-};
+const mmm = (v, d = 3) => spread(v, d);
 console.log(`${runs} runs${hidden ? ', context not drawn' : ''}, min / median / max of each run's value`);
 console.log(`profile sample, median ms: band trees ${mmm(out.map((o) => o.ours.sample))}; three ${mmm(out.map((o) => o.three.sample), 1)}; ${(median(out.map((o) => o.three.sample)) / median(out.map((o) => o.ours.sample))).toFixed(0)}x`);
 console.log(`click ray, median ms:      band trees ${mmm(out.map((o) => o.ours.click))}; three ${mmm(out.map((o) => o.three.click), 1)}; ${(median(out.map((o) => o.three.click)) / median(out.map((o) => o.ours.click))).toFixed(0)}x`);

@@ -30,6 +30,7 @@ import { SWIFTSHADER, UNTHROTTLED, scenePageHtml, servePageBench } from '../lib/
 import { peakRss } from '../terrain/ceiling_page.mjs';
 import { sideOrder } from '../lib/alternate.mjs';
 import { median } from '../lib/stats.mjs';
+import { spread } from '../lib/report.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const webkit = process.argv.includes('--webkit');
@@ -54,11 +55,7 @@ const browser = chromiumServer?.browser ?? null;
 // --webkit: each side in its own WebKitGTK view under the harness's display (800 × 600), the page running from its address.
 const inWebkit = webkit ? webkitView(dir, url) : null;
 
-const sorted = (v) => [...v].sort((a, b) => a - b);
-const mmm = (v, digits = 1) => {
-  const s = sorted(v);
-  return `${s[0].toFixed(digits)} / ${s[Math.floor(s.length / 2)].toFixed(digits)} / ${s.at(-1).toFixed(digits)}`;
-};
+const mmm = (v, digits = 1) => spread(v, digits);
 const mb = (b) => b / 2 ** 20;
 
 async function openPage() {

@@ -6,6 +6,7 @@
 import { openVehiclePage, summarise, traced } from './vehicle_trace_summary.mjs';
 import { sideOrder } from '../lib/alternate.mjs';
 import { benchRuns } from '../lib/args.mjs';
+import { median } from '../lib/stats.mjs';
 
 const [frames = 60, roundsArg] = process.argv.slice(2, 4).map(Number);
 const rounds = benchRuns(roundsArg, 3);
@@ -25,7 +26,7 @@ for (let r = 0; r < rounds; r++) {
 await close();
 
 const sorted = (v) => [...v].sort((a, b) => a - b);
-const med = (v) => sorted(v)[Math.floor(v.length / 2)];
+const med = median;
 const mmm = (list, pick) => {
   const v = sorted(list.map(pick).map((x) => x ?? 0));
   return `${v[0].toFixed(2)} / ${med(v).toFixed(2)} / ${v.at(-1).toFixed(2)}`;

@@ -7,6 +7,7 @@
 import { openVehiclePage, summarise, traced } from './vehicle_trace_summary.mjs';
 import { sideOrder } from '../lib/alternate.mjs';
 import { benchRuns } from '../lib/args.mjs';
+import { median } from '../lib/stats.mjs';
 
 const [frames = 60, roundsArg] = process.argv.slice(2, 4).map(Number);
 const rounds = benchRuns(roundsArg, 2);
@@ -24,7 +25,7 @@ for (let r = 0; r < rounds; r++) {
 }
 await close();
 
-const med = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+const med = median;
 const across = (list, pick) => med(list.map(pick).map((v) => v ?? 0));
 console.log(`\n${rounds} rounds of ${frames} frames a side, traced; ms per frame (medians over the rounds)`);
 console.log(`frame interval: with ${across(sides.with, (s) => s.intervalMs).toFixed(2)}, without ${across(sides.without, (s) => s.intervalMs).toFixed(2)}; main thread ${across(sides.with, (s) => s.workMs).toFixed(2)} against ${across(sides.without, (s) => s.workMs).toFixed(2)}`);

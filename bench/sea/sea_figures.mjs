@@ -9,6 +9,7 @@ import { SWIFTSHADER, UNTHROTTLED, launchChromium, scenePageHtml, servePageBench
 import { sideOrder } from '../lib/alternate.mjs';
 import { median } from '../lib/stats.mjs';
 import { benchRuns } from '../lib/args.mjs';
+import { spread } from '../lib/report.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const [runsArg, frames = 30] = process.argv.slice(2).map(Number);
@@ -42,10 +43,7 @@ await browser.close();
 server.close();
 
 const fmt = (v) => v.toFixed(1);
-const mmm = (v) => {
-  const s = [...v].sort((a, b) => a - b);
-  return `${fmt(s[0])} / ${fmt(s[Math.floor(s.length / 2)])} / ${fmt(s.at(-1))}`;
-};
+const mmm = (v) => spread(v, 1);
 console.log(`\nChromium (SwiftShader) sea figures, ${runs} runs of ${frames} frames, median drawing time per run, min / median / max (ms)`);
 console.log('| feature | ms | baseline | ms | ratio (medians) |');
 console.log('|---|---|---|---|---|');

@@ -8,6 +8,7 @@ import { veilCardHtml, veilCardStyle, veilMotion as motion } from './veilCard.mj
 import { launchChromium } from '../../tools/harness/chromium.mjs';
 import { sideOrder } from '../lib/alternate.mjs';
 import { benchRuns } from '../lib/args.mjs';
+import { spread } from '../lib/report.mjs';
 
 const ROUNDS = benchRuns(process.env.ROUNDS, 3);
 const HOLD_MS = Number(process.env.HOLD_MS ?? 4000);
@@ -49,6 +50,6 @@ for (let round = 0; round < ROUNDS; round++) {
 }
 await browser.close();
 
-const stats = (xs) => { const s = [...xs].sort((a, b) => a - b); return [s[0], s[Math.floor(s.length / 2)], s.at(-1)].map((x) => x.toFixed(0)).join(' / '); };
+const stats = (xs) => spread(xs, 0);
 console.log(`GPU process CPU time, ms per second (min / median / max of ${ROUNDS} rounds, ${HOLD_MS} ms each):`);
 for (const [key, xs] of readings) console.log(`  ${key}: ${stats(xs)}`);
