@@ -68,7 +68,7 @@ function build(sight) {
     camera,
     controls: { enabled: true, target: fit.centre.clone(), update() {} },
     fleet,
-    cones: renderers.cameraFov,
+    cones: () => renderers.cameraFov,
     dropLines: renderers.chutes,
     raycaster: new THREE.Raycaster(),
     repere: (id) => (id === 't' ? { projector: layer.projector, exaggeration: 1, layer } : null),
