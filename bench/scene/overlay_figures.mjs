@@ -13,7 +13,9 @@ import { spread } from '../lib/report.mjs';
 import { benchRuns } from '../lib/args.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const [runsArg, rounds = 4, frames = 60] = process.argv.slice(2).map(Number);
+// A short look (BENCH_RUNS): one round of 20 frames.
+const short = Boolean(process.env.BENCH_RUNS);
+const [runsArg, rounds = short ? 1 : 4, frames = short ? 20 : 60] = process.argv.slice(2).map(Number);
 const runs = benchRuns(runsArg, 3);
 // FEATURES=ghosts (comma-separated) runs only those figures.
 const only = (process.env.FEATURES ?? 'measurements,ghosts,ruler').split(',');

@@ -24,7 +24,8 @@ const capturesOnly = process.argv.includes('--captures');
 const framesOnly = process.argv.includes('--frames');
 const unheld = process.argv.includes('--unheld');
 const stepsProfile = process.argv.includes('--steps');
-const [runsArg, frames = 300] = process.argv.slice(2).filter((a) => !a.startsWith('--')).map(Number);
+// A short look (BENCH_RUNS) draws 30 frames a pose.
+const [runsArg, frames = process.env.BENCH_RUNS ? 30 : 300] = process.argv.slice(2).filter((a) => !a.startsWith('--')).map(Number);
 const runs = benchRuns(runsArg, 3);
 
 const { dir, url, server } = await servePageBench('scene-bench', scenePageHtml(path.join(here, 'frames_page.ts')));

@@ -41,7 +41,8 @@ const synced = process.argv.includes('--synced');
 const without = process.argv.find((a) => a.startsWith('--without='))?.slice('--without='.length);
 const [what = 'frames', runsArg = '3', framesArg] = process.argv.slice(2).filter((a) => !a.startsWith('--'));
 const runs = benchRuns(runsArg, 3);
-const frames = Number(framesArg ?? (what === 'sweep' ? 300 : 30));
+// A short look (BENCH_RUNS) sweeps over 30 frames.
+const frames = Number(framesArg ?? (what === 'sweep' && !process.env.BENCH_RUNS ? 300 : 30));
 
 // Profiles read the functions' own names.
 const { dir, url, server } = await servePageBench('terrain-layer-bench', scenePageHtml(path.join(here, 'terrain_layer_page.ts')), {
