@@ -1,20 +1,13 @@
 // MB/s of payload through the page's side of the byte-array bridge: the bridge's own
 // toByteArray/fromByteArray and the JSON text of the array, beside a plain Uint8Array.slice of
 // the same bytes. Run: node bench/page/byte_codec.mjs
-import { readFile } from 'node:fs/promises';
 import { fileURLToPath } from 'node:url';
-import { transformWithOxc } from 'vite';
+import { importLibrary } from '../../tools/harness/libraryBuild.mjs';
 import { runBench } from '../lib/bench.mjs';
 import { median } from '../lib/stats.mjs';
 
 const bytesSource = fileURLToPath(new URL('../../web/shell/bridge/bytes.ts', import.meta.url));
 
-// The page's module as the page runs it, with its types stripped.
-async function loadBridgeBytes() {
-  const source = await readFile(bytesSource, 'utf8');
-  const { code } = await transformWithOxc(source, bytesSource, { lang: 'ts' });
-  return import(`data:text/javascript;base64,${Buffer.from(code).toString('base64')}`);
-}
 
 // Compressed media is close to uniformly random bytes.
 function payload(size) {
@@ -42,7 +35,8 @@ function measure(fn, minSeconds = 0.1) {
   return median(times);
 }
 
-const { toByteArray, fromByteArray } = await loadBridgeBytes();
+// The page's own module, built as the page's build makes it.
+const { toByteArray, fromByteArray } = await importLibrary(bytesSource);
 
 console.log(`node ${process.version}; median ms per call in each run, MB/s of payload (1 MB = 10^6 bytes) below`);
 const sizes = [64 * 1024, 5 * 1024 * 1024];
