@@ -50,8 +50,8 @@ describe('the environment of a started host', () => {
   });
 
   it('is the only place that spells the closed-port addresses', () => {
-    // The shell scripts read the same file.
-    const files = ['scripts/run-tests.sh', 'scripts/run-benchmarks.sh', 'tests/desktop/desktop_lib.sh', 'e2e/harness/host.ts', 'bench/lib/serveHost.mjs'];
+    // The shell scripts read the same file; the benches start their hosts through host.mjs.
+    const files = ['scripts/run-tests.sh', 'scripts/run-benchmarks.sh', 'tests/desktop/desktop_lib.sh', 'e2e/harness/host.ts', 'tools/harness/host.mjs'];
     for (const file of files) expect(readFileSync(path.resolve(import.meta.dirname, '../..', file), 'utf8')).not.toContain('127.0.0.1:9/');
   });
 
