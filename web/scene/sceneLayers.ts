@@ -43,7 +43,9 @@ export function sceneLayers(r: SceneRenderers, terrain: TerrainLayers): SceneLay
       frame: () => r.terrainCursor.mettreAEchelle(host!.camera),
       dispose: () => r.terrainCursor.dispose(),
     },
+    { id: 'coverageTextures', dispose: () => r.coverageTextures.dispose() },
     { id: 'vehicleFleet', object: r.vehicleFleet.group, dispose: () => r.vehicleFleet.dispose() },
+    { id: 'cameraFov', object: r.cameraFov.group, dispose: () => r.cameraFov.dispose() },
     { id: 'cameraPathPreview', object: r.cameraPathRenderer.group, dispose: () => r.cameraPathRenderer.dispose() },
     {
       id: 'measurements',

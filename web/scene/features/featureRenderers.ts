@@ -33,24 +33,6 @@ export interface RelnavLineRenderer extends Owned {
   update(lines: readonly RelnavLineEntry[]): void;
 }
 
-export interface CoverageTick {
-  drape: DrapedTexture | null;
-  colorVersion: number;
-  /** Colour of each coverage channel, by channel index. */
-  channelColors: readonly string[];
-}
-
-export interface CoverageTextures {
-  /** Paints what was added since the last call and returns the draping data. */
-  update(): CoverageTick;
-  addFootprint(vehicleId: string, sample: unknown): void;
-  loadHistory(vehicleId: string, footprints: readonly unknown[]): Promise<void>;
-  setVisible(vehicleId: string, visible: boolean): void;
-  clear(vehicleId: string): void;
-  setColor(vehicleId: string, colour: string): void;
-  dispose(): void;
-}
-
 export interface ImageryTextureInput {
   id: string;
   [key: string]: unknown;
