@@ -174,6 +174,13 @@ describe('coverage history', () => {
     await loading;
     expect(cancelled.update().drape).toBeNull();
     cancelled.addSample('rov', square(0, 0, 1));
+    // Loaded while hidden, painted once shown.
+    const hidden = new CoverageTextures();
+    hidden.setVisible('rov', false);
+    hidden.loadHistory('rov', history);
+    expect(hidden.update().drape).toBeNull();
+    hidden.setVisible('rov', true);
+    expect(hidden.raster.data).toEqual(whole.raster.data);
     expect(byteAt(cancelled, 0, 0, 0)).toBe(51);
     expect(byteAt(cancelled, 20, 3, 0)).toBe(0);
   });

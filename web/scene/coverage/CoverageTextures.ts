@@ -138,6 +138,8 @@ export class CoverageTextures {
     const v = this.#vehicle(vehicleId);
     if (v.visible === visible) return;
     v.visible = visible;
+    // A vehicle loaded while hidden may be the first thing to paint.
+    if (visible && !this.#raster.window) this.#placeOver(v);
     for (const [cx, cz] of v.grid.entries()) this.#paint(cx, cz, v.channel, false);
   }
 
