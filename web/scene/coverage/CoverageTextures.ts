@@ -90,7 +90,9 @@ export class CoverageTextures {
     const cells = applyFootprint(v.grid, footprint, v.last);
     v.last = footprint;
     if (!v.visible) return;
-    for (const cell of cells) this.#paint(cell.cx, cell.cz, v.channel, true);
+    // Alone on its channel, a cell's byte is its own count: no need to ask the other grids.
+    const alone = this.#sharing(v.channel) === 1;
+    for (const cell of cells) this.#paint(cell.cx, cell.cz, v.channel, true, alone ? cell.passCount : -1);
   }
 
   loadHistory(vehicleId: string, footprints: readonly CoverageFootprint[]): void {
@@ -176,6 +178,12 @@ export class CoverageTextures {
     this.#tick = { drape: null, colorVersion: this.#colorVersion, channelColors: [null, null, null, null] };
   }
 
+  #sharing(channel: number): number {
+    let n = 0;
+    for (const v of this.#vehicles.values()) if (v.channel === channel) n++;
+    return n;
+  }
+
   #vehicle(id: string): VehicleCoverage {
     let v = this.#vehicles.get(id);
     if (!v) {
@@ -238,35 +246,38 @@ export class CoverageTextures {
     const w = this.#raster.window;
     if (w && covers(w, target)) return;
     const next = w ? union(w, target) : target;
-    if (next.width > MAX_SIDE || next.height > MAX_SIDE) this.#reshape(target);
-    else this.#reshape(next);
+    this.#reshape(next.width > MAX_SIDE || next.height > MAX_SIDE ? target : next, v);
   }
 
-  #reshape(next: CellWindow): void {
+  // The vehicle placed for is recomputed whole by its caller.
+  #reshape(next: CellWindow, placedFor: VehicleCoverage): void {
     const before = this.#raster.window ? { ...this.#raster.window } : null;
     this.#raster.reshape(next);
-    this.#repaintExposed(before);
+    this.#repaintExposed(before, placedFor);
   }
 
   // Cells the raster now holds and did not before come back from the grids.
-  #repaintExposed(before: CellWindow | null): void {
+  #repaintExposed(before: CellWindow | null, skip: VehicleCoverage | null = null): void {
     const inBefore = (cx: number, cz: number) =>
       before !== null && cx >= before.minCx && cx < before.minCx + before.width && cz >= before.minCz && cz < before.minCz + before.height;
     for (const v of this.#vehicles.values()) {
-      if (!v.visible) continue;
+      if (!v.visible || v === skip) continue;
       for (const [cx, cz] of v.grid.entries()) {
         if (!inBefore(cx, cz) && this.#raster.contains(cx, cz)) this.#paint(cx, cz, v.channel, false);
       }
     }
   }
 
-  // Writes a cell of a channel from every visible vehicle on it; a live write brings the raster to it.
-  #paint(cx: number, cz: number, channel: number, live: boolean): void {
-    let best = 0;
-    for (const v of this.#vehicles.values()) {
-      if (v.channel !== channel || !v.visible) continue;
-      const n = v.grid.getPassCount(cx, cz);
-      if (n > best) best = n;
+  // Writes a cell of a channel from every visible vehicle on it (or the count given); a live write brings the raster to it.
+  #paint(cx: number, cz: number, channel: number, live: boolean, known = -1): void {
+    let best = known;
+    if (best < 0) {
+      best = 0;
+      for (const v of this.#vehicles.values()) {
+        if (v.channel !== channel || !v.visible) continue;
+        const n = v.grid.getPassCount(cx, cz);
+        if (n > best) best = n;
+      }
     }
     if (!this.#raster.contains(cx, cz)) {
       if (!live || best === 0) return;
