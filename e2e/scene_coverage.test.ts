@@ -156,7 +156,7 @@ describe('camera coverage in the scene', () => {
     await page.evaluate((p) => win().sceneFixture.coverage.addVehicle('cam', 'bowl', p, 100, '#ff2020'), at);
     const plain = await shot('scene-coverage-no-cone');
     // Off the vehicle itself, half way from the cone's axis to its base's edge.
-    const spot = await onScreen(at[0] + 35, at[1] + 25);
+    const spot = await onScreen(at[0] + 15, at[1] + 10);
     await page.evaluate(() => win().sceneFixture.coverage.setCamera('cam', true));
     await page.waitForFunction(() => win().sceneFixture.coverage.coneVisible('cam'));
     const cone = await shot('scene-coverage-cone');
