@@ -100,7 +100,8 @@ export class CoverageTextures {
     for (const f of footprints) this.#applyStored(v, f);
     if (v.visible) {
       this.#placeOver(v);
-      for (const [cx, cz] of v.grid.entries()) this.#paint(cx, cz, v.channel, false);
+      const alone = this.#sharing(v.channel) === 1;
+      for (const [cx, cz, cell] of v.grid.entries()) this.#paint(cx, cz, v.channel, false, alone ? cell.passCount : -1);
     }
     this.#finishLoad(v);
   }
@@ -121,12 +122,14 @@ export class CoverageTextures {
       this.#placeOver(v);
       const cells = v.grid.entries();
       for (;;) {
+        // Asked again each slice: another vehicle may have joined the channel meanwhile.
+        const alone = this.#sharing(v.channel) === 1 && v.visible;
         const end = performance.now() + SLICE_MS;
         let done = false;
         do {
           const next = cells.next();
           if (next.done) done = true;
-          else this.#paint(next.value[0], next.value[1], v.channel, false);
+          else this.#paint(next.value[0], next.value[1], v.channel, false, alone ? next.value[2].passCount : -1);
         } while (!done && performance.now() < end);
         if (done) break;
         await yieldToPage();
@@ -142,7 +145,8 @@ export class CoverageTextures {
     v.visible = visible;
     // A vehicle loaded while hidden may be the first thing to paint.
     if (visible && !this.#raster.window) this.#placeOver(v);
-    for (const [cx, cz] of v.grid.entries()) this.#paint(cx, cz, v.channel, false);
+    const alone = this.#sharing(v.channel) === 1;
+    for (const [cx, cz, cell] of v.grid.entries()) this.#paint(cx, cz, v.channel, false, alone ? (visible ? cell.passCount : 0) : -1);
   }
 
   setColor(vehicleId: string, colour: string): void {
@@ -262,8 +266,9 @@ export class CoverageTextures {
       before !== null && cx >= before.minCx && cx < before.minCx + before.width && cz >= before.minCz && cz < before.minCz + before.height;
     for (const v of this.#vehicles.values()) {
       if (!v.visible || v === skip) continue;
-      for (const [cx, cz] of v.grid.entries()) {
-        if (!inBefore(cx, cz) && this.#raster.contains(cx, cz)) this.#paint(cx, cz, v.channel, false);
+      const alone = this.#sharing(v.channel) === 1;
+      for (const [cx, cz, cell] of v.grid.entries()) {
+        if (!inBefore(cx, cz) && this.#raster.contains(cx, cz)) this.#paint(cx, cz, v.channel, false, alone ? cell.passCount : -1);
       }
     }
   }
