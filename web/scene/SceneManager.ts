@@ -645,7 +645,10 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
 
   /** An imagery layer's footprint from straight above, at its terrain's mean elevation. */
   focusImageryLayer(imageryId: string, terrainLayerId: string): void {
-    this.moves.focusArea(terrainLayerId, this.renderers.imageryTextures?.footprint(imageryId) ?? null);
+    const box = this.renderers.imageryTextures?.getLayerBounds(imageryId) ?? null;
+    const [x, z] = box?.boundsMin ?? [0, 0];
+    const [w, d] = box?.boundsSize ?? [0, 0];
+    this.moves.focusArea(terrainLayerId, box && { minX: x, minZ: z, maxX: x + w, maxZ: z + d });
   }
 
   setVectorLayer(input: VectorLayerInput, terrainLayerId: string): void {

@@ -1,4 +1,5 @@
 import * as THREE from 'three';
+import { ImageryCompositor } from './imagery';
 import { ModelAssetCache } from './models';
 import { TerrainCursorRing } from './pointer/TerrainCursorRing';
 import { GhostRenderer, vehicleGhostParts } from './ghosts';
@@ -24,7 +25,6 @@ import {
   type CameraPathPreview,
   type CtdCastRenderer,
   type CurrentArrowRenderer,
-  type ImageryCompositor,
   type ModelCache,
   type ModelInstancesLayer,
   type RelnavLineRenderer,
@@ -104,14 +104,14 @@ export function createSceneRenderers(view: HTMLElement): SceneRenderers {
     currentArrowRenderer: null,
     cameraPathRenderer: new CameraPathPreviewRenderer(),
     measurementRenderer,
-    // The imagery, vector and model layers fill these and the imagery compositor.
+    // The vector and model layers fill these.
     modelRenderer: null,
     modelAssetCache,
     vectorLayers: null,
     heightScaleRenderer,
     terrainCursor,
     coverageTextures: new CoverageTextures(),
-    imageryTextures: null,
+    imageryTextures: new ImageryCompositor(),
     grille,
     chutes,
     fantomeRenderer,

@@ -25,6 +25,7 @@ vi.mock('../scene', () => ({
   },
   ViewStatsBar: () => null,
   clearKeyframeIconCache: () => {},
+  vehicleDisplaySize: () => 8,
 }));
 
 vi.mock('../data', async (original) => ({
@@ -36,6 +37,12 @@ vi.mock('../data', async (original) => ({
   dbSelectPois: vi.fn(async () => [{ source_dataset_id: 'bad' }]),
   dbSelectModelInstances: vi.fn(async () => []),
   dbUpdateDatasetStyle: vi.fn(async () => undefined),
+}));
+
+// The window's vehicles have tests of their own; here the project has none to set up.
+vi.mock('../fleet/stores', async (original) => ({
+  ...(await original<typeof import('../fleet/stores')>()),
+  ensureBootstrapVehicle: vi.fn(async () => []),
 }));
 
 vi.mock('../terrain', async (original) => ({

@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type CSSProperties } from 'react';
 import { dbSelectDatasets, isMonitoringDemo, saveProjectThumbnail, type ProjectRow } from '../data';
+import type { ImageryLayer } from '../layers';
 import { clearKeyframeIconCache, ViewStatsBar, ViewportCanvas, type SceneManager } from '../scene';
 import { createEnuProjector } from '../geo';
 import { FileDropZone, nextScreenStarted, StageBar, subscribeTheme, themeBackgroundColor, type LeaveGuard } from '../shell';
@@ -38,18 +39,22 @@ import { useOcclusion } from './occlusion/useOcclusion';
 import { projectCentreOrigin, projectCentreProjector } from './projectCentre';
 import { goTo } from './selection/goTo';
 import { useFamilies } from './selection/useFamilies';
+import { useImageryLayers } from './layers/useImageryLayers';
 import { useViewerSelection } from './selection/useViewerSelection';
 import { SitePanel } from './sitePanel/SitePanel';
 import { useMonitoringDemo } from './stages/useMonitoringDemo';
 import { useStageEffects } from './stages/useStageEffects';
 import type { FailedTerrain, TerrainLayer } from './terrainLayer';
 import { startTerrainLoadAhead, type TerrainLoadAhead } from './terrainLoadAhead';
+import { noTerrainHints } from './noTerrainHints';
 import { useNoTerrainFrame } from './useNoTerrainFrame';
 import { useTerrainEdits } from './useTerrainEdits';
 import { useTerrainImport } from './useTerrainImport';
 import { MEASURE_FINISH_MARKS } from './tools/useMeasuring';
 import { useViewerTools } from './tools/useViewerTools';
-import { NO_SLOTS } from './tools/viewerSlots';
+import { useNoTerrainFallback } from './readout/useNoTerrainFallback';
+import { useLinksReceiving } from './vehicles/useLinksReceiving';
+import { useVehicles } from './vehicles/useVehicles';
 import { ViewerAlerts } from './ViewerAlerts';
 import { ViewerChrome } from './ViewerChrome';
 import './viewer.css';
@@ -84,6 +89,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const [terrains, setTerrains] = useState<TerrainLayer[]>([]);
   const [failed, setFailed] = useState<FailedTerrain[]>([]);
   const [measurements, setMeasurements] = useState<Measurement[]>([]);
+  const [imageryLayers, setImageryLayers] = useState<ImageryLayer[]>([]);
   const [wizardOpen, setWizardOpen] = useState(false);
   const [contextStatus, setContextStatus] = useState<ContextStatus>('idle');
   // Measurements wait until the opening's terrains are on screen, so they never delay that frame.
@@ -109,7 +115,21 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const { selection, panel, stage } = sel.state;
   const activeTerrainId = sel.state.selected.terrain;
   const activeTerrain = terrains.find((t) => t.id === activeTerrainId) ?? null;
-  const { families, toggleFamily } = useFamilies({ scene, terrains, counts: { terrains: terrains.length, measurements: measurements.length } });
+  const { families, toggleFamily } = useFamilies({
+    scene,
+    terrains,
+    counts: { terrains: terrains.length, measurements: measurements.length, imagery: imageryLayers.length },
+  });
+  const imagery = useImageryLayers({
+    projectId,
+    scene,
+    terrains,
+    terrainsShown,
+    familyShown: families.imagery,
+    imageryLayers,
+    setImageryLayers,
+  });
+  const loadImageryLayers = imagery.loadImageryLayers;
   useStageEffects(projectId, stage, panel === 'simulation', false);
   useMonitoringDemo(isMonitoringDemo(project), sel.changeStage);
   useOcclusion(viewportRef, scene);
@@ -124,6 +144,8 @@ export function ProjectViewer(props: ProjectViewerProps) {
   }, [terrains, activeTerrainId, selectTerrain]);
   const primary = terrains[0] ?? null;
   const primaryProjector = useMemo(() => (primary ? createEnuProjector(primary.origin) : null), [primary?.origin]);
+  const vehicles = useVehicles({ project, scene, primary, activeTerrain, mountedAt, confirm: dialogs.confirm, afficher: showNotice });
+  const slots = useMemo(() => ({ vehicles: { selectedVehicleId: vehicles.selectedVehicleId } }), [vehicles.selectedVehicleId]);
 
   const reloadMeasurements = useCallback(
     () => listMeasurements(projectId).then(setMeasurements, (error: unknown) => console.error("Couldn't load the measurements", error)),
@@ -217,6 +239,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
       manager.setBackgroundColor(themeBackgroundColor());
       setScene(manager);
       void reloadMeasurements();
+      void loadImageryLayers();
       openTerrains({
         scene: manager,
         projectId,
@@ -245,7 +268,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
           if (sceneRef.current === manager) setLoading(false);
         });
     },
-    [projectId, reloadMeasurements, onProgress],
+    [projectId, reloadMeasurements, loadImageryLayers, onProgress],
   );
 
   useEffect(
@@ -287,12 +310,13 @@ export function ProjectViewer(props: ProjectViewerProps) {
     terrains,
     measurements,
     setMeasurements,
+    imageryLayers,
     sel,
     toggleFamily,
     changerStyle: edits.changerStyle,
     confirm: dialogs.confirm,
     afficher: showNotice,
-    slots: NO_SLOTS,
+    slots,
     wizardOpen,
     openTerrainWizard: () => setWizardOpen(true),
     guardState: guard.etat,
@@ -332,13 +356,14 @@ export function ProjectViewer(props: ProjectViewerProps) {
     if (scene) scene.setWorldProjector(projectCentreProjector(project));
   }, [scene, project]);
 
-  const noTerrainOrigin = useMemo(
-    () => (!loading && openingError === null && terrains.length === 0 ? projectCentreOrigin(project, null) : null),
-    [loading, openingError, terrains.length, project],
-  );
+  // Without terrain or centre, the frame goes where a vehicle first reports a fix.
+  const noTerrain = !loading && openingError === null && terrains.length === 0;
+  const fallback = useNoTerrainFallback(noTerrain && projectCentreOrigin(project, null) === null, vehicles.fallbackSources);
+  const noTerrainOrigin = useMemo(() => (noTerrain ? projectCentreOrigin(project, fallback) : null), [noTerrain, project, fallback]);
   useNoTerrainFrame(scene, noTerrainOrigin);
 
-  const empty = !loading && openingError === null && terrains.length === 0 && sitePanelFolded && noTerrainOrigin === null;
+  const receiving = useLinksReceiving(vehicles.manager, noTerrain && noTerrainOrigin === null);
+  const { empty, receivingWithoutTerrain } = noTerrainHints({ noTerrain, hasOrigin: noTerrainOrigin !== null, receiving, stage, sitePanelFolded });
   const siteItemCount = terrains.length + measurements.length + (contextStatus !== 'idle' ? 1 : 0);
 
   return (
@@ -400,6 +425,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
             onDismissImportError={terrainImport.masquerErreur}
             onRetryImport={terrainImport.reessayer}
             empty={empty}
+            receivingWithoutTerrain={receivingWithoutTerrain}
             onAddTerrain={() => setWizardOpen(true)}
           />
           <ViewportDialogs />

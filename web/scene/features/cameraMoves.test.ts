@@ -96,7 +96,9 @@ describe('focusing one thing', () => {
         group: new THREE.Group(),
         castBox: (id: string) => (id === 'cast' ? new THREE.Box3(new THREE.Vector3(0, -500, 0), new THREE.Vector3(2, -100, 2)) : null),
       }),
-      imageryTextures: recording<ImageryCompositor>({ footprint: (id: string) => (id === 'mosaic' ? { minX: 0, minZ: -200, maxX: 400, maxZ: 0 } : null) }),
+      imageryTextures: recording<ImageryCompositor>({
+        getLayerBounds: (id: string) => (id === 'mosaic' ? { boundsMin: [0, -200], boundsSize: [400, 200] } : null),
+      }),
     });
     m.vehicleSide = { ...noVehicles(), drawnPosition: (id) => (id === 'rov' ? at : null), drawnSize: () => 3 };
     return { m, at };

@@ -1,5 +1,4 @@
 import * as THREE from 'three';
-import type { DrapedTexture } from '../../terrain';
 import type { EnuProjector } from '../../geo';
 
 // What the feature surface calls on the renderers of other features, and the
@@ -33,24 +32,8 @@ export interface RelnavLineRenderer extends Owned {
   update(lines: readonly RelnavLineEntry[]): void;
 }
 
-export interface ImageryTextureInput {
-  id: string;
-  [key: string]: unknown;
-}
-
-export interface ImageryCompositor {
-  setLayer(input: ImageryTextureInput, projector: EnuProjector): void;
-  removeLayer(imageryId: string): void;
-  setLayerVisible(imageryId: string, visible: boolean): void;
-  setLayerOpacity(imageryId: string, opacity: number): void;
-  /** The composite as it stands, or null with nothing to show. */
-  composite(): DrapedTexture | null;
-  /** Called whenever the composite was rebuilt. */
-  onChange(listener: (() => void) | null): void;
-  /** Footprint of one imagery layer in its projector's scene frame, for framing. */
-  footprint(imageryId: string): { minX: number; minZ: number; maxX: number; maxZ: number } | null;
-  dispose(): void;
-}
+export type { ImageryTextureInput } from '../imagery';
+export type { ImageryCompositor } from '../imagery';
 
 export interface VectorLayerInput {
   id: string;

@@ -37,6 +37,8 @@ function siteScene(): SceneManager {
 
 const group = () => new THREE.Group();
 
+const IMAGERY = { id: 'img', width: 1, height: 1, rgba: new Uint8Array(4), bounds: { west: 0, south: 0, east: 0, north: 0 }, opacity: 1, visible: true };
+
 describe('forwarders that need a layer frame', () => {
   const cast = { id: 'c1', latitude: 0, longitude: 0, visible: true, samples: [], kind: 'ctd' };
   const player: TimelinePlayer = { isPlaying: () => true, getElapsedMs: () => 0, checkEndOfPlayback() {} };
@@ -46,7 +48,7 @@ describe('forwarders that need a layer frame', () => {
     ['upsertModelInstance', 'modelRenderer', (m, l) => m.upsertModelInstance({ id: 'i' }, l)],
     ['upsertCtdCastMarker', 'ctdCastRenderer', (m, l) => m.upsertCtdCastMarker(cast, l)],
     ['setVectorLayer', 'vectorLayers', (m, l) => m.setVectorLayer({ id: 'v' }, l)],
-    ['setImageryLayer', 'imageryTextures', (m, l) => m.setImageryLayer({ id: 'img' }, l)],
+    ['setImageryLayer', 'imageryTextures', (m, l) => m.setImageryLayer(IMAGERY, l)],
     ['setCurrentPlayback', 'currentArrowRenderer', (m, l) => m.setCurrentPlayback('c1', 0, 0, l, {}, player, 0)],
   ];
 
@@ -107,9 +109,9 @@ describe('forwarders that need a layer frame', () => {
     const m = siteScene();
     m.addLayer('other', slope, ORIGIN);
     let rebuilt: (() => void) | null = null;
-    const composite = { texture: new THREE.Texture(), boundsMin: [0, 0] as const, boundsSize: [1, 1] as const };
+    const composite = { texture: new THREE.Texture(), boundsMin: [0, 0] as [number, number], boundsSize: [1, 1] as [number, number] };
     const compositor = recording<ImageryCompositor>({
-      composite: () => composite,
+      getUniformData: () => composite,
       onChange: (listener: (() => void) | null) => {
         rebuilt = listener;
       },
@@ -119,11 +121,14 @@ describe('forwarders that need a layer frame', () => {
     const draping = new ImageryDraping(m);
     const site = vi.spyOn(m.terrain.layers.get('site')!.material, 'setImagery');
     const other = vi.spyOn(m.terrain.layers.get('other')!.material, 'setImagery');
-    draping.setLayer({ id: 'mosaic' }, 'site');
+    draping.setLayer({ ...IMAGERY, id: 'mosaic' }, 'site');
     expect(site).toHaveBeenLastCalledWith(composite);
     expect(compositor.callsTo('setLayer')[0][1]).toBe(m.terrain.layers.get('site')!.projector);
     draping.setLayerOpacity('mosaic', 'other', 0.5);
-    expect(compositor.callsTo('setLayerOpacity')).toEqual([['mosaic', 0.5]]);
+    expect(compositor.callsTo('setOpacity')).toEqual([['mosaic', 0.5]]);
+    draping.setLayerVisible('mosaic', 'other', false);
+    draping.removeLayer('mosaic', 'other');
+    expect([compositor.callsTo('setVisible'), compositor.callsTo('removeLayer')]).toEqual([[['mosaic', false]], [['mosaic']]]);
     site.mockClear();
     rebuilt!();
     expect(other).toHaveBeenLastCalledWith(composite);

@@ -29,17 +29,17 @@ export class ImageryDraping {
 
   setLayerVisible(imageryId: string, terrainLayerId: string, visible: boolean): void {
     this.drapedLayerId = terrainLayerId;
-    this.#host.renderers.imageryTextures?.setLayerVisible(imageryId, visible);
+    this.#host.renderers.imageryTextures?.setVisible(imageryId, visible);
   }
 
   setLayerOpacity(imageryId: string, terrainLayerId: string, opacity: number): void {
     this.drapedLayerId = terrainLayerId;
-    this.#host.renderers.imageryTextures?.setLayerOpacity(imageryId, opacity);
+    this.#host.renderers.imageryTextures?.setOpacity(imageryId, opacity);
   }
 
   drape(): void {
     if (this.drapedLayerId === null) return;
     const layer = this.#host.terrain.layers.get(this.drapedLayerId);
-    layer?.material.setImagery(this.#host.renderers.imageryTextures?.composite() ?? null);
+    layer?.material.setImagery(this.#host.renderers.imageryTextures?.getUniformData() ?? null);
   }
 }
