@@ -7,6 +7,8 @@ import { CoverageRaster, MAX_SIDE, type CellWindow } from './CoverageRaster';
 
 export const CHANNELS = 4;
 const SLICE_MS = 8;
+// Cells painted between looks at the clock.
+const CELLS_PER_CHECK = 512;
 
 /** What the coverage-draping layer reads each frame. */
 export interface CoverageTick {
@@ -100,8 +102,7 @@ export class CoverageTextures {
     for (const f of footprints) this.#applyStored(v, f);
     if (v.visible) {
       this.#placeOver(v);
-      const alone = this.#sharing(v.channel) === 1;
-      for (const [cx, cz, cell] of v.grid.entries()) this.#paint(cx, cz, v.channel, false, alone ? cell.passCount : -1);
+      v.grid.forEachCell(this.#painter(v));
     }
     this.#finishLoad(v);
   }
@@ -120,18 +121,16 @@ export class CoverageTextures {
     }
     if (v.visible) {
       this.#placeOver(v);
-      const cells = v.grid.entries();
-      for (;;) {
-        // Asked again each slice: another vehicle may have joined the channel meanwhile.
-        const alone = this.#sharing(v.channel) === 1 && v.visible;
+      let next = 0;
+      while (next < v.grid.touchedCount) {
         const end = performance.now() + SLICE_MS;
-        let done = false;
+        // Asked again each slice: another vehicle may have joined the channel, or this one been hidden.
+        const paint = this.#painter(v);
         do {
-          const next = cells.next();
-          if (next.done) done = true;
-          else this.#paint(next.value[0], next.value[1], v.channel, false, alone ? next.value[2].passCount : -1);
-        } while (!done && performance.now() < end);
-        if (done) break;
+          v.grid.forEachCell(paint, next, next + CELLS_PER_CHECK);
+          next += CELLS_PER_CHECK;
+        } while (next < v.grid.touchedCount && performance.now() < end);
+        if (next >= v.grid.touchedCount) break;
         await yieldToPage();
         if (load.cancelled) return;
       }
@@ -145,8 +144,7 @@ export class CoverageTextures {
     v.visible = visible;
     // A vehicle loaded while hidden may be the first thing to paint.
     if (visible && !this.#raster.window) this.#placeOver(v);
-    const alone = this.#sharing(v.channel) === 1;
-    for (const [cx, cz, cell] of v.grid.entries()) this.#paint(cx, cz, v.channel, false, alone ? (visible ? cell.passCount : 0) : -1);
+    v.grid.forEachCell(this.#painter(v));
   }
 
   setColor(vehicleId: string, colour: string): void {
@@ -180,6 +178,13 @@ export class CoverageTextures {
     this.#colors.clear();
     this.#raster.dispose();
     this.#tick = { drape: null, colorVersion: this.#colorVersion, channelColors: [null, null, null, null] };
+  }
+
+  // Repaints cells of the vehicle; alone on its channel, a cell's byte is its own count (none when hidden).
+  #painter(v: VehicleCoverage): (cx: number, cz: number, passCount: number) => void {
+    const channel = v.channel;
+    if (this.#sharing(channel) !== 1) return (cx, cz) => this.#paint(cx, cz, channel, false);
+    return (cx, cz, n) => this.#paint(cx, cz, channel, false, v.visible ? n : 0);
   }
 
   #sharing(channel: number): number {
@@ -228,10 +233,11 @@ export class CoverageTextures {
   }
 
   #clearGrid(v: VehicleCoverage): void {
-    const cells = [...v.grid.entries()].map(([cx, cz]) => [cx, cz] as const);
+    const cells: number[] = [];
+    v.grid.forEachCell((cx, cz) => void cells.push(cx, cz));
     v.grid.clear();
     v.last = null;
-    for (const [cx, cz] of cells) this.#paint(cx, cz, v.channel, false);
+    for (let i = 0; i < cells.length; i += 2) this.#paint(cells[i], cells[i + 1], v.channel, false);
   }
 
   // Places the raster once for a whole vehicle: over all its cells when they fit, else around its newest footprint.
@@ -266,10 +272,10 @@ export class CoverageTextures {
       before !== null && cx >= before.minCx && cx < before.minCx + before.width && cz >= before.minCz && cz < before.minCz + before.height;
     for (const v of this.#vehicles.values()) {
       if (!v.visible || v === skip) continue;
-      const alone = this.#sharing(v.channel) === 1;
-      for (const [cx, cz, cell] of v.grid.entries()) {
-        if (!inBefore(cx, cz) && this.#raster.contains(cx, cz)) this.#paint(cx, cz, v.channel, false, alone ? cell.passCount : -1);
-      }
+      const paint = this.#painter(v);
+      v.grid.forEachCell((cx, cz, n) => {
+        if (!inBefore(cx, cz) && this.#raster.contains(cx, cz)) paint(cx, cz, n);
+      });
     }
   }
 
