@@ -19,6 +19,7 @@ interface CoveragePage {
       look(position: [number, number, number], target: [number, number, number]): void;
       probe(x: number, z: number): number | null;
       centre(id: string): readonly [number, number];
+      marks(): number;
     };
     vehicles: {
       addTerrain(id: string): void;
@@ -91,6 +92,9 @@ async function openBowl(name: string): Promise<[number, number]> {
   const [cx, cz] = await page.evaluate(() => win().sceneFixture.terrain.centre('bowl'));
   await page.evaluate(([x, z]) => win().sceneFixture.terrain.look([x, 1300, z + 1], [x, -300, z]), [cx, cz]);
   await page.evaluate(() => win().sceneFixture.vehicles.settleTerrain());
+  // The first pictures are taken of a drawn seabed.
+  await page.waitForFunction(() => win().sceneFixture.terrain.marks() > 0);
+  await page.evaluate(() => win().sceneFixture.nextFrames(3));
   return [cx, cz];
 }
 
