@@ -14,6 +14,7 @@ import { CameraMoves } from './camera';
 import { captureFullFrame, captureThumbnail } from './capture/sceneCaptures';
 import { SceneCore, type SceneStats } from './core';
 import type { VehicleState } from '../fleet';
+import type { CoverageFootprint } from '../dives/coverage';
 import type { VehicleSide } from './features/vehicleSide';
 import { SceneVehicles, projectToScreen, viewDepth, type CameraConfigReading, type GhostSpec, type LabelPosition, type StateProvider, type VehicleType } from './features/vehicles';
 import { GhostPass } from './ghosts';
@@ -282,6 +283,8 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
 
   removeVehicleRenderEntry(vehicleId: string): void {
     this.vehicles.removeVehicleRenderEntry(vehicleId);
+    this.renderers.coverageTextures.remove(vehicleId);
+    this.coverage.vehicleColors.delete(vehicleId);
   }
 
   setVehicleLayer(vehicleId: string, layerId: string | null): void {
@@ -594,26 +597,26 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
     this.relativeNavigation.setState(pairs);
   }
 
-  addCoverageFootprint(vehicleId: string, sample: unknown): void {
-    this.renderers.coverageTextures?.addFootprint(vehicleId, sample);
+  addCoverageFootprint(vehicleId: string, sample: CoverageFootprint): void {
+    this.renderers.coverageTextures.addSample(vehicleId, sample);
   }
 
-  loadCoverageHistory(vehicleId: string, footprints: readonly unknown[]): Promise<void> {
-    return this.renderers.coverageTextures?.loadHistory(vehicleId, footprints) ?? Promise.resolve();
+  loadCoverageHistory(vehicleId: string, footprints: readonly CoverageFootprint[]): Promise<void> {
+    return this.renderers.coverageTextures.loadHistoryInSlices(vehicleId, footprints);
   }
 
   setCoverageVisible(vehicleId: string, visible: boolean): void {
-    this.renderers.coverageTextures?.setVisible(vehicleId, visible);
+    this.renderers.coverageTextures.setVisible(vehicleId, visible);
   }
 
   clearCoverage(vehicleId: string): void {
-    this.renderers.coverageTextures?.clear(vehicleId);
+    this.renderers.coverageTextures.clear(vehicleId);
   }
 
   /** Also the vehicle's colour, which replay ghosts are matched by. */
   setCoverageColor(vehicleId: string, colour: string): void {
     this.coverage.vehicleColors.set(vehicleId, colour);
-    this.renderers.coverageTextures?.setColor(vehicleId, colour);
+    this.renderers.coverageTextures.setColor(vehicleId, colour);
   }
 
   setImageryLayer(input: ImageryTextureInput, terrainLayerId: string): void {

@@ -43,12 +43,14 @@ export function sceneLayers(r: SceneRenderers, terrain: TerrainLayers): SceneLay
       frame: () => r.terrainCursor.mettreAEchelle(host!.camera),
       dispose: () => r.terrainCursor.dispose(),
     },
+    { id: 'coverageTextures', dispose: () => r.coverageTextures.dispose() },
     {
       id: 'imagery',
       attach: (h) => r.imageryTextures?.attach(h),
       dispose: () => r.imageryTextures?.dispose(),
     },
     { id: 'vehicleFleet', object: r.vehicleFleet.group, dispose: () => r.vehicleFleet.dispose() },
+    { id: 'cameraFov', object: r.cameraFov.group, dispose: () => r.cameraFov.dispose() },
     { id: 'cameraPathPreview', object: r.cameraPathRenderer.group, dispose: () => r.cameraPathRenderer.dispose() },
     {
       id: 'measurements',

@@ -15,7 +15,6 @@ import type {
   HeightScaleRuler,
   NoTerrainGrid,
   DropLines,
-  CameraFovLayer,
   SeaVolume,
   DepthScaleRuler,
   LensPass,
@@ -24,7 +23,6 @@ import type {
 import {
   inertWaveOverlay,
   type CameraPathPreview,
-  type CoverageTextures,
   type CtdCastRenderer,
   type CurrentArrowRenderer,
   type ModelCache,
@@ -36,6 +34,7 @@ import {
   type WaveOverlay,
 } from './features/featureRenderers';
 import { VehicleFleetLayer } from './vehicles/VehicleFleetLayer';
+import { CameraFovLayer, CoverageTextures } from './coverage';
 import { DepthScaleRuler as SeaDepthRuler, SeaVolume as SeaVolumeMesh, type SeaBounds } from './sea';
 import { LensPass as UnderwaterLens, UnderwaterLook as WaterLook } from './underwater';
 
@@ -53,7 +52,7 @@ export type RelnavLines = RelnavLineRenderer;
 export interface SceneRenderers {
   zonesEtiquettes: LabelZones;
   vehicleFleet: VehicleFleetLayer;
-  cameraFov: CameraFovLayer | null;
+  cameraFov: CameraFovLayer;
   relativeNavigationLines: RelnavLines | null;
   poiRenderer: PoiRenderer | null;
   couchePoi: PoiClusterOverlay | null;
@@ -68,7 +67,7 @@ export interface SceneRenderers {
   vectorLayers: VectorLayerRenderer | null;
   heightScaleRenderer: HeightScaleRuler;
   terrainCursor: TerrainCursorRing;
-  coverageTextures: CoverageTextures | null;
+  coverageTextures: CoverageTextures;
   imageryTextures: ImageryCompositor | null;
   grille: NoTerrainGrid;
   chutes: DropLines;
@@ -94,8 +93,7 @@ export function createSceneRenderers(view: HTMLElement): SceneRenderers {
   const renderers: SceneRenderers = {
     zonesEtiquettes,
     vehicleFleet,
-    // The dives' camera coverage fills this and the coverage textures.
-    cameraFov: null,
+    cameraFov: new CameraFovLayer(),
     // The relative navigation of the vehicles.
     relativeNavigationLines: null,
     // The points of interest fill these two.
@@ -112,7 +110,7 @@ export function createSceneRenderers(view: HTMLElement): SceneRenderers {
     vectorLayers: null,
     heightScaleRenderer,
     terrainCursor,
-    coverageTextures: null,
+    coverageTextures: new CoverageTextures(),
     imageryTextures: new ImageryCompositor(),
     grille,
     chutes,

@@ -27,7 +27,7 @@ export class CoverageDraping {
       const tick = textures.update();
       if (tick.colorVersion !== this.appliedColorVersion) {
         for (const layer of terrain.layers.values()) {
-          tick.channelColors.forEach((colour, i) => layer.material.setCoverageColor(i, colour));
+          tick.channelColors.forEach((colour, i) => layer.material.setCoverageColor(i, colour ?? undefined));
         }
         this.appliedColorVersion = tick.colorVersion;
       }

@@ -1,5 +1,4 @@
 import * as THREE from 'three';
-import type { DrapedTexture } from '../../terrain';
 import type { EnuProjector } from '../../geo';
 
 // What the feature surface calls on the renderers of other features, and the
@@ -31,24 +30,6 @@ export interface RelnavLineRenderer extends Owned {
   setResolution(width: number, height: number): void;
   /** Draws the listed lines and removes those whose key is gone. */
   update(lines: readonly RelnavLineEntry[]): void;
-}
-
-export interface CoverageTick {
-  drape: DrapedTexture | null;
-  colorVersion: number;
-  /** Colour of each coverage channel, by channel index. */
-  channelColors: readonly string[];
-}
-
-export interface CoverageTextures {
-  /** Paints what was added since the last call and returns the draping data. */
-  update(): CoverageTick;
-  addFootprint(vehicleId: string, sample: unknown): void;
-  loadHistory(vehicleId: string, footprints: readonly unknown[]): Promise<void>;
-  setVisible(vehicleId: string, visible: boolean): void;
-  clear(vehicleId: string): void;
-  setColor(vehicleId: string, colour: string): void;
-  dispose(): void;
 }
 
 export type { ImageryTextureInput } from '../imagery';

@@ -3,10 +3,10 @@ import { describe, expect, it, vi } from 'vitest';
 import { createEnuProjector } from '../../geo';
 import type { SceneManager } from '../SceneManager';
 import { COVERAGE_FAILED } from './coverage';
+import type { CoverageTextures } from '../coverage';
 import { ImageryDraping } from './imagery';
 import type {
   CameraPathPlayer,
-  CoverageTextures,
   CtdCastRenderer,
   CurrentArrowRenderer,
   ImageryCompositor,
@@ -225,6 +225,29 @@ describe('coverage draping', () => {
     const third = vi.spyOn(m.terrain.layers.get('third')!.material, 'setCoverageColor');
     scene.frame();
     expect(third).toHaveBeenCalledTimes(2);
+  });
+
+  it('forwards the coverage calls, and a removed vehicle takes its coverage and colour with it', async () => {
+    const m = siteScene();
+    const textures = recording<CoverageTextures>({ loadHistoryInSlices: () => Promise.resolve() });
+    Object.assign(m.renderers, { coverageTextures: textures });
+    const f = { seq: 1, timestampMs: 0, corners: [], connectedToPrev: false };
+    m.addCoverageFootprint('rov', f);
+    await m.loadCoverageHistory('rov', [f]);
+    m.setCoverageVisible('rov', false);
+    m.clearCoverage('rov');
+    m.setCoverageColor('rov', '#ff0000');
+    expect(m.coverage.vehicleColors.get('rov')).toBe('#ff0000');
+    m.removeVehicleRenderEntry('rov');
+    expect(textures.calls.map(([name, args]) => [name, ...args])).toEqual([
+      ['addSample', 'rov', f],
+      ['loadHistoryInSlices', 'rov', [f]],
+      ['setVisible', 'rov', false],
+      ['clear', 'rov'],
+      ['setColor', 'rov', '#ff0000'],
+      ['remove', 'rov'],
+    ]);
+    expect(m.coverage.vehicleColors.has('rov')).toBe(false);
   });
 });
 
