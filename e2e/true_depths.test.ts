@@ -72,16 +72,14 @@ describe('a wide flat seabed', () => {
     const project = await page.evaluate(async () => (await (window as any).__seed.createProject('Wide plain', '')).id as string);
     await page.reload();
     await page.locator('.home-carte', { has: page.locator('.home-carte-nom', { hasText: 'Wide plain' }) }).first().dblclick();
-    await page.getByText('This project has no terrain yet.').waitFor();
-    await page.getByRole('button', { name: 'Add a terrain' }).click();
+    await page.getByRole('complementary', { name: 'Site' }).getByRole('button', { name: 'Import a terrain…' }).click();
     await page.locator('.coq-depot-cadre input[type=file]').setInputFiles(flatGrid);
     await page.getByRole('button', { name: 'Import', exact: true }).click();
     await page.getByText('is in the site.').waitFor({ timeout: 60_000 });
     await page.getByRole('button', { name: 'Done' }).click();
     await page.waitForFunction(() => performance.getEntriesByName('scene-first-terrain-frame').length > 0, undefined, { timeout: 60_000 });
 
-    await page.getByRole('button', { name: 'Site (1) — show' }).click();
-    await page.locator('.site-terrain').click();
+    await page.locator('.site-element[data-cle^="terrain:"]').click();
     const inspector = page.getByRole('complementary', { name: 'Inspector' });
     await inspector.locator('.terrain-style').waitFor();
     expect(await inspector.locator('.terrain-style-sous-titre').textContent()).toMatch(/^Terrain · 1,\d{3} m cells · 100\.0 – 100\.0 m$/);
@@ -159,8 +157,7 @@ describe('a seamount two degrees across', () => {
     await page.reload();
     await page.locator('.home-carte', { has: page.locator('.home-carte-nom', { hasText: 'Seamount' }) }).first().dblclick();
     await page.waitForFunction(() => performance.getEntriesByName('scene-first-terrain-frame').length > 0, undefined, { timeout: 90_000 });
-    await page.getByRole('button', { name: 'Site (1) — show' }).click();
-    await page.locator('.site-terrain').click();
+    await page.locator('.site-element[data-cle^="terrain:"]').click();
     const inspector = page.getByRole('complementary', { name: 'Inspector' });
     await inspector.locator('.terrain-style').waitFor();
     // the frame drops some 7 km at the corners of a grid this wide; the facts read the grid's own range

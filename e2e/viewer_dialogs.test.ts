@@ -191,8 +191,8 @@ describe('the project window', () => {
     await page.reload();
     await openCard(page, 'Lone reef');
 
-    await page.getByRole('button', { name: /^Site \(\d+\) — show$/ }).click();
-    await page.locator('.site-terrain').click();
+    const terrainRow = page.locator('.site-element[data-cle^="terrain:"]');
+    await terrainRow.click();
     const inspector = page.getByRole('complementary', { name: 'Inspector' });
     await inspector.locator('.terrain-style').waitFor();
     // A delete the database refuses says so and leaves the terrain and its measurements in place.
@@ -204,7 +204,7 @@ describe('the project window', () => {
     await expect.poll(() => page.locator('.cockpit-annonce').textContent(), { timeout: 20_000 }).toBe("Couldn't delete the terrain · disk I/O error");
     await shot(page, 'viewer-dialogs-delete-refused');
     expect(rows('SELECT id FROM measurements WHERE layer_id = ?', [seeded.terrain])).toHaveLength(2);
-    expect(await page.locator('.site-terrain').count()).toBe(1);
+    expect(await terrainRow.count()).toBe(1);
     const unlock = new BetterSqlite3(path.join(host.home, '.config/com.velmora3.app/velmora3.db'));
     unlock.exec('DROP TRIGGER refuse_delete');
     unlock.close();
@@ -223,7 +223,7 @@ describe('the project window', () => {
     await expect.poll(() => existsSync(path.dirname(path.join(appData(), seeded.source)))).toBe(false);
     await expect.poll(() => inspector.locator('.terrain-style').count()).toBe(0);
     expect(await page.locator('.inspecteur').isHidden()).toBe(true);
-    await expect.poll(() => page.locator('.site-terrain').count()).toBe(0);
+    await expect.poll(() => terrainRow.count()).toBe(0);
     await shot(page, 'viewer-dialogs-deleted');
   });
 

@@ -119,7 +119,7 @@ describe('tools, keys and commands in the project window', () => {
 
     // A path: Backspace takes the last point off, Escape drops the draft, a second Escape disarms.
     await page.getByRole('radio', { name: 'Path' }).click();
-    await canvas.hover({ position: { x: 100, y: 100 } });
+    await canvas.hover({ position: { x: 760, y: 220 } });
     await page.mouse.click(480, 460);
     await page.mouse.click(560, 470);
     await expect.poll(() => hint.textContent()).toBe('Path · 2 points · Enter to finish');

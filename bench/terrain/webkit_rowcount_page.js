@@ -52,7 +52,7 @@
     const card = await seen(() => document.querySelector(".home-carte-corps"), 30000, "home card");
     card.focus();
     card.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true }));
-    (await seen(() => button("Add a terrain"), 60000, "Add a terrain button")).click();
+    (await seen(() => button("Import a terrain…"), 60000, "Import a terrain… button")).click();
     const choose = await seen(() => button("Choose file…"), 10000, "file button");
     // Measured once the dialog has finished coming in, so the click lands where it rests.
     await Promise.all(document.getAnimations().map((a) => a.finished.catch(() => {})));

@@ -10,7 +10,7 @@
     card.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true }));
     const started = performance.now();
     if ("__STAGE__" === "import") {
-      (await seen(() => button("Add a terrain"), 120000, "Add a terrain button")).click();
+      (await seen(() => button("Import a terrain…"), 120000, "Import a terrain… button")).click();
       const choose = await seen(() => button("Choose file…"), 10000, "file button");
       // Measured once the dialog has finished coming in, so the click lands where it rests.
       await Promise.all(document.getAnimations().map((a) => a.finished.catch(() => {})));

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The terrain import wizard in the desktop web view: an empty project's "Add a terrain" opens it,
+# The terrain import wizard in the desktop web view: an empty project's "Import a terrain…" opens it,
 # a survey is picked in WebKit's own file chooser through the wizard's file input, described,
 # imported to review and stored.
 # Usage: terrain_wizard_test.sh <velmora3-test-host> <artifacts dir>
@@ -31,7 +31,7 @@ read -r -d '' wizard_script <<'JS' || true
     const card = await until(() => document.querySelector(".home-carte-corps"), 30000, "home card");
     card.focus();
     card.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true }));
-    (await until(() => button("Add a terrain"), 60000, "Add a terrain button")).click();
+    (await until(() => button("Import a terrain…"), 60000, "Import a terrain… button")).click();
     const choose = await until(() => button("Choose file…"), 10000, "file button");
     // Measured once the dialog has finished coming in, so the click lands where it rests.
     await Promise.all(document.getAnimations().map((a) => a.finished.catch(() => {})));

@@ -241,8 +241,8 @@ describe("the project window's vehicles", () => {
     expect(sources.map((source) => [source.getConnectionStatus(), source.getRenderState()?.source ?? null])).toEqual([
       ['receiving', 'demo'], ['receiving', 'demo'], ['receiving', 'demo'], ['disconnected', null],
     ]);
-    // Five minutes in, Alpha is 40 m west of the centre.
-    expect(sources[1].getRenderState()).toMatchObject({ lat: expect.closeTo(43, 6), lon: expect.closeTo(3 - 40 / (111_320 * Math.cos((43 * Math.PI) / 180)), 5) });
+    // Five minutes in, Alpha is 40 m west of the centre (to a few decimetres: the demo moves on while the test reads it).
+    expect(sources[1].getRenderState()).toMatchObject({ lat: expect.closeTo(43, 5), lon: expect.closeTo(3 - 40 / (111_320 * Math.cos((43 * Math.PI) / 180)), 5) });
     m.hook.unmount();
     expect(sources.map((source) => source.isDemo())).toEqual([false, false, false, false]);
   });
