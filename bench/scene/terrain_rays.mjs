@@ -20,7 +20,7 @@ const { seamountGrid } = await load('/bench/terrain/benchGrid.ts');
 const { tileElevationGrid } = await load('/web/terrain/tiler/tileElevationGrid.ts');
 const { TerrainLayers } = await load('/web/scene/terrain/terrainLayers.ts');
 const { fitBox } = await load('/web/scene/terrain/framing.ts');
-const { createSeaVolume, createDepthScaleRuler } = await load('/web/scene/sceneRenderers.ts');
+const { createSeaVolume, createDepthScaleRuler } = await load('/web/scene/sea/index.ts');
 
 let meta = null;
 const chunks = [];

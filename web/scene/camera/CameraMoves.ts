@@ -1,6 +1,6 @@
 import * as THREE from 'three';
 import type { EnuProjector } from '../../geo';
-import type { CameraPathPlayer, ScenePoint } from '../features/featureRenderers';
+import type { CameraPathPlayer, ScenePoint } from '../features/cameraMoves';
 import {
   cameraKeyframe,
   driveCameraPath,

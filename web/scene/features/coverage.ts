@@ -1,4 +1,25 @@
+import type { DrapedTexture } from '../../terrain';
 import type { FeatureHost } from '../sceneHost';
+
+export const COVERAGE_LAYER = 'coverageTextures';
+
+export interface CoverageTick {
+  drape: DrapedTexture | null;
+  colorVersion: number;
+  /** Colour of each coverage channel, by channel index. */
+  channelColors: readonly string[];
+}
+
+/** What the scene calls on the coverage textures' layer; footprints pass through untouched. */
+export interface CoverageTextures {
+  /** Paints what was added since the last call and returns the draping data. */
+  update(): CoverageTick;
+  addFootprint(vehicleId: string, sample: unknown): void;
+  loadHistory(vehicleId: string, footprints: readonly unknown[]): Promise<void>;
+  setVisible(vehicleId: string, visible: boolean): void;
+  clear(vehicleId: string): void;
+  setColor(vehicleId: string, colour: string): void;
+}
 
 export const COVERAGE_FAILED =
   'Coverage texture update failed -- coverage display may be stale until the next successful tick.';
@@ -20,8 +41,8 @@ export class CoverageDraping {
   }
 
   update(): void {
-    const { terrain, renderers, vehicleSide: vehicles } = this.#host;
-    const textures = renderers.coverageTextures;
+    const { terrain, layers, vehicleSide: vehicles } = this.#host;
+    const textures = layers.get<CoverageTextures>(COVERAGE_LAYER);
     if (!textures) return;
     try {
       const tick = textures.update();

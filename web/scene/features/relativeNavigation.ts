@@ -1,8 +1,25 @@
 import * as THREE from 'three';
 import { layerToWorldFrame, worldToLayerFrame } from '../../dives/worldFrames';
 import type { EnuProjector } from '../../geo';
-import type { RelnavLineEntry } from './featureRenderers';
 import type { FeatureHost } from '../sceneHost';
+
+export const RELNAV_LAYER = 'relnavLines';
+
+/** One link line between two vehicles, both ends in the first one's frame. */
+export interface RelnavLineEntry {
+  key: string;
+  from: THREE.Vector3;
+  to: THREE.Vector3;
+  trend: unknown;
+  visible: boolean;
+  alerte: boolean;
+}
+
+/** What the scene calls on the link lines' layer. */
+export interface RelnavLines {
+  /** Draws the listed lines and removes those whose key is gone. */
+  update(lines: readonly RelnavLineEntry[]): void;
+}
 
 /** The fields of a vehicle pair the link lines read. */
 export interface RelativePosition {
@@ -60,7 +77,7 @@ export class RelativeNavigation {
         alerte: p.alerte,
       });
     }
-    this.#host.renderers.relativeNavigationLines?.update(lines);
+    this.#host.layers.get<RelnavLines>(RELNAV_LAYER)?.update(lines);
   }
 
   /** Where vehicle v is drawn in the frame of vehicle a, or null. */

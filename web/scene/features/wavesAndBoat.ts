@@ -1,9 +1,38 @@
 import * as THREE from 'three';
 import { BaseDirectory, readFile } from '../../shell';
-import { createWaveOverlay } from '../sceneRenderers';
-import { boatPose } from './boatPose';
-import type { WaveOverlay, WaveTimelinePlayer } from './featureRenderers';
+import type { ModelAssetCache } from '../models';
 import type { FeatureHost } from '../sceneHost';
+import { boatPose } from './boatPose';
+import type { TimelinePlayer } from './currentPlayback';
+
+export const WAVE_OVERLAY_LAYER = 'waveOverlay';
+
+/** A wave forecast being played: the pair of frames around a time. */
+export interface WaveTimelinePlayer extends TimelinePlayer {
+  getFramePairAt(elapsedMs: number): unknown;
+}
+
+/** A wave surface over a terrain; the forecast's frames pass through untouched. */
+export interface WaveOverlay {
+  readonly group: THREE.Group;
+  dispose(): void;
+  setFramePair(pair: unknown): void;
+  update(seconds: number): void;
+  /** Drawn height of the wave surface at (x, z). */
+  getWaveSurfaceY(x: number, z: number): number;
+  setValueRange(min: number, max: number): void;
+  setDisplacementScale(value: number): void;
+  setOpacity(value: number): void;
+  setVisible(value: boolean): void;
+  setRealisticMode(value: boolean): void;
+  setFftExaggeration(value: number): void;
+  setContours(enabled: boolean, interval: number): void;
+}
+
+/** The layer that makes wave surfaces, once the wave forecasts draw them. */
+export interface WaveOverlayLayer {
+  surface(data: unknown, seaLevel: number): WaveOverlay;
+}
 
 export const BOAT_MODEL_KEY = '__builtin__:vessel';
 export const BOAT_MODEL_PATH = 'resources/boat.glb';
@@ -30,14 +59,18 @@ export class WavesAndBoat {
     this.#host = host;
   }
 
-  /** False when the layer has no frame; else replaces the overlay at the layer's sea level. */
+  /**
+   * False when the layer has no frame; else replaces the overlay at the layer's sea level.
+   * Without the wave overlay's layer nothing is drawn and the boat has no sea to ride.
+   */
   setOverlay(layerId: string, data: unknown): boolean {
     const frame = this.#host.repere(layerId);
     if (!frame) return false;
     this.#disposeOverlay();
     const seaLevel = frame.layer?.water?.getSeaLevel() ?? 0;
-    this.overlay = createWaveOverlay(data, seaLevel);
-    this.#host.scene.add(this.overlay.group);
+    const overlay = this.#host.layers.get<WaveOverlayLayer>(WAVE_OVERLAY_LAYER)?.surface(data, seaLevel) ?? null;
+    if (overlay) this.#host.scene.add(overlay.group);
+    this.overlay = overlay;
     return true;
   }
 
@@ -64,7 +97,7 @@ export class WavesAndBoat {
 
   /** Loads the built-in vessel model into the cache once; a failure lets the next request try again. */
   loadModel(): Promise<boolean> {
-    const cache = this.#host.renderers.modelAssetCache;
+    const cache = this.#cache();
     if (cache.isAssetLoaded(BOAT_MODEL_KEY)) return Promise.resolve(true);
     this.#loading ??= this.readFile(BOAT_MODEL_PATH)
       .then((bytes) => cache.ensureAssetLoaded(BOAT_MODEL_KEY, 'glb', bytes))
@@ -85,7 +118,7 @@ export class WavesAndBoat {
   place(x: number, z: number): void {
     this.anchor = { x, z };
     if (this.boat) return;
-    const model = this.#host.renderers.modelAssetCache.retain(BOAT_MODEL_KEY);
+    const model = this.#cache().retain(BOAT_MODEL_KEY);
     if (!model) return;
     const size = new THREE.Box3().setFromObject(model).getSize(new THREE.Vector3());
     const largest = Math.max(size.x, size.y, size.z);
@@ -115,11 +148,15 @@ export class WavesAndBoat {
     this.boat.removeFromParent();
     this.boat = null;
     this.anchor = null;
-    this.#host.renderers.modelAssetCache.release(BOAT_MODEL_KEY);
+    this.#cache().release(BOAT_MODEL_KEY);
   }
 
   dispose(): void {
     this.clearOverlay();
+  }
+
+  #cache(): ModelAssetCache {
+    return this.#host.layers.get<ModelAssetCache>('modelAssetCache')!;
   }
 
   #disposeOverlay(): void {

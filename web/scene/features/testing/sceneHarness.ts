@@ -66,3 +66,18 @@ export function recording<T extends object>(answers: Partial<T> = {}): Recorded<
     },
   }) as unknown as Recorded<T>;
 }
+
+const LIFECYCLE = new Set<string | symbol>(['object', 'step', 'attach', 'frame', 'resize', 'ink', 'dispose']);
+
+/**
+ * A stand-in layer for a feature not drawn yet, attached to the scene under its id: every
+ * method records its call as `recording` does, but it has no object, step or lifecycle.
+ */
+export function recordingLayer<T extends object>(m: SceneManager, id: string, answers: Partial<T> = {}): Recorded<T> {
+  const stand = recording<T>(answers);
+  const layer = new Proxy(stand, {
+    get: (t, prop) => (prop === 'id' ? id : LIFECYCLE.has(prop) ? undefined : Reflect.get(t, prop)),
+  });
+  m.layers.attach(layer as unknown as { id: string }, m.layerHost);
+  return layer;
+}
