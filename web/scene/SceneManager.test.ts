@@ -111,7 +111,7 @@ describe('SceneManager view', () => {
 
   it('recomputes the fog and the inks at once on a light background', () => {
     const m = new SceneManager(container);
-    const gridInk = vi.spyOn(m.drawn.noTerrainGrid, 'setEncre');
+    const gridInk = vi.spyOn(m.drawn.grille, 'setEncre');
     m.sceneSphere = () => sphere(100);
     m.camera.position.set(0, 1000, 0);
     m.setBackgroundColor(0xf6f6f8);
@@ -296,21 +296,21 @@ describe('the scene layers', () => {
   it('start with neutral answers and leave the scene on disposal', () => {
     const m = new SceneManager(container);
     const r = m.drawn;
-    expect(r.noTerrainGrid.getCote()).toBe(1600);
-    expect(r.noTerrainGrid.mesh.visible).toBe(false);
-    expect(r.measurements.drawing.hasLabels()).toBe(false);
-    expect(r.measurements.zones.lire(0)).toEqual([]);
+    expect(r.grille.getCote()).toBe(1600);
+    expect(r.grille.mesh.visible).toBe(false);
+    expect(r.measurements.measurementRenderer.hasLabels()).toBe(false);
+    expect(r.measurements.zonesEtiquettes.lire(0)).toEqual([]);
     expect(createSeaVolume().getSeaLevel()).toBe(0);
     const ruler = createDepthScaleRuler();
     ruler.setVisible(false);
     expect(ruler.visible).toBe(false);
-    const groups = [r.vehicleFleet, r.measurements.drawing, r.ghosts, r.dropLines].map((x) => x.group);
+    const groups = [r.vehicleFleet, r.measurements.measurementRenderer, r.fantomeRenderer, r.chutes].map((x) => x.group);
     for (const group of groups) {
       expect(group.parent).toBe(m.scene);
       expect(group.children).toHaveLength(0);
     }
     m.dispose();
-    for (const group of [...groups, r.noTerrainGrid.mesh]) expect(group.parent).toBeNull();
+    for (const group of [...groups, r.grille.mesh]) expect(group.parent).toBeNull();
     expect(m.layers.ids).toEqual([]);
   });
 });

@@ -130,7 +130,7 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
       pois: () => this.layers.get<PoiPicks>(POI_LAYER) ?? null,
       clusterDiscs: () => this.layers.get<ClusterDiscClicks>(POI_CLUSTER_LAYER) ?? null,
       cursorRing: r.terrainCursor,
-      heightRuler: r.heightRuler,
+      heightRuler: r.heightScaleRenderer,
       timing,
       inCockpit: () => this.cockpitVehicleId !== null,
       viewHeight: () => this.hauteurVue,
@@ -158,7 +158,7 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
       controls: this.controls,
       fleet: r.vehicleFleet,
       cones: () => this.layers.get<CameraFovLayer>(CAMERA_FOV_LAYER) ?? null,
-      dropLines: r.dropLines,
+      dropLines: r.chutes,
       raycaster: this.pointer.raycaster,
       repere: (layerId) => this.repere(layerId),
       sonderRelief: (x, z) => this.sonderRelief(x, z),
@@ -182,7 +182,7 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
     this.vehicleSide = this.vehicles;
     this.on('layerRemoved', (layerId) => this.vehicles.layerRemoved(layerId));
     this.on('exaggerationChanged', (layerId, factor) => this.vehicles.exaggerationChanged(layerId, factor));
-    r.ghosts.onModelPlaced(() => this.demanderPrechauffage());
+    r.fantomeRenderer.onModelPlaced(() => this.demanderPrechauffage());
 
     this.gebcoContext = new GebcoContext(this);
     this.relativeNavigation = new RelativeNavigation(this);
@@ -194,7 +194,7 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
     this.waves = new WavesAndBoat(this);
     this.sansTerrain = new NoTerrainMode(this, () => this.updateFog(timing.now(), true));
     this.ghosts = new GhostPass({
-      renderer: r.ghosts,
+      renderer: r.fantomeRenderer,
       settings: this.vehicles.fantomes,
       screen: this.vehicles.fantomesEcran,
       onGrid: this.sansTerrain.positionsSurGrille,
@@ -711,7 +711,7 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
   }
 
   setMeasurementsLayerVisible(visible: boolean): void {
-    this.drawn.measurements.drawing.setLayerVisible(visible);
+    this.drawn.measurements.measurementRenderer.setLayerVisible(visible);
   }
 
   ensureModelAssetLoaded(assetId: string, format: string, bytes: Uint8Array): Promise<void> {
@@ -892,15 +892,15 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
   }
 
   upsertCameraPathPreview(pathId: string, points: readonly ScenePoint[]): void {
-    this.drawn.cameraPathPreview.upsert({ id: pathId, points });
+    this.drawn.cameraPathRenderer.upsert({ id: pathId, points });
   }
 
   removeCameraPathPreview(pathId: string): void {
-    this.drawn.cameraPathPreview.remove(pathId);
+    this.drawn.cameraPathRenderer.remove(pathId);
   }
 
   setCameraPathPreviewVisible(visible: boolean): void {
-    this.drawn.cameraPathPreview.setLayerVisible(visible);
+    this.drawn.cameraPathRenderer.setLayerVisible(visible);
   }
 
   getVueEtat(): VueEtat {

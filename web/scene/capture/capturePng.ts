@@ -50,7 +50,7 @@ export function capturePng(
     camera.updateProjectionMatrix();
   }
   try {
-    const measurements = layers.get<MeasurementsLayer>('measurements')?.drawing;
+    const measurements = layers.get<MeasurementsLayer>('measurements')?.measurementRenderer;
     if (measurements?.hasLabels()) {
       measurements.layout({ camera, largeur: size.x, hauteur: size.y, ratio, libre, exclusions: null });
     }

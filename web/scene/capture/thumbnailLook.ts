@@ -7,8 +7,8 @@ import type * as THREE from 'three';
 /** Puts the thumbnail's bright, dark-background look on the scene; the returned function takes it off. */
 export function applyThumbnailLook(manager: CaptureHost): () => void {
   const { lights, scene, layers } = manager;
-  const grid = layers.get<NoTerrainGrid>('noTerrainGrid');
-  const drops = layers.get<DropLines>('dropLines');
+  const grid = layers.get<NoTerrainGrid>('grille');
+  const drops = layers.get<DropLines>('chutes');
   const intensities = [lights.hemisphereLight.intensity, lights.headlight.intensity, lights.fixedLight.intensity];
   lights.hemisphereLight.intensity = thumbnailAmbient(intensities[0]);
   const active = lights.activeLight();

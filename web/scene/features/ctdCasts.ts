@@ -1,7 +1,7 @@
 import type * as THREE from 'three';
 import type { PlacedFrame } from '../sceneHost';
 
-export const CTD_CAST_LAYER = 'ctdCasts';
+export const CTD_CAST_LAYER = 'ctdCastRenderer';
 
 /** A cast as the scene is handed it; the casts' layer reads the rest of its fields. */
 export interface CtdCastInput {

@@ -2,7 +2,7 @@ import * as THREE from 'three';
 import type { FeatureHost } from '../sceneHost';
 import { CTD_CAST_LAYER, type CtdCastRenderer } from './ctdCasts';
 
-export const CURRENT_ARROW_LAYER = 'currentArrows';
+export const CURRENT_ARROW_LAYER = 'currentArrowRenderer';
 
 /** A recorded time line being played. */
 export interface TimelinePlayer {

@@ -48,7 +48,7 @@ describe('forwarders that need a layer frame', () => {
     const stand: Record<string, { calls: [string, unknown[]][] }> = {};
     for (const [, key] of cases) {
       if (key === 'measurements') {
-        const drawn = m.drawn.measurements.drawing;
+        const drawn = m.drawn.measurements.measurementRenderer;
         const calls: [string, unknown[]][] = [];
         for (const name of ['upsert', 'upsertMany'] as const) vi.spyOn(drawn, name).mockImplementation((...a: unknown[]) => void calls.push([name, a]));
         stand[key] = { calls };
@@ -68,7 +68,7 @@ describe('forwarders that need a layer frame', () => {
   it('draws measurements, models and casts in the layer frame with its exaggeration', () => {
     const m = siteScene();
     m.setLayerExaggeration('site', 3);
-    const upserts = vi.spyOn(m.drawn.measurements.drawing, 'upsert');
+    const upserts = vi.spyOn(m.drawn.measurements.measurementRenderer, 'upsert');
     const models = recordingLayer<ModelInstancesLayer>(m, MODEL_INSTANCE_LAYER);
     const casts = recordingLayer<CtdCastRenderer>(m, CTD_CAST_LAYER);
     m.upsertMeasurement({ id: 'm1', points: [{ localX: 5, elevation: -120, localZ: -7 }], labelText: '12 m', selected: true, closed: false }, 'site');

@@ -2,7 +2,7 @@ import type { DrapedTexture } from '../../terrain';
 import type { EnuProjector } from '../../geo';
 import type { FeatureHost } from '../sceneHost';
 
-export const IMAGERY_LAYER = 'imagery';
+export const IMAGERY_LAYER = 'imageryTextures';
 
 /** An imagery layer as the scene is handed it; the compositor reads the rest of its fields. */
 export interface ImageryTextureInput {

@@ -1,7 +1,7 @@
 import type * as THREE from 'three';
 import type { PlacedFrame } from '../sceneHost';
 
-export const MODEL_INSTANCE_LAYER = 'modelInstances';
+export const MODEL_INSTANCE_LAYER = 'modelRenderer';
 
 /** A placed model as the scene is handed it; the instances' layer reads the rest of its fields. */
 export interface ModelInstanceInput {

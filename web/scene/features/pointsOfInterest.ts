@@ -1,8 +1,8 @@
 import type * as THREE from 'three';
 import type { FeatureHost, PlacedFrame } from '../sceneHost';
 
-export const POI_LAYER = 'pois';
-export const POI_CLUSTER_LAYER = 'poiClusters';
+export const POI_LAYER = 'poiRenderer';
+export const POI_CLUSTER_LAYER = 'couchePoi';
 
 /** A point as the scene is handed it; its markers' layer reads the rest of its fields. */
 export interface PoiEntry {

@@ -3,7 +3,7 @@ import { layerToWorldFrame, worldToLayerFrame } from '../../dives/worldFrames';
 import type { EnuProjector } from '../../geo';
 import type { FeatureHost } from '../sceneHost';
 
-export const RELNAV_LAYER = 'relnavLines';
+export const RELNAV_LAYER = 'relativeNavigationLines';
 
 /** One link line between two vehicles, both ends in the first one's frame. */
 export interface RelnavLineEntry {

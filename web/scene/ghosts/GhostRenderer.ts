@@ -60,7 +60,7 @@ class GhostGroup extends THREE.Group {
 }
 
 export class GhostRenderer implements SceneLayer {
-  readonly id = 'ghosts';
+  readonly id = 'fantomeRenderer';
   readonly group: THREE.Group = new GhostGroup(() => {
     for (const instances of this.#instances.values()) instances.sync();
   });

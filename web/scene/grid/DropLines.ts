@@ -22,7 +22,7 @@ interface Drop {
 }
 
 export class DropLines implements SceneLayer {
-  readonly id = 'dropLines';
+  readonly id = 'chutes';
   readonly group = new THREE.Group();
   readonly #drops = new Map<string, Drop>();
   readonly #footMaterial: THREE.PointsMaterial;

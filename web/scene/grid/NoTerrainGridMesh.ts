@@ -11,7 +11,7 @@ export const CENTRE_LINE_ALPHA = 0.26;
 export const LINE_ALPHA = 0.13;
 
 export class NoTerrainGrid implements SceneLayer {
-  readonly id = 'noTerrainGrid';
+  readonly id = 'grille';
   readonly mesh: THREE.Mesh<THREE.PlaneGeometry, THREE.ShaderMaterial>;
   #cote = INITIAL_GRID_SIDE;
 

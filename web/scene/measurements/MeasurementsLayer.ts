@@ -11,19 +11,19 @@ import { MeasurementRenderer } from './MeasurementRenderer';
 export class MeasurementsLayer implements SceneLayer {
   readonly id = 'measurements';
   readonly step = 'measurementLabels';
-  readonly drawing = new MeasurementRenderer();
-  readonly queue = new MeasurementAddQueue(() => this.drawing);
-  readonly zones: LabelZones;
+  readonly measurementRenderer = new MeasurementRenderer();
+  readonly queue = new MeasurementAddQueue(() => this.measurementRenderer);
+  readonly zonesEtiquettes: LabelZones;
   #host: LayerHost | null = null;
   #ratio = 1;
 
   /** view: the element the canvas sits in, where the panels are measured. */
   constructor(view: HTMLElement) {
-    this.zones = new LabelZones(view);
+    this.zonesEtiquettes = new LabelZones(view);
   }
 
   get object(): THREE.Object3D {
-    return this.drawing.group;
+    return this.measurementRenderer.group;
   }
 
   attach(host: LayerHost): void {
@@ -36,22 +36,22 @@ export class MeasurementsLayer implements SceneLayer {
 
   frame({ now }: { now: number }): void {
     const host = this.#host;
-    if (!host || !this.drawing.hasLabels()) return;
+    if (!host || !this.measurementRenderer.hasLabels()) return;
     const { width: largeur, height: hauteur } = host.viewSize();
     const o = host.occlusion;
-    this.drawing.layout({
+    this.measurementRenderer.layout({
       camera: host.camera,
       largeur,
       hauteur,
       ratio: this.#ratio,
       libre: { x0: o.gauche, y0: o.haut, x1: largeur - o.droite, y1: hauteur },
-      exclusions: this.zones.lire(now),
+      exclusions: this.zonesEtiquettes.lire(now),
     });
   }
 
   dispose(): void {
     this.queue.dispose();
-    this.drawing.dispose();
-    this.zones.dispose();
+    this.measurementRenderer.dispose();
+    this.zonesEtiquettes.dispose();
   }
 }

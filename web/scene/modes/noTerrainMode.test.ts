@@ -32,8 +32,8 @@ function noTerrainScene(layerless: THREE.Vector3[] = []) {
   });
   const drops = recording<DropLines>({});
   // The scene's own grid and drop lines answer through the recordings.
-  routeTo(m.drawn.noTerrainGrid, grid, ['getCote', 'setCote', 'setPas', 'setVisible', 'setEncre', 'setRatioPixels']);
-  routeTo(m.drawn.dropLines, drops, ['vider', 'placer', 'setEncre', 'setResolution']);
+  routeTo(m.drawn.grille, grid, ['getCote', 'setCote', 'setPas', 'setVisible', 'setEncre', 'setRatioPixels']);
+  routeTo(m.drawn.chutes, drops, ['vider', 'placer', 'setEncre', 'setResolution']);
   m.vehicleSide = { ...noVehicles(), layerlessPositions: (p) => (p === projector ? layerless : []) };
   const fog = vi.spyOn(m, 'updateFog');
   return { m, grid, drops, fog, state: () => ({ visible, side, step: (grid.callsTo('setPas').at(-1) ?? [null])[0] }) };

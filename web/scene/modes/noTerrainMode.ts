@@ -50,7 +50,7 @@ export class NoTerrainMode {
       grid.setCote(noTerrainGridSide(0, farthestExtent(positions), step));
     } else {
       this.setting = null;
-      this.#host.layers.get<DropLines>('dropLines')?.vider();
+      this.#host.layers.get<DropLines>('chutes')?.vider();
     }
     this.refreshShown();
     this.#forceFog();
@@ -102,6 +102,6 @@ export class NoTerrainMode {
   }
 
   #grid(): NoTerrainGrid {
-    return this.#host.layers.get<NoTerrainGrid>('noTerrainGrid')!;
+    return this.#host.layers.get<NoTerrainGrid>('grille')!;
   }
 }

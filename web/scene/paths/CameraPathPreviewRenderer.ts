@@ -21,7 +21,7 @@ interface Entry {
 }
 
 export class CameraPathPreviewRenderer implements SceneLayer {
-  readonly id = 'cameraPathPreview';
+  readonly id = 'cameraPathRenderer';
   readonly group = new THREE.Group();
 
   get object(): THREE.Object3D {

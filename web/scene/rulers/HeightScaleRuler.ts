@@ -22,7 +22,7 @@ export const RULER_LINE_OPACITY = 0.6;
 const STUB_PX = 36;
 
 export class HeightScaleRuler implements SceneLayer {
-  readonly id = 'heightRuler';
+  readonly id = 'heightScaleRenderer';
   readonly group = new THREE.Group();
 
   get object(): THREE.Object3D {
