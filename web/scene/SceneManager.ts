@@ -241,6 +241,13 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
         ghostPass: this.ghosts,
         realisticView: this.abysse,
         pointer: this.pointer,
+        moves: this.moves,
+        waves: this.waves,
+        currentPlayback: this.currentPlayback,
+        sansTerrain: this.sansTerrain,
+        coverage: this.coverage,
+        relativeNavigation: this.relativeNavigation,
+        gebcoContext: this.gebcoContext,
       }),
     );
   }
@@ -965,13 +972,7 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
 
   #defineFeatureSteps(): void {
     const steps = this.frameSteps;
-    steps.define('cameraPath', () => this.moves.drivePath());
-    steps.define('waveOverlay', ({ dt }) => this.waves.updateOverlay(dt));
-    steps.define('currentArrows', () => this.currentPlayback.update());
-    steps.define('boatProp', () => this.waves.updateBoat());
-    steps.define('noTerrainGrid', () => this.sansTerrain.update());
-    steps.define('coverage', () => this.coverage.update());
-    steps.define('relativeNavigation', () => this.relativeNavigation.update());
+    // The markers' layer is still to come; the step stays here until it lands.
     steps.define('poiMarkers', ({ now }) => this.pois.update(now, this.largeurVue, this.hauteurVue));
   }
 
@@ -1007,11 +1008,6 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
     return layer?.exaggeration ?? 1;
   }
 
-  // The features that are not layers go before the layers.
-  protected override disposeParts(): void {
-    this.waves.dispose();
-    this.gebcoContext.clear();
-  }
 
   // Ray trees are built between frames, a slice at a time, never inside a pick.
   #scheduleRayTrees(): void {

@@ -1,8 +1,15 @@
+import type { CameraMoves } from './camera';
 import type { SceneLayer } from './core';
+import type { CoverageDraping } from './features/coverage';
+import type { CurrentPlayback } from './features/currentPlayback';
+import type { GebcoContext } from './features/gebcoContext';
+import type { RelativeNavigation } from './features/relativeNavigation';
+import type { WavesAndBoat } from './features/wavesAndBoat';
 import type { SceneVehicles } from './features/vehicles';
 import { GhostRenderer, vehicleGhostParts, type GhostPass } from './ghosts';
 import { DropLines, NoTerrainGrid } from './grid';
 import { MeasurementsLayer } from './measurements/MeasurementsLayer';
+import type { NoTerrainMode } from './modes/noTerrainMode';
 import type { RealisticView } from './modes/realisticView';
 import { ModelAssetCache } from './models';
 import { CameraPathPreviewRenderer } from './paths';
@@ -37,7 +44,7 @@ export function createDrawnLayers(view: HTMLElement) {
 
 export type DrawnLayers = ReturnType<typeof createDrawnLayers>;
 
-/** The parts of the manager that run as layers. */
+/** The parts of the manager that run as layers: the terrain's, the passes and the feature surfaces. */
 export interface LayerParts {
   terrain: TerrainLayers;
   terrainDetail: TerrainDetailDeps;
@@ -45,6 +52,13 @@ export interface LayerParts {
   ghostPass: GhostPass;
   realisticView: RealisticView;
   pointer: PointerInput;
+  moves: CameraMoves;
+  waves: WavesAndBoat;
+  currentPlayback: CurrentPlayback;
+  sansTerrain: NoTerrainMode;
+  coverage: CoverageDraping;
+  relativeNavigation: RelativeNavigation;
+  gebcoContext: GebcoContext;
 }
 
 export function sceneLayers(d: DrawnLayers, p: LayerParts): SceneLayer[] {
@@ -66,5 +80,15 @@ export function sceneLayers(d: DrawnLayers, p: LayerParts): SceneLayer[] {
     p.vehicles,
     p.ghostPass,
     p.pointer,
+    p.moves,
+    p.waves,
+    // The boat rides the waves; it has a step of its own, after the current arrows'.
+    { id: 'boatProp', step: 'boatProp', frame: () => p.waves.updateBoat() },
+    p.currentPlayback,
+    // The grid sizes itself from the positions the vehicle and ghost passes collect.
+    { id: 'sansTerrain', step: 'noTerrainGrid', frame: () => p.sansTerrain.update() },
+    p.coverage,
+    p.relativeNavigation,
+    p.gebcoContext,
   ];
 }

@@ -1,4 +1,5 @@
 import type { DrapedTexture } from '../../terrain';
+import type { SceneLayer } from '../core/sceneLayer';
 import type { FeatureHost } from '../sceneHost';
 
 export const COVERAGE_LAYER = 'coverageTextures';
@@ -25,7 +26,9 @@ export const COVERAGE_FAILED =
   'Coverage texture update failed -- coverage display may be stale until the next successful tick.';
 
 /** The coverage paint on the terrain, refreshed every frame. */
-export class CoverageDraping {
+export class CoverageDraping implements SceneLayer {
+  readonly id = 'coverageDraping';
+  readonly step = 'coverage';
   /** The colour version the layer materials hold; null forces them to take it again. */
   appliedColorVersion: number | null = null;
   /** Each vehicle's coverage colour, which replay ghosts are matched by. */
@@ -38,6 +41,10 @@ export class CoverageDraping {
 
   forgetColours(): void {
     this.appliedColorVersion = null;
+  }
+
+  frame(): void {
+    this.update();
   }
 
   update(): void {

@@ -1,4 +1,5 @@
 import * as THREE from 'three';
+import type { SceneLayer } from '../core/sceneLayer';
 import type { FeatureHost } from '../sceneHost';
 import { CTD_CAST_LAYER, type CtdCastRenderer } from './ctdCasts';
 
@@ -30,7 +31,9 @@ interface Playback {
 }
 
 /** Current arrows at a mooring, driven by a timeline player. */
-export class CurrentPlayback {
+export class CurrentPlayback implements SceneLayer {
+  readonly id = 'currentPlayback';
+  readonly step = 'currentArrows';
   playback: Playback | null = null;
   readonly #host: FeatureHost;
 
@@ -55,6 +58,10 @@ export class CurrentPlayback {
     this.playback = null;
     this.#arrows()?.setInput(null);
     this.#arrows()?.setShown(false);
+  }
+
+  frame(): void {
+    this.update();
   }
 
   update(): void {

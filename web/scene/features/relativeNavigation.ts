@@ -1,6 +1,7 @@
 import * as THREE from 'three';
 import { layerToWorldFrame, worldToLayerFrame } from '../../dives/worldFrames';
 import type { EnuProjector } from '../../geo';
+import type { SceneLayer } from '../core/sceneLayer';
 import type { FeatureHost } from '../sceneHost';
 
 export const RELNAV_LAYER = 'relativeNavigationLines';
@@ -38,7 +39,9 @@ interface Pair {
 }
 
 /** The link lines between vehicles, each drawn in the frame of its first vehicle. */
-export class RelativeNavigation {
+export class RelativeNavigation implements SceneLayer {
+  readonly id = 'relativeNavigation';
+  readonly step = 'relativeNavigation';
   worldProjector: EnuProjector | null = null;
   /** Whether a pair is in alert; the relative navigation supplies it. */
   alertOf: (pair: RelativePosition) => unknown = () => null;
@@ -60,6 +63,10 @@ export class RelativeNavigation {
         alerte: this.alertOf(p) != null,
       });
     }
+  }
+
+  frame(): void {
+    this.update();
   }
 
   /** Every frame: each pair's ends, to the link-line renderer. */

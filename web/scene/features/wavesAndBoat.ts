@@ -1,4 +1,5 @@
 import * as THREE from 'three';
+import type { SceneLayer } from '../core/sceneLayer';
 import { BaseDirectory, readFile } from '../../shell';
 import type { ModelAssetCache } from '../models';
 import type { FeatureHost } from '../sceneHost';
@@ -45,7 +46,9 @@ export type ModelFileReader = (path: string) => Promise<Uint8Array>;
 const readResource: ModelFileReader = (path) => readFile(path, { baseDir: BaseDirectory.Resource });
 
 /** The wave surface over a terrain, its player, and the boat riding it. */
-export class WavesAndBoat {
+export class WavesAndBoat implements SceneLayer {
+  readonly id = 'waves';
+  readonly step = 'waveOverlay';
   overlay: WaveOverlay | null = null;
   player: WaveTimelinePlayer | null = null;
   boat: THREE.Object3D | null = null;
@@ -79,6 +82,10 @@ export class WavesAndBoat {
     this.player = null;
     this.placeMode = false;
     this.removeBoat();
+  }
+
+  frame({ dt }: { dt: number }): void {
+    this.updateOverlay(dt);
   }
 
   /** Every frame, with a player and an overlay. */
