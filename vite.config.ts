@@ -50,8 +50,37 @@ function cesiumStatic(): Plugin {
   };
 }
 
+// The WebP codec's code files, one folder each under /webp/, loaded by the imagery worker on first use.
+const webpCodec = fileURLToPath(new URL('./node_modules/@jsquash/webp/codec', import.meta.url));
+const WEBP_FILES = ['enc/webp_enc.wasm', 'enc/webp_enc_simd.wasm', 'dec/webp_dec.wasm'];
+
+// The glue's own wasm address would make the bundler emit a second copy into assets/.
+function webpAddresses(): Plugin {
+  return {
+    name: 'webp-addresses',
+    transform(code, id) {
+      if (!id.includes('/@jsquash/webp/codec/')) return null;
+      return code.replace(/new URL\("(webp_(enc|dec)[a-z_]*\.wasm)",import\.meta\.url\)\.href/g, '"/webp/$2/$1"');
+    },
+  };
+}
+
+function webpStatic(): Plugin {
+  return {
+    name: 'webp-static',
+    apply: 'build',
+    writeBundle() {
+      for (const file of WEBP_FILES) {
+        const to = join(distDir, 'webp', file);
+        mkdirSync(dirname(to), { recursive: true });
+        cpSync(join(webpCodec, file), to);
+      }
+    },
+  };
+}
+
 export default defineConfig({
-  plugins: [cesiumStatic()],
+  plugins: [cesiumStatic(), webpStatic(), webpAddresses()],
   root: webRoot,
   base: '/',
   // Automatic JSX runtime, same as tsconfig's "react-jsx".
@@ -79,5 +108,6 @@ export default defineConfig({
   },
   worker: {
     format: 'es',
+    plugins: () => [webpAddresses()],
   },
 });

@@ -9,6 +9,7 @@ import { launchBrowser } from './harness/browser';
 import { describePageErrors, watchPageErrors, type PageErrorRecord } from './harness/pageErrors';
 import { startHost, type RunningHost } from './harness/host';
 import { udpSockets } from './harness/udpSockets';
+import { homeLayout } from '../tools/harness/environment.mjs';
 
 // A dive survives the death of the host (SIGKILL, nothing stopped) and of its page: the next
 // listing of the project brings it back from its checkpoint rows.
@@ -32,11 +33,8 @@ interface Sample {
 }
 
 const root = mkdtempSync(path.join(tmpdir(), 'velmora3-dives-'));
-const env = {
-  XDG_DATA_HOME: path.join(root, 'share'),
-  XDG_CONFIG_HOME: path.join(root, 'config'),
-  XDG_CACHE_HOME: path.join(root, 'cache'),
-};
+// The harness's home layout, kept across the host's restarts; HOME stays each host's own.
+const { HOME: _home, ...env } = homeLayout(root);
 const databaseFile = path.join(env.XDG_CONFIG_HOME, 'com.velmora3.app', 'velmora3.db');
 const { bound, freePort } = udpSockets();
 

@@ -163,8 +163,14 @@ describe('opening a project in the main window', () => {
       return fetch(address, { method });
     };
     await openCard(page, 'Empty bay');
+    // The site panel opens on its own invitation; the viewport's hint shows once it is folded.
+    const site = page.getByRole('complementary', { name: 'Site' });
+    await site.getByText('Start with a terrain').waitFor();
+    expect(await page.getByText('This project has no terrain yet.').count()).toBe(0);
+    await site.getByRole('button', { name: 'Site — hide' }).click();
     await page.getByText('This project has no terrain yet.').waitFor();
-    await page.getByRole('button', { name: 'Add a terrain' }).click();
+    await page.getByRole('button', { name: 'Site (0) — show' }).click();
+    await site.getByRole('button', { name: 'Import a terrain…' }).click();
     const file = path.join(host.home, 'bay.xyz');
     writeFileSync(file, xyzText(-4.2, 48.3, 15));
     await page.locator('.coq-depot-cadre input[type=file]').setInputFiles(file);

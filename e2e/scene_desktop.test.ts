@@ -1,6 +1,5 @@
 import { spawn, spawnSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { createServer, type Server } from 'node:http';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -8,12 +7,13 @@ import { afterAll, beforeAll, expect, it } from 'vitest';
 import { artifactsDir } from './harness/browser';
 import { buildFixturePage, removeFixturePage, type FixturePage } from './harness/fixturePages';
 import { decodePng, type Image } from './harness/png';
+import { startDisplay } from '../tools/harness/display.mjs';
+import { serveStatic } from '../tools/harness/staticServer.mjs';
 
-// The scene fixture in the desktop web view (WebKitGTK under Xvfb), through the
+// The scene fixture in the desktop web view (WebKitGTK under the harness's display), through the
 // small viewer of the terrain benchmarks, which prints what the page posts.
 
 const repo = fileURLToPath(new URL('..', import.meta.url));
-const TYPES: Record<string, string> = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.woff2': 'font/woff2', '.png': 'image/png' };
 
 // Runs in the page once the fixture is up; posts "end" and its findings.
 const PROBE = `<script type="module">
@@ -40,24 +40,21 @@ try {
 </script>`;
 
 let fixture: FixturePage;
-let server: Server;
+let server: Awaited<ReturnType<typeof serveStatic>> | undefined;
+let screen: Awaited<ReturnType<typeof startDisplay>> | undefined;
 let viewerDir: string;
 
 beforeAll(async () => {
   fixture = await buildFixturePage('/', 'scene/fixture/sceneFixture.html');
-  server = createServer((request, response) => {
-    const name = new URL(request.url ?? '/', 'http://x').pathname;
-    const file = path.join(fixture.dir, name);
-    try {
-      const type = TYPES[path.extname(file)] ?? 'application/octet-stream';
-      let body: string | Buffer = readFileSync(file);
-      if (type === 'text/html') body = body.toString('utf8').replace('</body>', `${PROBE}</body>`);
-      response.writeHead(200, { 'content-type': type }).end(body);
-    } catch {
-      response.writeHead(404).end();
-    }
+  // The fixture's page with the probe before its end.
+  const page = '/scene/fixture/sceneFixture.html';
+  server = await serveStatic(fixture.dir, {
+    routes: {
+      [page]: (_request, response) =>
+        response.writeHead(200, { 'content-type': 'text/html' }).end(readFileSync(path.join(fixture.dir, page), 'utf8').replace('</body>', `${PROBE}</body>`)),
+    },
   });
-  await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
+  screen = await startDisplay();
   viewerDir = mkdtempSync(path.join(tmpdir(), 'velmora3-webkit-viewer-'));
   const flags = spawnSync('pkg-config', ['--cflags', '--libs', 'webkit2gtk-4.1', 'gtk+-3.0'], { encoding: 'utf8' }).stdout.trim().split(/\s+/);
   const built = spawnSync('g++', ['-O1', '-o', path.join(viewerDir, 'webkit_page'), path.join(repo, 'bench/terrain/webkit_page.cpp'), ...flags], {
@@ -67,14 +64,16 @@ beforeAll(async () => {
 }, 180_000);
 
 afterAll(async () => {
-  await new Promise((resolve) => server?.close(resolve));
+  await server?.close();
+  await screen?.stop();
   await removeFixturePage(fixture);
   if (viewerDir) rmSync(viewerDir, { recursive: true, force: true });
 });
 
 function runViewer(url: string): Promise<string> {
-  const child = spawn('xvfb-run', ['-a', '-s', '-screen 0 1920x1080x24', path.join(viewerDir, 'webkit_page'), url], {
+  const child = spawn(path.join(viewerDir, 'webkit_page'), [url], {
     stdio: ['ignore', 'pipe', 'ignore'],
+    env: { ...process.env, DISPLAY: screen!.display },
   });
   let text = '';
   child.stdout.on('data', (chunk) => (text += chunk));
@@ -98,8 +97,7 @@ function count(image: Image, test: (p: number[]) => boolean): number {
 }
 
 it('draws in WebKitGTK and takes a thumbnail and a captioned frame that are not blank', async () => {
-  const { port } = server.address() as { port: number };
-  const answer = JSON.parse((await runViewer(`http://127.0.0.1:${port}/scene/fixture/sceneFixture.html`)).slice(4));
+  const answer = JSON.parse((await runViewer(`${server!.url}scene/fixture/sceneFixture.html`)).slice(4));
   expect(answer.error).toBeUndefined();
   expect(answer.shaderErrors).toEqual([]);
   expect(answer.drawn).toBeGreaterThanOrEqual(10);

@@ -2,19 +2,18 @@
 // module workers, transfers and cancel in a real browser. The terrain module
 // is not on the program's pages yet, so the test builds a page of its own.
 import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { createServer, type Server } from 'node:http';
-import type { AddressInfo } from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import type { Browser } from 'playwright-core';
-import { build } from 'vite';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { buildPage } from '../tools/harness/libraryBuild.mjs';
+import { serveStatic } from '../tools/harness/staticServer.mjs';
 import { launchBrowser, pagesPerTest } from './harness/browser';
 
 const root = fileURLToPath(new URL('..', import.meta.url));
 let dir = '';
-let server: Server;
+let server: Awaited<ReturnType<typeof serveStatic>> | undefined;
 let origin = '';
 let browser: Browser;
 const openPage = pagesPerTest(() => browser);
@@ -40,36 +39,15 @@ beforeAll(async () => {
   // An icon of its own, so the browser's probe for /favicon.ico does not log a 404 on the page.
   writeFileSync(path.join(dir, 'index.html'), '<!doctype html><link rel="icon" href="data:,"><script type="module" src="./entry.ts"></script>');
   writeFileSync(path.join(dir, 'entry.ts'), ENTRY);
-  await build({
-    root: dir,
-    configFile: false,
-    logLevel: 'silent',
-    build: { outDir: path.join(dir, 'dist'), emptyOutDir: true },
-    worker: { format: 'es' },
-  });
-  const types: Record<string, string> = { '.html': 'text/html', '.js': 'text/javascript', '.tif': 'image/tiff' };
-  server = createServer((req, res) => {
-    const url = new URL(req.url ?? '/', 'http://x');
-    const file = url.pathname === '/' ? '/index.html' : url.pathname;
-    const full = url.pathname.startsWith('/fixtures/')
-      ? path.join(root, 'tests/fixtures/terrain', file.slice('/fixtures/'.length))
-      : path.join(dir, 'dist', file);
-    try {
-      const body = readFileSync(full);
-      res.writeHead(200, { 'content-type': types[path.extname(full)] ?? 'application/octet-stream' });
-      res.end(body);
-    } catch {
-      res.writeHead(404).end();
-    }
-  });
-  await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
-  origin = `http://127.0.0.1:${(server.address() as AddressInfo).port}`;
+  await buildPage({ root: dir, outDir: path.join(dir, 'dist') });
+  server = await serveStatic(path.join(dir, 'dist'), { mounts: { '/fixtures/': path.join(root, 'tests/fixtures/terrain') } });
+  origin = server.url.replace(/\/$/, '');
   browser = await launchBrowser();
 }, 180_000);
 
 afterAll(async () => {
   await browser?.close();
-  await new Promise<void>((resolve) => (server ? server.close(() => resolve()) : resolve()));
+  await server?.close();
   if (dir) rmSync(dir, { recursive: true, force: true });
 });
 

@@ -118,8 +118,8 @@ describe('selection, inspector and stages in the project window', () => {
     expect(await viewport.getAttribute('data-guide')).toBe('viewport');
 
     // Choosing the terrain in the site panel opens its properties.
-    await page.getByRole('button', { name: 'Site (1) — show' }).click();
-    const row = page.locator('.site-terrain');
+    const row = page.locator(`.site-element[data-cle="terrain:${seeded.terrain}"]`);
+    const rowName = () => row.locator('.site-nom').textContent();
     // The viewport's variables match the panel's box within two frames of it entering the
     // document, though the scene keeps its picture for the first of them.
     await page.evaluate(() => {
@@ -166,7 +166,7 @@ describe('selection, inspector and stages in the project window', () => {
       await inspector.getByRole('textbox', { name: 'Name' }).press('Enter');
     };
     await rename('  North reef ');
-    expect(await row.textContent()).toBe('North reef');
+    expect(await rowName()).toBe('North reef');
     const storedName = () => (rows('SELECT name FROM datasets WHERE id = ?', [seeded.terrain]) as { name: string }[])[0].name;
     await expect.poll(storedName).toBe('North reef');
     // A write the database refuses says so and keeps the new name on screen.
@@ -175,7 +175,7 @@ describe('selection, inspector and stages in the project window', () => {
     db.close();
     await rename('Reef B');
     await expect.poll(() => page.getByRole('status').textContent()).toBe("Couldn't rename the terrain · disk I/O error");
-    expect([await row.textContent(), storedName()]).toEqual(['Reef B', 'North reef']);
+    expect([await rowName(), storedName()]).toEqual(['Reef B', 'North reef']);
 
     // Fitted with the inspector open, the terrain sits in the middle of what the panels leave; closed, the picture follows.
     await row.dblclick();

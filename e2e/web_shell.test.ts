@@ -5,8 +5,8 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import type { Browser, Page } from 'playwright-core';
-import { build } from 'vite';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { buildPage } from '../tools/harness/libraryBuild.mjs';
 import { artifactsDir, launchBrowser, pagesPerTest } from './harness/browser';
 import { startHost, type RunningHost } from './harness/host';
 import { decodePng } from './harness/png';
@@ -21,18 +21,7 @@ let fixtureDir: string;
 
 // The kit page is built for the test only, so it never enters the program's asset table.
 async function buildFixture(outDir: string) {
-  await build({
-    configFile: false,
-    logLevel: 'error',
-    root: path.join(repo, 'web'),
-    base: FIXTURE_BASE,
-    oxc: { jsx: { runtime: 'automatic' } },
-    build: {
-      outDir,
-      emptyOutDir: true,
-      rolldownOptions: { input: path.join(repo, 'web', FIXTURE_PAGE) },
-    },
-  } as Parameters<typeof build>[0]);
+  await buildPage({ root: path.join(repo, 'web'), outDir, base: FIXTURE_BASE, input: path.join(repo, 'web', FIXTURE_PAGE) });
 }
 
 beforeAll(async () => {

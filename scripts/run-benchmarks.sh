@@ -33,11 +33,11 @@ while IFS= read -r file; do
   bench "${file#bench/}" node --expose-gc "$file"
 done < <(find bench -name '*.bench.mjs' -not -path '*/node_modules/*' | sort)
 # start-up
-bench "startup/desktop_startup.sh" bench/startup/desktop_startup.sh "$build_dir"
+bench "startup/desktop_startup.mjs" node bench/startup/desktop_startup.mjs
 bench "startup/serve_startup.mjs" node bench/startup/serve_startup.mjs
 # bridge round trip
 bench "bridge/greet_latency_serve.mjs" node bench/bridge/greet_latency_serve.mjs
-bench "bridge/greet_latency_desktop.sh" bench/bridge/greet_latency_desktop.sh "$build_dir"
+bench "bridge/greet_latency_desktop.mjs" node bench/bridge/greet_latency_desktop.mjs
 bench "bridge/byte_reply_serve.mjs" node bench/bridge/byte_reply_serve.mjs
 bench "bridge/byte_reply_desktop.mjs" node bench/bridge/byte_reply_desktop.mjs
 bench "bridge/frame_post_memory.mjs" node bench/bridge/frame_post_memory.mjs
@@ -47,7 +47,7 @@ for script in bench/page/*.mjs; do
 done
 # exports
 bench "export/write_export_throughput.mjs" node bench/export/write_export_throughput.mjs
-bench "export/write_export_throughput_desktop.sh" bench/export/write_export_throughput_desktop.sh "$build_dir"
+bench "export/write_export_throughput_desktop.mjs" node bench/export/write_export_throughput_desktop.mjs
 # bathymetry parse against a plain reader
 bench "gebco/compare_parse.sh" bench/gebco/compare_parse.sh "$build_dir"
 # project data
@@ -59,7 +59,6 @@ bench "data/coverage_query.mjs" node bench/data/coverage_query.mjs
 bench "home/home_list.mjs" node bench/home/home_list.mjs
 bench "home/globe_frames.mjs" node bench/home/globe_frames.mjs
 # terrain readers, tiler and memory ceiling
-bench "terrain/readers_vs_gdal.mjs" node --expose-gc bench/terrain/readers_vs_gdal.mjs
 bench "terrain/tiler_one_worker.mjs" node --expose-gc bench/terrain/tiler_one_worker.mjs
 bench "terrain/tiler_parallel.mjs" node bench/terrain/tiler_parallel.mjs
 bench "terrain/chromium_ceiling.mjs" node bench/terrain/chromium_ceiling.mjs

@@ -2,14 +2,14 @@
 // in headless Chromium: plugin:fs|write_file and bundle_write_file of 80 MB, of 512 MB and of
 // 1,200 MB (over the cap of a posted call). With BASELINE_BIN, a baseline build runs beside this one, the two taking turns,
 // several runs. The peak is /proc's VmHWM, reset before each call, above the host's resting size.
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { hostBinary, startServeHost } from '../lib/serveHost.mjs';
 import { launchChromium } from '../../tools/harness/chromium.mjs';
+import { appFolders } from '../../tools/harness/environment.mjs';
+import { hostBinary, startHost } from '../../tools/harness/host.mjs';
+import { runBench } from '../lib/bench.mjs';
 
 const baseline = process.env.BASELINE_BIN;
-const RUNS = Number(process.env.RUNS ?? 5);
 const MB = 1024 * 1024;
 const SIZES = (process.env.SIZES_MB ?? '80,512,1200').split(',').map(Number);
 const COMMANDS = (process.env.COMMANDS ?? 'plugin:fs|write_file,bundle_write_file').split(',');
@@ -22,17 +22,16 @@ function memory(pid) {
   return { rss: field('VmRSS'), peak: field('VmHWM') };
 }
 
-const browser = await launchChromium({ args: ['--disable-gpu', '--disable-background-networking', '--no-first-run'] });
+const browser = await launchChromium();
 const hosts = [];
-for (const [name, binary] of [['this build', hostBinary], ['baseline', baseline]].filter(([, b]) => b)) {
-  const home = mkdtempSync(join(tmpdir(), 'velmora-frame-memory-'));
-  const data = join(home, 'data/com.velmora3.app');
+for (const [name, binary] of [['this build', hostBinary()], ['baseline', baseline]].filter(([, b]) => b)) {
+  const host = await startHost({ binary });
+  const data = appFolders(host.home).data;
   mkdirSync(data, { recursive: true });
-  const { url, child } = startServeHost(home, { binary });
   const page = await browser.newPage();
-  await page.goto(await url);
+  await page.goto(host.urls.main);
   await page.waitForFunction(() => window.__VELMORA_IPC__ !== undefined);
-  hosts.push({ name, home, data, child, page, peaks: new Map(), outcomes: new Map() });
+  hosts.push({ name, host, data, child: host.process, page, outcomes: new Map() });
 }
 
 async function measure(host, command, size) {
@@ -55,36 +54,23 @@ async function measure(host, command, size) {
   return (memory(host.child.pid).peak - rest) / MB;
 }
 
-for (const command of COMMANDS) for (const size of SIZES) {
-  const step = `${command} ${size}`;
-  for (const host of hosts) await measure(host, command, size);  // warm-up
-  for (let run = 0; run < RUNS; run++) {
-    // Taking turns, the first one changing every run, so drift falls on both.
-    const order = run % 2 === 0 ? hosts : [...hosts].reverse();
-    for (const host of order) {
-      const peaks = host.peaks.get(step) ?? [];
-      peaks.push(await measure(host, command, size));
-      host.peaks.set(step, peaks);
-    }
-  }
-}
-
-const stats = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return { min: sorted[0], median: sorted[Math.floor(sorted.length / 2)], max: sorted[sorted.length - 1] };
-};
-for (const command of COMMANDS) for (const size of SIZES) {
-  const step = `${command} ${size}`;
-  console.log(`${command} of ${size} MB, serve, ${RUNS} runs: host peak above rest`);
-  for (const host of hosts) {
-    const s = stats(host.peaks.get(step));
-    console.log(`  ${host.name}: min ${s.min.toFixed(0)} / median ${s.median.toFixed(0)} / max ${s.max.toFixed(0)} MB ` +
-      `(${(s.median / size).toFixed(2)}x the payload); ${host.outcomes.get(step)}`);
-  }
-}
-
-await browser.close();
-for (const host of hosts) {
-  host.child.kill('SIGTERM');
-  rmSync(host.home, { recursive: true, force: true });
+try {
+  await runBench({
+    bench: 'posted bytes, host peak above rest, serve',
+    runs: 5,
+    figures: COMMANDS.flatMap((command) =>
+      SIZES.map((size) => ({
+        figure: `${command} of ${size} MB`,
+        unit: 'MB',
+        ...(baseline ? { baseline: 'baseline' } : {}),
+        warmup: 1,
+        sides: hosts.map((host) => ({ name: host.name, run: () => measure(host, command, size) })),
+      })),
+    ),
+  });
+  for (const command of COMMANDS)
+    for (const size of SIZES) for (const host of hosts) console.log(`${command} of ${size} MB, ${host.name}: ${host.outcomes.get(`${command} ${size}`)}`);
+} finally {
+  await browser.close();
+  for (const host of hosts) await host.host.stop();
 }

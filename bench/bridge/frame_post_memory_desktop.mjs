@@ -4,16 +4,19 @@
 // turns through the page's log (it says it is ready) and a flag file it waits for, so the peak is
 // reset and the resting size read just before each call.
 import { spawn } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
-import { hostEnv } from '../../tools/harness/environment.mjs';
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { startDisplay } from '../../tools/harness/display.mjs';
+import { appFolders, hostEnv, makeHome } from '../../tools/harness/environment.mjs';
+import { hostBinary } from '../../tools/harness/host.mjs';
+import { sideOrder } from '../lib/alternate.mjs';
+import { benchRuns } from '../lib/args.mjs';
+import { reportSamples } from '../lib/bench.mjs';
 
-const root = resolve(import.meta.dirname, '../..');
-const current = process.env.VELMORA3_BIN ?? join(root, 'build/velmora3-test-host');
+const current = hostBinary();
 const baseline = process.env.BASELINE_BIN;
-const RUNS = Number(process.env.RUNS ?? 3);
-const ROUNDS = Number(process.env.ROUNDS ?? 2);
+const RUNS = benchRuns(process.env.RUNS, 3);
+const ROUNDS = process.env.BENCH_RUNS ? 1 : Number(process.env.ROUNDS ?? 2);
 const SIZES = (process.env.SIZES_MB ?? '80,512').split(',').map(Number);
 const COMMANDS = (process.env.COMMANDS ?? 'plugin:fs|write_file,bundle_write_file').split(',');
 // Each command's arguments: the file's path and the bytes under the command's own key.
@@ -28,8 +31,8 @@ function memory(pid) {
 }
 
 async function session(binary) {
-  const home = mkdtempSync(join(tmpdir(), 'velmora-frame-memory-desktop-'));
-  const data = join(home, '.local/share/com.velmora3.app');
+  const { home, remove } = makeHome('velmora3-frame-memory-desktop-');
+  const data = appFolders(home).data;
   mkdirSync(data, { recursive: true });
   const steps = [];
   for (const command of COMMANDS)
@@ -54,11 +57,9 @@ async function session(binary) {
     }
     await ipc.invoke('test_exit');
   })();`;
-  const displayFile = join(home, 'display');
-  const xvfb = spawn('sh', ['-c', `exec Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>${displayFile}`], { stdio: 'ignore' });
-  for (let n = 0; n < 100 && !(existsSync(displayFile) && readFileSync(displayFile, 'utf8').trim()); n++) await sleep(100);
+  const screen = await startDisplay();
   const log = join(home, 'page.log');
-  const env = hostEnv(home, { DISPLAY: `:${readFileSync(displayFile, 'utf8').trim()}`, VELMORA3_TEST_LOG: log, VELMORA3_TEST_EVAL: probe, MESA_SHADER_CACHE_DISABLE: 'true' });
+  const env = hostEnv(home, { DISPLAY: screen.display, VELMORA3_TEST_LOG: log, VELMORA3_TEST_EVAL: probe, MESA_SHADER_CACHE_DISABLE: 'true' });
   const host = spawn(binary, [], { env, stdio: 'ignore' });
   let exited = false;
   host.once('exit', () => (exited = true));
@@ -96,36 +97,32 @@ async function session(binary) {
     while (!exited) await sleep(20);
   } finally {
     if (!exited) host.kill();
-    xvfb.kill();
+    await screen.stop();
     // The engine's helper processes may still be writing their caches for a moment.
-    rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    await sleep(500);
+    remove();
   }
   return { peaks, times };
 }
 
 const all = { 'this build': new Map(), baseline: new Map() };
 const allTimes = { 'this build': new Map(), baseline: new Map() };
+const both = [['this build', current], ['baseline', baseline]].filter(([, binary]) => binary);
 for (let round = 0; round < ROUNDS; round++) {
-  const both = [['this build', current], ['baseline', baseline]].filter(([, binary]) => binary);
-  const order = round % 2 === 0 ? both : [...both].reverse();
-  for (const [name, binary] of order) {
+  for (const [name, binary] of sideOrder(both, round)) {
     const { peaks, times } = await session(binary);
     for (const [step, values] of peaks) all[name].set(step, [...(all[name].get(step) ?? []), ...values]);
     for (const [step, values] of times) allTimes[name].set(step, [...(allTimes[name].get(step) ?? []), ...values]);
   }
 }
-const stats = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return { min: sorted[0], median: sorted[Math.floor(sorted.length / 2)], max: sorted[sorted.length - 1] };
-};
-for (const command of COMMANDS) for (const size of SIZES) {
-  console.log(`${command} of ${size} MB, desktop, ${ROUNDS * RUNS} runs: host peak above rest`);
-  for (const [name, peaks] of Object.entries(all).filter(([, peaks]) => peaks.size > 0)) {
-    const s = stats(peaks.get(`${command} ${size}`));
-    console.log(`  ${name}: min ${s.min.toFixed(0)} / median ${s.median.toFixed(0)} / max ${s.max.toFixed(0)} MB ` +
-      `(${(s.median / size).toFixed(2)}x the payload)`);
-    // From the go to the page's log of the end, through a poll of 20 ms on each side.
-    const t = stats(allTimes[name].get(`${command} ${size}`));
-    console.log(`    call to its end: min ${t.min.toFixed(2)} / median ${t.median.toFixed(2)} / max ${t.max.toFixed(2)} s`);
-  }
-}
+const sides = (from, step) => Object.fromEntries(both.map(([name]) => [name, from[name].get(step)]));
+reportSamples({
+  bench: 'posted bytes, host peak above rest, desktop',
+  figures: COMMANDS.flatMap((command) =>
+    SIZES.flatMap((size) => [
+      { figure: `${command} of ${size} MB`, unit: 'MB', ...(baseline ? { baseline: 'baseline' } : {}), samples: sides(all, `${command} ${size}`) },
+      // From the go to the page's log of the end, through a poll of 20 ms on each side.
+      { figure: `${command} of ${size} MB, call to its end`, unit: 's', ...(baseline ? { baseline: 'baseline' } : {}), samples: sides(allTimes, `${command} ${size}`) },
+    ]),
+  ),
+});

@@ -1,4 +1,4 @@
-// Run inside a page of the host: times sequential `greet` round trips, returns {median, p99} in ms.
+// Run inside a page of the host: times sequential `greet` round trips, answers the samples in ms.
 // WebKit coarsens performance.now() to whole milliseconds, so each sample is the mean of a batch.
 async function greetLatency(count) {
   const ipc = window.__VELMORA_IPC__;
@@ -10,6 +10,5 @@ async function greetLatency(count) {
     for (let j = 0; j < batch; j += 1) await ipc.invoke('greet', { name: 'crew' });
     samples.push((performance.now() - start) / batch);
   }
-  samples.sort((a, b) => a - b);
-  return { median: samples[Math.floor(samples.length / 2)], p99: samples[Math.floor(samples.length * 0.99)] };
+  return samples;
 }

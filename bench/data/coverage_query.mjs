@@ -3,9 +3,13 @@
 // each after 0.5 s idle, in turn. The shell is timed by its own `.timer` and by the wall time to
 // its answer, as the shell at rest is timed for the project load.
 import { spawn } from 'node:child_process';
-import { median, openSeededHome, spread } from '../home/home_seed.mjs';
+import { performance } from 'node:perf_hooks';
+import { openSeededHome } from '../home/home_seed.mjs';
+import { benchRuns } from '../lib/args.mjs';
+import { runBench } from '../lib/bench.mjs';
+import { median, summary } from '../lib/stats.mjs';
 
-const RUNS = Number(process.env.COVERAGE_RUNS ?? 15);
+const RUNS = benchRuns(process.env.COVERAGE_RUNS, 15);
 const QUERY = 'SELECT project_id, format, COUNT(*) AS nombre, SUM(point_count) AS points FROM datasets GROUP BY project_id, format';
 const idle = () => new Promise((resolve) => setTimeout(resolve, 500));
 
@@ -37,32 +41,37 @@ const home = await openSeededHome({ projects: 500, thumbnails: 100, datasets: 20
 try {
   const shell = openTimedShell(home.dbFile);
   await shell.pass();
-  const page = [];
-  const shellWall = [];
   const shellTimer = [];
   let rows = 0;
-  for (let run = 0; run < RUNS; run++) {
+  const pageSide = async () => {
     const measured = await home.page.evaluate(async (query) => {
       await new Promise((resolve) => setTimeout(resolve, 500));
       const started = performance.now();
       const result = await window.__VELMORA_IPC__.invoke('plugin:sql|select', { db: 'sqlite:velmora3.db', query, values: [] });
       return { ms: performance.now() - started, rows: result.length };
     }, QUERY);
-    page.push(measured.ms);
     rows = measured.rows;
+    return measured.ms;
+  };
+  const shellSide = async () => {
     await idle();
     const { wallMs, timerMs } = await shell.pass();
-    shellWall.push(wallMs);
     shellTimer.push(timerMs);
-  }
+    return wallMs;
+  };
+  await runBench({
+    bench: 'coverage query, 500 projects, 2,000 terrains',
+    runs: RUNS,
+    figures: [{
+      figure: 'one query after 0.5 s idle',
+      baseline: 'sqlite3 shell, wall to answer',
+      sides: [{ name: 'page (bridge + SQL plug-in)', run: pageSide }, { name: 'sqlite3 shell, wall to answer', run: shellSide }],
+    }],
+  });
   shell.close();
-  const ratios = page.map((ms, i) => ms / shellWall[i]);
-  console.log(`coverage query: 500 projects, 2,000 terrains, ${rows} rows; ${RUNS} pairs, each after 0.5 s idle (ms)`);
-  console.log(`  page (bridge + SQL plug-in):    ${spread(page, 2)}`);
-  console.log(`  sqlite3 shell, wall to answer:  ${spread(shellWall, 2)}`);
-  console.log(`  sqlite3 shell, its .timer real: ${spread(shellTimer, 2)} (whole ms)`);
-  console.log(`  ratio page / shell wall:        ${spread(ratios, 2)}`);
-  console.log(`  median page / median .timer:    ${median(shellTimer) > 0 ? (median(page) / median(shellTimer)).toFixed(2) + 'x' : 'timer reads 0 ms'}`);
+  const t = summary(shellTimer);
+  console.log(`${rows} rows; sqlite3 shell, its .timer real: ${t.min.toFixed(2)} / ${t.median.toFixed(2)} / ${t.max.toFixed(2)} ms (whole ms)`);
+  if (median(shellTimer) === 0) console.log('  the .timer reads 0 ms: the wall time is the baseline');
 } finally {
   await home.close();
 }

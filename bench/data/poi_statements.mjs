@@ -1,86 +1,97 @@
-// Inserting and listing 10,000 points of interest through the page's repositories
-// on the real host (serve mode, Chromium), against the same statements run by the
-// sqlite3 command-line shell on the same database file in the same run.
+// Inserting and listing 10,000 points of interest (POI_COUNT) through the page's repositories on
+// the real host (serve mode, Chromium), against the same statements run by the sqlite3
+// command-line shell on the same database file; sides alternating, each run into a project of its own.
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
-import { sqlText } from './shell_baseline.mjs';
-import { startServeHost } from '../lib/serveHost.mjs';
-import { buildLibrary } from '../../e2e/harness/libraryBuild.mjs';
+import { writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { performance } from 'node:perf_hooks';
 import { launchChromium } from '../../tools/harness/chromium.mjs';
+import { appFolders } from '../../tools/harness/environment.mjs';
+import { repoRoot, startHost } from '../../tools/harness/host.mjs';
+import { buildLibrary } from '../../tools/harness/libraryBuild.mjs';
+import { runBench } from '../lib/bench.mjs';
+import { sqlText } from './shell_baseline.mjs';
 
-const root = resolve(import.meta.dirname, '../..');
 const COUNT = Number(process.env.POI_COUNT ?? 10_000);
 const MODULE_PATH = '/__bench__/project-data.js';
 
-async function buildModule() {
-  return (await buildLibrary({ entry: join(root, 'web/data/index.ts'), fileName: 'data.js' })).code;
-}
+const rowsOf = (projectId, run, mark) =>
+  Array.from({ length: COUNT }, (_, i) => ({
+    id: `${mark}-${run}-${i}`, project_id: projectId, name: `POI ${i}`, comment: '', latitude: 43 + i * 1e-5,
+    longitude: 5 + i * 1e-5, elevation: -20 - (i % 50), terrain_elevation: null, vertical_mode: 'terrain', vertical_offset: 0,
+    source_dataset_id: null, tags: '[]', color: '#3b82f6', visible: 1, created_at: new Date(1_700_000_000_000 + i).toISOString(),
+    updated_at: new Date(1_700_000_000_000 + i).toISOString(),
+  }));
 
-
-const home = mkdtempSync(join(tmpdir(), 'velmora-bench-data-'));
-const { url, child } = startServeHost(home);
-const code = await buildModule();
-const browser = await launchChromium({ args: ['--disable-gpu', '--no-first-run'] });
+const host = await startHost();
+const { code } = await buildLibrary({ entry: join(repoRoot, 'web/data/index.ts'), fileName: 'data.js' });
+const browser = await launchChromium();
 try {
   const page = await browser.newPage();
   await page.route(`**${MODULE_PATH}`, (route) => route.fulfill({ status: 200, contentType: 'text/javascript', body: code }));
-  await page.goto(await url);
+  await page.goto(host.urls.main);
   // The home screen runs the database's schema as the page loads; a second run beside it would race.
   await page.locator('.home-carte, .etat-vide').first().waitFor();
+  await page.evaluate(async (modulePath) => (window.__data = await import(modulePath)), MODULE_PATH);
+  const dbFile = appFolders(host.home).database;
 
-  const pageRun = await page.evaluate(
-    async ([modulePath, count]) => {
-      const data = await import(modulePath);
-      const project = await data.createProject('Bench', '');
-      const rows = Array.from({ length: count }, (_, i) => ({
-        id: crypto.randomUUID(), project_id: project.id, name: `POI ${i}`, comment: '', latitude: 43 + i * 1e-5,
-        longitude: 5 + i * 1e-5, elevation: -20 - (i % 50), terrain_elevation: null, vertical_mode: 'terrain', vertical_offset: 0,
-        source_dataset_id: null, tags: '[]', color: '#3b82f6', visible: 1, created_at: new Date(1_700_000_000_000 + i).toISOString(),
-        updated_at: new Date(1_700_000_000_000 + i).toISOString(),
-      }));
-      let started = performance.now();
-      for (const row of rows) await data.dbInsertPoi(row);
-      const insertMs = performance.now() - started;
-      started = performance.now();
-      const listed = await data.dbSelectPois(project.id);
-      const listMs = performance.now() - started;
-      return { projectId: project.id, rows, insertMs, listMs, listed: listed.length };
-    },
-    [MODULE_PATH, COUNT],
-  );
-
-  // The same statements, each insert followed by its read-back, run by the shell on the same file.
-  const dbFile = join(home, 'config/com.velmora3.app/velmora3.db');
-  const columns = Object.keys(pageRun.rows[0]);
-  // New ids beside the page's rows, so the file grows as it did for the page; the list runs first,
-  // over the same 10,000 rows the page listed.
-  const script = [];
-  for (const row of pageRun.rows) {
-    const copy = { ...row, id: `${row.id.slice(0, -4)}beef` };
-    script.push(`INSERT INTO pois (${columns.join(', ')}) VALUES (${columns.map((c) => sqlText(copy[c])).join(', ')});`);
-    script.push(`SELECT * FROM pois WHERE id = ${sqlText(copy.id)};`);
-  }
-  const insertScript = join(home, 'insert.sql');
-  writeFileSync(insertScript, `PRAGMA foreign_keys = ON;\n${script.join('\n')}\n`);
-  const listScript = join(home, 'list.sql');
-  writeFileSync(listScript, `SELECT * FROM pois WHERE project_id = ${sqlText(pageRun.projectId)} ORDER BY created_at ASC, rowid ASC;\n`);
-
-  let started = performance.now();
-  const listedText = execFileSync('sqlite3', ['-json', dbFile, `.read ${listScript}`], { maxBuffer: 1 << 28 }).toString();
-  const shellListMs = performance.now() - started;
-  started = performance.now();
-  execFileSync('sqlite3', [dbFile, `.read ${insertScript}`], { maxBuffer: 1 << 28 });
-  const shellInsertMs = performance.now() - started;
-  const shellListed = JSON.parse(listedText).length;
-
-  const ratio = (a, b) => (a / b).toFixed(2);
-  console.log(`points of interest: ${COUNT} (page listed ${pageRun.listed}, shell listed ${shellListed})`);
-  console.log(`insert, one statement and read-back each: page ${pageRun.insertMs.toFixed(0)} ms, sqlite3 shell ${shellInsertMs.toFixed(0)} ms, ratio ${ratio(pageRun.insertMs, shellInsertMs)}`);
-  console.log(`list (one select):                       page ${pageRun.listMs.toFixed(0)} ms, sqlite3 shell ${shellListMs.toFixed(0)} ms, ratio ${ratio(pageRun.listMs, shellListMs)}`);
+  // One project a run (warm-up runs included), made before either side of it runs.
+  const projects = new Map();
+  const projectOf = async (run) => {
+    if (!projects.has(run)) projects.set(run, await page.evaluate(async () => (await window.__data.createProject('Bench', '')).id));
+    return projects.get(run);
+  };
+  // Each insert followed by its read-back, as the page's repository does it.
+  const shellInsert = async (run) => {
+    const rows = rowsOf(await projectOf(run), run, 'shell');
+    const columns = Object.keys(rows[0]);
+    const script = join(host.home, 'insert.sql');
+    const lines = rows.flatMap((row) => [
+      `INSERT INTO pois (${columns.join(', ')}) VALUES (${columns.map((c) => sqlText(row[c])).join(', ')});`,
+      `SELECT * FROM pois WHERE id = ${sqlText(row.id)};`,
+    ]);
+    writeFileSync(script, `PRAGMA foreign_keys = ON;\n${lines.join('\n')}\n`);
+    const started = performance.now();
+    execFileSync('sqlite3', [dbFile, `.read ${script}`], { maxBuffer: 1 << 28 });
+    return performance.now() - started;
+  };
+  const pageInsert = async (run) =>
+    page.evaluate(async (rows) => {
+      const started = performance.now();
+      for (const row of rows) await window.__data.dbInsertPoi(row);
+      return performance.now() - started;
+    }, rowsOf(await projectOf(run), run, 'page'));
+  // Every list reads the first measured run's project: both sides' rows, 2 × COUNT.
+  const listScript = join(host.home, 'list.sql');
+  const pageList = async () => page.evaluate(async (id) => {
+    const started = performance.now();
+    await window.__data.dbSelectPois(id);
+    return performance.now() - started;
+  }, await projectOf(0));
+  const shellList = async () => {
+    writeFileSync(listScript, `SELECT * FROM pois WHERE project_id = ${sqlText(await projectOf(0))} ORDER BY created_at ASC, rowid ASC;\n`);
+    const started = performance.now();
+    execFileSync('sqlite3', ['-json', dbFile, `.read ${listScript}`], { maxBuffer: 1 << 28 });
+    return performance.now() - started;
+  };
+  await runBench({
+    bench: 'points of interest',
+    runs: 3,
+    figures: [
+      {
+        figure: `insert ${COUNT}, read-back each`,
+        baseline: 'sqlite3 shell',
+        sides: [{ name: 'page', run: pageInsert }, { name: 'sqlite3 shell', run: shellInsert }],
+      },
+      {
+        figure: `list ${2 * COUNT} (one select)`,
+        baseline: 'sqlite3 shell',
+        warmup: 1,
+        sides: [{ name: 'page', run: pageList }, { name: 'sqlite3 shell', run: shellList }],
+      },
+    ],
+  });
 } finally {
   await browser.close();
-  child.kill('SIGTERM');
-  rmSync(home, { recursive: true, force: true });
+  await host.stop();
 }

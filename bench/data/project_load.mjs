@@ -3,12 +3,16 @@
 // 1000 × 1000 XYZ terrain through the real import worker. The statements the
 // page ran are then run by the sqlite3 command-line shell on the same file in
 // the same run, as the baseline for the statements, page and shell in turn.
-import { join } from 'node:path';
-import { median, openShell, shellPasses } from './shell_baseline.mjs';
+import { appFolders } from '../../tools/harness/environment.mjs';
+import { alternate } from '../lib/alternate.mjs';
+import { benchRuns } from '../lib/args.mjs';
+import { reportSamples } from '../lib/bench.mjs';
+import { median } from '../lib/stats.mjs';
+import { openShell, shellPasses } from './shell_baseline.mjs';
 import { buildModule, launchBrowser, modulePath, openBenchPage } from './serve_bench_page.mjs';
 
 const SIDE = Number(process.env.TERRAIN_SIDE ?? 1000);
-const RUNS = Number(process.env.LOAD_RUNS ?? 7);
+const RUNS = benchRuns(process.env.LOAD_RUNS, 7);
 
 const files = await buildModule();
 const browser = await launchBrowser(files);
@@ -71,62 +75,59 @@ try {
     }, setup.projectId));
   }
 
-  // Page and shell measured in turn, so a slow spell of the machine falls on both; each ratio is
-  // taken within its pair. At rest: one load after 1 s idle, as a crew opens a project, against
-  // one pass handed to a running shell after 1 s idle.
-  const dbFile = join(home, 'config/com.velmora3.app/velmora3.db');
+  // Page and shell measured in turn, the first changing every run, so a slow spell of the machine
+  // falls on both. At rest: one load after 1 s idle, as a crew opens a project, against one pass
+  // handed to a running shell after 1 s idle.
+  const dbFile = appFolders(home).database;
   const shellAtRest = await openShell(dbFile, statements);
-  const rest = { page: [], shell: [], ratio: [] };
+  let rest;
   try {
-    for (let run = 0; run < RUNS; run++) {
-      const pageMs = await page.evaluate(async (projectId) => {
+    rest = await alternate([{ name: 'page' }, { name: 'sqlite3 shell' }], RUNS, async (side) => {
+      if (side.name === 'sqlite3 shell') {
+        await new Promise((resolve) => setTimeout(resolve, 1000));
+        return shellAtRest.pass();
+      }
+      return page.evaluate(async (projectId) => {
         await new Promise((resolve) => setTimeout(resolve, 1000));
         const started = performance.now();
         await window.loadProjectRecords(window.__data, projectId);
         return performance.now() - started;
       }, setup.projectId);
-      await new Promise((resolve) => setTimeout(resolve, 1000));
-      const shellMs = await shellAtRest.pass();
-      rest.page.push(pageMs);
-      rest.shell.push(shellMs);
-      rest.ratio.push(pageMs / shellMs);
-    }
+    });
   } finally {
     shellAtRest.close();
   }
   // Back to back, the way the shell's own figure has to be taken: the loads REPEAT times over, the
   // total divided by REPEAT, against REPEAT passes in one shell less its start-up. After one
-  // loop to warm up.
+  // loop each to warm up.
   const REPEAT = 20;
-  const LOOPS = 11;
+  const LOOPS = process.env.BENCH_RUNS ? RUNS : 11;
   const shellBackToBack = shellPasses(dbFile, statements, home, REPEAT);
-  const back = { page: [], shell: [], ratio: [] };
-  for (let loop = 0; loop <= LOOPS; loop++) {
-    const pageMs = await page.evaluate(async ([projectId, repeat]) => {
-      const started = performance.now();
-      for (let i = 0; i < repeat; i++) await window.loadProjectRecords(window.__data, projectId);
-      return (performance.now() - started) / repeat;
-    }, [setup.projectId, REPEAT]);
-    const shellMs = shellBackToBack();
-    if (loop === 0) continue;
-    back.page.push(pageMs);
-    back.shell.push(shellMs);
-    back.ratio.push(pageMs / Math.max(shellMs, 0.01));
-  }
+  const backToBack = (side) =>
+    side.name === 'sqlite3 shell'
+      ? shellBackToBack()
+      : page.evaluate(async ([projectId, repeat]) => {
+          const started = performance.now();
+          for (let i = 0; i < repeat; i++) await window.loadProjectRecords(window.__data, projectId);
+          return (performance.now() - started) / repeat;
+        }, [setup.projectId, REPEAT]);
+  await alternate([{ name: 'page' }, { name: 'sqlite3 shell' }], 1, backToBack);
+  const back = await alternate([{ name: 'page' }, { name: 'sqlite3 shell' }], LOOPS, backToBack);
 
   const terrains = median(runs.map((r) => r.terrainsMs));
   const last = runs[runs.length - 1];
-  const pageRest = median(rest.page);
-  const ms = (xs) => xs.map((x) => x.toFixed(1)).join(', ');
   console.log(`terrain: ${SIDE} x ${SIDE} XYZ (${last.points} points, ${(setup.textBytes / 1e6).toFixed(1)} MB of text, ${last.chunks} chunks); median of ${RUNS} loads`);
   console.log(`statements: ${statements.length} project selects`);
   console.log(`loadProjectTerrains, page:        ${terrains.toFixed(0)} ms (phases at ${last.phases.map(([p, t]) => `${p} ${t.toFixed(0)} ms`).join(', ')})`);
   console.log(`  of which the source read (fs):  ${median(runs.map((r) => r.readMs)).toFixed(0)} ms, measured alone`);
-  console.log(`project load in all, page:        ${(pageRest + terrains).toFixed(0)} ms (selects at rest plus terrains)`);
-  console.log(`project selects at rest:  page ${pageRest.toFixed(1)} ms, sqlite3 shell ${median(rest.shell).toFixed(1)} ms; ratio ${median(rest.ratio).toFixed(1)}x ` +
-    `(medians of ${RUNS} pairs, each after 1 s idle; ratios ${ms(rest.ratio)})`);
-  console.log(`project selects back to back: page ${median(back.page).toFixed(1)} ms, sqlite3 shell ${median(back.shell).toFixed(1)} ms a pass; ratio ${median(back.ratio).toFixed(1)}x ` +
-    `(${REPEAT} times over, medians of ${LOOPS} pairs; ratios ${ms(back.ratio)})`);
+  console.log(`project load in all, page:        ${(median(rest.page) + terrains).toFixed(0)} ms (selects at rest plus terrains)`);
+  reportSamples({
+    bench: 'project load, serve',
+    figures: [
+      { figure: 'project selects at rest (after 1 s idle)', baseline: 'sqlite3 shell', samples: rest },
+      { figure: `project selects back to back (${REPEAT} times over, a pass)`, baseline: 'sqlite3 shell', samples: back },
+    ],
+  });
 } finally {
   await close();
   await browser.close();

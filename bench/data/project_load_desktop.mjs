@@ -3,21 +3,23 @@
 // as the viewer issues them, against the same statements run by the sqlite3 shell on the same
 // file in the same run. The terrain itself is left to project_load.mjs (serve mode).
 // Run: VELMORA3_BIN=build/velmora3-test-host node bench/data/project_load_desktop.mjs
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { median, openShell, shellPasses } from './shell_baseline.mjs';
+import { appFolders, makeHome } from '../../tools/harness/environment.mjs';
+import { benchRuns } from '../lib/args.mjs';
+import { reportSamples } from '../lib/bench.mjs';
+import { openShell, shellPasses } from './shell_baseline.mjs';
 import { buildOneFileModule, placeModule, runDesktopPage } from './desktop_bench_page.mjs';
 
-const RUNS = Number(process.env.LOAD_RUNS ?? 15);
+const RUNS = benchRuns(process.env.LOAD_RUNS, 15);
 const REPEAT = 20;
-const LOOPS = 11;
+const LOOPS = process.env.BENCH_RUNS ? RUNS : 11;
 
 // The data layer as one module the page reads through its file plug-in and imports from a Blob (the
 // program's own pages do not hold it, and it is too large to hand over in the environment).
 const moduleCode = await buildOneFileModule();
 
-const home = mkdtempSync(join(tmpdir(), 'velmora-bench-load-desktop-'));
+const { home, remove } = makeHome('velmora3-bench-load-desktop-');
 const importModule = placeModule(home, moduleCode);
 
 const script = `${readFileSync(join(import.meta.dirname, 'project_records_probe.js'), 'utf8')}
@@ -79,11 +81,10 @@ try {
   if (result.error) throw new Error(`the page failed: ${result.error}`);
 
   // The shell baselines, as in project_load.mjs (here after the page's runs, not in turn with them).
-  const dbFile = join(home, 'config/com.velmora3.app/velmora3.db');
+  const dbFile = appFolders(home).database;
   const shellPass = shellPasses(dbFile, result.statements, home, REPEAT);
   const shellBack = [];
   for (let loop = 0; loop < LOOPS; loop++) shellBack.push(shellPass());
-  const shell = median(shellBack);
   const running = await openShell(dbFile, result.statements);
   const shellRests = [];
   try {
@@ -94,16 +95,15 @@ try {
   } finally {
     running.close();
   }
-  const shellRest = median(shellRests);
-  const page = median(result.runs);
-  const back = median(result.repeated);
   console.log(`statements: ${result.statements.length} project selects (200 points, 20 measurements)`);
-  console.log(`project selects, desktop page, one load at rest:   ${page.toFixed(1)} ms (median of ${RUNS}, each after 0.5 s idle; runs ${result.runs.map((r) => r.toFixed(0)).join(', ')})`);
-  console.log(`project selects, desktop page, loads back to back: ${back.toFixed(1)} ms a load (${REPEAT} loads over, medians of ${LOOPS})`);
-  console.log(`same statements, sqlite3 shell, at rest:      ${shellRest.toFixed(1)} ms (median of ${RUNS}, one running shell handed them after 0.5 s idle)`);
-  console.log(`same statements, sqlite3 shell, back to back: ${shell.toFixed(1)} ms a pass (${REPEAT} passes in one shell less its start-up, medians of ${LOOPS})`);
-  console.log(`page / shell, both at rest:       ${(page / shellRest).toFixed(1)}x`);
-  console.log(`page / shell, both back to back:  ${(back / shell).toFixed(1)}x`);
+  // The shell runs after the page's desktop session, not in turn with it: its "pairs" are by rank.
+  reportSamples({
+    bench: 'project load, desktop',
+    figures: [
+      { figure: 'project selects at rest (after 0.5 s idle)', baseline: 'sqlite3 shell', samples: { 'desktop page': result.runs, 'sqlite3 shell': shellRests } },
+      { figure: `project selects back to back (${REPEAT} times over, a pass)`, baseline: 'sqlite3 shell', samples: { 'desktop page': result.repeated, 'sqlite3 shell': shellBack } },
+    ],
+  });
 } finally {
-  rmSync(home, { recursive: true, force: true });
+  remove();
 }

@@ -11,10 +11,13 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { writeSeamountGeoTiff } from './seamount_geotiff.mjs';
 import { buildModule, launchBrowser, modulePath, openBenchPage } from './serve_bench_page.mjs';
-import { hostBinary } from '../lib/serveHost.mjs';
+import { hostBinary } from '../../tools/harness/host.mjs';
+import { benchRuns } from '../lib/args.mjs';
+import { reportSamples } from '../lib/bench.mjs';
+import { sideOrder } from '../lib/alternate.mjs';
 
 const SIDE = Number(process.env.TERRAIN_SIDE ?? 4000);
-const RUNS = Math.max(5, Number(process.env.LOAD_RUNS ?? 5));
+const RUNS = benchRuns(process.env.LOAD_RUNS && Math.max(5, Number(process.env.LOAD_RUNS)), 5);
 const baselineBinary = process.env.BASELINE_BIN;
 if (!baselineBinary) throw new Error('Set BASELINE_BIN to the host binary to compare against.');
 const TIFF_PATH = '/__bench__/seamount.tif';
@@ -49,7 +52,7 @@ try {
   }
 
   for (let run = 0; run < RUNS; run++) {
-    for (const host of run % 2 === 0 ? hosts : [...hosts].reverse()) {
+    for (const host of sideOrder(hosts, run)) {
       const answer = await host.page.evaluate(async (projectId) => {
         const data = window.__data;
         try {
@@ -80,27 +83,20 @@ try {
     }
   }
 
-  const stats = (xs) => {
-    const s = [...xs].sort((a, b) => a - b);
-    return { min: s[0], median: s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2, max: s.at(-1) };
-  };
-  const row = (xs) => {
-    if (xs.length === 0) return 'no run finished'.padEnd(26);
-    const { min, median, max } = stats(xs);
-    return `${min.toFixed(0)} / ${median.toFixed(0)} / ${max.toFixed(0)} ms`.padEnd(26);
-  };
-  const ratio = (key) => {
-    const [before, after] = hosts.map((h) => h[key]);
-    return before.length && after.length ? `${(stats(before).median / stats(after).median).toFixed(2)}x` : 'n/a';
-  };
   const points = hosts.find((h) => h.last)?.last.points;
   console.log(`terrain: ${SIDE} x ${SIDE} float32 GeoTIFF, ${(tiff.length / 1e6).toFixed(1)} MB (${(jsonChars / 1e6).toFixed(0)} M characters as a JSON array of numbers), ${points ?? '?'} points`);
-  console.log(`${RUNS} alternating runs per host, min / median / max; ratio = baseline median / current median`);
-  console.log(`baseline: ${baselineBinary}\ncurrent:  ${hostBinary}`);
-  console.log(`${''.padEnd(22)}${'baseline'.padEnd(26)}${'current'.padEnd(26)}ratio`);
-  console.log(`${'source read (fs)'.padEnd(22)}${row(hosts[0].read)}${row(hosts[1].read)}${ratio('read')}`);
-  console.log(`${'loadProjectTerrains'.padEnd(22)}${row(hosts[0].load)}${row(hosts[1].load)}${ratio('load')}`);
-  console.log(`${'  of which the worker'.padEnd(22)}${row(hosts[0].worker)}${row(hosts[1].worker)}${ratio('worker')}`);
+  console.log(`baseline: ${baselineBinary}\ncurrent:  ${hostBinary()}`);
+  // Figures only from runs both hosts finished; failures are listed below.
+  if (hosts.every((h) => h.failures.length === 0)) {
+    reportSamples({
+      bench: 'project load, 4000 x 4000 GeoTIFF, serve',
+      figures: [['source read (fs)', 'read'], ['loadProjectTerrains', 'load'], ['  of which the worker', 'worker']].map(([figure, key]) => ({
+        figure,
+        baseline: 'baseline',
+        samples: Object.fromEntries(hosts.map((h) => [h.name, h[key]])),
+      })),
+    });
+  }
   for (const host of hosts) for (const failure of new Set(host.failures)) console.log(`${host.name} failed ${host.failures.filter((f) => f === failure).length} of ${RUNS} runs: ${failure}`);
   console.log(`load at start: ${loadAtStart}\nload at end:   ${uptime()}`);
 } finally {

@@ -10,10 +10,13 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { appDataDir, buildOneFileModule, placeModule, runDesktopPage } from './desktop_bench_page.mjs';
 import { writeSeamountGeoTiff } from './seamount_geotiff.mjs';
-import { hostBinary } from '../lib/serveHost.mjs';
+import { hostBinary } from '../../tools/harness/host.mjs';
+import { benchRuns } from '../lib/args.mjs';
+import { reportSamples } from '../lib/bench.mjs';
+import { sideOrder } from '../lib/alternate.mjs';
 
 const SIDE = Number(process.env.TERRAIN_SIDE ?? 4000);
-const RUNS = Math.max(5, Number(process.env.LOAD_RUNS ?? 5));
+const RUNS = benchRuns(process.env.LOAD_RUNS && Math.max(5, Number(process.env.LOAD_RUNS)), 5);
 const baselineBinary = process.env.BASELINE_BIN;
 if (!baselineBinary) throw new Error('Set BASELINE_BIN to the host binary to compare against.');
 
@@ -21,7 +24,7 @@ const uptime = () => execFileSync('uptime').toString().trim();
 const tmp = mkdtempSync(join(tmpdir(), 'velmora-bench-geotiff-desktop-'));
 const hosts = [
   { name: 'baseline', binary: baselineBinary, read: [], failures: [] },
-  { name: 'current', binary: hostBinary, read: [], failures: [] },
+  { name: 'current', binary: hostBinary(), read: [], failures: [] },
 ];
 // The source stands in the data folder and its row is written directly: only the read is timed.
 const script = (importModule) => `(async () => {
@@ -51,7 +54,7 @@ try {
   const loadAtStart = uptime();
   let bytes;
   for (let run = 0; run < RUNS; run++) {
-    for (const host of run % 2 === 0 ? hosts : [...hosts].reverse()) {
+    for (const host of sideOrder(hosts, run)) {
       const home = mkdtempSync(join(tmp, 'home-'));
       try {
         const importModule = placeModule(home, moduleCode);
@@ -72,21 +75,14 @@ try {
       }
     }
   }
-  const stats = (xs) => {
-    const s = [...xs].sort((a, b) => a - b);
-    return { min: s[0], median: s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2, max: s.at(-1) };
-  };
-  const row = (xs) => {
-    if (xs.length === 0) return 'no run finished'.padEnd(26);
-    const { min, median, max } = stats(xs);
-    return `${min.toFixed(0)} / ${median.toFixed(0)} / ${max.toFixed(0)} ms`.padEnd(26);
-  };
-  const [before, after] = hosts.map((h) => h.read);
-  const ratio = before.length && after.length ? `${(stats(before).median / stats(after).median).toFixed(2)}x` : 'n/a';
   console.log(`terrain: ${SIDE} x ${SIDE} float32 GeoTIFF, ${bytes === undefined ? '?' : (bytes / 1e6).toFixed(1)} MB; desktop web view`);
-  console.log(`${RUNS} alternating launches per host, min / median / max; ratio = baseline median / current median`);
-  console.log(`${''.padEnd(22)}${'baseline'.padEnd(26)}${'current'.padEnd(26)}ratio`);
-  console.log(`${'source read (fs)'.padEnd(22)}${row(before)}${row(after)}${ratio}`);
+  // Figures only from runs both hosts finished; failures are listed below.
+  if (hosts.every((h) => h.failures.length === 0)) {
+    reportSamples({
+      bench: 'project load, 4000 x 4000 GeoTIFF, desktop',
+      figures: [{ figure: 'source read (fs)', baseline: 'baseline', samples: Object.fromEntries(hosts.map((h) => [h.name, h.read])) }],
+    });
+  }
   for (const host of hosts) for (const failure of new Set(host.failures)) console.log(`${host.name} failed ${host.failures.filter((f) => f === failure).length} of ${RUNS} runs: ${failure}`);
   console.log(`load at start: ${loadAtStart}\nload at end:   ${uptime()}`);
 } finally {

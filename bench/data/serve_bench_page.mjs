@@ -1,14 +1,11 @@
 // The set-up the serve-mode data benches share: the data layer and the import worker built once,
 // and a page of a real host (its own temporary home) that can import them, the records probe
 // loaded. Several hosts may be opened in one browser, each in its own context.
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
-import { hostBinary, startServeHost } from '../lib/serveHost.mjs';
-import { buildLibrary } from '../../e2e/harness/libraryBuild.mjs';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { launchChromium } from '../../tools/harness/chromium.mjs';
-
-const root = resolve(import.meta.dirname, '../..');
+import { hostBinary, repoRoot as root, startHost } from '../../tools/harness/host.mjs';
+import { buildLibrary } from '../../tools/harness/libraryBuild.mjs';
 const PREFIX = '/__bench__/terrains/';
 /** Where the page imports the data layer from. */
 export const modulePath = `${PREFIX}project-terrains.js`;
@@ -22,7 +19,7 @@ export async function buildModule() {
 
 /** Chromium, answering `files` to every page and worker of it. */
 export async function launchBrowser(files) {
-  const browser = await launchChromium({ args: ['--disable-gpu', '--no-first-run'] });
+  const browser = await launchChromium();
   // A context's routes never see a worker started by a worker (the import worker's tile workers),
   // so the module's files are answered for the whole browser as well.
   const cdp = await browser.newBrowserCDPSession();
@@ -37,14 +34,13 @@ export async function launchBrowser(files) {
 }
 
 /** A host on `binary` with its page open and settled; `routes` maps further bench paths to bodies. */
-export async function openBenchPage(browser, files, { binary = hostBinary, routes = new Map() } = {}) {
-  const home = mkdtempSync(join(tmpdir(), 'velmora-bench-load-'));
-  const { url, child } = startServeHost(home, { binary });
+export async function openBenchPage(browser, files, { binary = hostBinary(), routes = new Map() } = {}) {
+  const host = await startHost({ binary });
+  const { home, process: child } = host;
   let context;
   const close = async () => {
     await context?.close().catch(() => {});
-    child.kill('SIGTERM');
-    rmSync(home, { recursive: true, force: true });
+    await host.stop();
   };
   try {
     context = await browser.newContext();
@@ -56,10 +52,11 @@ export async function openBenchPage(browser, files, { binary = hostBinary, route
       return body === undefined ? route.fulfill({ status: 404 }) : route.fulfill({ status: 200, contentType: 'application/octet-stream', body });
     });
     const page = await context.newPage();
-    await page.goto(await url);
+    await page.goto(host.urls.main);
     // The home screen runs the database's schema as the page loads; a second run beside it would race.
     await page.locator('.home-carte, .etat-vide').first().waitFor();
-    await page.addScriptTag({ content: readFileSync(join(import.meta.dirname, 'project_records_probe.js'), 'utf8') });
+    // The page's script policy refuses inline scripts; the probe is evaluated instead.
+    await page.evaluate(readFileSync(join(import.meta.dirname, 'project_records_probe.js'), 'utf8').replace('function loadProjectRecords', 'window.loadProjectRecords = function'));
     return { page, home, child, close };
   } catch (error) {
     await close();

@@ -7,15 +7,15 @@
 // task time (Performance.getMetrics TaskDuration), the host's CPU time (/proc) and the renderer's
 // (the browser's own process list). The idle page's longest task is given beside them.
 // Run: node bench/dives/coverage_summary.bench.mjs   (COVERAGE_RUNS=5 by default)
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import BetterSqlite3 from 'better-sqlite3';
-import { buildLibrary } from '../../e2e/harness/libraryBuild.mjs';
+import { buildLibrary } from '../../tools/harness/libraryBuild.mjs';
 import { launchChromium } from '../lib/pageBench.mjs';
 import { summary } from '../lib/stats.mjs';
 import { processesCpuMs } from '../lib/processCpu.mjs';
-import { startServeHost } from '../lib/serveHost.mjs';
+import { startHost } from '../../tools/harness/host.mjs';
+import { appFolders } from '../../tools/harness/environment.mjs';
+import { sideOrder } from '../lib/alternate.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
 const RUNS = Number(process.env.COVERAGE_RUNS ?? process.env.BENCH_RUNS ?? 5);
@@ -42,8 +42,9 @@ function lawnmower(altitude) {
 const stats = summary;
 const fmt = ({ min, median, max }, digits = 1) => `${min.toFixed(digits)} / ${median.toFixed(digits)} / ${max.toFixed(digits)}`;
 
-const home = mkdtempSync(join(tmpdir(), 'velmora-bench-coverage-'));
-const { url, child } = startServeHost(home);
+const host = await startHost();
+const { home, process: child } = host;
+const url = host.urls.main;
 const browser = await launchChromium();
 try {
   const code = (await buildLibrary({ entry: join(root, 'e2e/fixtures/coverageEntry.ts'), fileName: 'coverage.js', minify: true })).code;
@@ -52,7 +53,7 @@ try {
   await page.goto(await url, { waitUntil: 'load' });
   // The home screen runs the schema as it loads.
   await page.locator('.home-carte, .etat-vide').first().waitFor();
-  await page.addScriptTag({ type: 'module', content: `import * as coverage from '${MODULE_PATH}'; window.__coverage = coverage;` });
+  await page.evaluate(async (path) => { window.__coverage = await import(path); }, MODULE_PATH);
   await page.waitForFunction(() => '__coverage' in window);
   const ids = await page.evaluate(async () => {
     const { data } = window.__coverage;
@@ -64,7 +65,7 @@ try {
   });
 
   // Written straight into the host's database file: 86,400 inserts through the bridge would take minutes.
-  const db = new BetterSqlite3(join(home, 'config/com.velmora3.app/velmora3.db'));
+  const db = new BetterSqlite3(appFolders(home).database);
   const insert = db.prepare(
     "INSERT INTO coverage_footprints (id, project_id, vehicle_id, seq, timestamp_ms, corners, connected_to_prev, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, 'now')",
   );
@@ -143,7 +144,7 @@ try {
     let texts = new Set();
     await call('plain', vehicleId); // warm-up: JIT and the database's page cache
     for (let run = 0; run < RUNS; run++) {
-      for (const side of run % 2 === 0 ? ['sliced', 'plain'] : ['plain', 'sliced']) {
+      for (const side of sideOrder(['sliced', 'plain'], run)) {
         await page.waitForTimeout(300);
         const [t0, h0, r0] = [await taskSeconds(), processesCpuMs([child.pid]), await rendererCpu()];
         const result = await call(side, vehicleId);
@@ -158,7 +159,7 @@ try {
       }
     }
     for (let run = 0; run < RUNS; run++) {
-      for (const side of run % 2 === 0 ? ['sliced', 'plain'] : ['plain', 'sliced']) {
+      for (const side of sideOrder(['sliced', 'plain'], run)) {
         await page.waitForTimeout(300);
         figures[side].traced.push(await tracedLongest(side, vehicleId));
       }
@@ -183,6 +184,5 @@ try {
   }
 } finally {
   await browser.close();
-  child.kill();
-  rmSync(home, { recursive: true, force: true });
+  await host.stop();
 }

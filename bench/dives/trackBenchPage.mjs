@@ -1,12 +1,12 @@
 // What the track benches share: the real host in serve mode with the fleet, dives and data module
 // in its page, the database file for seeding, and the two measures of one call.
-import { mkdtempSync } from 'node:fs';
-import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { buildLibrary } from '../../e2e/harness/libraryBuild.mjs';
+import { buildLibrary } from '../../tools/harness/libraryBuild.mjs';
 import { launchChromium } from '../lib/pageBench.mjs';
 import { processesCpuMs } from '../lib/processCpu.mjs';
-import { startServeHost } from '../lib/serveHost.mjs';
+import { startHost } from '../../tools/harness/host.mjs';
+import { appFolders } from '../../tools/harness/environment.mjs';
+import { summary } from '../lib/stats.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
 const MODULE_PATH = '/__bench__/diveRecording.js';
@@ -25,15 +25,13 @@ export function sixHourSamples(startMs, count = 21_600) {
   }));
 }
 
-export const stats = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return { min: sorted[0], median: sorted[Math.floor(sorted.length / 2)], max: sorted.at(-1) };
-};
+export const stats = summary;
 export const fmt = ({ min, median, max }) => `${min.toFixed(1)} / ${median.toFixed(1)} / ${max.toFixed(1)}`;
 
 export async function openTrackBench(name) {
-  const home = mkdtempSync(join(tmpdir(), `velmora-bench-${name}-`));
-  const { url, child } = startServeHost(home);
+  const host = await startHost();
+  const { home, process: child } = host;
+  const url = host.urls.main;
   const browser = await launchChromium();
   const code = (await buildLibrary({ entry: join(root, 'e2e/fixtures/diveRecordingEntry.ts'), fileName: 'diveRecording.js', minify: true })).code;
   const page = await browser.newPage();
@@ -41,7 +39,7 @@ export async function openTrackBench(name) {
   await page.goto(await url, { waitUntil: 'load' });
   // The home screen runs the schema as it loads.
   await page.locator('.home-carte, .etat-vide').first().waitFor();
-  await page.addScriptTag({ type: 'module', content: `import * as m from '${MODULE_PATH}'; window.__dives = m;` });
+  await page.evaluate(async (path) => { window.__dives = await import(path); }, MODULE_PATH);
   await page.waitForFunction(() => '__dives' in window);
   const cdp = await page.context().newCDPSession(page);
   await cdp.send('Performance.enable');
@@ -57,7 +55,7 @@ export async function openTrackBench(name) {
 
   const close = async () => {
     await browser.close();
-    child.kill('SIGTERM');
+    await host.stop();
   };
-  return { page, measure, close, databaseFile: join(home, 'config/com.velmora3.app/velmora3.db') };
+  return { page, measure, close, databaseFile: appFolders(home).database };
 }

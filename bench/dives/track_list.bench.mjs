@@ -8,6 +8,7 @@
 // Run: node bench/dives/track_list.bench.mjs   (TRACK_RUNS=4 by default)
 import BetterSqlite3 from 'better-sqlite3';
 import { fmt, openTrackBench, sixHourSamples, stats } from './trackBenchPage.mjs';
+import { sideOrder } from '../lib/alternate.mjs';
 
 const RUNS = Number(process.env.TRACK_RUNS ?? 4);
 const TRACKS = 20;
@@ -68,7 +69,7 @@ try {
   const figures = { listTraces: { task: [], host: [] }, bare: { task: [], host: [] } };
   let next = 2;
   for (let run = 0; run < RUNS; run++) {
-    for (const side of run % 2 === 0 ? sides : [...sides].reverse()) {
+    for (const side of sideOrder(sides, run)) {
       const { task, host } = await timed(side, projects[next++]);
       figures[side].task.push(task);
       figures[side].host.push(host);

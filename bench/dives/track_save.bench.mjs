@@ -3,6 +3,7 @@
 // the host in serve mode, Chromium; sides alternate, several runs.
 // Run: node bench/dives/track_save.bench.mjs   (TRACK_RUNS=7 by default)
 import { fmt, openTrackBench, sixHourSamples, stats } from './trackBenchPage.mjs';
+import { sideOrder } from '../lib/alternate.mjs';
 
 const RUNS = Number(process.env.TRACK_RUNS ?? 7);
 const bench = await openTrackBench('track-save');
@@ -33,7 +34,7 @@ try {
   await timed('saveRecordedDive', -2);
   const figures = { saveRecordedDive: { task: [], host: [] }, bare: { task: [], host: [] } };
   for (let run = 0; run < RUNS; run++) {
-    for (const side of run % 2 === 0 ? ['saveRecordedDive', 'bare'] : ['bare', 'saveRecordedDive']) {
+    for (const side of sideOrder(['saveRecordedDive', 'bare'], run)) {
       const { task, host } = await timed(side, run);
       figures[side].task.push(task);
       figures[side].host.push(host);

@@ -1,45 +1,51 @@
-// `write_export_file` of a 50 MB payload from the page to disk through the bridge, serve mode,
-// in MB/s of payload, beside a plain node write of the same bytes in the same run.
-// Run: VELMORA3_BIN=build-<x>/velmora3-test-host node bench/export/write_export_throughput.mjs
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
-import { startServeHost } from '../lib/serveHost.mjs';
+// `write_export_file` of a 50 MB payload (MEGABYTES) from the page to disk through the bridge,
+// serve mode, beside a plain node write of the same bytes; ms a write, sides alternating, and the
+// medians in MB/s of payload.
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { performance } from 'node:perf_hooks';
 import { launchChromium } from '../../tools/harness/chromium.mjs';
+import { appFolders } from '../../tools/harness/environment.mjs';
+import { startHost } from '../../tools/harness/host.mjs';
+import { runBench } from '../lib/bench.mjs';
+import { throughputLines } from './throughput.mjs';
 
-const root = resolve(import.meta.dirname, '../..');
-const host = process.env.VELMORA3_BIN ?? join(root, 'build/velmora3-test-host');
-const runs = Number(process.env.RUNS ?? 5);
 const size = Number(process.env.MEGABYTES ?? 50) * 1e6;
-
-const home = mkdtempSync(join(tmpdir(), 'velmora-export-bench-'));
-const started = startServeHost(home, { binary: host });
-const { child } = started;
-const url = await started.url;
-
-const browser = await launchChromium({ args: ['--disable-gpu', '--disable-background-networking', '--no-first-run'] });
-const page = await browser.newPage();
-await page.goto(url);
-// The program writes only inside its data folder (or what a dialog picked).
-const dataDir = join(home, 'data', 'com.velmora3.app');
-mkdirSync(dataDir, { recursive: true });
-const target = join(dataDir, 'export.bin');
-const probe = readFileSync(join(import.meta.dirname, 'export_probe.js'), 'utf8');
-const result = await page.evaluate(`${probe}; exportThroughput(${size}, ${JSON.stringify(target)}, ${runs})`);
-
-const written = readFileSync(target);
-if (written.length !== size) throw new Error(`the written file has ${written.length} bytes, not ${size}`);
-const plain = [];
-for (let i = 0; i < runs; i += 1) {
-  const start = performance.now();
-  writeFileSync(join(home, 'plain.bin'), written);
-  plain.push(performance.now() - start);
+const host = await startHost();
+const browser = await launchChromium();
+try {
+  const page = await browser.newPage();
+  await page.goto(host.urls.main);
+  // The program writes only inside its data folder (or what a dialog picked).
+  const dataDir = appFolders(host.home).data;
+  mkdirSync(dataDir, { recursive: true });
+  const target = join(dataDir, 'export.bin');
+  await page.evaluate(`${readFileSync(join(import.meta.dirname, 'export_probe.js'), 'utf8')}; window.exportOnce = exportOnce; exportBytes(${size})`);
+  await page.evaluate((file) => window.exportOnce(file), target);
+  const written = readFileSync(target);
+  if (written.length !== size) throw new Error(`the written file has ${written.length} bytes, not ${size}`);
+  const [result] = await runBench({
+    bench: 'export writes, serve',
+    runs: 5,
+    figures: [{
+      figure: `write_export_file ${size / 1e6} MB`,
+      baseline: 'plain node write',
+      warmup: 1,
+      sides: [
+        { name: 'write_export_file', run: () => page.evaluate((file) => window.exportOnce(file), target) },
+        {
+          name: 'plain node write',
+          run: () => {
+            const start = performance.now();
+            writeFileSync(join(host.home, 'plain.bin'), written);
+            return performance.now() - start;
+          },
+        },
+      ],
+    }],
+  });
+  for (const line of throughputLines(result, size)) console.log(line);
+} finally {
+  await browser.close();
+  await host.stop();
 }
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const rate = (ms) => (size / 1e6 / (ms / 1000)).toFixed(1);
-console.log(`write_export_file ${size / 1e6} MB, serve (median of ${runs}): ${rate(result.total)} MB/s of payload ` +
-  `(${result.total.toFixed(0)} ms; the call alone ${rate(result.call)} MB/s); ` +
-  `plain node write of the same bytes ${rate(median(plain))} MB/s`);
-await browser.close();
-child.kill('SIGTERM');
-rmSync(home, { recursive: true, force: true });

@@ -9,16 +9,19 @@
 // Run: node bench/fleet/live_load.mjs   (LIVE_SECONDS=60 LIVE_RUNS=3 by default)
 import { spawn } from 'node:child_process';
 import { createSocket } from 'node:dgram';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { startServeHost } from '../lib/serveHost.mjs';
-import { buildLibrary } from '../../e2e/harness/libraryBuild.mjs';
+import { startHost } from '../../tools/harness/host.mjs';
 import { launchChromium } from '../../tools/harness/chromium.mjs';
+import { buildLibrary } from '../../tools/harness/libraryBuild.mjs';
+import { sideOrder } from '../lib/alternate.mjs';
+import { benchRuns } from '../lib/args.mjs';
+import { spread } from '../lib/report.mjs';
+import { quantile } from '../lib/stats.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
-const SECONDS = Number(process.env.LIVE_SECONDS ?? 60);
-const RUNS = Number(process.env.LIVE_RUNS ?? 3);
+// A short look (BENCH_RUNS) sends for 10 s instead of a minute.
+const SECONDS = Number(process.env.LIVE_SECONDS ?? (process.env.BENCH_RUNS ? 10 : 60));
+const RUNS = benchRuns(process.env.LIVE_RUNS, 3);
 const VEHICLES = 10;
 const RATE_HZ = 50;
 const MODULE_PATH = '/__bench__/fleet.js';
@@ -127,34 +130,29 @@ async function prepare(page, mode, ports) {
 }
 
 async function collect(page) {
-  return page.evaluate(() => {
-    const p = window.__probe;
-    const sorted = [...p.latencies].sort((a, b) => a - b);
-    const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
-    const bare = [...(p.bare ?? [])].sort((a, b) => a - b);
-    const bareAt = (q) => bare[Math.min(bare.length - 1, Math.floor(q * bare.length))];
-    return { counted: p.counted(), p50: at(0.5), p99: at(0.99), busyMs: p.busyMs, bareP50: bareAt(0.5), bareP99: bareAt(0.99) };
+  const p = await page.evaluate(() => {
+    const probe = window.__probe;
+    return { counted: probe.counted(), latencies: probe.latencies, bare: probe.bare ?? [], busyMs: probe.busyMs };
   });
+  const at = (values, q) => (values.length ? quantile(values, q) : NaN);
+  return { counted: p.counted, p50: at(p.latencies, 0.5), p99: at(p.latencies, 0.99), busyMs: p.busyMs, bareP50: at(p.bare, 0.5), bareP99: at(p.bare, 0.99) };
 }
 
-const stats = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  return `${s[0].toFixed(2)} / ${s[Math.floor(s.length / 2)].toFixed(2)} / ${s[s.length - 1].toFixed(2)}`;
-};
+const stats = (xs) => spread(xs, 2);
 
-const home = mkdtempSync(join(tmpdir(), 'velmora-bench-live-'));
-const { url, child } = startServeHost(home);
-const browser = await launchChromium({ args: ['--disable-gpu', '--no-first-run', '--disable-background-networking'] });
+const host = await startHost();
+const url = host.urls.main;
+const browser = await launchChromium();
 try {
   const code = await buildModule();
   const main = await url;
   const results = { bare: [], fleet: [], paired: [] };
   for (let run = 0; run < RUNS; run++) {
-    for (const mode of ['bare', 'fleet', 'paired']) {
+    for (const mode of sideOrder(['bare', 'fleet', 'paired'], run)) {
       const page = await browser.newPage();
       await page.route(`**${MODULE_PATH}`, (route) => route.fulfill({ status: 200, contentType: 'text/javascript', body: code }));
       await page.goto(main, { waitUntil: 'load' });
-      await page.addScriptTag({ type: 'module', content: `import * as fleet from '${MODULE_PATH}'; window.__fleet = fleet;` });
+      await page.evaluate(async (path) => { window.__fleet = await import(path); }, MODULE_PATH);
       await page.waitForFunction(() => '__fleet' in window);
       const ports = await freePorts();
       await prepare(page, mode, ports);
@@ -178,6 +176,5 @@ try {
   console.log(`  sources' handlers: ${stats(results.fleet.map((r) => r.busyShare))} % of the main thread (goal under 5 %)`);
 } finally {
   await browser.close();
-  child.kill('SIGTERM');
-  rmSync(home, { recursive: true, force: true });
+  await host.stop();
 }

@@ -7,26 +7,15 @@ import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { build } from 'vite';
+import { importLibrary } from '../../tools/harness/libraryBuild.mjs';
+import { benchRuns } from '../lib/args.mjs';
+import { runBench } from '../lib/bench.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const tmp = mkdtempSync(path.join(os.tmpdir(), 'velmora-fleet-bench-'));
 process.on('exit', () => rmSync(tmp, { recursive: true, force: true }));
 const LINES = Number(process.argv[2] ?? 200_000);
-const RUNS = Number(process.argv[3] ?? 5);
-
-async function loadFleet() {
-  await build({
-    configFile: false,
-    logLevel: 'silent',
-    build: {
-      outDir: path.join(tmp, 'lib'),
-      lib: { entry: path.join(here, 'parse_entry.ts'), formats: ['es'], fileName: 'fleet' },
-      minify: false,
-    },
-  });
-  return import(path.join(tmp, 'lib', 'fleet.js'));
-}
+const RUNS = benchRuns(process.argv[3], 5);
 
 // The bench's own framing, so the stream does not depend on the code it measures.
 function framed(body) {
@@ -112,28 +101,26 @@ function runPython(file) {
   return { rate, ok };
 }
 
-const stats = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  return { min: s[0], median: s[Math.floor(s.length / 2)], max: s[s.length - 1] };
-};
 const k = (x) => `${(x / 1000).toFixed(0)}k`;
 
-const fleet = await loadFleet();
+const fleet = await importLibrary(path.join(here, 'parse_entry.ts'));
 const lines = stream(LINES);
 const file = path.join(tmp, 'stream.nmea');
 writeFileSync(file, lines.join('\n'));
 runOurs(fleet, lines); // warm-up: the first pass also compiles
-const ours = [];
-const theirs = [];
-for (let r = 0; r < RUNS; r++) {
-  ours.push(runOurs(fleet, lines).rate);
-  theirs.push(runPython(file).rate);
-}
-console.log(`  per run: ${ours.map(k).join(' ')} against ${theirs.map(k).join(' ')}`);
-const a = stats(ours);
-const b = stats(theirs);
-const ratios = stats(ours.map((x, i) => x / theirs[i]));
-console.log(`${LINES} lines (6 sentence kinds, 10 % junk), ${RUNS} runs alternating, sentences/s min / median / max`);
-console.log(`  ours (parse + merge + state, Node ${process.versions.node}): ${k(a.min)} / ${k(a.median)} / ${k(a.max)}`);
-console.log(`  pynmea2.parse(check=True):                 ${k(b.min)} / ${k(b.median)} / ${k(b.max)}`);
-console.log(`  ratio per run pair: ${ratios.min.toFixed(1)}x / ${ratios.median.toFixed(1)}x / ${ratios.max.toFixed(1)}x (goal at least 5x)`);
+// Script time for the whole stream: ours in this process, pynmea2 timed inside its own.
+const msFor = (rate) => (LINES / rate) * 1000;
+const [result] = await runBench({
+  bench: 'NMEA parse rate',
+  runs: RUNS,
+  figures: [{
+    figure: `${LINES} lines (6 sentence kinds, 10 % junk)`,
+    baseline: 'pynmea2.parse(check=True)',
+    sides: [
+      { name: `ours (parse + merge + state, Node ${process.versions.node})`, run: () => msFor(runOurs(fleet, lines).rate) },
+      { name: 'pynmea2.parse(check=True)', run: () => msFor(runPython(file).rate) },
+    ],
+  }],
+});
+for (const [side, s] of Object.entries(result.sides)) console.log(`  ${side}: ${k(LINES / (s.median / 1000))} sentences/s at the median`);
+console.log('  goal: ours at least 5x the rate of pynmea2, a ratio of 0.2x or less');

@@ -3,15 +3,14 @@
 // for both sides by the server (the host's part) from the same stand-in.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:http';
 import { get } from 'node:https';
 import os from 'node:os';
 import path from 'node:path';
-import { build } from 'vite';
+import { buildPage } from '../../tools/harness/libraryBuild.mjs';
+import { serveStatic } from '../../tools/harness/staticServer.mjs';
 
 const root = path.resolve(import.meta.dirname, '../..');
 const cesiumBuild = path.join(root, 'node_modules/cesium/Build/Cesium');
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.json': 'application/json', '.png': 'image/png', '.jpg': 'image/jpeg', '.woff2': 'font/woff2' };
 
 // The page's `invoke` of the host, for the one command the globe calls: the tile comes from the
 // server as the host would fetch it, as an array of bytes.
@@ -62,31 +61,12 @@ export async function startGlobeBenchPage() {
 #frame{position:absolute;inset:0}</style><div id="frame" class="home-globe"></div>
 <script>${IPC_SHIM}</script><script type="module" src="${path.join(import.meta.dirname, 'globe_bench_entry.ts')}"></script>`,
   );
-  await build({
-    root: dir,
-    configFile: false,
-    logLevel: 'silent',
-    oxc: { jsx: { runtime: 'automatic' } },
-    worker: { format: 'es' },
-    build: { outDir: path.join(dir, 'dist'), chunkSizeWarningLimit: 1e9, minify: process.env.GLOBE_BENCH_MINIFY !== '0' },
+  await buildPage({ root: dir, outDir: path.join(dir, 'dist'), vite: { build: { minify: process.env.GLOBE_BENCH_MINIFY !== '0' } } });
+  const server = await serveStatic(path.join(dir, 'dist'), {
+    mounts: { '/cesium/': cesiumBuild },
+    routes: { '/mapserv': (_req, res, address) => forwardToWms(wms, address.search.slice(1), res) },
   });
-  const server = createServer((req, res) => {
-    const address = new URL(req.url, 'http://x');
-    if (address.pathname === '/mapserv') return forwardToWms(wms, address.search.slice(1), res);
-    const asked = path.normalize(decodeURIComponent(address.pathname)).replace(/^(\.\.[/\\])+/, '');
-    const file = asked.startsWith('/cesium/')
-      ? path.join(cesiumBuild, asked.slice('/cesium/'.length))
-      : path.join(dir, 'dist', asked === '/' ? 'index.html' : asked);
-    let body;
-    try {
-      body = readFileSync(file);
-    } catch {
-      return res.writeHead(404).end();
-    }
-    res.writeHead(200, { 'content-type': TYPES[path.extname(file)] ?? 'application/octet-stream' }).end(body);
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  const url = `http://127.0.0.1:${server.address().port}/`;
+  const url = server.url;
   return {
     url,
     close() {

@@ -1,37 +1,31 @@
-// What the two globe frame benches print: per run the median frame, then min / median / max of
-// those medians for each side, and the ratio of the medians of medians.
-const sorted = (xs) => [...xs].sort((a, b) => a - b);
-export const median = (xs) => sorted(xs)[Math.floor(xs.length / 2)];
-export const quantile = (xs, q) => sorted(xs)[Math.min(xs.length - 1, Math.floor(q * xs.length))];
-const spread = (xs, digits = 2) => {
-  const s = sorted(xs);
-  return `${s[0].toFixed(digits)} / ${median(s).toFixed(digits)} / ${s[s.length - 1].toFixed(digits)}`;
-};
+// What the two globe frame benches print: per run the median frame of each side, as one figure a
+// phase (min / median / max of those medians, the ratio to the bare viewer), then the hover hit test.
+import { alternate } from '../lib/alternate.mjs';
+import { benchRuns } from '../lib/args.mjs';
+import { reportSamples } from '../lib/bench.mjs';
+import { spread } from '../lib/report.mjs';
+import { median, quantile } from '../lib/stats.mjs';
 
-/** `runs`: [{ globe, bare }] page outcomes, one pair per run. */
-/** runs pairs of one run a side, the order swapped each run so neither side always goes first. */
-export async function alternate(runs, once) {
-  const pairs = [];
-  for (let run = 0; run < runs; run++) {
-    const order = run % 2 === 0 ? ['globe', 'bare'] : ['bare', 'globe'];
-    const pair = {};
-    for (const side of order) pair[side] = await once(side);
-    pairs.push(pair);
-  }
-  return pairs;
+/** The run count: the first argument, else 5 (BENCH_RUNS over both). */
+export const globeRuns = () => benchRuns(process.argv[2], 5);
+
+/** `runs` pairs of page outcomes ({ globe, bare }), the sides alternating. */
+export async function runPairs(runs, once) {
+  const samples = await alternate([{ name: 'globe' }, { name: 'bare' }], runs, (side) => once(side.name));
+  return samples.globe.map((globe, i) => ({ globe, bare: samples.bare[i] }));
 }
 
 export function printFigures(title, runs) {
   console.log(title);
-  for (const phase of ['flight', 'drag']) {
-    const ours = runs.map((r) => median(r.globe[phase]));
-    const bare = runs.map((r) => median(r.bare[phase]));
-    const frames = runs.map((r) => `${r.globe[phase].length}/${r.bare[phase].length}`).join(' ');
-    console.log(`  ${phase}: render + gl.finish per frame, median of each run (min / median / max, ms)`);
-    console.log(`    home globe: ${spread(ours)}`);
-    console.log(`    bare viewer: ${spread(bare)}`);
-    console.log(`    ratio of medians: ${(median(ours) / median(bare)).toFixed(2)}  (frames globe/bare per run: ${frames})`);
-  }
+  reportSamples({
+    bench: 'home globe against a bare viewer',
+    figures: ['flight', 'drag'].map((phase) => ({
+      figure: `${phase}: render + gl.finish a frame, median of a run`,
+      baseline: 'bare viewer',
+      samples: { 'home globe': runs.map((r) => median(r.globe[phase])), 'bare viewer': runs.map((r) => median(r.bare[phase])) },
+    })),
+  });
+  for (const phase of ['flight', 'drag']) console.log(`  ${phase} frames globe/bare per run: ${runs.map((r) => `${r.globe[phase].length}/${r.bare[phase].length}`).join(' ')}`);
   const pick = runs.flatMap((r) => r.globe.hover.pick);
   const whole = runs.flatMap((r) => r.globe.hover.whole);
   console.log(`  hover hit test over ${runs[0].globe.pins} pins, ${pick.length} frames (min / median / max, p99, ms)`);

@@ -2,10 +2,13 @@
 // - start: from navigation to the globe handing itself to the screen, and to its first frame;
 // - drag: the main thread's time per animation frame while the globe is dragged across, against
 //   the same drag over the same page with the globe's frame hidden (what the page costs without it).
+// The drag's figure is a frame interval, printed but never a goal: this machine draws in software.
+import { sideOrder } from '../lib/alternate.mjs';
+import { benchRuns } from '../lib/args.mjs';
+import { reportSamples } from '../lib/bench.mjs';
 import { openSeededHome, spread } from './home_seed.mjs';
 
-const RUNS = Number(process.env.GLOBE_RUNS ?? 5);
-const SWIFTSHADER = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
+const RUNS = benchRuns(process.env.GLOBE_RUNS, 5);
 
 async function start(page, address) {
   await page.goto(address);
@@ -41,7 +44,7 @@ async function drag(page) {
 }
 
 const mean = (xs) => xs.reduce((a, b) => a + b, 0) / xs.length;
-const home = await openSeededHome({ projects: 500, thumbnails: 100, datasets: 500 }, SWIFTSHADER);
+const home = await openSeededHome({ projects: 500, thumbnails: 100, datasets: 500 });
 try {
   const starts = [];
   const globe = [];
@@ -54,19 +57,15 @@ try {
       bare.push(mean(await drag(home.page)));
       await home.page.evaluate(() => document.querySelector('.home-globe').style.removeProperty('visibility'));
     };
-    if (run % 2 === 0) {
-      await withGlobe();
-      await withoutGlobe();
-    } else {
-      await withoutGlobe();
-      await withGlobe();
-    }
+    for (const side of sideOrder([withGlobe, withoutGlobe], run)) await side();
   }
   console.log(`home globe: 500 projects, 1280 x 800, SwiftShader; ${RUNS} runs in turn (ms)`);
   console.log(`  navigation to the globe handed over: ${spread(starts.map((s) => s.ready))}`);
   console.log(`  navigation to its first frame:       ${spread(starts.map((s) => s.frame))}`);
-  console.log(`  mean frame during a drag, globe:     ${spread(globe)}`);
-  console.log(`  the same drag, globe frame hidden:   ${spread(bare)}`);
+  reportSamples({
+    bench: 'home globe frames',
+    figures: [{ figure: 'mean frame interval during a drag', baseline: 'globe frame hidden', samples: { globe, 'globe frame hidden': bare } }],
+  });
 } finally {
   await home.close();
 }

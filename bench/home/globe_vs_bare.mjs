@@ -4,13 +4,12 @@
 // each; then the globe's hover hit test per frame. Run: node bench/home/globe_vs_bare.mjs [runs]
 import { execFileSync } from 'node:child_process';
 import { startGlobeBenchPage } from './globe_bench_page.mjs';
-import { alternate, printFigures } from './globe_figures.mjs';
+import { globeRuns, printFigures, runPairs } from './globe_figures.mjs';
 import { launchChromium } from '../../tools/harness/chromium.mjs';
 
-const RUNS = Number(process.argv[2] ?? 5);
+const RUNS = globeRuns();
 const page = await startGlobeBenchPage();
-const browser = await launchChromium({ args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run'],
-});
+const browser = await launchChromium();
 
 async function once(side) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
@@ -28,7 +27,7 @@ async function once(side) {
 }
 
 try {
-  const runs = await alternate(RUNS, once);
+  const runs = await runPairs(RUNS, once);
   printFigures(`Chromium, SwiftShader, 1280 x 800, ${RUNS} runs per side in turn; load ${execFileSync('uptime').toString().trim()}`, runs);
 } finally {
   await browser.close();

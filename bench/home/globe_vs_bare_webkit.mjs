@@ -1,14 +1,15 @@
-// The globe frame bench of globe_vs_bare.mjs in the desktop web view: WebKitGTK 4.1 under Xvfb
+// The globe frame bench of globe_vs_bare.mjs in the desktop web view: WebKitGTK 4.1 under the harness's display
 // (Mesa's llvmpipe), the same page in a small viewer of our own (webkit_globe_page.cpp, built into
 // build-globe-bench/), a fresh view per side and run, sides alternating.
 // Run: node bench/home/globe_vs_bare_webkit.mjs [runs]
 import { execFileSync, spawn, spawnSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
+import { startDisplay } from '../../tools/harness/display.mjs';
 import { startGlobeBenchPage } from './globe_bench_page.mjs';
-import { alternate, printFigures } from './globe_figures.mjs';
+import { globeRuns, printFigures, runPairs } from './globe_figures.mjs';
 
-const RUNS = Number(process.argv[2] ?? 5);
+const RUNS = globeRuns();
 const out = path.resolve(import.meta.dirname, '../../build-globe-bench');
 mkdirSync(out, { recursive: true });
 const viewer = path.join(out, 'webkit_globe_page');
@@ -17,11 +18,12 @@ const cc = spawnSync('g++', ['-O1', '-o', viewer, path.join(import.meta.dirname,
 if (cc.status !== 0) throw new Error(`Building the WebKit viewer failed: ${cc.stderr}`);
 
 const page = await startGlobeBenchPage();
+const screen = await startDisplay();
 
 function once(side) {
-  const child = spawn('xvfb-run', ['-a', '-s', '-screen 0 1920x1080x24', viewer, `${page.url}?side=${side}`], {
+  const child = spawn(viewer, [`${page.url}?side=${side}`], {
     stdio: ['ignore', 'pipe', 'ignore'],
-    env: { ...process.env, LIBGL_ALWAYS_SOFTWARE: '1' },
+    env: { ...process.env, DISPLAY: screen.display, LIBGL_ALWAYS_SOFTWARE: '1' },
   });
   let text = '';
   child.stdout.on('data', (d) => (text += d));
@@ -38,8 +40,9 @@ function once(side) {
 }
 
 try {
-  const runs = await alternate(RUNS, once);
+  const runs = await runPairs(RUNS, once);
   printFigures(`WebKitGTK under Xvfb (llvmpipe), 1280 x 800, ${RUNS} runs per side in turn; load ${execFileSync('uptime').toString().trim()}`, runs);
 } finally {
   page.close();
+  await screen.stop();
 }

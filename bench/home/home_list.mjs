@@ -5,8 +5,11 @@
 // - search: each keystroke of a word, from its input event to the next frame, against a plain
 //   loop filtering the same texts and toggling 500 plain rows.
 import { openSeededHome, spread } from './home_seed.mjs';
+import { sideOrder } from '../lib/alternate.mjs';
+import { benchRuns } from '../lib/args.mjs';
+import { reportSamples } from '../lib/bench.mjs';
 
-const RUNS = Number(process.env.HOME_RUNS ?? 9);
+const RUNS = benchRuns(process.env.HOME_RUNS, 9);
 const WORD = 'harbour';
 
 // Runs in the page before its scripts: notes when the home screen mounts and when the first frame
@@ -225,19 +228,14 @@ try {
   await plainMountOnce(page);
   for (let run = 0; run < RUNS; run++) {
     // Alternating which goes first, so a slow spell of the machine falls on both.
-    const pair = run % 2 === 0 ? [mountOnce, plainMountOnce] : [plainMountOnce, mountOnce];
+    const pair = sideOrder([mountOnce, plainMountOnce], run);
     const [a, b] = [await pair[0](page), await pair[1](page)];
     mount.home.push(pair[0] === mountOnce ? a : b);
     mount.plain.push(pair[0] === mountOnce ? b : a);
     await page.locator('.home-carte').first().waitFor();
     mount.warm.push(await warmMountOnce(page));
-    if (run % 2 === 0) {
-      search.home.push(...(await typeIntoHome(page, WORD)));
-      search.plain.push(...(await typeIntoPlain(page, WORD)));
-    } else {
-      search.plain.push(...(await typeIntoPlain(page, WORD)));
-      search.home.push(...(await typeIntoHome(page, WORD)));
-    }
+    const typing = { home: () => typeIntoHome(page, WORD), plain: () => typeIntoPlain(page, WORD) };
+    for (const side of sideOrder(['home', 'plain'], run)) search[side].push(...(await typing[side]()));
   }
   const ratio = (a, b) => a.map((x, i) => x / b[i]);
   const pick = (xs, key) => xs.map((x) => x[key]);
@@ -251,6 +249,13 @@ try {
   console.log(`    of which to the cards' commit:   ${spread(pick(mount.warm, 'toCards'))}`);
   console.log(`  the same cards, plain DOM:         ${spread(pick(mount.plain, 'total'))}`);
   console.log(`    of which select and build:       ${spread(pick(mount.plain, 'toCards'))} (select ${spread(pick(mount.plain, 'select'))})`);
+  reportSamples({
+    bench: 'home list',
+    figures: [
+      { figure: 'mount to first frame', baseline: 'plain DOM', samples: { 'home screen': pick(mount.home, 'total'), 'plain DOM': pick(mount.plain, 'total') } },
+      { figure: `search "${WORD}", input to next frame`, baseline: 'plain loop', samples: { 'home screen': pick(search.home, 0), 'plain loop': pick(search.plain, 0) } },
+    ],
+  });
   console.log(`  ratio at page load, pair by pair:  ${spread(ratio(pick(mount.home, 'total'), pick(mount.plain, 'total')), 2)}`);
   console.log(`  ratio back home, pair by pair:     ${spread(ratio(pick(mount.warm, 'total'), pick(mount.plain, 'total')), 2)}`);
   console.log(`search "${WORD}": ${search.home.length} keystrokes each (ms)`);

@@ -1,18 +1,16 @@
 // A main page on the real host (serve mode) over a database of many projects, as years of work
 // leave it: the home screen benches share it.
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
 import BetterSqlite3 from 'better-sqlite3';
-import { startServeHost } from '../lib/serveHost.mjs';
+import { startHost } from '../../tools/harness/host.mjs';
+import { appFolders } from '../../tools/harness/environment.mjs';
 import { launchChromium } from '../../tools/harness/chromium.mjs';
+import { summary } from '../lib/stats.mjs';
 
-const root = resolve(import.meta.dirname, '../..');
-
-export const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 export const spread = (xs, digits = 1) => {
-  const s = [...xs].sort((a, b) => a - b);
-  return `min ${s[0].toFixed(digits)} / median ${median(s).toFixed(digits)} / max ${s[s.length - 1].toFixed(digits)}`;
+  const s = summary(xs);
+  return `min ${s.min.toFixed(digits)} / median ${s.median.toFixed(digits)} / max ${s.max.toFixed(digits)}`;
 };
 
 const PLACES = ['Reef', 'Harbour', 'Wreck', 'Canyon', 'Pipeline', 'Cable route', 'Seamount', 'Quay wall', 'Outfall', 'Mooring'];
@@ -22,7 +20,7 @@ const FORMATS = ['xyz', 'xyz', 'geotiff', 'gebco', 'netcdf', 'emo'];
 // `projects` rows (every tenth without data), `thumbnails` of them with a picture on disk,
 // `datasets` terrain rows spread over the projects with data.
 function seed(home, { projects, thumbnails, datasets }, png) {
-  const db = new BetterSqlite3(join(home, 'config/com.velmora3.app/velmora3.db'));
+  const db = new BetterSqlite3(appFolders(home).database);
   db.pragma('foreign_keys = ON');
   const insertProject = db.prepare(`INSERT INTO projects (id, name, description, created_at, updated_at, center_lat, center_lon,
     bbox_min_lat, bbox_max_lat, bbox_min_lon, bbox_max_lon, thumbnail_path) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`);
@@ -46,7 +44,7 @@ function seed(home, { projects, thumbnails, datasets }, png) {
       const thumbnail = pictures < thumbnails ? `projects/${id}/thumbnail.png` : null;
       if (thumbnail) {
         pictures += 1;
-        const file = join(home, 'data/com.velmora3.app', thumbnail);
+        const file = join(appFolders(home).data, thumbnail);
         mkdirSync(dirname(file), { recursive: true });
         writeFileSync(file, png);
       }
@@ -63,13 +61,13 @@ function seed(home, { projects, thumbnails, datasets }, png) {
 
 /** Starts the host and Chromium, lets the page make the schema, seeds it and opens the page again. */
 export async function openSeededHome(counts, extraBrowserArgs = []) {
-  const home = mkdtempSync(join(tmpdir(), 'velmora-bench-home-'));
-  const { url, child } = startServeHost(home);
-  const browser = await launchChromium({ args: ['--disable-gpu', '--no-first-run', ...extraBrowserArgs] });
+  const host = await startHost();
+  const { home } = host;
+  const url = host.urls.main;
+  const browser = await launchChromium({ args: extraBrowserArgs });
   const close = async () => {
     await browser.close();
-    child.kill('SIGTERM');
-    rmSync(home, { recursive: true, force: true });
+    await host.stop();
   };
   try {
     const page = await (await browser.newContext({ viewport: { width: 1280, height: 800 } })).newPage();
@@ -90,7 +88,7 @@ export async function openSeededHome(counts, extraBrowserArgs = []) {
     seed(home, counts, png);
     await page.reload();
     await page.locator('.home-carte').first().waitFor();
-    return { page, address, dbFile: join(home, 'config/com.velmora3.app/velmora3.db'), home, close };
+    return { page, address, dbFile: appFolders(home).database, home, close };
   } catch (error) {
     await close();
     throw error;

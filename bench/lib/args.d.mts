@@ -3,3 +3,4 @@ export function readArgs(
   env?: Record<string, string | undefined>,
   defaults?: { runs?: number },
 ): { runs: number; save: boolean; rest: string[] };
+export function benchRuns(own: string | number | undefined, fallback: number, env?: Record<string, string | undefined>): number;

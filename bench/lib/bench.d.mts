@@ -20,3 +20,10 @@ export function runBench(options: {
   env?: Record<string, string | undefined>;
   out?: (line: string) => void;
 }): Promise<FigureResult[]>;
+export function reportSamples(options: {
+  bench: string;
+  figures: { figure: string; unit?: string; baseline?: string; samples: Record<string, number[]> }[];
+  argv?: string[];
+  env?: Record<string, string | undefined>;
+  out?: (line: string) => void;
+}): FigureResult[];

@@ -23,6 +23,17 @@ export async function measureFigure({ bench, figure, unit = 'ms', baseline, side
 }
 
 /**
+ * Reports figures whose samples were taken elsewhere (a desktop page alternating its own sides
+ * with sideOrder): each entry names its figure, its baseline and its samples by side.
+ */
+export function reportSamples({ bench, figures, argv = process.argv.slice(2), env = process.env, out }) {
+  const save = argv.includes('--save') || env.BENCH_SAVE === '1';
+  const results = figures.map(({ figure, unit = 'ms', baseline, samples }) => figureResult({ bench, figure, unit, baseline, samples }));
+  report(results, { save, out });
+  return results;
+}
+
+/**
  * Runs a bench's figures with the run count of its arguments (--runs, BENCH_RUNS, else `runs`)
  * and reports them. `figures` is a list, or a function of the arguments answering one.
  */

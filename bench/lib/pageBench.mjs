@@ -4,8 +4,8 @@ import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { launchChromium as launchHarnessChromium, UNTHROTTLED } from '../../tools/harness/chromium.mjs';
+import { buildPage } from '../../tools/harness/libraryBuild.mjs';
 import { serveStatic } from '../../tools/harness/staticServer.mjs';
-import { build } from 'vite';
 
 const repo = path.resolve(import.meta.dirname, '../..');
 /** A full-window page whose scene mounts in #vue; `body` and `style` add to it. */
@@ -24,7 +24,7 @@ export async function servePageBench(name, html, { vite = {}, resources = false,
   const dir = mkdtempSync(path.join(os.tmpdir(), `velmora-${name}-`));
   process.on('exit', () => rmSync(dir, { recursive: true, force: true }));
   writeFileSync(path.join(dir, 'index.html'), html);
-  await build({ root: dir, configFile: false, logLevel: 'silent', ...vite, build: { outDir: path.join(dir, 'dist'), ...vite.build } });
+  await buildPage({ root: dir, outDir: path.join(dir, 'dist'), vite });
   const { server, url } = await serveStatic(path.join(dir, 'dist'), { mounts: resources ? { '/resources/': path.join(repo, 'resources') } : {}, isolated });
   return { dir, server, url };
 }

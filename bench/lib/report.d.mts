@@ -17,3 +17,4 @@ export function figureResult(figure: {
 export function tableLines(results: readonly FigureResult[]): string[];
 export function jsonLine(result: FigureResult): string;
 export function report(results: readonly FigureResult[], options?: { out?: (line: string) => void; save?: boolean; date?: Date }): string[];
+export function spread(values: readonly number[], digits?: number): string;

@@ -7,7 +7,13 @@ import { ratioOfMedians, ratioOfPairs, summary } from './stats.mjs';
 
 const resultsDir = path.resolve(import.meta.dirname, '../results');
 
-const number = (value) => (Math.abs(value) >= 100 ? value.toFixed(0) : Math.abs(value) >= 10 ? value.toFixed(1) : value.toFixed(2));
+// Three significant figures at most, and two below 0.1 (a call of microseconds).
+const number = (value) => {
+  const size = Math.abs(value);
+  if (size >= 100) return value.toFixed(0);
+  if (size >= 10) return value.toFixed(1);
+  return size >= 0.1 || size === 0 ? value.toFixed(2) : value.toPrecision(2);
+};
 
 /** One figure's numbers: per side min/median/max, and the ratios to the baseline. */
 export function figureResult({ bench, figure, unit, baseline, samples }) {
@@ -34,6 +40,12 @@ export function tableLines(results) {
   }
   const widths = rows[0].map((_, c) => Math.max(...rows.map((row) => row[c].length)));
   return rows.map((row) => row.map((cell, c) => (c >= 2 && c <= 5 ? cell.padStart(widths[c]) : cell.padEnd(widths[c]))).join('  ').trimEnd());
+}
+
+/** "min / median / max" of some samples, for the lines a bench prints beside its table. */
+export function spread(values, digits = 1) {
+  const s = summary(values);
+  return `${s.min.toFixed(digits)} / ${s.median.toFixed(digits)} / ${s.max.toFixed(digits)}`;
 }
 
 export const jsonLine = (result) => `BENCH ${JSON.stringify(result)}`;

@@ -1,7 +1,7 @@
 // @vitest-environment node
 import { describe, expect, it } from 'vitest';
-import { readArgs } from './args.mjs';
-import { figureResult, jsonLine, report } from './report.mjs';
+import { benchRuns, readArgs } from './args.mjs';
+import { figureResult, jsonLine, report, spread, tableLines } from './report.mjs';
 
 const result = figureResult({
   bench: 'tiler',
@@ -40,6 +40,24 @@ describe('bench report', () => {
   });
 });
 
+describe('numbers in the table', () => {
+  it.each([
+    { value: 1234.5, shown: '1235' },
+    { value: 12.345, shown: '12.3' },
+    { value: 1.2345, shown: '1.23' },
+    { value: 0.1, shown: '0.10' },
+    { value: 0.004567, shown: '0.0046' },
+    { value: 0, shown: '0.00' },
+  ])('shows $value as $shown', ({ value, shown }) => {
+    const [, row] = tableLines([figureResult({ bench: 'b', figure: 'f', unit: 'ms', samples: { s: [value] } })]);
+    expect(row.split(/\s+/)[3]).toBe(shown);
+  });
+
+  it('writes min / median / max for the lines beside the table', () => {
+    expect(spread([4, 1, 3, 2], 1)).toBe('1.0 / 2.5 / 4.0');
+  });
+});
+
 describe('bench arguments', () => {
   it.each([
     { argv: [], env: {}, want: { runs: 5, save: false, rest: [] } },
@@ -53,5 +71,20 @@ describe('bench arguments', () => {
 
   it.each(['0', 'two', '1.5'])('refuses a run count of %s', (runs) => {
     expect(() => readArgs(['--runs', runs], {})).toThrow(`Reading the run count failed: "${runs}"`);
+  });
+});
+
+describe("a runner's own run count", () => {
+  it.each([
+    { own: undefined, env: {}, want: 7 },
+    { own: '3', env: {}, want: 3 },
+    { own: '', env: {}, want: 7 },
+    { own: '3', env: { BENCH_RUNS: '1' }, want: 1 },
+  ])('reads $own with $env', ({ own, env, want }) => {
+    expect(benchRuns(own, 7, env)).toBe(want);
+  });
+
+  it('refuses a count that is not whole', () => {
+    expect(() => benchRuns('2.5', 7, {})).toThrow('Reading the run count failed: "2.5"');
   });
 });

@@ -1,18 +1,13 @@
 // MB/s of payload through the page's side of the byte-array bridge: the bridge's own
 // toByteArray/fromByteArray and the JSON text of the array, beside a plain Uint8Array.slice of
 // the same bytes. Run: node bench/page/byte_codec.mjs
-import { readFile } from 'node:fs/promises';
 import { fileURLToPath } from 'node:url';
-import { transformWithOxc } from 'vite';
+import { importLibrary } from '../../tools/harness/libraryBuild.mjs';
+import { runBench } from '../lib/bench.mjs';
+import { median } from '../lib/stats.mjs';
 
 const bytesSource = fileURLToPath(new URL('../../web/shell/bridge/bytes.ts', import.meta.url));
 
-// The page's module as the page runs it, with its types stripped.
-async function loadBridgeBytes() {
-  const source = await readFile(bytesSource, 'utf8');
-  const { code } = await transformWithOxc(source, bytesSource, { lang: 'ts' });
-  return import(`data:text/javascript;base64,${Buffer.from(code).toString('base64')}`);
-}
 
 // Compressed media is close to uniformly random bytes.
 function payload(size) {
@@ -25,43 +20,51 @@ function payload(size) {
   return bytes;
 }
 
-// Median seconds per call over at least `minSeconds` of calls.
-function measure(fn, minSeconds = 0.3) {
-  fn();  // warm-up
+// Median ms per call over at least `minSeconds` of calls: one run of a side.
+function measure(fn, minSeconds = 0.1) {
   const times = [];
   const end = performance.now() + minSeconds * 1000;
   let sink = 0;
   while (performance.now() < end || times.length < 5) {
     const start = performance.now();
     const result = fn();
-    times.push((performance.now() - start) / 1000);
+    times.push(performance.now() - start);
     sink ^= typeof result === 'string' ? result.length : (result?.length ?? 0);
   }
-  times.sort((a, b) => a - b);
-  return { seconds: times[Math.floor(times.length / 2)], sink };
+  if (sink === -1) console.log('');
+  return median(times);
 }
 
-const { toByteArray, fromByteArray } = await loadBridgeBytes();
+// The page's own module, built as the page's build makes it.
+const { toByteArray, fromByteArray } = await importLibrary(bytesSource);
 
-console.log(`node ${process.version}; MB/s of payload (1 MB = 10^6 bytes), median per call`);
-for (const size of [64 * 1024, 5 * 1024 * 1024]) {
-  const bytes = payload(size);
-  const numbers = toByteArray(bytes);
-  const text = JSON.stringify(numbers);
-  const parsed = JSON.parse(text);
-  const cases = [
-    ['Uint8Array.slice (baseline)', () => bytes.slice()],
-    ['toByteArray', () => toByteArray(bytes)],
-    ['JSON.stringify of the array', () => JSON.stringify(numbers)],
-    ['encode: toByteArray + JSON.stringify', () => JSON.stringify(toByteArray(bytes))],
-    ['JSON.parse of the array text', () => JSON.parse(text)],
-    ['fromByteArray', () => fromByteArray(parsed)],
-    ['decode: JSON.parse + fromByteArray', () => fromByteArray(JSON.parse(text))],
-  ];
-  console.log(`\n${size} bytes (${text.length} characters of JSON)`);
-  for (const [name, fn] of cases) {
-    const { seconds } = measure(fn);
-    const rate = (size / seconds / 1e6).toFixed(1).padStart(9);
-    console.log(`  ${name.padEnd(40)} ${rate} MB/s  ${(seconds * 1000).toFixed(3)} ms`);
-  }
+console.log(`node ${process.version}; median ms per call in each run, MB/s of payload (1 MB = 10^6 bytes) below`);
+const sizes = [64 * 1024, 5 * 1024 * 1024];
+const results = await runBench({
+  bench: 'byte codec of the page',
+  runs: 5,
+  figures: sizes.map((size) => {
+    const bytes = payload(size);
+    const numbers = toByteArray(bytes);
+    const text = JSON.stringify(numbers);
+    const parsed = JSON.parse(text);
+    const cases = [
+      ['Uint8Array.slice (baseline)', () => bytes.slice()],
+      ['toByteArray', () => toByteArray(bytes)],
+      ['JSON.stringify of the array', () => JSON.stringify(numbers)],
+      ['encode: toByteArray + JSON.stringify', () => JSON.stringify(toByteArray(bytes))],
+      ['JSON.parse of the array text', () => JSON.parse(text)],
+      ['fromByteArray', () => fromByteArray(parsed)],
+      ['decode: JSON.parse + fromByteArray', () => fromByteArray(JSON.parse(text))],
+    ];
+    return {
+      figure: `${size} bytes (${text.length} characters of JSON)`,
+      baseline: 'Uint8Array.slice (baseline)',
+      warmup: 1,
+      sides: cases.map(([name, fn]) => ({ name, run: () => measure(fn) })),
+    };
+  }),
+});
+for (const [i, result] of results.entries()) {
+  for (const [name, s] of Object.entries(result.sides)) console.log(`  ${sizes[i]} bytes, ${name.padEnd(40)} ${(sizes[i] / (s.median / 1000) / 1e6).toFixed(1).padStart(9)} MB/s`);
 }

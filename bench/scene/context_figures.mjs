@@ -6,9 +6,13 @@
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { SWIFTSHADER, launchChromium, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
+import { median } from '../lib/stats.mjs';
+import { benchRuns } from '../lib/args.mjs';
+import { spread } from '../lib/report.mjs';
+import { sideOrder } from '../lib/alternate.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const runs = Number(process.argv[2] ?? 3);
+const runs = benchRuns(process.argv[2], 3);
 // HIDDEN=1: the context is set but not drawn, to tell the slices' own time from the software draw's.
 const hidden = process.env.HIDDEN === '1';
 const { url, server } = await servePageBench('context-rays', scenePageHtml(path.join(here, 'context_page.ts')));
@@ -19,17 +23,13 @@ for (let r = 0; r < runs; r++) {
   page.on('pageerror', (e) => console.error('page error:', e.message));
   await page.goto(url);
   await page.waitForFunction(() => typeof window.runContextBench === 'function');
-  out.push(await page.evaluate((args) => window.runContextBench(...args), [r % 2 === 0 ? 'ours-first' : 'three-first', hidden]));
+  out.push(await page.evaluate((args) => window.runContextBench(...args), [sideOrder(['ours-first', 'three-first'], r)[0], hidden]));
   await page.close();
 }
 await browser.close();
 server.close();
 
-const mmm = (v, d = 3) => {
-  const s = [...v].sort((a, b) => a - b);
-  return `${s[0].toFixed(d)} / ${s[Math.floor(s.length / 2)].toFixed(d)} / ${s[s.length - 1].toFixed(d)}`;
-};
-const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+const mmm = (v, d = 3) => spread(v, d);
 console.log(`${runs} runs${hidden ? ', context not drawn' : ''}, min / median / max of each run's value`);
 console.log(`profile sample, median ms: band trees ${mmm(out.map((o) => o.ours.sample))}; three ${mmm(out.map((o) => o.three.sample), 1)}; ${(median(out.map((o) => o.three.sample)) / median(out.map((o) => o.ours.sample))).toFixed(0)}x`);
 console.log(`click ray, median ms:      band trees ${mmm(out.map((o) => o.ours.click))}; three ${mmm(out.map((o) => o.three.click), 1)}; ${(median(out.map((o) => o.three.click)) / median(out.map((o) => o.ours.click))).toFixed(0)}x`);

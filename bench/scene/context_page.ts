@@ -4,6 +4,7 @@ import * as THREE from 'three';
 import { replaceTiming, SceneManager } from '../../web/scene/index';
 import { formulaTerrain } from '../../web/scene/terrain/testing/formulaTerrain';
 import type { GebcoContextMesh } from '../../web/terrain/index';
+import { median } from '../lib/stats.mjs';
 
 const N = 1000;
 const SPACING = 25;
@@ -146,7 +147,6 @@ async function run(order: 'ours-first' | 'three-first', hidden = false) {
     fn();
     return performance.now() - s;
   };
-  const median = (v: number[]) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
   // The page clock is coarse (0.1 ms), so the fast side is timed over whole batches.
   const oursRun = () => ({
     sample: median(

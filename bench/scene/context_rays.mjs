@@ -3,14 +3,16 @@
 // Also the time of each band's tree (one band per idle slice in the page) and the trees'
 // bytes against the mesh's own.
 // node --expose-gc bench/scene/context_rays.mjs [runs] [points] [triangles per band]
-import { createServer } from 'vite';
+import { importLibrary } from '../../tools/harness/libraryBuild.mjs';
+import { benchRuns } from '../lib/args.mjs';
+import { runBench } from '../lib/bench.mjs';
+import { quantile, summary } from '../lib/stats.mjs';
 
-const runs = Number(process.argv[2] ?? 3);
+const runs = benchRuns(process.argv[2], 3);
 const points = Number(process.argv[3] ?? 200);
 const bandSize = process.argv[4] ? Number(process.argv[4]) : undefined;
-const server = await createServer({ configFile: false, logLevel: 'error', server: { middlewareMode: true, hmr: false } });
 const THREE = await import('three');
-const { BandedRayIndex } = await server.ssrLoadModule('/web/scene/context/bandedRayIndex.ts');
+const { BandedRayIndex } = await importLibrary(new URL('../../web/scene/context/bandedRayIndex.ts', import.meta.url).pathname, { external: ['three'] });
 
 // 25 m cells around a 20 km survey; relief of a few hundred metres.
 const N = 1000;
@@ -62,10 +64,7 @@ const timed = (fn) =>
     fn(x, z);
     return performance.now() - s;
   });
-const stats = (v) => {
-  const s = [...v].sort((a, b) => a - b);
-  return { min: s[0], median: s[Math.floor(s.length / 2)], max: s[s.length - 1], p95: s[Math.floor(0.95 * (s.length - 1))] };
-};
+const stats = (v) => ({ ...summary(v), p95: quantile(v, 0.95) });
 const f = (n) => n.toFixed(3);
 const gcNow = () => globalThis.gc?.();
 
@@ -98,29 +97,24 @@ const stockTimed = () => profile.slice(0, stockPoints).map(([x, z]) => {
   stock(x, z);
   return performance.now() - s;
 });
-const ours = [];
-const theirs = [];
-for (let r = 0; r < runs; r++) {
-  if (r % 2 === 0) {
-    ours.push(stats(timed((x, z) => index.heightAt(x, z))).median);
-    theirs.push(stats(stockTimed()).median);
-  } else {
-    theirs.push(stats(stockTimed()).median);
-    ours.push(stats(timed((x, z) => index.heightAt(x, z))).median);
-  }
-}
 const b = stats(bandMs);
-const o = stats(ours);
-const t = stats(theirs);
 console.log(`${mesh.triangleCount} triangles in ${index.bandCount} bands`);
-console.log(`ray per profile point, median of a run, ms, min / median / max of ${runs} runs`);
-console.log(`  band trees       ${f(o.min)} / ${f(o.median)} / ${f(o.max)}`);
-console.log(`  three's own test ${f(t.min)} / ${f(t.median)} / ${f(t.max)}`);
-console.log(`  ratio of medians ${(t.median / o.median).toFixed(0)}x faster`);
+await runBench({
+  bench: 'surrounding-seabed rays',
+  runs,
+  argv: [],
+  figures: [{
+    figure: 'ray per profile point, median of a run',
+    baseline: "three's own test",
+    sides: [
+      { name: 'band trees', run: () => stats(timed((x, z) => index.heightAt(x, z))).median },
+      { name: "three's own test", run: () => stats(stockTimed()).median },
+    ],
+  }],
+});
 console.log(`band tree build, ms per band: min ${f(b.min)} / median ${f(b.median)} / max ${f(b.max)}; all ${bandMs.reduce((s, v) => s + v, 0).toFixed(0)} ms`);
 const slowest = bandMs.indexOf(b.max);
 const cpu = stats(bandCpuMs);
 console.log(`  CPU time per band: min ${f(cpu.min)} / median ${f(cpu.median)} / max ${f(cpu.max)}; the slowest band's ${f(bandCpuMs[slowest])} ms of CPU`);
 console.log(`tree bytes ${(index.treeBytes() / 1e6).toFixed(1)} MB (heap added ${(heapTrees / 1e6).toFixed(1)} MB) against the mesh's ${(meshBytes / 1e6).toFixed(1)} MB: ${(index.treeBytes() / meshBytes).toFixed(2)}x`);
 index.dispose();
-await server.close();

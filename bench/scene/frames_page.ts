@@ -9,6 +9,8 @@ import { timeFrameSteps } from './frameStepTimes';
 import { thumbnailSize } from '../../web/scene/capture/captureGeometry';
 import { takeThumbnail } from '../../web/scene/capture/sceneCaptures';
 import { tileElevationGrid, type ElevationGrid, type TerrainChunk } from '../../web/terrain/index';
+import { sideOrder } from '../lib/alternate.mjs';
+import { quantile } from '../lib/stats.mjs';
 
 type Mode = 'manager' | 'bare' | 'merged';
 const N = 4000;
@@ -114,10 +116,6 @@ interface Measured {
   canvas: string;
 }
 
-const quantile = (values: number[], q: number) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
-};
 
 let live: SceneManager | null = null;
 let fitAll = () => {};
@@ -303,8 +301,8 @@ async function captures(unheld = false): Promise<Record<string, number[]>> {
     ['bareThumbnail', () => bare(thumb.width, thumb.height)],
   ];
   for (let i = 0; i < 4; i++) {
-    // Ours first, then the bare one first, so neither always follows the other.
-    for (const [name, work] of i % 2 === 0 ? pairs : [pairs[1], pairs[0], pairs[3], pairs[2]]) out[name].push(await timed(work));
+    // Each capture and its bare one take turns, so neither always follows the other.
+    for (const pair of [pairs.slice(0, 2), pairs.slice(2)]) for (const [name, work] of sideOrder(pair, i)) out[name].push(await timed(work));
   }
   return out;
 }

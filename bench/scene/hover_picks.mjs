@@ -5,7 +5,11 @@
 // before any ray tree of the new levels is built.
 // node bench/scene/hover_picks.mjs [runs] [positions]
 import { JSDOM } from 'jsdom';
-import { createServer } from 'vite';
+import { importModules } from '../../tools/harness/libraryBuild.mjs';
+import { sideOrder } from '../lib/alternate.mjs';
+import { benchRuns } from '../lib/args.mjs';
+import { spread } from '../lib/report.mjs';
+import { median, quantile } from '../lib/stats.mjs';
 
 const dom = new JSDOM('<!doctype html><html><body></body></html>', { url: 'http://localhost/' });
 for (const key of ['window', 'document', 'navigator', 'localStorage', 'HTMLElement', 'getComputedStyle']) {
@@ -13,10 +17,18 @@ for (const key of ['window', 'document', 'navigator', 'localStorage', 'HTMLEleme
 }
 dom.window.matchMedia ??= () => ({ matches: false, addEventListener() {}, removeEventListener() {} });
 
-const runs = Number(process.argv[2] ?? 3);
+const runs = benchRuns(process.argv[2], 3);
 const positions = Number(process.argv[3] ?? 1000);
-const server = await createServer({ configFile: false, logLevel: 'error', server: { middlewareMode: true } });
-const load = (path) => server.ssrLoadModule(path);
+// The page's modules built together, three.js left to Node so the bench's own import shares it.
+const modules = await importModules([
+  '/bench/terrain/benchGrid.ts',
+  '/web/terrain/tiler/tileElevationGrid.ts',
+  '/web/scene/terrain/terrainLayers.ts',
+  '/web/scene/sea/index.ts',
+  '/web/scene/pointer/terrainRays.ts',
+  '/web/scene/pointer/terrainTargets.ts',
+], { external: ['three'] });
+const load = async (path) => modules[path];
 const THREE = await import('three');
 const { seamountGrid } = await load('/bench/terrain/benchGrid.ts');
 const { tileElevationGrid } = await load('/web/terrain/tiler/tileElevationGrid.ts');
@@ -98,14 +110,9 @@ const quantiles = (fn) => {
     fn();
     return performance.now() - s;
   });
-  times.sort((a, b) => a - b);
-  return { p50: times[Math.floor(0.5 * times.length)], p95: times[Math.floor(0.95 * times.length)] };
+  return { p50: quantile(times, 0.5), p95: quantile(times, 0.95) };
 };
-const mmm = (v) => {
-  const s = [...v].sort((a, b) => a - b);
-  return `${s[0].toFixed(3)} / ${s[Math.floor(s.length / 2)].toFixed(3)} / ${s[s.length - 1].toFixed(3)}`;
-};
-const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+const mmm = (v) => spread(v, 3);
 
 console.log(`${chunks.length} chunks, exaggeration ${E}, ${positions} pointer positions, ${runs} runs; ms, min / median / max`);
 for (const name of Object.keys(poses)) {
@@ -122,7 +129,7 @@ for (const name of Object.keys(poses)) {
   const o = { p50: [], p95: [] };
   const s = { p50: [], p95: [] };
   for (let r = 0; r < runs; r++) {
-    const pair = r % 2 === 0 ? [[o, ours], [s, stock]] : [[s, stock], [o, ours]];
+    const pair = sideOrder([[o, ours], [s, stock]], r);
     for (const [into, fn] of pair) {
       const q = quantiles(fn);
       into.p50.push(q.p50);
@@ -153,4 +160,3 @@ for (let r = 0; r <= runs; r++) {
   if ((first === null) !== (b === null) || (first && Math.abs(first.hit.point.y - b.point.y) > 1e-3)) throw new Error('first pick differs from three');
 }
 console.log(`first pick after top-down -> grazing, trees pending: ${mmm(firsts)} (${layers.pendingRayTrees} trees queued; the process's first such pick ${cold.toFixed(3)})`);
-await server.close();

@@ -7,9 +7,16 @@
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { SWIFTSHADER, UNTHROTTLED, launchChromium, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
+import { sideOrder } from '../lib/alternate.mjs';
+import { median } from '../lib/stats.mjs';
+import { spread } from '../lib/report.mjs';
+import { benchRuns } from '../lib/args.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const [runs = 3, rounds = 4, frames = 60] = process.argv.slice(2).map(Number);
+// A short look (BENCH_RUNS): one round of 20 frames.
+const short = Boolean(process.env.BENCH_RUNS);
+const [runsArg, rounds = short ? 1 : 4, frames = short ? 20 : 60] = process.argv.slice(2).map(Number);
+const runs = benchRuns(runsArg, 3);
 // FEATURES=ghosts (comma-separated) runs only those figures.
 const only = (process.env.FEATURES ?? 'measurements,ghosts,ruler').split(',');
 // SYNCED=1: every frame waits for the GPU process to finish drawing it.
@@ -25,7 +32,7 @@ for (let r = 0; r < runs; r++) {
   page.on('pageerror', (e) => console.error('page error:', e.message));
   page.on('console', (m) => m.type() === 'error' && console.error('page console:', m.text()));
   await page.goto(url);
-  const order = r % 2 === 0 ? ['measurements', 'ghosts'] : ['ghosts', 'measurements'];
+  const order = sideOrder(['measurements', 'ghosts'], r);
   for (const feature of order.filter((f) => only.includes(f))) {
     results[feature].push(await page.evaluate(([f, n, k, s]) => window.runOverlayBench(f, n, k, s), [feature, rounds, frames, synced]));
     process.stderr.write(`run ${r + 1} ${feature} done\n`);
@@ -36,9 +43,8 @@ for (let r = 0; r < runs; r++) {
 await browser.close();
 server.close();
 
-const sorted = (v) => [...v].sort((a, b) => a - b);
-const med = (v) => sorted(v)[Math.floor(v.length / 2)];
-const mmm = (v, d = 2) => `${sorted(v)[0].toFixed(d)} / ${med(v).toFixed(d)} / ${sorted(v).at(-1).toFixed(d)}`;
+const med = median;
+const mmm = (v, d = 2) => spread(v, d);
 const ratio = (a, b) => (med(b) > 0 ? (med(a) / med(b)).toFixed(2) : '—');
 console.log(`\nChromium (SwiftShader), ${runs} runs × ${rounds} rotating rounds of ${frames} frames${synced ? ', each frame waited for' : ''}; min / median / max (ms)`);
 console.log('| feature | measure | with | drawn only | without | with / without | drawn / without |');

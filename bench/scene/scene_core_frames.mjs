@@ -8,13 +8,17 @@
 // Run: BASELINE=<checkout> taskset -c 10 node bench/scene/scene_core_frames.mjs [runs=5] [frames=100]
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { sideOrder } from '../lib/alternate.mjs';
+import { benchRuns } from '../lib/args.mjs';
+import { reportSamples } from '../lib/bench.mjs';
 import { launchChromium, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const baseline = process.env.BASELINE;
 if (!baseline) throw new Error('Set BASELINE to a checkout of the commit to compare with.');
-const runs = Number(process.argv[2] ?? 5);
-const frames = Number(process.argv[3] ?? 100);
+const runs = benchRuns(process.argv[2], 5);
+// A short look (BENCH_RUNS) draws fewer frames a pose.
+const frames = Number(process.argv[3] ?? (process.env.BENCH_RUNS ? 20 : 100));
 
 const pageOf = (root) => scenePageHtml(path.join(root, 'bench/scene/terrain_layer_page.ts'));
 const served = {
@@ -40,7 +44,7 @@ const sides = [
 const got = Object.fromEntries(sides.map(([label]) => [label, []]));
 for (let r = 0; r < runs; r++) {
   const pages = { current: await open('current'), baseline: await open('baseline') };
-  for (const [label, which, side] of r % 2 === 0 ? sides : [...sides].reverse()) {
+  for (const [label, which, side] of sideOrder(sides, r)) {
     const poses = await pages[which].evaluate(([s, n]) => window.terrainFrames(s, 'terrain', n), [side, frames]);
     got[label].push(poses);
     process.stderr.write(`run ${r + 1}: ${label} ${poses.map((p) => p.mainThreadMs.toFixed(2)).join(' / ')} ms\n`);
@@ -51,18 +55,12 @@ for (let r = 0; r < runs; r++) {
 await browser.close();
 for (const s of Object.values(served)) s.server.close();
 
-const sorted = (v) => [...v].sort((a, b) => a - b);
-const median = (v) => sorted(v)[Math.floor(v.length / 2)];
-const mmm = (v) => {
-  const s = sorted(v);
-  return `${s[0].toFixed(2)} / ${median(v).toFixed(2)} / ${s.at(-1).toFixed(2)}`;
-};
-console.log(`\nPage-thread script time of a frame, ${runs} runs of ${frames} frames a pose, 1280 × 720; min / median / max of the runs' medians, ms`);
-console.log(`Baseline: ${baseline}`);
-console.log('| pose | this tree | baseline | bare three.js | this / baseline (medians) |');
-console.log('|---|---|---|---|---|');
-got['this tree'][0].forEach((pose, i) => {
-  const v = Object.fromEntries(sides.map(([label]) => [label, got[label].map((run) => run[i].mainThreadMs)]));
-  const ratio = median(v['this tree']) / median(v.baseline);
-  console.log(`| ${pose.pose} | ${mmm(v['this tree'])} | ${mmm(v.baseline)} | ${mmm(v['bare three.js'])} | ${ratio.toFixed(3)} |`);
+console.log(`Page-thread script time of a frame, ${runs} runs of ${frames} frames a pose, 1280 × 720; baseline ${baseline}`);
+reportSamples({
+  bench: 'scene core frames',
+  figures: got['this tree'][0].map((pose, i) => ({
+    figure: `frame script, ${pose.pose}`,
+    baseline: 'baseline',
+    samples: Object.fromEntries(sides.map(([label]) => [label, got[label].map((run) => run[i].mainThreadMs)])),
+  })),
 });

@@ -13,6 +13,10 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { webkitView } from '../lib/webkitView.mjs';
 import { SWIFTSHADER, UNTHROTTLED, launchChromium, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
+import { sideOrder } from '../lib/alternate.mjs';
+import { benchRuns } from '../lib/args.mjs';
+import { spread } from '../lib/report.mjs';
+import { median } from '../lib/stats.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const webkit = process.argv.includes('--webkit');
@@ -20,7 +24,9 @@ const capturesOnly = process.argv.includes('--captures');
 const framesOnly = process.argv.includes('--frames');
 const unheld = process.argv.includes('--unheld');
 const stepsProfile = process.argv.includes('--steps');
-const [runs = 3, frames = 300] = process.argv.slice(2).filter((a) => !a.startsWith('--')).map(Number);
+// A short look (BENCH_RUNS) draws 30 frames a pose.
+const [runsArg, frames = process.env.BENCH_RUNS ? 30 : 300] = process.argv.slice(2).filter((a) => !a.startsWith('--')).map(Number);
+const runs = benchRuns(runsArg, 3);
 
 const { dir, url, server } = await servePageBench('scene-bench', scenePageHtml(path.join(here, 'frames_page.ts')));
 
@@ -71,7 +77,7 @@ async function captureRun() {
 const collected = { manager: [], bare: [], merged: [] };
 for (let r = 0; r < (capturesOnly ? 0 : runs); r++) {
   // Alternating, so load from the other engineers on the machine falls on all alike.
-  for (const mode of r % 2 === 0 ? ['manager', 'bare', 'merged'] : ['bare', 'merged', 'manager']) {
+  for (const mode of sideOrder(['manager', 'bare', 'merged'], r)) {
     collected[mode].push(await once(mode));
     process.stderr.write(`run ${r + 1} ${mode} done\n`);
   }
@@ -82,10 +88,7 @@ await browser?.close();
 server.close();
 
 const fmt = (v) => v.toFixed(2);
-const mmm = (values) => {
-  const s = [...values].sort((a, b) => a - b);
-  return `${fmt(s[0])} / ${fmt(s[Math.floor(s.length / 2)])} / ${fmt(s.at(-1))}`;
-};
+const mmm = (values) => spread(values, 2);
 if (!capturesOnly) {
 console.log(`\n${webkit ? 'WebKitGTK' : 'Chromium'} frame figures, ${runs} runs of ${frames} frames per pose, min / median / max of each run's value (ms)`);
 console.log(`canvas: manager ${[...new Set(collected.manager.map((o) => o.results[0].canvas))].join(', ')}, bare ${[...new Set(collected.bare.map((o) => o.results[0].canvas))].join(', ')}`);
@@ -95,8 +98,7 @@ for (const [i, pose] of collected.manager[0].results.map((r, i) => [i, r.pose]))
   for (const key of ['medianMs', 'p95Ms', 'mainThreadMs', 'drawCalls']) {
     const m = collected.manager.map((o) => o.results[i][key]);
     const b = collected.bare.map((o) => o.results[i][key]);
-    const med = (v) => [...v].sort((x, y) => x - y)[Math.floor(v.length / 2)];
-    console.log(`| ${pose} | ${key} | ${mmm(m)} | ${mmm(b)} | ${(med(m) / med(b)).toFixed(2)} |`);
+    console.log(`| ${pose} | ${key} | ${mmm(m)} | ${mmm(b)} | ${(median(m) / median(b)).toFixed(2)} |`);
   }
 }
 if (stepsProfile) {
@@ -117,6 +119,5 @@ if (!framesOnly) console.log(`\nCaptures at ${webkit ? '800 × 600 (the viewer w
 for (const [ours, bare] of framesOnly ? [] : [['fullFrame', 'bareFullFrame'], ['thumbnail', 'bareThumbnail']]) {
   const o = captureRuns.flatMap((x) => x[ours]);
   const b = captureRuns.flatMap((x) => x[bare]);
-  const med = (v) => [...v].sort((x, y) => x - y)[Math.floor(v.length / 2)];
-  console.log(`| ${ours} | ${mmm(o)} | bare ${mmm(b)} | ratio ${(med(o) / med(b)).toFixed(2)} |`);
+  console.log(`| ${ours} | ${mmm(o)} | bare ${mmm(b)} | ratio ${(median(o) / median(b)).toFixed(2)} |`);
 }

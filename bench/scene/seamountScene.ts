@@ -3,11 +3,9 @@
 import type { FrameOrigin } from '../../web/geo/index';
 import { tileElevationGrid, type TerrainChunk, type TerrainMesh, type TerrainMeta } from '../../web/terrain/index';
 import { seamountGrid } from '../terrain/benchGrid';
+import { quantile } from '../lib/stats.mjs';
 
-export const quantile = (values: number[], q: number) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
-};
+export { quantile };
 
 export const nextFrame = () => new Promise<number>((resolve) => requestAnimationFrame(resolve));
 

@@ -17,16 +17,20 @@
 //   trace   a Chromium trace (gpu, v8, blink, viz) of the zoom's settling and first 40 frames, each
 //           side: the longest frames and what each process's threads did in them.
 // Run: taskset -c 10 node bench/scene/terrain_layer_figures.mjs frames|sweep|memory|compile [runs=3] [frames] [--webkit]
-// --webkit: the same page in WebKitGTK under Xvfb (800 × 600), one view per side or memory run.
+// --webkit: the same page in WebKitGTK under the harness's display (800 × 600), one view per side or memory run.
 // --steps (sweep): the main-thread time of each of the manager's frame steps too.
 import { spawn, spawnSync } from 'node:child_process';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
-import { webkitView } from '../lib/webkitView.mjs';
+import { launchChromiumServer } from '../../tools/harness/chromium.mjs';
+import { benchRuns } from '../lib/args.mjs';
+import { stopWebkitDisplay, webkitDisplay, webkitView } from '../lib/webkitView.mjs';
 import { SWIFTSHADER, UNTHROTTLED, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
 import { peakRss } from '../terrain/ceiling_page.mjs';
+import { sideOrder } from '../lib/alternate.mjs';
+import { median } from '../lib/stats.mjs';
+import { spread } from '../lib/report.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const webkit = process.argv.includes('--webkit');
@@ -36,33 +40,23 @@ const synced = process.argv.includes('--synced');
 // --without=sea,ruler (frames and sweep, a closer look only): the manager's sea volume or depth ruler undrawn.
 const without = process.argv.find((a) => a.startsWith('--without='))?.slice('--without='.length);
 const [what = 'frames', runsArg = '3', framesArg] = process.argv.slice(2).filter((a) => !a.startsWith('--'));
-const runs = Number(runsArg);
-const frames = Number(framesArg ?? (what === 'sweep' ? 300 : 30));
+const runs = benchRuns(runsArg, 3);
+// A short look (BENCH_RUNS) sweeps over 30 frames.
+const frames = Number(framesArg ?? (what === 'sweep' && !process.env.BENCH_RUNS ? 300 : 30));
 
 // Profiles read the functions' own names.
 const { dir, url, server } = await servePageBench('terrain-layer-bench', scenePageHtml(path.join(here, 'terrain_layer_page.ts')), {
   vite: what === 'profile' ? { build: { minify: false } } : {},
 });
-const browserServer = webkit
-  ? null
-  : await chromium.launchServer({
-      executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
-      headless: true,
-      // Precise heap readings: a fall between two frames tells a collection.
-      args: [...SWIFTSHADER, ...UNTHROTTLED, '--enable-precise-memory-info'],
-    });
-const browserPid = browserServer?.process().pid;
-const browser = webkit ? null : await chromium.connect(browserServer.wsEndpoint());
+// Precise heap readings: a fall between two frames tells a collection.
+const chromiumServer = webkit ? null : await launchChromiumServer({ args: [...SWIFTSHADER, ...UNTHROTTLED, '--enable-precise-memory-info'] });
+const browserPid = chromiumServer?.pid;
+const browser = chromiumServer?.browser ?? null;
 
-// --webkit: each side in its own WebKitGTK view under Xvfb (800 × 600), the page running from its address.
+// --webkit: each side in its own WebKitGTK view under the harness's display (800 × 600), the page running from its address.
 const inWebkit = webkit ? webkitView(dir, url) : null;
 
-const sorted = (v) => [...v].sort((a, b) => a - b);
-const median = (v) => sorted(v)[Math.floor(v.length / 2)];
-const mmm = (v, digits = 1) => {
-  const s = sorted(v);
-  return `${s[0].toFixed(digits)} / ${s[Math.floor(s.length / 2)].toFixed(digits)} / ${s.at(-1).toFixed(digits)}`;
-};
+const mmm = (v, digits = 1) => spread(v, digits);
 const mb = (b) => b / 2 ** 20;
 
 async function openPage() {
@@ -89,7 +83,7 @@ async function framesFigure() {
   const got = Object.fromEntries(sides.map(([s, l]) => [`${s} ${l}`, []]));
   for (let r = 0; r < runs; r++) {
     const { page } = webkit ? {} : await openPage();
-    for (const [side, look] of r % 2 === 0 ? sides : [...sides].reverse()) {
+    for (const [side, look] of sideOrder(sides, r)) {
       got[`${side} ${look}`].push(
         webkit
           ? await inWebkit(`figure=frames&side=${side}&look=${look}&frames=${frames}${without ? `&without=${without}` : ''}`)
@@ -121,7 +115,7 @@ async function sweepFigure() {
   const got = { manager: [], bare: [] };
   for (let r = 0; r < runs; r++) {
     const { page } = webkit ? {} : await openPage();
-    for (const side of r % 2 === 0 ? ['manager', 'bare'] : ['bare', 'manager']) {
+    for (const side of sideOrder(['manager', 'bare'], r)) {
       got[side].push(
         webkit
           ? await inWebkit(`figure=sweep&side=${side}&frames=${frames}${stepsProfile ? '&profile=steps' : ''}${synced ? '&synced=1' : ''}${without ? `&without=${without}` : ''}`)
@@ -260,8 +254,9 @@ function collectExtension() {
 // process (and of a GPU process, if any) is read at each line, after a collection the viewer's
 // extension runs; WebKitGTK gives no heap reading.
 async function webkitMemoryRun(extensions) {
-  const child = spawn('xvfb-run', ['-a', '-s', '-screen 0 1920x1080x24', path.join(dir, 'webkit_page'), `${url}?figure=memory`, ...(extensions ? [extensions] : [])], {
+  const child = spawn(path.join(dir, 'webkit_page'), [`${url}?figure=memory`, ...(extensions ? [extensions] : [])], {
     stdio: ['ignore', 'pipe', 'ignore'],
+    env: { ...process.env, DISPLAY: await webkitDisplay() },
   });
   const steps = {};
   let end = null;
@@ -463,6 +458,6 @@ async function traceFigure() {
 }
 
 await { split: splitFigure, trace: traceFigure, frames: framesFigure, sweep: sweepFigure, compile: compileFigure, memory: webkit ? webkitMemoryFigure : memoryFigure, profile: profileFigure }[what]();
-await browser?.close();
-await browserServer?.close();
+await chromiumServer?.close();
 server.close();
+await stopWebkitDisplay();

@@ -15,6 +15,7 @@ import { positionsBox } from '../../web/scene/terrain/chunkGeometry';
 import { fogRange, grownFarPlane } from '../../web/scene/viewLook';
 import { nextFrame, quantile, tiledSeamount } from './seamountScene';
 import { bareGeometry, rebuildSplit } from './terrain_rebuild_split';
+import { sideOrder } from '../lib/alternate.mjs';
 
 type Side = 'manager' | 'bare';
 type Look = 'terrain' | 'standIn';
@@ -665,7 +666,7 @@ async function compileWalks(rounds: number) {
       () => whole.push(time(() => renderer.compile(manager.scene, manager.camera))),
       () => one.push(time(() => renderer.compile(oneObjectPerProgram(manager.scene), manager.camera, manager.scene))),
     ];
-    for (const run of r % 2 === 0 ? pair : pair.reverse()) run();
+    for (const run of sideOrder(pair, r)) run();
     await nextFrame();
   }
   manager.dispose();

@@ -5,7 +5,11 @@
 // A fourth side runs the passes as the scene does, 150 ms apart with its rebuild budget.
 // taskset -c 10 node --expose-gc bench/scene/terrain_lod_sweep.mjs [runs]
 import { JSDOM } from 'jsdom';
-import { createServer } from 'vite';
+import { importModules } from '../../tools/harness/libraryBuild.mjs';
+import { sideOrder } from '../lib/alternate.mjs';
+import { benchRuns } from '../lib/args.mjs';
+import { spread } from '../lib/report.mjs';
+import { median } from '../lib/stats.mjs';
 
 // The terrain feature's index reaches the page shell, which reads the document at load.
 const dom = new JSDOM('<!doctype html><html><body></body></html>', { url: 'http://localhost/' });
@@ -14,10 +18,19 @@ for (const key of ['window', 'document', 'navigator', 'localStorage', 'HTMLEleme
 }
 dom.window.matchMedia ??= () => ({ matches: false, addEventListener() {}, removeEventListener() {} });
 
-const runs = Number(process.argv[2] ?? 3);
+const runs = benchRuns(process.argv[2], 3);
 const PASSES = 300;
-const server = await createServer({ configFile: false, logLevel: 'error', server: { middlewareMode: true } });
-const load = (path) => server.ssrLoadModule(path);
+// The page's modules built together, three.js left to Node so the bench's own import shares it.
+const modules = await importModules([
+  '/bench/terrain/benchGrid.ts',
+  '/web/terrain/tiler/tileElevationGrid.ts',
+  '/web/scene/terrain/terrainLayers.ts',
+  '/web/scene/terrain/lodRule.ts',
+  '/web/scene/terrain/levelPass.ts',
+  '/web/scene/terrain/framing.ts',
+  '/web/scene/sea/index.ts',
+], { external: ['three'] });
+const load = async (path) => modules[path];
 const THREE = await import('three');
 const { seamountGrid } = await load('/bench/terrain/benchGrid.ts');
 const { tileElevationGrid } = await load('/web/terrain/tiler/tileElevationGrid.ts');
@@ -151,17 +164,13 @@ probe.dispose();
 const sides = { ours: () => ours(false), budget: () => ours(true), stock: () => stock(box), decide: () => decide(box) };
 const results = { ours: [], budget: [], stock: [], decide: [] };
 for (let r = 0; r < runs; r++) {
-  const order = r % 2 === 0 ? ['ours', 'budget', 'stock', 'decide'] : ['decide', 'stock', 'budget', 'ours'];
+  const order = sideOrder(['ours', 'budget', 'stock', 'decide'], r);
   for (const name of order) {
     globalThis.gc?.();
     results[name].push(sides[name]());
   }
 }
-const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
-const mmm = (v) => {
-  const s = [...v].sort((a, b) => a - b);
-  return `${s[0].toFixed(1)} / ${s[Math.floor(s.length / 2)].toFixed(1)} / ${s[s.length - 1].toFixed(1)}`;
-};
+const mmm = (v) => spread(v, 1);
 const sum = (v) => v.reduce((a, b) => a + b, 0);
 console.log(`${chunks.length} chunks, ${PASSES} passes from fit-all to 300 m, ${runs} runs, min / median / max of the runs`);
 for (const name of ['ours', 'budget', 'stock', 'decide']) {
@@ -180,4 +189,3 @@ console.log(
   `  rebuilds alone (sum less the choices' sum), cpu ms: ours ${rebuilds('ours', 'cpu').toFixed(1)}, stock ${rebuilds('stock', 'cpu').toFixed(1)}, ratio ${(rebuilds('ours', 'cpu') / rebuilds('stock', 'cpu')).toFixed(2)}`,
 );
 console.log(`  budget (${LEVEL_REBUILD_BUDGET_MS} ms a pass) / stock: longest pass wall ${(median(results.budget.map((x) => Math.max(...x.times))) / median(results.stock.map((x) => Math.max(...x.times)))).toFixed(2)}`);
-await server.close();

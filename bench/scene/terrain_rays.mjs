@@ -2,7 +2,10 @@
 // against three's own ray test on every chunk mesh, in Node, runs alternating.
 // node bench/scene/terrain_rays.mjs [runs] [points]
 import { JSDOM } from 'jsdom';
-import { createServer } from 'vite';
+import { importModules } from '../../tools/harness/libraryBuild.mjs';
+import { benchRuns } from '../lib/args.mjs';
+import { runBench } from '../lib/bench.mjs';
+import { quantile } from '../lib/stats.mjs';
 
 // The terrain feature's index reaches the page shell, which reads the document at load.
 const dom = new JSDOM('<!doctype html><html><body></body></html>', { url: 'http://localhost/' });
@@ -11,10 +14,17 @@ for (const key of ['window', 'document', 'navigator', 'localStorage', 'HTMLEleme
 }
 dom.window.matchMedia ??= () => ({ matches: false, addEventListener() {}, removeEventListener() {} });
 
-const runs = Number(process.argv[2] ?? 3);
+const runs = benchRuns(process.argv[2], 3);
 const points = Number(process.argv[3] ?? 1000);
-const server = await createServer({ configFile: false, logLevel: 'error', server: { middlewareMode: true } });
-const load = (path) => server.ssrLoadModule(path);
+// The page's modules built together, three.js left to Node so the bench's own import shares it.
+const modules = await importModules([
+  '/bench/terrain/benchGrid.ts',
+  '/web/terrain/tiler/tileElevationGrid.ts',
+  '/web/scene/terrain/terrainLayers.ts',
+  '/web/scene/terrain/framing.ts',
+  '/web/scene/sea/index.ts',
+], { external: ['three'] });
+const load = async (path) => modules[path];
 const THREE = await import('three');
 const { seamountGrid } = await load('/bench/terrain/benchGrid.ts');
 const { tileElevationGrid } = await load('/web/terrain/tiler/tileElevationGrid.ts');
@@ -65,8 +75,7 @@ const p95 = (fn) => {
     fn(x, z);
     return performance.now() - s;
   });
-  times.sort((a, b) => a - b);
-  return times[Math.floor(0.95 * times.length)];
+  return quantile(times, 0.95);
 };
 // Same answers first.
 for (const [x, z] of xs.slice(0, 50)) {
@@ -74,24 +83,16 @@ for (const [x, z] of xs.slice(0, 50)) {
   const b = stock(x, z);
   if ((a === null) !== (b === null) || (a !== null && Math.abs(a - b) > 1e-3)) throw new Error(`answers differ at ${x}, ${z}: ${a} vs ${b}`);
 }
-const ours = [];
-const theirs = [];
-for (let r = 0; r < runs; r++) {
-  if (r % 2 === 0) {
-    ours.push(p95((x, z) => layers.sonderRelief(x, z)));
-    theirs.push(p95(stock));
-  } else {
-    theirs.push(p95(stock));
-    ours.push(p95((x, z) => layers.sonderRelief(x, z)));
-  }
-}
-const mmm = (v) => {
-  const s = [...v].sort((a, b) => a - b);
-  return `${s[0].toFixed(3)} / ${s[Math.floor(s.length / 2)].toFixed(3)} / ${s[s.length - 1].toFixed(3)}`;
-};
-const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
-console.log(`probe p95 over ${points} points, ms, min / median / max of ${runs} runs`);
-console.log(`  bucketed trees     ${mmm(ours)}`);
-console.log(`  three, every chunk ${mmm(theirs)}`);
-console.log(`  ratio of medians   ${(median(theirs) / median(ours)).toFixed(1)}x faster`);
-await server.close();
+await runBench({
+  bench: 'terrain probe',
+  runs,
+  argv: [],
+  figures: [{
+    figure: `probe p95 over ${points} points`,
+    baseline: 'three, every chunk',
+    sides: [
+      { name: 'bucketed trees', run: () => p95((x, z) => layers.sonderRelief(x, z)) },
+      { name: 'three, every chunk', run: () => p95(stock) },
+    ],
+  }],
+});

@@ -9,9 +9,13 @@ import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { SWIFTSHADER, UNTHROTTLED, launchChromium, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
+import { median } from '../lib/stats.mjs';
+import { spread } from '../lib/report.mjs';
+import { benchRuns } from '../lib/args.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const [runs = 3, rounds = 4, frames = 40] = process.argv.slice(2, 5).map(Number);
+const [runsArg, rounds = 4, frames = 40] = process.argv.slice(2, 5).map(Number);
+const runs = benchRuns(runsArg, 3);
 const labels = process.argv[5] ?? 'parent';
 
 // The built-in vehicle models come from the repository's resources.
@@ -35,9 +39,8 @@ server.close();
 // The blocks themselves, for setting runs of two builds side by side.
 if (process.env.VEHICLE_FIGURES_JSON) writeFileSync(process.env.VEHICLE_FIGURES_JSON, JSON.stringify(results));
 
-const sorted = (v) => [...v].sort((a, b) => a - b);
-const med = (v) => sorted(v)[Math.floor(v.length / 2)];
-const mmm = (v, d = 2) => `${sorted(v)[0].toFixed(d)} / ${med(v).toFixed(d)} / ${sorted(v).at(-1).toFixed(d)}`;
+const med = median;
+const mmm = (v, d = 2) => spread(v, d);
 console.log(`\nChromium (SwiftShader), ${runs} runs × ${rounds} alternating rounds of ${frames} frames, labels ${labels}; min / median / max over the blocks (ms)`);
 console.log('| measure | with 20 vehicles | without | ratio (medians) |');
 console.log('|---|---|---|---|');

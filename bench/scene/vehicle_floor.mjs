@@ -11,9 +11,13 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { cpuBetween, snapshot } from './vehicle_cpu_time.mjs';
 import { SWIFTSHADER, UNTHROTTLED, launchChromium, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
+import { median } from '../lib/stats.mjs';
+import { spread } from '../lib/report.mjs';
+import { benchRuns } from '../lib/args.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const [runs = 3, rounds = 4, frames = 40] = process.argv.slice(2, 5).map(Number);
+const [runsArg, rounds = 4, frames = 40] = process.argv.slice(2, 5).map(Number);
+const runs = benchRuns(runsArg, 3);
 const split = process.argv[5] === 'split';
 const toggled = process.argv[5]?.startsWith('toggled');
 // With the vessels' instanced draw left out of one more side (they are out of this view).
@@ -21,9 +25,8 @@ const culled = process.argv[5] === 'toggled-culled';
 
 const { url, server } = await servePageBench('vehicle-floor', scenePageHtml(path.join(here, 'vehicles_page.ts')), { resources: true, isolated: true });
 const browser = await launchChromium([...SWIFTSHADER, ...UNTHROTTLED]);
-const sorted = (v) => [...v].sort((a, b) => a - b);
-const med = (v) => sorted(v)[Math.floor(v.length / 2)];
-const mmm = (v, d = 2) => `${sorted(v)[0].toFixed(d)} / ${med(v).toFixed(d)} / ${sorted(v).at(-1).toFixed(d)}`;
+const med = median;
+const mmm = (v, d = 2) => spread(v, d);
 const SIDES = ['bare', 'drawn only', 'full', ...(split ? ['drawn models only', 'drawn lines only'] : []), ...(culled ? ['drawn, vessels left out'] : [])];
 const all = Object.fromEntries(SIDES.map((s) => [s, []]));
 const attached = [];

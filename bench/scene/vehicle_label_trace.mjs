@@ -4,15 +4,19 @@
 // compositor and the GPU process, and the main thread's heaviest events. The order turns each round.
 // Run: taskset -c 6-8 node bench/scene/vehicle_label_trace.mjs [frames=60] [rounds=3] [looks=all]
 import { openVehiclePage, summarise, traced } from './vehicle_trace_summary.mjs';
+import { sideOrder } from '../lib/alternate.mjs';
+import { benchRuns } from '../lib/args.mjs';
+import { median } from '../lib/stats.mjs';
 
-const [frames = 60, rounds = 3] = process.argv.slice(2, 4).map(Number);
+const [frames = 60, roundsArg] = process.argv.slice(2, 4).map(Number);
+const rounds = benchRuns(roundsArg, 3);
 const looks = process.argv[4]?.split(',') ?? ['layers', 'plain', 'parent', 'parent opaque', 'translate3d', 'contained', 'opaque'];
 
 const { page, cdp, close } = await openVehiclePage('vehicle-label-trace');
 const sides = {};
 for (let r = 0; r < rounds; r++) {
   const order = ['none', ...looks];
-  for (const look of r % 2 === 0 ? order : order.reverse()) {
+  for (const look of sideOrder(order, r)) {
     await page.evaluate((l) => (l === 'none' ? window.profileVehicles.on(false) : window.profileVehicles.labels(l)), look);
     const { events, times } = await traced(cdp, () => page.evaluate((n) => window.profileVehicles.frames(n), frames));
     await page.evaluate(() => window.profileVehicles.off());
@@ -22,7 +26,7 @@ for (let r = 0; r < rounds; r++) {
 await close();
 
 const sorted = (v) => [...v].sort((a, b) => a - b);
-const med = (v) => sorted(v)[Math.floor(v.length / 2)];
+const med = median;
 const mmm = (list, pick) => {
   const v = sorted(list.map(pick).map((x) => x ?? 0));
   return `${v[0].toFixed(2)} / ${med(v).toFixed(2)} / ${v.at(-1).toFixed(2)}`;

@@ -5,15 +5,18 @@
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { SWIFTSHADER, UNTHROTTLED, launchChromium, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
+import { median } from '../lib/stats.mjs';
+import { spread } from '../lib/report.mjs';
+import { benchRuns } from '../lib/args.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const [runs = 2, rounds = 4, frames = 60] = process.argv.slice(2).map(Number);
+const [runsArg, rounds = 4, frames = 60] = process.argv.slice(2).map(Number);
+const runs = benchRuns(runsArg, 2);
 
 const { url, server } = await servePageBench('vehicle-parts', scenePageHtml(path.join(here, 'vehicles_page.ts')), { resources: true });
 const browser = await launchChromium([...SWIFTSHADER, ...UNTHROTTLED]);
-const sorted = (v) => [...v].sort((a, b) => a - b);
-const med = (v) => sorted(v)[Math.floor(v.length / 2)];
-const mmm = (v, d = 2) => `${sorted(v)[0].toFixed(d)} / ${med(v).toFixed(d)} / ${sorted(v).at(-1).toFixed(d)}`;
+const med = median;
+const mmm = (v, d = 2) => spread(v, d);
 const all = {};
 for (let r = 0; r < runs; r++) {
   const page = await browser.newPage({ viewport: { width: 1280, height: 720 } });

@@ -4,7 +4,12 @@
 // heap over an hour of 10 Hz telemetry run compressed. Runs alternate.
 // node --expose-gc bench/scene/vehicle_pass.mjs [runs]
 import { JSDOM } from 'jsdom';
-import { createServer } from 'vite';
+import { importModules } from '../../tools/harness/libraryBuild.mjs';
+import { sideOrder } from '../lib/alternate.mjs';
+import { benchRuns } from '../lib/args.mjs';
+import { reportSamples } from '../lib/bench.mjs';
+import { spread } from '../lib/report.mjs';
+import { median } from '../lib/stats.mjs';
 
 const dom = new JSDOM('<!doctype html><html><body></body></html>', { url: 'http://localhost/' });
 for (const key of ['window', 'document', 'navigator', 'localStorage', 'HTMLElement', 'getComputedStyle']) {
@@ -12,9 +17,20 @@ for (const key of ['window', 'document', 'navigator', 'localStorage', 'HTMLEleme
 }
 dom.window.matchMedia ??= () => ({ matches: false, addEventListener() {}, removeEventListener() {} });
 
-const runs = Number(process.argv[2] ?? 3);
-const server = await createServer({ configFile: false, logLevel: 'error', server: { middlewareMode: true } });
-const load = (path) => server.ssrLoadModule(path);
+const runs = benchRuns(process.argv[2], 3);
+// The page's modules built together, three.js left to Node so the bench's own import shares it.
+const modules = await importModules([
+  '/bench/terrain/benchGrid.ts',
+  '/web/terrain/tiler/tileElevationGrid.ts',
+  '/web/scene/terrain/terrainLayers.ts',
+  '/web/scene/sea/index.ts',
+  '/web/scene/grid/index.ts',
+  '/web/scene/features/vehicles/SceneVehicles.ts',
+  '/web/scene/vehicles/VehicleFleetLayer.ts',
+  '/web/scene/models/ModelAssetCache.ts',
+  '/web/scene/terrain/framing.ts',
+], { external: ['three'] });
+const load = async (path) => modules[path];
 const THREE = await import('three');
 const { seamountGrid } = await load('/bench/terrain/benchGrid.ts');
 const { tileElevationGrid } = await load('/web/terrain/tiler/tileElevationGrid.ts');
@@ -98,11 +114,7 @@ for (let k = 0; k < 520; k++) {
   drawnSide.runPass(clock.now, 0.016);
 }
 
-const mmm = (v) => {
-  const s = [...v].sort((a, b) => a - b);
-  return `${s[0].toFixed(3)} / ${s[Math.floor(s.length / 2)].toFixed(3)} / ${s[s.length - 1].toFixed(3)}`;
-};
-const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+const mmm = (v) => spread(v, 3);
 
 function passTimes(v, frames) {
   const times = [];
@@ -136,18 +148,15 @@ const sightTick = [];
 const drawnTick = [];
 for (let r = 0; r < runs; r++) {
   pass.push(passTimes(sightSide, 300));
-  if (r % 2 === 0) {
-    sightTick.push(tickTimes(sightSide, 50));
-    drawnTick.push(tickTimes(drawnSide, 50));
-  } else {
-    drawnTick.push(tickTimes(drawnSide, 50));
-    sightTick.push(tickTimes(sightSide, 50));
-  }
+  const ticks = { sight: () => sightTick.push(tickTimes(sightSide, 50)), drawn: () => drawnTick.push(tickTimes(drawnSide, 50)) };
+  for (const side of sideOrder(['sight', 'drawn'], r)) ticks[side]();
 }
 console.log(`${N} vehicles, full trails, routes of 50 points, labels; ms, min / median / max of ${runs} runs`);
 console.log(`  pass per frame (no cone tick), median     ${mmm(pass)}`);
-console.log(`  cone tick, 80 rays on sight meshes         ${mmm(sightTick)}`);
-console.log(`  cone tick, same rays on drawn meshes       ${mmm(drawnTick)}`);
+reportSamples({
+  bench: 'vehicle pass',
+  figures: [{ figure: 'cone tick, 80 rays', baseline: 'drawn meshes', samples: { 'sight meshes': sightTick, 'drawn meshes': drawnTick } }],
+});
 
 if (globalThis.gc) {
   gc();
@@ -163,4 +172,3 @@ if (globalThis.gc) {
 } else {
   console.log('  (run with --expose-gc for the heap figure)');
 }
-await server.close();

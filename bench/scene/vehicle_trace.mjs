@@ -5,14 +5,18 @@
 // With a part named (as in vehicle_parts.mjs, e.g. "trails and routes only"), that part stands for the vehicles.
 // Run: taskset -c 6-8 node bench/scene/vehicle_trace.mjs [frames=60] [rounds=2] [part]
 import { openVehiclePage, summarise, traced } from './vehicle_trace_summary.mjs';
+import { sideOrder } from '../lib/alternate.mjs';
+import { benchRuns } from '../lib/args.mjs';
+import { median } from '../lib/stats.mjs';
 
-const [frames = 60, rounds = 2] = process.argv.slice(2, 4).map(Number);
+const [frames = 60, roundsArg] = process.argv.slice(2, 4).map(Number);
+const rounds = benchRuns(roundsArg, 2);
 const part = process.argv[4];
 
 const { page, cdp, close } = await openVehiclePage('vehicle-trace');
 const sides = { with: [], without: [] };
 for (let r = 0; r < rounds; r++) {
-  for (const side of r % 2 === 0 ? [true, false] : [false, true]) {
+  for (const side of sideOrder([true, false], r)) {
     await page.evaluate(([w, p]) => (w && p ? window.profileVehicles.part(p) : window.profileVehicles.on(w)), [side, part]);
     const { events, times } = await traced(cdp, () => page.evaluate((n) => window.profileVehicles.frames(n), frames));
     await page.evaluate(() => window.profileVehicles.off());
@@ -21,7 +25,7 @@ for (let r = 0; r < rounds; r++) {
 }
 await close();
 
-const med = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+const med = median;
 const across = (list, pick) => med(list.map(pick).map((v) => v ?? 0));
 console.log(`\n${rounds} rounds of ${frames} frames a side, traced; ms per frame (medians over the rounds)`);
 console.log(`frame interval: with ${across(sides.with, (s) => s.intervalMs).toFixed(2)}, without ${across(sides.without, (s) => s.intervalMs).toFixed(2)}; main thread ${across(sides.with, (s) => s.workMs).toFixed(2)} against ${across(sides.without, (s) => s.workMs).toFixed(2)}`);

@@ -6,6 +6,7 @@ import * as THREE from 'three';
 import type { VehicleState } from '../../web/fleet/index';
 import { replaceTiming, SceneManager, timing } from '../../web/scene/index';
 import { nextFrame, quantile, tiledSeamount } from './seamountScene';
+import { sideOrder } from '../lib/alternate.mjs';
 
 const VEHICLES = 20;
 const CIRCLE_M = 150;
@@ -329,7 +330,7 @@ async function run(rounds: number, frames: number, labelMode: LabelLook | 'none'
   // Each round's two blocks fly the same stretch of the orbit: the terrain drawn differs along it.
   const from = orbit;
   for (let i = 0; i < rounds; i++) {
-    for (const side of i % 2 === 0 ? (['with', 'without'] as const) : (['without', 'with'] as const)) {
+    for (const side of sideOrder(['with', 'without'], i)) {
       if (side === 'with') await addVehicles();
       out[side].push(await block(frames, from + i * ORBIT_STEP * (frames + 11)));
       if (side === 'with') {
@@ -425,7 +426,7 @@ async function parts(rounds: number, frames: number) {
   const from = orbit;
   for (let r = 0; r < rounds; r++) {
     const names = Object.keys(variants);
-    for (const name of r % 2 === 0 ? names : names.reverse()) {
+    for (const name of sideOrder(names, r)) {
       await variants[name]();
       (out[name] ??= []).push(await block(frames, from + r * ORBIT_STEP * (frames + 11)));
       removeVehicles();
@@ -465,7 +466,7 @@ async function floor(rounds: number, frames: number, split = false) {
   const modelsAttachedDrawn: number[] = [];
   const from = orbit;
   for (let r = 0; r < rounds; r++) {
-    for (const side of r % 2 === 0 ? sides : [...sides].reverse()) {
+    for (const side of sideOrder(sides, r)) {
       const at = from + r * ORBIT_STEP * (frames + 11);
       if (side !== 'bare') {
         await addVehicles();
@@ -506,7 +507,7 @@ async function floorToggled(rounds: number, frames: number, culled = false) {
   const from = orbit;
   for (let r = 0; r < rounds; r++) {
     const at = from + (r % 50) * ORBIT_STEP * (frames + 3);
-    for (const side of r % 2 === 0 ? sides : [...sides].reverse()) {
+    for (const side of sideOrder(sides, r)) {
       if (side === 'full') thaw();
       else freeze();
       group.visible = side !== 'bare';

@@ -6,9 +6,14 @@
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { SWIFTSHADER, UNTHROTTLED, launchChromium, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
+import { sideOrder } from '../lib/alternate.mjs';
+import { median } from '../lib/stats.mjs';
+import { benchRuns } from '../lib/args.mjs';
+import { spread } from '../lib/report.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const [runs = 3, frames = 30] = process.argv.slice(2).map(Number);
+const [runsArg, frames = 30] = process.argv.slice(2).map(Number);
+const runs = benchRuns(runsArg, 3);
 
 const { url, server } = await servePageBench('sea-bench', scenePageHtml(path.join(here, 'sea_page.ts')));
 const browser = await launchChromium([...SWIFTSHADER, ...UNTHROTTLED]);
@@ -22,14 +27,13 @@ const PAIRS = [
   ['lookNoLens', 'plainView'],
 ];
 const VARIANTS = [...new Set(PAIRS.flat())];
-const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 const collected = Object.fromEntries(VARIANTS.map((v) => [v, []]));
 for (let r = 0; r < runs; r++) {
   const page = await browser.newPage({ viewport: { width: 1280, height: 720 } });
   page.on('pageerror', (e) => console.error('page error:', e.message));
   await page.goto(url);
   await page.waitForFunction(() => typeof window.measureSea === 'function');
-  for (const v of r % 2 === 0 ? VARIANTS : [...VARIANTS].reverse()) {
+  for (const v of sideOrder(VARIANTS, r)) {
     collected[v].push(median(await page.evaluate(([variant, n]) => window.measureSea(variant, n), [v, frames])));
     process.stderr.write(`run ${r + 1} ${v} done\n`);
   }
@@ -39,10 +43,7 @@ await browser.close();
 server.close();
 
 const fmt = (v) => v.toFixed(1);
-const mmm = (v) => {
-  const s = [...v].sort((a, b) => a - b);
-  return `${fmt(s[0])} / ${fmt(s[Math.floor(s.length / 2)])} / ${fmt(s.at(-1))}`;
-};
+const mmm = (v) => spread(v, 1);
 console.log(`\nChromium (SwiftShader) sea figures, ${runs} runs of ${frames} frames, median drawing time per run, min / median / max (ms)`);
 console.log('| feature | ms | baseline | ms | ratio (medians) |');
 console.log('|---|---|---|---|---|');

@@ -11,6 +11,8 @@ import {
   type TerrainMeta,
 } from '../../web/terrain/index';
 import { seamountGrid } from '../terrain/benchGrid';
+import { sideOrder } from '../lib/alternate.mjs';
+import { median } from '../lib/stats.mjs';
 
 export type Variant = 'seaConstant' | 'hidden' | 'sea' | 'realistic' | 'mirror' | 'plainView' | 'realisticView' | 'lookNoLens' | 'realisticViewClearing';
 
@@ -195,10 +197,9 @@ export interface SteadyPair {
  * their ratios.
  */
 async function measureSteady(feature: Variant, baseline: Variant, rounds: number, count: number): Promise<SteadyPair> {
-  const median = (v: number[]) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
   const out: SteadyPair = { feature: [], baseline: [], ratios: [], featureBest: [], baselineBest: [], bestRatios: [] };
   for (let r = 0; r < rounds; r++) {
-    const order = r % 2 === 0 ? [feature, baseline] : [baseline, feature];
+    const order = sideOrder([feature, baseline], r);
     const got: Record<string, number[]> = {};
     for (const v of order) {
       await measure(v, 0);
@@ -220,10 +221,9 @@ async function measureSteady(feature: Variant, baseline: Variant, rounds: number
  * shared machine falls on both alike; gives the ratio of each round's medians.
  */
 async function measurePair(feature: Variant, baseline: Variant, rounds: number, count: number): Promise<{ feature: number[]; baseline: number[]; ratios: number[] }> {
-  const median = (v: number[]) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
   const out = { feature: [] as number[], baseline: [] as number[], ratios: [] as number[] };
   for (let r = 0; r < rounds; r++) {
-    const order = r % 2 === 0 ? [feature, baseline] : [baseline, feature];
+    const order = sideOrder([feature, baseline], r);
     const got: Record<string, number> = {};
     for (const v of order) got[v] = median(await measure(v, count));
     out.feature.push(got[feature]);

@@ -7,12 +7,15 @@
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { SWIFTSHADER, UNTHROTTLED, launchChromium, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
+import { benchRuns } from '../lib/args.mjs';
+import { spread } from '../lib/report.mjs';
 
 // A slow software draw must not read as a hung GPU process.
 const NO_WATCHDOG = '--disable-gpu-watchdog';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const [rounds = 10, frames = 30] = process.argv.slice(2, 4).map(Number);
+const [roundsArg, frames = 30] = process.argv.slice(2, 4).map(Number);
+const rounds = benchRuns(roundsArg, 10);
 const only = process.argv[4]?.split(',');
 const { url, server } = await servePageBench('sea-pairs', scenePageHtml(path.join(here, 'sea_page.ts')));
 const browser = await launchChromium([...SWIFTSHADER, ...UNTHROTTLED, NO_WATCHDOG]);
@@ -29,11 +32,7 @@ const PAIRS = [
   ['realisticView', 'realisticViewClearing'],
   ['lookNoLens', 'plainView'],
 ];
-const mmm = (v) => {
-  const s = [...v].sort((a, b) => a - b);
-  const f = (x) => x.toFixed(2);
-  return `${f(s[0])} / ${f(s[Math.floor(s.length / 2)])} / ${f(s.at(-1))}`;
-};
+const mmm = (v) => spread(v, 2);
 console.log(`Chromium (SwiftShader), ${rounds} interleaved rounds of ${frames} back-to-back draws a side, min / median / max`);
 console.log('| feature | median ms | baseline | median ms | ratio of medians | fastest ms | baseline fastest ms | ratio of fastest |');
 console.log('|---|---|---|---|---|---|---|---|');

@@ -2,27 +2,16 @@
 // a survey route, currents with tide and a tether, over a 4000 x 4000 terrain through the real
 // sampleTerrainHeight; beside it, in the same run and alternating, the same number of bare
 // sampleTerrainHeight calls on the points the vehicle flies over. Run: node bench/simulation/cockpit_frame.mjs
-import { mkdtempSync, rmSync } from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { build } from 'vite';
+import { importLibrary } from '../../tools/harness/libraryBuild.mjs';
+import { alternate } from '../lib/alternate.mjs';
+import { benchRuns } from '../lib/args.mjs';
+import { reportSamples } from '../lib/bench.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const tmp = mkdtempSync(path.join(os.tmpdir(), 'velmora-cockpit-bench-'));
-process.on('exit', () => rmSync(tmp, { recursive: true, force: true }));
-
-await build({
-  configFile: false,
-  logLevel: 'silent',
-  build: {
-    outDir: tmp,
-    lib: { entry: path.join(here, 'bench_entry.ts'), formats: ['es'], fileName: 'cockpit' },
-    minify: false,
-  },
-});
-const { CockpitSimulator, lawnmowerLines, defaultSimulationSettings, vehicleClassPresets, sampleTerrainHeight } = await import(
-  path.join(tmp, 'cockpit.js')
+const { CockpitSimulator, lawnmowerLines, defaultSimulationSettings, vehicleClassPresets, sampleTerrainHeight } = await importLibrary(
+  path.join(here, 'bench_entry.ts'),
 );
 
 // 4000 x 4000 nodes 25 m apart (100 km a side), turned slightly as a frame far from its origin is,
@@ -97,27 +86,14 @@ function bareCalls() {
   return Number(process.hrtime.bigint() - started) / FRAMES;
 }
 
-const runs = [...SCENARIOS.map((s) => ({ name: s.name, run: () => frames(s.cable), times: [] })), {
+const runs = [...SCENARIOS.map((s) => ({ name: s.name, run: () => frames(s.cable) })), {
   name: 'baseline: 5 bare sampleTerrainHeight calls',
   run: bareCalls,
-  times: [],
 }];
-for (let i = 0; i < 5; i++) for (const r of runs) r.run();
-// Alternate, each round in a turned order.
-const ROUNDS = 31;
-for (let round = 0; round < ROUNDS; round++) {
-  for (let k = 0; k < runs.length; k++) {
-    const r = runs[(round + k) % runs.length];
-    r.times.push(r.run());
-  }
-}
-
-const stats = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  return { min: s[0], median: s[Math.floor(s.length / 2)], max: s[s.length - 1] };
-};
-const us = (ns) => `${(ns / 1000).toFixed(2)} µs`;
-const bare = runs[runs.length - 1].times;
+await alternate(runs, 5, (r) => r.run());
+// Each round in a turned order.
+const ROUNDS = benchRuns(undefined, 31);
+const samples = await alternate(runs, ROUNDS, (r) => r.run() / 1000);
 
 console.log(`node ${process.version}; ${ROUNDS} alternating rounds of ${FRAMES} stalled frames, 0.25 s each in five sub-steps,`);
 console.log('autopilot on a survey route, currents with tide, tether, seabed from a 4000 x 4000 terrain');
@@ -131,13 +107,9 @@ for (const [i, scenario] of SCENARIOS.entries()) {
   console.log(`  ${scenario.name}: waypoint ${sim.indexRoute + 1} of ${sim.route.length}${sim.atteinte ? ' reached' : ''}, cable taut in ${taut} of ${FRAMES} frames`);
   void i;
 }
-for (const r of runs) {
-  const { min, median, max } = stats(r.times);
-  console.log(`  ${r.name.padEnd(44)} min ${us(min)}  median ${us(median)}  max ${us(max)} a frame`);
-}
-for (const r of runs.slice(0, -1)) {
-  const { min, median, max } = stats(r.times.map((t, i) => t / bare[i]));
-  console.log(`  ratio to the baseline, ${r.name.padEnd(33)} min ${min.toFixed(2)}×  median ${median.toFixed(2)}×  max ${max.toFixed(2)}×`);
-}
+reportSamples({
+  bench: 'cockpit simulator, stalled frame',
+  figures: [{ figure: 'a frame (0.25 s in five sub-steps)', unit: 'µs', baseline: runs.at(-1).name, samples }],
+});
 console.log('  goal: within 3× of the baseline, and under 100 µs a frame');
 if (Number.isNaN(sink)) console.log('');

@@ -5,13 +5,13 @@
 // the host and the page's renderer, and how long a select issued meanwhile waited.
 // Run: node bench/site/filing.bench.mjs   (FILING_RUNS=5 by default)
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { rmSync } from 'node:fs';
 import { join, resolve } from 'node:path';
-import { buildLibrary } from '../../e2e/harness/libraryBuild.mjs';
+import { buildLibrary } from '../../tools/harness/libraryBuild.mjs';
 import { launchChromium } from '../lib/pageBench.mjs';
 import { processesCpuMs } from '../lib/processCpu.mjs';
-import { startServeHost } from '../lib/serveHost.mjs';
+import { startHost } from '../../tools/harness/host.mjs';
+import { appFolders } from '../../tools/harness/environment.mjs';
 import { median, shellPasses, sqlText } from '../data/shell_baseline.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
@@ -20,8 +20,9 @@ const POINTS = 5_000;
 const MEASUREMENTS = 5_000;
 const MODULE_PATH = '/__bench__/site.js';
 
-const home = mkdtempSync(join(tmpdir(), 'velmora-bench-site-'));
-const { url, child } = startServeHost(home);
+const host = await startHost();
+const { home, process: child } = host;
+const url = host.urls.main;
 const code = (await buildLibrary({ entry: join(root, 'bench/site/filingEntry.ts'), fileName: 'site.js' })).code;
 const browser = await launchChromium(['--no-first-run']);
 const stats = (xs) => `min ${Math.min(...xs).toFixed(0)} / median ${median(xs).toFixed(0)} / max ${Math.max(...xs).toFixed(0)} ms`;
@@ -33,11 +34,11 @@ try {
   await page.route(`**${MODULE_PATH}`, (route) => route.fulfill({ status: 200, contentType: 'text/javascript', body: code }));
   await page.goto(await url, { waitUntil: 'load' });
   await page.locator('.home-carte, .etat-vide').first().waitFor();
-  await page.addScriptTag({ type: 'module', content: `import * as site from '${MODULE_PATH}'; window.__site = site;` });
+  await page.evaluate(async (path) => { window.__site = await import(path); }, MODULE_PATH);
   await page.waitForFunction(() => '__site' in window);
 
   const project = await page.evaluate(async () => (await window.__site.createProject('Filing bench', '')).id);
-  const dbFile = join(home, 'config/com.velmora3.app/velmora3.db');
+  const dbFile = appFolders(home).database;
   const poiIds = Array.from({ length: POINTS }, (_, i) => `bench-poi-${i}`);
   // Points seeded by the shell while the page is idle: their inserts are not what is measured.
   const seed = poiIds.map((id, i) =>
@@ -127,6 +128,5 @@ try {
   }
 } finally {
   await browser.close();
-  child.kill('SIGTERM');
-  rmSync(home, { recursive: true, force: true });
+  await host.stop();
 }

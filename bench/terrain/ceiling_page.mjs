@@ -2,11 +2,11 @@
 // grid through the real module workers and keeps the mesh. With ?n=<size> it
 // runs by itself and posts its outcome to a WebKit message handler "bench".
 import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { build } from 'vite';
+import { buildPage } from '../../tools/harness/libraryBuild.mjs';
+import { serveStatic } from '../../tools/harness/staticServer.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
@@ -37,27 +37,13 @@ export async function startCeilingPage() {
      if (n) window.importSquare(n).then((r) => post('end: ' + r.tiles + ' tiles in ' + r.seconds.toFixed(1) + ' s'), (e) => post('end: failed: ' + e.message));
      window.ready = true;`,
   );
-  await build({
+  await buildPage({
     root: dir,
-    configFile: false,
-    logLevel: 'silent',
-    resolve: { alias: [{ find: /^(\.\.?\/)+gridSizeCap$/, replacement: path.join(here, 'uncapped_size.ts') }] },
-    build: { outDir: path.join(dir, 'dist') },
-    worker: { format: 'es' },
+    outDir: path.join(dir, 'dist'),
+    alias: [{ find: /^(\.\.?\/)+gridSizeCap$/, replacement: path.join(here, 'uncapped_size.ts') }],
   });
-  const server = createServer((req, res) => {
-    const file = path.join(dir, 'dist', new URL(req.url, 'http://x').pathname === '/' ? 'index.html' : new URL(req.url, 'http://x').pathname);
-    try {
-      const body = readFileSync(file);
-      res.writeHead(200, { 'content-type': file.endsWith('.html') ? 'text/html' : 'text/javascript' }).end(body);
-    } catch {
-      res.writeHead(404).end();
-    }
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  const url = `http://127.0.0.1:${server.address().port}/`;
-
-  return { url, close: () => server.close() };
+  const { url, close } = await serveStatic(path.join(dir, 'dist'));
+  return { url, close };
 }
 
 /** Largest resident memory among the descendants of pid whose command line contains marker. */

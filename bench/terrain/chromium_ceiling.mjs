@@ -4,15 +4,14 @@
 // (page and its workers share it) until an import fails or the page dies.
 // The size cap is lifted for this measurement only.
 // Run: node bench/terrain/chromium_ceiling.mjs [sizes...]
-import { chromium } from 'playwright-core';
+import { launchChromiumServer } from '../../tools/harness/chromium.mjs';
 import { peakRss, startCeilingPage } from './ceiling_page.mjs';
 
 const sizes = process.argv.slice(2).map(Number).filter(Boolean);
-if (sizes.length === 0) sizes.push(2000, 4000, 6000, 8000);
+// A short look (BENCH_RUNS) imports the smallest only.
+if (sizes.length === 0) sizes.push(...(process.env.BENCH_RUNS ? [2000] : [2000, 4000, 6000, 8000]));
 const { url, close } = await startCeilingPage();
-const browserServer = await chromium.launchServer({ executablePath: '/usr/bin/chromium', headless: true, args: ['--disable-gpu'] });
-const browserPid = browserServer.process().pid;
-const browser = await chromium.connect(browserServer.wsEndpoint());
+const { browser, pid: browserPid, close: closeBrowser } = await launchChromiumServer();
 const mib = (b) => `${(b / 2 ** 20).toFixed(0)} MiB`;
 for (const n of sizes) {
   const context = await browser.newContext();
@@ -35,6 +34,5 @@ for (const n of sizes) {
   await context.close().catch(() => {});
   if (outcome.startsWith('failed')) break;
 }
-await browser.close();
-await browserServer.close();
+await closeBrowser();
 close();

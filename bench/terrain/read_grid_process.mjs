@@ -1,5 +1,5 @@
 // One whole process for the reader figures: start, read the file from disk, build the grid, exit.
-// Run by readers_vs_gdal.mjs: node read_grid_process.mjs <built readers> <xyz|geotiff|netcdf> <file>
+// Run by readers_gdal.bench.mjs: node read_grid_process.mjs <built readers> <xyz|geotiff|netcdf> <file>
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 
@@ -11,6 +11,7 @@ if (format === 'xyz') {
   grid = r.gridWgs84Points(r.readXyzPoints(readFileSync(file, 'utf8'), 'space', false, { lonColumn: 0, latColumn: 1, elevationColumn: 2 }), name);
 } else {
   const bytes = readFileSync(file);
-  grid = format === 'geotiff' ? await r.readGeoTiffGrid(bytes, name) : r.readNetcdfGrid(bytes, name);
+  // the bytes are this process's own, as they are the import worker's
+  grid = format === 'geotiff' ? await r.readGeoTiffGrid(bytes, name, true, true) : r.readNetcdfGrid(bytes, name, true, true);
 }
 if (!(grid.width > 1)) process.exit(1);

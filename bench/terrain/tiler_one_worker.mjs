@@ -9,22 +9,25 @@
 // Run: node --expose-gc bench/terrain/tiler_one_worker.mjs [runs] [size] [--baseline=DIR] [--one-thread]
 // --baseline=DIR adds DIR's tiler (another checkout) as a contender, on one
 // thread and with its tile workers; --one-thread leaves the tile workers out.
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { Worker } from 'node:worker_threads';
-import { build } from 'vite';
+import { buildLibrary } from '../../tools/harness/libraryBuild.mjs';
+import { sideOrder } from '../lib/alternate.mjs';
+import { benchRuns } from '../lib/args.mjs';
+import { reportSamples } from '../lib/bench.mjs';
+import { spread } from '../lib/report.mjs';
+import { median } from '../lib/stats.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const tmp = mkdtempSync(path.join(os.tmpdir(), 'velmora-tiler-bench-'));
 process.on('exit', () => rmSync(tmp, { recursive: true, force: true }));
+// On disk: the tile workers import the same build.
 async function buildTiler(entry, outDir) {
-  await build({
-    configFile: false,
-    logLevel: 'silent',
-    build: { outDir, lib: { entry, formats: ['es'], fileName: 'tiler' }, minify: false },
-  });
+  mkdirSync(outDir, { recursive: true });
+  writeFileSync(path.join(outDir, 'tiler.js'), (await buildLibrary({ entry, fileName: 'tiler.js', oneFile: true })).code);
   return import(path.join(outDir, 'tiler.js'));
 }
 const t = await buildTiler(path.join(here, 'tiler_entry.ts'), tmp);
@@ -36,7 +39,7 @@ const oneThread = flags.includes('--one-thread');
 const baseline = baselineDir
   ? await buildTiler(path.resolve(baselineDir, 'bench/terrain/tiler_entry.ts'), path.join(tmp, 'baseline'))
   : null;
-const runs = Number(runsArg ?? 5);
+const runs = benchRuns(runsArg, 5);
 const n = Number(sizeArg ?? 4000);
 const grid = t.seamountGrid(n);
 const cells = (n - 1) * (n - 1);
@@ -128,7 +131,7 @@ const seconds = Object.fromEntries(contenders.map(([name]) => [name, []]));
 const cpuSeconds = Object.fromEntries(contenders.map(([name]) => [name, []]));
 const systemSeconds = Object.fromEntries(contenders.map(([name]) => [name, []]));
 for (let run = 0; run < runs; run++) {
-  for (const [name, fn, prepare] of contenders) {
+  for (const [name, fn, prepare] of sideOrder(contenders, run)) {
     await prepare?.();
     globalThis.gc?.();
     const cpu = process.cpuUsage();
@@ -140,15 +143,17 @@ for (let run = 0; run < runs; run++) {
     systemSeconds[name].push(used.system / 1e6);
   }
 }
-const stats = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  return [s[0], s[Math.floor(s.length / 2)], s.at(-1)];
-};
-console.log(`${n} x ${n} seamount, ${runs} alternating runs; M cells/s as min / median / max (seconds in brackets)`);
+console.log(`${n} x ${n} seamount, ${runs} alternating runs`);
+reportSamples({
+  bench: 'tiler',
+  figures: [
+    { figure: 'tiling, wall', unit: 's', baseline: 'raw martini', samples: seconds },
+    { figure: 'tiling, CPU of every thread', unit: 's', baseline: 'raw martini', samples: cpuSeconds },
+  ],
+});
 for (const [name] of contenders) {
-  const [lo, mid, hi] = stats(seconds[name]);
-  const cpu = stats(cpuSeconds[name]);
-  console.log(`${name.padEnd(20)} ${(cells / hi / 1e6).toFixed(1)} / ${(cells / mid / 1e6).toFixed(1)} / ${(cells / lo / 1e6).toFixed(1)}  (${lo.toFixed(2)}-${hi.toFixed(2)} s; CPU ${cpu[0].toFixed(2)} / ${cpu[1].toFixed(2)} / ${cpu[2].toFixed(2)} s, of it in the system ${stats(systemSeconds[name])[1].toFixed(2)} s)`);
+  const rates = seconds[name].map((x) => cells / x / 1e6);
+  console.log(`${name.padEnd(20)} ${spread(rates, 1)} M cells/s; of the CPU in the system ${median(systemSeconds[name]).toFixed(2)} s`);
 }
 
 // memory of one one-thread run: the process's peak above the grid, and the page's share per level

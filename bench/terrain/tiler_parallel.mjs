@@ -9,9 +9,13 @@
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { launchChromium, servePageBench } from '../lib/pageBench.mjs';
+import { sideOrder } from '../lib/alternate.mjs';
+import { benchRuns } from '../lib/args.mjs';
+import { reportSamples } from '../lib/bench.mjs';
+import { spread } from '../lib/report.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const runs = Number(process.argv[2] ?? 5);
+const runs = benchRuns(process.argv[2], 5);
 const n = Number(process.argv[3] ?? 4000);
 const baseline = process.env.BASELINE;
 const pageOf = (dir) => `<!doctype html><script type="module" src="${path.join(dir, 'bench/terrain/parallel_page.ts')}"></script>`;
@@ -34,7 +38,7 @@ try {
   let last;
   for (let run = 0; run < runs; run++) {
     // the order flips every run, so neither side always follows the other
-    for (const mode of run % 2 ? [...modes].reverse() : modes) {
+    for (const mode of sideOrder(modes, run)) {
       // the last run's mesh (some 600 MB) would otherwise be swept on the page's thread mid-run;
       // a second collection waits for the first one's sweeping to finish
       await pages[mode].evaluate(() => (window.gc(), window.gc()));
@@ -45,12 +49,12 @@ try {
   }
   const cells = last.cells;
   console.log(`${n} x ${n} seamount, ${last.tiles} tiles, ${runs} alternating runs, ${cores} cores (tile workers: ${Math.min(8, cores - 1)})`);
-  console.log('M cells/s min / median / max (seconds)');
+  reportSamples({ bench: 'tiling in Chromium', figures: [{ figure: '"Building the terrain" to the mesh', unit: 's', baseline: 'single', samples: seconds }] });
   for (const mode of modes) {
-    const s = [...seconds[mode]].sort((a, b) => a - b);
-    const mid = s[Math.floor(s.length / 2)];
-    const split = splits[mode][seconds[mode].indexOf(mid)];
-    console.log(`${mode.padEnd(9)} ${(cells / s.at(-1) / 1e6).toFixed(1)} / ${(cells / mid / 1e6).toFixed(1)} / ${(cells / s[0] / 1e6).toFixed(1)}  (${s[0].toFixed(2)}-${s.at(-1).toFixed(2)} s; median run: placing to meta ${split.placing.toFixed(2)} s, to first tile ${split.firstTile.toFixed(2)} s, tiles ${split.tiles.toFixed(2)} s)`);
+    // the run nearest the median, for where its time went
+    const sorted = [...seconds[mode]].sort((a, b) => a - b);
+    const split = splits[mode][seconds[mode].indexOf(sorted[Math.floor(sorted.length / 2)])];
+    console.log(`${mode.padEnd(9)} ${spread(seconds[mode].map((x) => cells / x / 1e6), 1)} M cells/s; a middle run: placing to meta ${split.placing.toFixed(2)} s, to first tile ${split.firstTile.toFixed(2)} s, tiles ${split.tiles.toFixed(2)} s`);
   }
   const m = last.memory;
   console.log(`page-held bytes per cell by level [0, 1, 4, 12, 40] m: ${m.held.map((b) => (b / cells).toFixed(2)).join(', ')}`);

@@ -4,15 +4,15 @@
 // Run: node bench/terrain/uncapped_page.mjs <output folder>
 import { cpSync } from 'node:fs';
 import path from 'node:path';
-import { build } from 'vite';
+import { buildPage } from '../../tools/harness/libraryBuild.mjs';
 
 const root = path.resolve(import.meta.dirname, '../..');
 const outDir = path.resolve(process.argv[2]);
-await build({
+await buildPage({
+  root,
+  outDir,
   configFile: path.join(root, 'vite.config.ts'),
-  logLevel: 'error',
-  resolve: { alias: [{ find: /^(\.\.?\/)+importSizeCaps$/, replacement: path.join(import.meta.dirname, 'uncapped_import_caps.ts') }] },
-  build: { outDir, emptyOutDir: true },
+  alias: [{ find: /^(\.\.?\/)+importSizeCaps$/, replacement: path.join(import.meta.dirname, 'uncapped_import_caps.ts') }],
 });
 // The config writes the globe's workers into the program's own page folder only; they are copied.
 cpSync(path.join(root, 'dist', 'cesium'), path.join(outDir, 'cesium'), { recursive: true });

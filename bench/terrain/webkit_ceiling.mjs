@@ -1,35 +1,33 @@
-// The same ceiling in the desktop web view: WebKitGTK under Xvfb, one fresh
+// The same ceiling in the desktop web view: WebKitGTK under the harness's display, one fresh
 // view per size, sampling the resident memory of its WebKitWebProcess.
 // Builds its small viewer into build-h14 (g++, webkit2gtk-4.1).
 // Run: node bench/terrain/webkit_ceiling.mjs [sizes...]
-import { spawn, spawnSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { buildWebkitViewer, openInWebkit, stopWebkitDisplay } from '../lib/webkitView.mjs';
 import { peakRss, startCeilingPage } from './ceiling_page.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const out = path.resolve(here, '../../build-h14');
 mkdirSync(out, { recursive: true });
-const viewer = path.join(out, 'webkit_page');
-const flags = spawnSync('pkg-config', ['--cflags', '--libs', 'webkit2gtk-4.1', 'gtk+-3.0'], { encoding: 'utf8' }).stdout.trim().split(/\s+/);
-const cc = spawnSync('g++', ['-O1', '-o', viewer, path.join(here, 'webkit_page.cpp'), ...flags], { encoding: 'utf8' });
-if (cc.status !== 0) throw new Error(`Building the WebKit viewer failed: ${cc.stderr}`);
+const viewer = buildWebkitViewer(out);
 
 const sizes = process.argv.slice(2).map(Number).filter(Boolean);
 if (sizes.length === 0) sizes.push(2000, 4000, 6000, 8000);
 const { url, close } = await startCeilingPage();
 const mib = (b) => `${(b / 2 ** 20).toFixed(0)} MiB`;
 for (const n of sizes) {
-  const child = spawn('xvfb-run', ['-a', viewer, `${url}?n=${n}`], { stdio: ['ignore', 'pipe', 'ignore'] });
   let peak = 0;
-  const sampler = setInterval(() => (peak = Math.max(peak, peakRss(child.pid, 'WebKitWebProcess'))), 100);
-  let text = '';
-  child.stdout.on('data', (d) => (text += d));
-  await new Promise((resolve) => child.on('exit', resolve));
-  clearInterval(sampler);
+  const text = await openInWebkit(viewer, `${url}?n=${n}`, {
+    watch: (child) => {
+      const sampler = setInterval(() => (peak = Math.max(peak, peakRss(child.pid, 'WebKitWebProcess'))), 100);
+      return () => clearInterval(sampler);
+    },
+  });
   const outcome = (text.split('\n').find((l) => l.startsWith('end')) ?? 'end: no answer').slice(5);
   console.log(`WebKitGTK ${n}x${n} (${((n * n) / 1e6).toFixed(0)} M nodes): ${outcome}; web process peak RSS ${mib(peak)}`);
   if (!outcome.includes('tiles')) break;
 }
 close();
+await stopWebkitDisplay();

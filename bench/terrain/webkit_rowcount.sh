@@ -13,7 +13,7 @@ repo=$(cd "$here/../.." && pwd)
 source "$repo/tests/desktop/desktop_lib.sh"
 # shellcheck source=../../tests/desktop/file_chooser_lib.sh
 source "$repo/tests/desktop/file_chooser_lib.sh"
-runs=${2:-5}
+runs=${BENCH_RUNS:-${2:-5}}
 megabytes=${3:-1000}
 desktop_init "${1:?usage: $0 <velmora3-test-host> [runs] [megabytes]}" "$repo/build/bench-artifacts/webkit-rowcount"
 
@@ -53,16 +53,15 @@ if grep -q '^error=' "$log"; then fail "the page script failed: $(grep '^error='
 close_and_expect_exit rowcount
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
-# min / median / max of the numbers on stdin (milliseconds).
-summary() { sort -n | awk '{ v[NR] = $1 } END { printf "%.0f / %.0f / %.0f ms", v[1], v[int((NR + 1) / 2)], v[NR] }'; }
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 wizard=$(sed -n 's/^run=.* wizard=\([0-9.]*\) .*/\1/p' "$log")
 read_only=$(sed -n 's/^run=.* read=\([0-9.]*\)$/\1/p' "$log")
 wc_lines=$(printf '%s\n' "${wc_ms[@]}" | awk '{ printf "%.1f\n", $1 / 1000 }')
 echo "$runs alternating runs, ${megabytes} MB survey, $lines line ends; load average $load_before before, $load_after after"
 echo "the wizard as picked: $(sed -n 's/^first=//p' "$log")"
-echo "row count in the wizard:   $(summary <<<"$wizard")"
-echo "the slices read alone:     $(summary <<<"$read_only")"
-echo "wc -l:                     $(summary <<<"$wc_lines")"
-awk -v c="$(median <<<"$wizard")" -v r="$(median <<<"$read_only")" -v w="$(median <<<"$wc_lines")" \
-  'BEGIN { printf "ratio of medians to wc -l: count %.1f, read alone %.1f (goal within 4)\n", c / w, r / w }'
+# The bench harness's report: min / median / max, ratios to wc -l (goal within 4).
+node --input-type=module -e "
+import { reportSamples } from '$repo/bench/lib/bench.mjs';
+const list = (text) => text.trim().split('\\n').map(Number);
+reportSamples({ bench: 'row count, desktop', argv: [], figures: [{ figure: 'row count of the survey', baseline: 'wc -l',
+  samples: { 'in the wizard': list(process.argv[1]), 'the slices read alone': list(process.argv[2]), 'wc -l': list(process.argv[3]) } }] });
+" "$wizard" "$read_only" "$wc_lines"

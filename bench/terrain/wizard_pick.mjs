@@ -4,20 +4,24 @@
 // Alternating runs; each figure with its baseline from the same run.
 // Run: node bench/terrain/wizard_pick.mjs [runs] [megabytes]
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:http';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { build } from 'vite';
+import { buildPage } from '../../tools/harness/libraryBuild.mjs';
+import { serveStatic } from '../../tools/harness/staticServer.mjs';
+import { sideOrder } from '../lib/alternate.mjs';
+import { benchRuns } from '../lib/args.mjs';
+import { reportSamples } from '../lib/bench.mjs';
 import { peakRss } from './ceiling_page.mjs';
 import { writeSurvey } from './write_survey.mjs';
 import { launchChromium } from '../../tools/harness/chromium.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
-const runs = Number(process.argv[2] ?? 5);
-const megabytes = Number(process.argv[3] ?? 1000);
+const runs = benchRuns(process.argv[2], 5);
+// A short look (BENCH_RUNS) picks a 100 MB file.
+const megabytes = Number(process.argv[3] ?? (process.env.BENCH_RUNS ? 100 : 1000));
 
 const dir = mkdtempSync(path.join(os.tmpdir(), 'velmora-wizard-pick-'));
 process.on('exit', () => rmSync(dir, { recursive: true, force: true }));
@@ -66,22 +70,13 @@ writeFileSync(
    };
    window.ready = true;`,
 );
-await build({ root: dir, configFile: false, logLevel: 'silent', build: { outDir: path.join(dir, 'dist') } });
-const server = createServer((req, res) => {
-  const name = new URL(req.url, 'http://x').pathname;
-  try {
-    const body = readFileSync(path.join(dir, 'dist', name === '/' ? 'index.html' : name));
-    res.writeHead(200, { 'content-type': name === '/' ? 'text/html' : 'text/javascript' }).end(body);
-  } catch {
-    res.writeHead(404).end();
-  }
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const url = `http://127.0.0.1:${server.address().port}/`;
+await buildPage({ root: dir, outDir: path.join(dir, 'dist') });
+const server = await serveStatic(path.join(dir, 'dist'));
+const { url } = server;
 
 // Launched from here, so a picked file reaches the page as the file on disk, as a user's pick
 // does: a connected browser gets a fresh upload of it instead, still being written back.
-const browser = await launchChromium({ args: ['--disable-gpu'] });
+const browser = await launchChromium();
 const browserPid = process.pid;
 
 async function pickOnce(file) {
@@ -112,9 +107,10 @@ function wcOnce(file) {
 const samples = { bigWall: [], smallWall: [], bigGrowth: [], smallGrowth: [], count: [], wc: [], read: [] };
 let rows = 0;
 for (let i = 0; i < runs; i++) {
-  const s = await pickOnce(small);
-  const b = await pickOnce(big);
-  const w = wcOnce(big);
+  const done = {};
+  const steps = { small: async () => (done.s = await pickOnce(small)), big: async () => (done.b = await pickOnce(big)), wc: async () => (done.w = wcOnce(big)) };
+  for (const step of sideOrder(['small', 'big', 'wc'], i)) await steps[step]();
+  const { s, b, w } = done;
   samples.smallWall.push(s.wall);
   samples.bigWall.push(b.wall);
   samples.smallGrowth.push(s.growth);
@@ -128,22 +124,13 @@ for (let i = 0; i < runs; i++) {
 await browser.close();
 server.close();
 
-const stats = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  return { min: s[0], median: s[Math.floor(s.length / 2)], max: s[s.length - 1] };
-};
-const fmt = (xs, unit, scale = 1) => {
-  const { min, median, max } = stats(xs);
-  return `${(min / scale).toFixed(1)} / ${(median / scale).toFixed(1)} / ${(max / scale).toFixed(1)} ${unit}`;
-};
 const MiB = 2 ** 20;
-console.log(`${runs} alternating runs, ${megabytes} MB file (${rows.toLocaleString('en-US')} rows) against 1 MB; min / median / max`);
-console.log(`pick to preview, ${megabytes} MB: ${fmt(samples.bigWall, 'ms')}`);
-console.log(`pick to preview, 1 MB:   ${fmt(samples.smallWall, 'ms')}`);
-console.log(`ratio of medians: ${(stats(samples.bigWall).median / stats(samples.smallWall).median).toFixed(2)} (goal within 1.2)`);
-console.log(`renderer growth, ${megabytes} MB: ${fmt(samples.bigGrowth, 'MiB', MiB)} (goal under 32 MiB)`);
-console.log(`renderer growth, 1 MB:   ${fmt(samples.smallGrowth, 'MiB', MiB)}`);
-console.log(`row count in the page: ${fmt(samples.count, 'ms')}`);
-console.log(`the file read alone:   ${fmt(samples.read, 'ms')}`);
-console.log(`wc -l:                 ${fmt(samples.wc, 'ms')}`);
-console.log(`ratio of medians: ${(stats(samples.count).median / stats(samples.wc).median).toFixed(2)} (goal within 4)`);
+console.log(`${runs} alternating runs, ${megabytes} MB file (${rows.toLocaleString('en-US')} rows) against 1 MB`);
+reportSamples({
+  bench: 'import wizard pick',
+  figures: [
+    { figure: 'pick to preview (goal within 1.2x)', baseline: '1 MB', samples: { [`${megabytes} MB`]: samples.bigWall, '1 MB': samples.smallWall } },
+    { figure: 'renderer growth (goal under 32 MiB)', unit: 'MiB', samples: { [`${megabytes} MB`]: samples.bigGrowth.map((b) => b / MiB), '1 MB': samples.smallGrowth.map((b) => b / MiB) } },
+    { figure: 'row count (goal within 4x)', baseline: 'wc -l', samples: { 'in the page': samples.count, 'the file read alone': samples.read, 'wc -l': samples.wc } },
+  ],
+});

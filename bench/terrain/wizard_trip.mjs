@@ -5,11 +5,11 @@
 // until a stage fails. The wizard's byte caps are lifted for this measurement only (the node
 // cap stays, so rasters stay within 25 M nodes).
 // Run: node bench/terrain/wizard_trip.mjs [text:<MB> | f32:<side> | f64:<side> ...]
-import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { build } from 'vite';
-import { startServeHost } from '../lib/serveHost.mjs';
+import { startHost } from '../../tools/harness/host.mjs';
+import { buildPage } from '../../tools/harness/libraryBuild.mjs';
 import { peakRss } from './ceiling_page.mjs';
 import { makeTripSource } from './trip_sources.mjs';
 import { launchChromium } from '../../tools/harness/chromium.mjs';
@@ -17,34 +17,31 @@ import { launchChromium } from '../../tools/harness/chromium.mjs';
 const here = import.meta.dirname;
 const root = path.resolve(here, '../..');
 const cases = process.argv.slice(2);
-if (cases.length === 0) cases.push('text:128', 'text:256', 'text:384', 'text:512', 'f32:4000', 'f32:5000', 'f64:5000');
+// A short look (BENCH_RUNS) takes the smallest case only.
+if (cases.length === 0) cases.push(...(process.env.BENCH_RUNS ? ['text:128'] : ['text:128', 'text:256', 'text:384', 'text:512', 'f32:4000', 'f32:5000', 'f64:5000']));
 
 const dir = mkdtempSync(path.join(os.tmpdir(), 'velmora-wizard-trip-'));
-const home = path.join(dir, 'home');
-mkdirSync(home);
 process.on('exit', () => rmSync(dir, { recursive: true, force: true }));
 
 const fixtureDir = path.join(dir, 'fixture');
 const base = '/__wizard/';
-await build({
-  configFile: false,
-  logLevel: 'error',
+await buildPage({
   root: path.join(root, 'web'),
+  outDir: fixtureDir,
   base,
-  oxc: { jsx: { runtime: 'automatic' } },
-  resolve: { alias: [{ find: /^(\.\.?\/)+importSizeCaps$/, replacement: path.join(here, 'uncapped_import_caps.ts') }] },
-  build: { outDir: fixtureDir, emptyOutDir: true, rolldownOptions: { input: path.join(root, 'web/terrain/fixture/wizardFixture.html') } },
+  input: path.join(root, 'web/terrain/fixture/wizardFixture.html'),
+  alias: [{ find: /^(\.\.?\/)+importSizeCaps$/, replacement: path.join(here, 'uncapped_import_caps.ts') }],
 });
 const tileWorker = readdirSync(path.join(fixtureDir, 'assets')).find((f) => f.startsWith('tileBand.worker-'));
 // Routing never sees the workers a worker starts: each import worker gets its tile workers' script.
 const tileWorkerShim = `{const source=${JSON.stringify(readFileSync(path.join(fixtureDir, 'assets', tileWorker), 'utf8'))};const Base=self.Worker;self.Worker=class extends Base{constructor(url,options){super(String(url).includes('tileBand.worker')?URL.createObjectURL(new Blob([source],{type:'text/javascript'})):url,options);}};}\n`;
 
-const { url: mainUrl, child: host } = startServeHost(home);
-const main = await mainUrl;
+const host = await startHost();
+const main = host.urls.main;
 const bridgeElement = /<script>window\.__VELMORA_TRANSPORT__[\s\S]*?<\/script>/.exec(await (await fetch(main)).text())[0];
 const origin = new URL(main).origin;
-process.on('exit', () => host.kill('SIGTERM'));
-const browser = await launchChromium({ args: ['--disable-gpu', '--no-first-run'] });
+process.on('exit', () => host.process.kill('SIGTERM'));
+const browser = await launchChromium();
 
 async function openFixture() {
   const context = await browser.newContext();
@@ -126,4 +123,4 @@ for (const asked of cases) {
   if (!ok && asked.startsWith('text')) textFailed = true;
 }
 await browser.close();
-host.kill('SIGTERM');
+await host.stop();

@@ -10,7 +10,10 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { JSDOM } from 'jsdom';
-import { build } from 'vite';
+import { importLibrary } from '../../tools/harness/libraryBuild.mjs';
+import { alternate } from '../lib/alternate.mjs';
+import { benchRuns } from '../lib/args.mjs';
+import { reportSamples, runBench } from '../lib/bench.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const tmp = mkdtempSync(path.join(os.tmpdir(), 'velmora-context-bench-'));
@@ -18,9 +21,10 @@ const data = path.join(tmp, 'data');
 process.env.VELMORA_BENCH_DATA = data;
 process.on('exit', () => rmSync(tmp, { recursive: true, force: true }));
 const bridge = path.join(here, 'nodeBridge.ts');
-await build({
-  configFile: false,
-  logLevel: 'silent',
+// The data layer's index reaches page modules that read the document when loaded.
+const { window } = new JSDOM('<!doctype html><html><body></body></html>', { url: 'http://localhost/' });
+Object.assign(globalThis, { window, document: window.document, localStorage: window.localStorage, matchMedia: () => ({ matches: false, addEventListener() {} }) });
+const c = await importLibrary(path.join(here, 'context_entry.ts'), {
   plugins: [
     {
       name: 'node-bridge',
@@ -31,18 +35,9 @@ await build({
       },
     },
   ],
-  build: {
-    outDir: path.join(tmp, 'out'),
-    lib: { entry: path.join(here, 'context_entry.ts'), formats: ['es'], fileName: 'context' },
-    minify: false,
-    rolldownOptions: { external: [/^node:/] },
-  },
+  external: [/^node:/],
 });
-// The data layer's index reaches page modules that read the document when loaded.
-const { window } = new JSDOM('<!doctype html><html><body></body></html>', { url: 'http://localhost/' });
-Object.assign(globalThis, { window, document: window.document, localStorage: window.localStorage, matchMedia: () => ({ matches: false, addEventListener() {} }) });
-const c = await import(path.join(tmp, 'out', 'context.js'));
-const runs = Number(process.argv[2]) || 5;
+const runs = benchRuns(process.argv[2], 5);
 
 // 15 arc-second cells; the survey spans 200 x 200 of them at four samples a cell.
 const CELL = 1 / 240;
@@ -116,29 +111,22 @@ const time = (run) => {
   run();
   return performance.now() - start;
 };
-const stats = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  return { min: s[0], median: s[Math.floor(s.length / 2)], max: s.at(-1) };
-};
-const fmt = ({ min, median, max }) => `${min.toFixed(0)} / ${median.toFixed(0)} / ${max.toFixed(0)} ms`;
-
 const cases = {
   'place the nodes alone': () => placeAll(),
   fuseGebcoWithSurvey: () => c.fuseGebcoWithSurvey(grid, footprint, survey.mesh, survey.projector, { bufferMeters: buffer }),
   buildContextSurface: () => c.buildContextSurface(grid, footprint, survey.mesh, survey.projector, 50),
   [`brute force on ${SAMPLE} nodes, scaled to ${blended.length}`]: () => bruteSample(),
 };
-const times = Object.fromEntries(Object.keys(cases).map((k) => [k, []]));
-for (let i = 0; i < runs; i++) {
-  for (const [name, run] of Object.entries(cases)) {
-    const ms = time(run);
-    times[name].push(name.startsWith('brute') ? (ms * blended.length) / SAMPLE : ms);
-  }
-}
-console.log(`\n${runs} runs, min / median / max`);
-for (const [name, xs] of Object.entries(times)) console.log(`${name.padEnd(48)} ${fmt(stats(xs))}`);
-const brute = stats(times[Object.keys(times)[3]]).median;
-console.log(`brute force / fuse (medians): ${(brute / stats(times.fuseGebcoWithSurvey).median).toFixed(0)}x`);
+await runBench({
+  bench: 'surrounding seabed',
+  runs,
+  argv: [],
+  figures: [{
+    figure: '1000 x 1000 GEBCO grid, 40,000 residual nodes, 50 km blend',
+    baseline: 'place the nodes alone',
+    sides: Object.entries(cases).map(([name, run]) => ({ name, run: () => (name.startsWith('brute') ? (time(run) * blended.length) / SAMPLE : time(run)) })),
+  }],
+});
 
 // A panel load from the cache, against the same steps bare.
 await c.saveGebcoContextCache('bench', grid, 50);
@@ -163,31 +151,35 @@ const inputs = {
 const names = Object.values(c.CONTEXT_MEASURES).filter((n) => !n.endsWith('telechargement'));
 const panel = Object.fromEntries(names.map((n) => [n, []]));
 const bare = Object.fromEntries(names.map((n) => [n, []]));
-for (let i = 0; i < runs; i++) {
-  performance.clearMeasures();
-  const controller = new c.GebcoContextController({ ...c.defaultServices(() => Promise.reject(new Error('no download'))), paintedFrame: async () => {} });
-  // Complete inputs start the cache-only load by themselves.
-  const ready = new Promise((resolve) => controller.subscribe(() => controller.state.status === 'ready' && resolve()));
-  controller.setInputs(inputs);
-  await ready;
-  for (const m of performance.getEntriesByType('measure')) if (m.name in panel) panel[m.name].push(m.duration);
-
-  let cached;
-  let start = performance.now();
-  cached = await c.loadGebcoContextCache('bench');
-  bare[names[0]].push(performance.now() - start);
-  start = performance.now();
-  const fused = c.fuseGebcoWithSurvey(cached.grid, footprint, survey.mesh, survey.projector, { bufferMeters: 2000 });
-  bare[names[1]].push(performance.now() - start);
-  start = performance.now();
-  const mesh = c.buildGebcoContextMesh({ ...cached.grid, elevations: fused }, survey.projector, footprint, 0, survey.mesh);
-  bare[names[2]].push(performance.now() - start);
-  start = performance.now();
-  scene.setGebcoContextMesh(mesh, cached.grid.elevationRange);
-  bare[names[3]].push(performance.now() - start);
-}
-console.log(`\npanel load from the cache (default 2 km edge blend), ${runs} runs, min / median / max`);
-for (const n of names) {
-  const p = stats(panel[n]), b = stats(bare[n]);
-  console.log(`${n.padEnd(24)} panel ${fmt(p).padEnd(24)} bare ${fmt(b).padEnd(24)} ratio ${(p.median / b.median).toFixed(2)}`);
-}
+const loads = {
+  async panel() {
+    performance.clearMeasures();
+    const controller = new c.GebcoContextController({ ...c.defaultServices(() => Promise.reject(new Error('no download'))), paintedFrame: async () => {} });
+    // Complete inputs start the cache-only load by themselves.
+    const ready = new Promise((resolve) => controller.subscribe(() => controller.state.status === 'ready' && resolve()));
+    controller.setInputs(inputs);
+    await ready;
+    for (const m of performance.getEntriesByType('measure')) if (m.name in panel) panel[m.name].push(m.duration);
+  },
+  async bare() {
+    let start = performance.now();
+    const cached = await c.loadGebcoContextCache('bench');
+    bare[names[0]].push(performance.now() - start);
+    start = performance.now();
+    const fused = c.fuseGebcoWithSurvey(cached.grid, footprint, survey.mesh, survey.projector, { bufferMeters: 2000 });
+    bare[names[1]].push(performance.now() - start);
+    start = performance.now();
+    const mesh = c.buildGebcoContextMesh({ ...cached.grid, elevations: fused }, survey.projector, footprint, 0, survey.mesh);
+    bare[names[2]].push(performance.now() - start);
+    start = performance.now();
+    scene.setGebcoContextMesh(mesh, cached.grid.elevationRange);
+    bare[names[3]].push(performance.now() - start);
+  },
+};
+await alternate([{ name: 'panel' }, { name: 'bare' }], runs, (side) => loads[side.name]());
+console.log('\npanel load from the cache (default 2 km edge blend)');
+reportSamples({
+  bench: 'surrounding seabed, panel load',
+  argv: [],
+  figures: names.filter((n) => panel[n].length === bare[n].length).map((n) => ({ figure: n, baseline: 'bare steps', samples: { panel: panel[n], 'bare steps': bare[n] } })),
+});

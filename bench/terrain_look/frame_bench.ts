@@ -12,6 +12,7 @@ import {
 } from 'three';
 import { createTerrainMaterial } from '../../web/terrain/look/terrainMaterial';
 import { applyStyleToMaterial } from './styledMaterial';
+import { sideOrder } from '../lib/alternate.mjs';
 
 // CPU frame time of every tile of a 2000 x 2000 terrain (31 x 31 tiles of 65 x 65 nodes, 2 m cells)
 // at 1280 x 720: render plus a 1 x 1 readPixels, the terrain material in its default style beside
@@ -123,7 +124,7 @@ export function setUpFrameBench(): string {
 export function frameBlock(block = 10): { terrain: number[]; standard: number[] } {
   const b = bench!;
   const times = { terrain: [] as number[], standard: [] as number[] };
-  const order = b.blocks % 2 === 0 ? (['terrain', 'standard'] as const) : (['standard', 'terrain'] as const);
+  const order = sideOrder(['terrain', 'standard'], b.blocks);
   b.blocks += 1;
   for (const key of order) {
     b.use(key);

@@ -1,6 +1,6 @@
 // Prints min / median / max over runs of the per-run median frame times, and the ratio.
+import { median } from '../lib/stats.mjs';
 export function printFrameFigures(label, runs) {
-  const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
   const spread = (xs) => {
     const s = [...xs].sort((a, b) => a - b);
     return `min ${s[0].toFixed(1)}  median ${median(s).toFixed(1)}  max ${s[s.length - 1].toFixed(1)} ms`;
@@ -17,7 +17,6 @@ export function printFrameFigures(label, runs) {
 
 // Blocks alternate within a run, so each block's ratio is a side-by-side figure of its own.
 export function printBlockFigures(runs) {
-  const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
   const ratios = runs.flatMap((r) => r.blocks.map((b) => median(b.terrain) / median(b.standard))).sort((a, b) => a - b);
   console.log(
     `  per block of ${runs[0].blocks[0].terrain.length} frames (${ratios.length} blocks): ratio min ${ratios[0].toFixed(2)}x  median ${median(ratios).toFixed(2)}x  max ${ratios.at(-1).toFixed(2)}x`,

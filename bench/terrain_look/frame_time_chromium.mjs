@@ -5,24 +5,23 @@
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { chromium } from 'playwright-core';
-import { execSync } from 'node:child_process';
+import { launchChromium } from '../../tools/harness/chromium.mjs';
+import { benchRuns } from '../lib/args.mjs';
 import { buildFrameBench } from './frame_bundle.mjs';
 import { printBlockFigures, printFrameFigures } from './frame_figures.mjs';
+import { median } from '../lib/stats.mjs';
 
-const runs = Number(process.argv[2]) || 3;
+const runs = benchRuns(process.argv[2], 3);
 const frames = Number(process.argv[3]) || 200;
 const BLOCK = 10;
 const tmp = mkdtempSync(path.join(os.tmpdir(), 'velmora-frame-bench-'));
 process.on('exit', () => rmSync(tmp, { recursive: true, force: true }));
 const bundle = path.join(tmp, 'frame.js');
 await buildFrameBench(bundle);
-const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM_PATH ?? execSync('command -v chromium', { shell: '/bin/sh' }).toString().trim(),
-  headless: true,
+const browser = await launchChromium({
   // Chromium kills a GPU process that spends over ten seconds in one task, and after a few
   // such restarts closes itself: a slow software frame under load is not a hang.
-  args: ['--disable-gpu', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--window-size=1280,720', '--disable-gpu-watchdog'],
+  args: ['--window-size=1280,720', '--disable-gpu-watchdog'],
 });
 const results = [];
 try {
@@ -38,7 +37,6 @@ try {
       run.terrain.push(...got.terrain);
       run.standard.push(...got.standard);
       run.blocks.push(got);
-      const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
       const [t, b] = [median(got.terrain), median(got.standard)];
       process.stderr.write(`run ${k + 1}: ${run.terrain.length} / ${frames} frames of each; this block ${t.toFixed(0)} / ${b.toFixed(0)} ms, ${(t / b).toFixed(2)}x\n`);
     }

@@ -4,7 +4,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build_dir=$(cd "${1:-build}" && pwd)
-runs=${2:-3}
+runs=${BENCH_RUNS:-${2:-3}}
 frames=${3:-200}
 work=$(mktemp -d)
 harness="$(dirname "$0")/../../tools/harness"

@@ -3,22 +3,17 @@
 // measureSurfaceArea (a 50-vertex polygon over 80 % of it) against the per-cell test, and a
 // 2,000-step profile against 2,001 bare sampleTerrainHeight calls.
 // Run: node bench/terrain_look/measure_and_range.mjs [runs]
-import { mkdtempSync, rmSync } from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { build } from 'vite';
+import { importLibrary } from '../../tools/harness/libraryBuild.mjs';
+import { alternate } from '../lib/alternate.mjs';
+import { benchRuns } from '../lib/args.mjs';
+import { reportSamples } from '../lib/bench.mjs';
+import { summary } from '../lib/stats.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const tmp = mkdtempSync(path.join(os.tmpdir(), 'velmora-look-bench-'));
-process.on('exit', () => rmSync(tmp, { recursive: true, force: true }));
-await build({
-  configFile: false,
-  logLevel: 'silent',
-  build: { outDir: tmp, lib: { entry: path.join(here, 'measure_entry.ts'), formats: ['es'], fileName: 'look' }, minify: false },
-});
-const look = await import(path.join(tmp, 'look.js'));
-const runs = Number(process.argv[2]) || 7;
+const look = await importLibrary(path.join(here, 'measure_entry.ts'));
+const runs = benchRuns(process.argv[2], 7);
 
 // A rolling seabed with 1 % of its nodes missing, 1 m cells, rows going north.
 function terrain(n) {
@@ -37,29 +32,17 @@ function seconds(fn) {
   return { s: Number(process.hrtime.bigint() - start) / 1e9, value };
 }
 
-const stats = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  return { min: s[0], median: s[Math.floor(s.length / 2)], max: s[s.length - 1] };
-};
-const ms = (x) => `${(x * 1000).toFixed(1)} ms`;
-function report(name, times) {
-  const { min, median, max } = stats(times);
-  console.log(`${name.padEnd(44)} min ${ms(min)}  median ${ms(median)}  max ${ms(max)}`);
-  return median;
-}
-
-// Runs the cases in turn, `runs` times, and prints each one's figures.
-function alternate(cases) {
-  const times = cases.map(() => []);
-  const values = cases.map(() => undefined);
-  for (let k = 0; k < runs; k++) {
-    cases.forEach(([, fn], i) => {
-      const { s, value } = seconds(fn);
-      times[i].push(s);
-      values[i] = value;
-    });
-  }
-  return cases.map(([name], i) => ({ median: report(name, times[i]), value: values[i] }));
+// Runs the cases `runs` times, the order turning every run; reports them as one figure, the last
+// case its baseline, and answers each case's median and last result.
+async function alternateCases(figure, cases) {
+  const values = {};
+  const samples = await alternate(cases.map(([name, fn]) => ({ name, fn })), runs, (side) => {
+    const { s, value } = seconds(side.fn);
+    values[side.name] = value;
+    return s * 1000;
+  });
+  reportSamples({ bench: 'terrain look and measurements', figures: [{ figure, baseline: cases.at(-1)[0], samples }] });
+  return cases.map(([name]) => ({ median: summary(samples[name]).median, value: values[name] }));
 }
 
 console.log(`node ${process.version}; ${runs} runs each, alternating`);
@@ -69,7 +52,7 @@ console.log(`node ${process.version}; ${runs} runs each, alternating`);
   let lo = Infinity, hi = -Infinity;
   for (const v of grid.elevations) if (v === v) { lo = Math.min(lo, v); hi = Math.max(hi, v); }
   console.log('\n== colour range of 16 M cells');
-  const [range, plain] = alternate([
+  const [range, plain] = await alternateCases('colour range of 16 M cells', [
     ['autoColorRange', () => look.autoColorRange(grid, lo, hi)],
     ['plain min/max loop (baseline)', () => {
       const e = grid.elevations;
@@ -87,7 +70,7 @@ console.log(`node ${process.version}; ${runs} runs each, alternating`);
     return { localX: 2000 + Math.max(-1999, Math.min(1999, radius * Math.cos(a))), localZ: -2000 + Math.max(-1999, Math.min(1999, radius * Math.sin(a))) };
   });
   console.log('\n== surface area, 50 vertices over a 4000 x 4000 terrain');
-  const [fast, cells] = alternate([
+  const [fast, cells] = await alternateCases('surface area, 50 vertices over 4000 x 4000', [
     ['measureSurfaceArea', () => look.measureSurfaceArea(polygon, grid)],
     ['per-cell even-odd test (baseline)', () => look.perCellSurfaceArea(polygon, grid)],
   ]);
@@ -98,7 +81,7 @@ console.log(`node ${process.version}; ${runs} runs each, alternating`);
   const a = { lat: 0, lon: 0, localX: 20, localZ: -30, elevation: look.sampleTerrainHeight(grid, 20, -30) };
   const b = { lat: 0, lon: 0, localX: 3900, localZ: -3500, elevation: look.sampleTerrainHeight(grid, 3900, -3500) };
   console.log('\n== a 2,000-step profile (repeated 50 times per run)');
-  const [profile, bare] = alternate([
+  const [profile, bare] = await alternateCases('a 2,000-step profile, 50 times', [
     ['measureProfile x 50', () => { let r; for (let k = 0; k < 50; k++) r = look.measureProfile(a, b, grid, 1, look.FLAT_FRAME); return r.samples.length; }],
     ['2,001 sampleTerrainHeight calls x 50 (baseline)', () => {
       let sum = 0;

@@ -6,9 +6,11 @@
 // inspector is closed again and the page left two frames to settle. The two alternate, the
 // order swapping each run.
 import { fmt, openSeeded, stats, withSeededPage } from './selectionBench.mjs';
+import { sideOrder } from '../lib/alternate.mjs';
+import { benchRuns } from '../lib/args.mjs';
 
 const SIDE = Number(process.env.TERRAIN_SIDE ?? 1000);
-const RUNS = Number(process.env.CHOOSE_RUNS ?? 9);
+const RUNS = benchRuns(process.env.CHOOSE_RUNS, 9);
 
 await withSeededPage(SIDE, async ({ page, address, load }) => {
   await openSeeded(page, address);
@@ -100,7 +102,7 @@ await withSeededPage(SIDE, async ({ page, address, load }) => {
   const viewer = [];
   const panel = [];
   for (let run = 0; run < RUNS; run++) {
-    for (const which of run % 2 === 0 ? ['viewer', 'alone'] : ['alone', 'viewer']) {
+    for (const which of sideOrder(['viewer', 'alone'], run)) {
       if (which === 'viewer') viewer.push(await throughViewer());
       else panel.push(await panelAlone());
     }

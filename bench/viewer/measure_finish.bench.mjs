@@ -6,35 +6,29 @@
 // stored (the page thread's own work: the lists, the panel and the scene's upserts). The two
 // projects alternate, the order swapping each round (ROUNDS, default 4).
 //   node bench/viewer/measure_finish.bench.mjs
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { chromium } from 'playwright-core';
-import { buildLibrary } from '../../e2e/harness/libraryBuild.mjs';
-import { startServeHost } from '../lib/serveHost.mjs';
+import { launchChromium } from '../../tools/harness/chromium.mjs';
+import { buildLibrary } from '../../tools/harness/libraryBuild.mjs';
+import { startHost } from '../../tools/harness/host.mjs';
+import { sideOrder } from '../lib/alternate.mjs';
+import { summary } from '../lib/stats.mjs';
+import { benchRuns } from '../lib/args.mjs';
+import { reportSamples } from '../lib/bench.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
 const PREFIX = '/__bench__/measure/';
 const MEASUREMENTS = Number(process.env.MEASUREMENTS ?? 2000);
 const PAIRS = Number(process.env.PAIRS ?? 5);
-const ROUNDS = Number(process.env.ROUNDS ?? 4);
+const ROUNDS = benchRuns(process.env.ROUNDS, 4);
 
-const stats = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  return { min: s[0], median: s[Math.floor(s.length / 2)], max: s[s.length - 1] };
-};
+const stats = summary;
 const fmt = ({ min, median, max }) => `${min.toFixed(1)} / ${median.toFixed(1)} / ${max.toFixed(1)} ms`;
 
-const home = mkdtempSync(join(tmpdir(), 'velmora-bench-measure-'));
-const { url, child } = startServeHost(home);
+const host = await startHost();
+const url = host.urls.main;
 const built = await buildLibrary({ entry: join(root, 'e2e/fixtures/projectTerrainsEntry.ts'), fileName: 'data.js', base: PREFIX, worker: true });
 const files = new Map([...built.files].map(([name, text]) => [`${PREFIX}${name}`, text]));
-const executablePath = process.env.CHROMIUM_PATH ?? execFileSync('which', ['chromium']).toString().trim();
-const browser = await chromium.launch({
-  executablePath, headless: true,
-  args: ['--no-first-run', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'],
-});
+const browser = await launchChromium({ args: ['--ignore-gpu-blocklist'] });
 
 try {
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
@@ -46,7 +40,7 @@ try {
   const address = await url;
   await page.goto(address);
   await page.locator('.home-carte, .etat-vide').first().waitFor();
-  await page.addScriptTag({ type: 'module', content: `import * as data from '${PREFIX}data.js'; window.__seed = data;` });
+  await page.evaluate(async (path) => { window.__seed = await import(path); }, `${PREFIX}data.js`);
   await page.waitForFunction(() => '__seed' in window);
   await page.evaluate(async (count) => {
     const data = window.__seed;
@@ -113,13 +107,20 @@ try {
     console.log(`median ratio (goal 1.3): click to pushed ${ratio('total').toFixed(2)}, stored to pushed ${ratio('page').toFixed(2)}`);
   };
   for (let round = 0; round < ROUNDS; round++) {
-    const order = round % 2 === 0 ? ['many', 'none'] : ['none', 'many'];
+    const order = sideOrder(['many', 'none'], round);
     for (const which of order) await side(which);
     console.log(`round ${round + 1}/${ROUNDS}:`);
     report();
   }
+  reportSamples({
+    bench: 'measurement finish',
+    figures: [['click to pushed', 'total'], ['stored to pushed', 'page']].map(([figure, key]) => ({
+      figure: `${figure} (goal within 1.3x)`,
+      baseline: 'none stored',
+      samples: { [`${MEASUREMENTS} stored`]: samples.many[key], 'none stored': samples.none[key] },
+    })),
+  });
 } finally {
   await browser.close();
-  child.kill();
-  rmSync(home, { recursive: true, force: true });
+  await host.stop();
 }

@@ -5,9 +5,11 @@
 // alternate, the order swapping each run. Main-thread time and layouts come from Chromium's own
 // counters (TaskDuration, LayoutCount).
 import { fmt, stats, withSeededPage } from './selectionBench.mjs';
+import { sideOrder } from '../lib/alternate.mjs';
+import { benchRuns } from '../lib/args.mjs';
 
 const SIDE = Number(process.env.TERRAIN_SIDE ?? 1000);
-const RUNS = Number(process.env.OCCLUSION_RUNS ?? 5);
+const RUNS = benchRuns(process.env.OCCLUSION_RUNS, 5);
 const STEP = Number(process.env.OCCLUSION_STEP ?? 16);
 
 await withSeededPage(SIDE, async ({ page, context }) => {
@@ -86,7 +88,7 @@ await withSeededPage(SIDE, async ({ page, context }) => {
   const layouts = { glue: [], bare: [] };
   const own = [];
   for (let run = 0; run < RUNS; run++) {
-    for (const mode of run % 2 === 0 ? ['glue', 'bare'] : ['bare', 'glue']) {
+    for (const mode of sideOrder(['glue', 'bare'], run)) {
       const r = await sweep(mode);
       runs[mode].push(r.perFrame);
       layouts[mode].push(r.layouts);

@@ -8,19 +8,22 @@
 // request to its last message. Then the project is opened ten times over through its card and
 // back home, with the heap and the live WebGL objects read at each first terrain frame.
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { build } from 'vite';
+import { buildLibrary } from '../../tools/harness/libraryBuild.mjs';
+import { summary } from '../lib/stats.mjs';
 import { pidsMatching, processesCpuMs, threadsCpuMs } from '../lib/processCpu.mjs';
-import { startServeHost } from '../lib/serveHost.mjs';
+import { startHost } from '../../tools/harness/host.mjs';
 import { veilCardHtml, veilCardStyle, veilMotion } from './veilCard.mjs';
 import { launchChromium } from '../../tools/harness/chromium.mjs';
+import { sideOrder } from '../lib/alternate.mjs';
+import { benchRuns } from '../lib/args.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
 const FORMAT = process.env.TERRAIN_FORMAT ?? 'xyz';
 const SIDE = Number(process.env.TERRAIN_SIDE ?? (FORMAT === 'geotiff' ? 2000 : 1000));
-const RUNS = Number(process.env.OPEN_RUNS ?? 5);
+const RUNS = benchRuns(process.env.OPEN_RUNS, 5);
 const REOPENINGS = Number(process.env.REOPENINGS ?? 10);
 const POINTS = Number(process.env.POINTS ?? 10_000);
 const MEASUREMENTS = 2000;
@@ -36,30 +39,11 @@ const STEADY_FRAMES = Number(process.env.STEADY_FRAMES ?? 30);
 const STEADY_MS = Number(process.env.STEADY_MS ?? 1000);
 
 async function buildModule(entry, name, prefix) {
-  const output = await build({
-    configFile: false,
-    logLevel: 'silent',
-    define: { 'process.env.NODE_ENV': JSON.stringify('production') },
-    oxc: { jsx: { runtime: 'automatic', development: false } },
-    base: prefix,
-    worker: { format: 'es' },
-    build: {
-      write: false,
-      minify: true,
-      lib: { entry, formats: ['es'], fileName: () => name },
-    },
-  });
-  const files = new Map();
-  for (const result of Array.isArray(output) ? output : [output]) {
-    for (const item of result.output) files.set(prefix + item.fileName, item.type === 'chunk' ? item.code : item.source);
-  }
-  return files;
+  const { files } = await buildLibrary({ entry, fileName: name, minify: true, base: prefix, worker: true });
+  return new Map([...files].map(([file, text]) => [prefix + file, text]));
 }
 
-const stats = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  return { min: s[0], median: s[Math.floor(s.length / 2)], max: s[s.length - 1] };
-};
+const stats = summary;
 const fmt = ({ min, median, max }) => `${min.toFixed(0)} / ${median.toFixed(0)} / ${max.toFixed(0)}`;
 
 // A float32 seabed written by GDAL, as a survey's grid arrives.
@@ -281,9 +265,10 @@ function probe() {
   }
 }
 
-const home = mkdtempSync(join(tmpdir(), 'velmora-bench-opening-'));
+const host = await startHost();
+const { home, process: child } = host;
+const url = host.urls.main;
 const grid = FORMAT === 'geotiff' ? geotiffBytes(home, SIDE) : null;
-const { url, child } = startServeHost(home);
 const veilDone = Symbol('veil read');
 let stopping = false;
 child.on('exit', (code, signal) => {
@@ -596,7 +581,7 @@ try {
     const variants = process.env.VEILCPU.split(';;').map((x) => [x.slice(0, x.indexOf('=')), x.slice(x.indexOf('=') + 1)]);
     const readings = new Map();
     for (let round = 0; round < Number(process.env.VEIL_ROUNDS ?? 3); round++) {
-      for (const [name, css] of round % 2 ? [...variants].reverse() : variants) {
+      for (const [name, css] of sideOrder(variants, round)) {
         await page.evaluate((text) => {
           let sheet = document.getElementById('veilcpu');
           if (!sheet) document.head.append(Object.assign((sheet = document.createElement('style')), { id: 'veilcpu' }));
@@ -626,7 +611,7 @@ try {
   const partsVeiled = [];
   for (let run = 0; run < RUNS; run++) {
     const sides = process.env.PARTS_VEIL ? ['viewer', 'parts', 'veiled'] : ['viewer', 'parts'];
-    const order = run % 2 === 0 ? sides : [...sides].reverse();
+    const order = sideOrder(sides, run);
     for (const which of order) {
       side = which;
       if (which === 'viewer') viewer.push(await throughViewer());
@@ -703,6 +688,5 @@ try {
 } finally {
   stopping = true;
   await browser.close();
-  child.kill('SIGTERM');
-  rmSync(home, { recursive: true, force: true });
+  await host.stop();
 }

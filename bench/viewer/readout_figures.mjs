@@ -12,9 +12,13 @@
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { launchChromium, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
+import { sideOrder } from '../lib/alternate.mjs';
+import { median } from '../lib/stats.mjs';
+import { benchRuns } from '../lib/args.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const [runs = 5, seconds = 3] = process.argv.slice(2).map(Number);
+const [runsArg, seconds = 3] = process.argv.slice(2).map(Number);
+const runs = benchRuns(runsArg, 5);
 const TICK_MS = 100;
 const VARIANTS = ['readout', 'poll', 'text'];
 const NAMES = { readout: 'cursor readout', poll: 'getCursorInfo poll alone', text: 'poll writing one bare text node' };
@@ -52,7 +56,6 @@ async function measure(variant, still, drawing) {
   return { perTick: ((after - before) * 1000) / ticks, tickMs: report.tickMs, commits: report.commits / ticks, frames: report.frames / ticks, writes: report.writes };
 }
 
-const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 const mmm = (v, d = 2) => {
   const s = [...v].sort((a, b) => a - b);
   return `${s[0].toFixed(d)} / ${median(s).toFixed(d)} / ${s.at(-1).toFixed(d)}`;
@@ -67,7 +70,7 @@ for (const drawing of [true, false]) {
   // One of each first, thrown away: the ray trees and levels settle for the section.
   for (const v of VARIANTS) await measure(v, false, drawing);
   for (let r = 0; r < runs; r++) {
-    for (const v of r % 2 === 0 ? VARIANTS : [...VARIANTS].reverse()) {
+    for (const v of sideOrder(VARIANTS, r)) {
       const m = await measure(v, false, drawing);
       results[v].push(m);
       process.stderr.write(`${drawing ? 'drawing' : 'not drawing'} run ${r + 1} ${v}: ${m.perTick.toFixed(2)} ms per tick\n`);

@@ -1,43 +1,27 @@
 // Shared by the selection figures: the real host in serve mode, Debian's Chromium, the page's
 // data layer and the bench module served under one prefix, and one seeded project whose
 // terrain the viewer opens.
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { build } from 'vite';
-import { startServeHost } from '../lib/serveHost.mjs';
+import { buildLibrary } from '../../tools/harness/libraryBuild.mjs';
+import { summary } from '../lib/stats.mjs';
+import { startHost } from '../../tools/harness/host.mjs';
 import { launchChromium } from '../../tools/harness/chromium.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
 export const PREFIX = '/__bench__/selection/';
 
 async function buildModule(entry, name, prefix) {
-  const output = await build({
-    configFile: false,
-    logLevel: 'silent',
-    define: { 'process.env.NODE_ENV': JSON.stringify('production') },
-    oxc: { jsx: { runtime: 'automatic', development: false } },
-    base: prefix,
-    worker: { format: 'es' },
-    build: { write: false, minify: true, lib: { entry, formats: ['es'], fileName: () => name } },
-  });
-  const files = new Map();
-  for (const result of Array.isArray(output) ? output : [output]) {
-    for (const item of result.output) files.set(prefix + item.fileName, item.type === 'chunk' ? item.code : item.source);
-  }
-  return files;
+  const { files } = await buildLibrary({ entry, fileName: name, minify: true, base: prefix, worker: true });
+  return new Map([...files].map(([file, text]) => [prefix + file, text]));
 }
 
-export const stats = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  return { min: s[0], median: s[Math.floor(s.length / 2)], max: s[s.length - 1] };
-};
+export const stats = summary;
 export const fmt = ({ min, median, max }, digits = 2) => `${min.toFixed(digits)} / ${median.toFixed(digits)} / ${max.toFixed(digits)}`;
 
 /** Starts everything, seeds a project with one `side` × `side` terrain, and hands the page to `body`. */
 export async function withSeededPage(side, body) {
-  const home = mkdtempSync(join(tmpdir(), 'velmora-bench-selection-'));
-  const { url, child } = startServeHost(home);
+  const host = await startHost();
+  const url = host.urls.main;
   const files = new Map([
     ...(await buildModule(join(root, 'e2e/fixtures/projectTerrainsEntry.ts'), 'data.js', `${PREFIX}data/`)),
     ...(await buildModule(join(import.meta.dirname, 'selection_entry.ts'), 'bench.js', `${PREFIX}bench/`)),
@@ -79,8 +63,7 @@ export async function withSeededPage(side, body) {
     return await body({ page, context, address, load });
   } finally {
     await browser.close();
-    child.kill('SIGTERM');
-    rmSync(home, { recursive: true, force: true });
+    await host.stop();
   }
 }
 

@@ -6,8 +6,11 @@
 import { pidsMatching, processesCpuMs } from '../lib/processCpu.mjs';
 import { veilCardHtml, veilCardStyle, veilMotion as motion } from './veilCard.mjs';
 import { launchChromium } from '../../tools/harness/chromium.mjs';
+import { sideOrder } from '../lib/alternate.mjs';
+import { benchRuns } from '../lib/args.mjs';
+import { spread } from '../lib/report.mjs';
 
-const ROUNDS = Number(process.env.ROUNDS ?? 3);
+const ROUNDS = benchRuns(process.env.ROUNDS, 3);
 const HOLD_MS = Number(process.env.HOLD_MS ?? 4000);
 
 const page = (css, blur) => `<!doctype html><style>
@@ -31,9 +34,9 @@ const gpu = pidsMatching('type=gpu-process').filter((pid) => !others.has(pid));
 if (gpu.length !== 1) throw new Error(`expected one new GPU process, found ${gpu.length}`);
 const readings = new Map();
 for (let round = 0; round < ROUNDS; round++) {
-  for (const blur of round % 2 === 0 ? [false, true] : [true, false]) {
+  for (const blur of sideOrder([false, true], round)) {
     const names = Object.keys(motion);
-    for (const name of round % 2 === 0 ? names : names.reverse()) {
+    for (const name of sideOrder(names, round)) {
       await tab.setContent(page(motion[name], blur));
       await tab.waitForTimeout(1000);
       const before = processesCpuMs(gpu);
@@ -47,6 +50,6 @@ for (let round = 0; round < ROUNDS; round++) {
 }
 await browser.close();
 
-const stats = (xs) => { const s = [...xs].sort((a, b) => a - b); return [s[0], s[Math.floor(s.length / 2)], s.at(-1)].map((x) => x.toFixed(0)).join(' / '); };
+const stats = (xs) => spread(xs, 0);
 console.log(`GPU process CPU time, ms per second (min / median / max of ${ROUNDS} rounds, ${HOLD_MS} ms each):`);
 for (const [key, xs] of readings) console.log(`  ${key}: ${stats(xs)}`);

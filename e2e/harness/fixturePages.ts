@@ -4,7 +4,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import type { Page } from 'playwright-core';
-import { build } from 'vite';
+import { buildPage } from '../../tools/harness/libraryBuild.mjs';
 import { watchPageErrors } from './pageErrors';
 
 const repo = fileURLToPath(new URL('../..', import.meta.url));
@@ -19,14 +19,7 @@ export interface FixturePage {
 
 export async function buildFixturePage(base: string, page: string): Promise<FixturePage> {
   const dir = await mkdtemp(path.join(tmpdir(), 'velmora3-fixture-'));
-  await build({
-    configFile: false,
-    logLevel: 'error',
-    root: path.join(repo, 'web'),
-    base,
-    oxc: { jsx: { runtime: 'automatic' } },
-    build: { outDir: dir, emptyOutDir: true, rolldownOptions: { input: path.join(repo, 'web', page) } },
-  } as Parameters<typeof build>[0]);
+  await buildPage({ root: path.join(repo, 'web'), outDir: dir, base, input: path.join(repo, 'web', page) });
   return { base, page, dir };
 }
 

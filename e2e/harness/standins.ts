@@ -12,8 +12,8 @@ export interface StandIn {
 }
 
 /** Starts one of the HTTPS stand-ins of tests/peers; it prints a JSON line once it listens. */
-export function startStandIn(script: string, certDir: string): Promise<StandIn> {
-  const child: ChildProcess = spawn('/usr/bin/python3', [path.resolve('tests/peers', script), '--cert-dir', certDir], {
+export function startStandIn(script: string, certDir: string, args: readonly string[] = []): Promise<StandIn> {
+  const child: ChildProcess = spawn('/usr/bin/python3', [path.resolve('tests/peers', script), '--cert-dir', certDir, ...args], {
     stdio: ['ignore', 'pipe', 'inherit'],
   });
   return new Promise((resolve, reject) => {

@@ -65,6 +65,7 @@ void* build_context_thread(void* data) {
   try {
     test_hook_in_build_context();
     job->context = build_context(std::move(job->assets));
+    apply_test_context_hooks(*job->context);
   } catch (const std::exception& e) {
     job->failure = std::string("the generated application context panicked during creation: ") + e.what();
   } catch (...) {

@@ -1,18 +1,17 @@
 // Builds the terrain tiles of the desktop test into one classic script the test injects.
 // Usage: node terrain_look_bundle.mjs <output file>
+import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { build } from 'vite';
+import { buildLibrary } from '../../tools/harness/libraryBuild.mjs';
 
 const repo = fileURLToPath(new URL('../..', import.meta.url));
 const out = path.resolve(process.argv[2]);
-await build({
-  configFile: false,
-  logLevel: 'error',
+const { code } = await buildLibrary({
+  entry: path.join(repo, 'web/terrain/fixture/terrainLookDesktop.ts'),
+  fileName: path.basename(out),
   root: repo,
-  build: {
-    outDir: path.dirname(out),
-    emptyOutDir: false,
-    lib: { entry: path.join(repo, 'web/terrain/fixture/terrainLookDesktop.ts'), formats: ['iife'], name: 'terrainLook', fileName: () => path.basename(out) },
-  },
+  format: 'iife',
+  name: 'terrainLook',
 });
+writeFileSync(out, code);

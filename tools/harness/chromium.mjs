@@ -35,25 +35,51 @@ export const CHROMIUM_FLAGS = Object.freeze([
 /** Frames as fast as they can be drawn, not at the display's rate (for frame benches). */
 export const UNTHROTTLED = Object.freeze(['--disable-frame-rate-limit', '--disable-gpu-vsync']);
 
-/**
- * Chromium headless with CHROMIUM_FLAGS and `args` after them, in a home of its own (crash reports,
- * caches) removed when it closes; other options go to Playwright's launch.
- */
-export async function launchChromium({ args = [], headless = true, env = {}, ...options } = {}) {
+// The one set of launch options: the flags, the found program, a home of its own.
+function launchOptions({ args = [], headless = true, env = {}, ...options }) {
   const home = mkdtempSync(path.join(tmpdir(), 'velmora3-browser-'));
-  const remove = () => rmSync(home, { recursive: true, force: true });
-  const browser = await chromium
-    .launch({
+  return {
+    home,
+    remove: () => rmSync(home, { recursive: true, force: true }),
+    options: {
       ...options,
       executablePath: findChromium(),
       headless,
       env: { ...process.env, ...env, ...homeLayout(home) },
       args: [...CHROMIUM_FLAGS, ...args.filter((a) => !CHROMIUM_FLAGS.includes(a))],
-    })
-    .catch((error) => {
-      remove();
-      throw error;
-    });
+    },
+  };
+}
+
+/**
+ * Chromium headless with CHROMIUM_FLAGS and `args` after them, in a home of its own (crash reports,
+ * caches) removed when it closes; other options go to Playwright's launch.
+ */
+export async function launchChromium(settings = {}) {
+  const { options, remove } = launchOptions(settings);
+  const browser = await chromium.launch(options).catch((error) => {
+    remove();
+    throw error;
+  });
   browser.on('disconnected', remove);
   return browser;
+}
+
+/**
+ * The same Chromium as a server, for a bench that reads its processes: answers the connected
+ * browser, the browser process's pid and close().
+ */
+export async function launchChromiumServer(settings = {}) {
+  const { options, remove } = launchOptions(settings);
+  const server = await chromium.launchServer(options).catch((error) => {
+    remove();
+    throw error;
+  });
+  const browser = await chromium.connect(server.wsEndpoint());
+  const close = async () => {
+    await browser.close().catch(() => {});
+    await server.close();
+    remove();
+  };
+  return { browser, pid: server.process().pid, wsEndpoint: server.wsEndpoint(), close };
 }

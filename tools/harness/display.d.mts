@@ -1,1 +1,1 @@
-export function startDisplay(): Promise<{ display: string; stop(): Promise<void> }>;
+export function startDisplay(): Promise<{ display: string; stop(): Promise<void>; unref(): void }>;

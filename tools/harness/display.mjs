@@ -24,5 +24,12 @@ export async function startDisplay() {
       });
       child.stdin.end();
     });
-  return { display, stop };
+  // A caller that keeps the screen to its end lets it go with the process: closing standard
+  // input on exit ends display.sh, whose trap stops the server.
+  const unref = () => {
+    child.unref();
+    child.stdout.unref?.();
+    child.stdin.unref?.();
+  };
+  return { display, stop, unref };
 }

@@ -33,6 +33,13 @@ export function homeLayout(home) {
   };
 }
 
+/** The program's own folders in a home of that layout: its data, its settings and its database. */
+export function appFolders(home) {
+  const layout = homeLayout(home);
+  const config = path.join(layout.XDG_CONFIG_HOME, 'com.velmora3.app');
+  return { data: path.join(layout.XDG_DATA_HOME, 'com.velmora3.app'), config, database: path.join(config, 'velmora3.db') };
+}
+
 /** A host's whole environment: `base`, its home, the outside services, then `extra` over all. */
 export function hostEnv(home, extra = {}, base = process.env) {
   return { ...base, ...homeLayout(home), ...offlineServices(base), ...extra };

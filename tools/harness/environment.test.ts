@@ -3,7 +3,7 @@ import { chmodSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { describe, expect, it } from 'vitest';
-import { hostEnv, makeHome, OFFLINE_DEFAULTS } from './environment.mjs';
+import { appFolders, hostEnv, makeHome, OFFLINE_DEFAULTS } from './environment.mjs';
 import { startHost } from './host.mjs';
 
 const DEFAULTS = {
@@ -40,13 +40,18 @@ describe('the environment of a started host', () => {
     });
     expect(Object.values(layout).every((dir) => existsSync(dir))).toBe(true);
     expect(hostEnv(home, {}, { PATH: '/bin' })).toMatchObject({ PATH: '/bin', ...layout });
+    expect(appFolders(home)).toEqual({
+      data: path.join(home, '.local/share/com.velmora3.app'),
+      config: path.join(home, '.config/com.velmora3.app'),
+      database: path.join(home, '.config/com.velmora3.app/velmora3.db'),
+    });
     remove();
     expect(existsSync(home)).toBe(false);
   });
 
   it('is the only place that spells the closed-port addresses', () => {
-    // The shell scripts read the same file.
-    const files = ['scripts/run-tests.sh', 'scripts/run-benchmarks.sh', 'tests/desktop/desktop_lib.sh', 'e2e/harness/host.ts', 'bench/lib/serveHost.mjs'];
+    // The shell scripts read the same file; the benches start their hosts through host.mjs.
+    const files = ['scripts/run-tests.sh', 'scripts/run-benchmarks.sh', 'tests/desktop/desktop_lib.sh', 'e2e/harness/host.ts', 'tools/harness/host.mjs'];
     for (const file of files) expect(readFileSync(path.resolve(import.meta.dirname, '../..', file), 'utf8')).not.toContain('127.0.0.1:9/');
   });
 

@@ -10,6 +10,8 @@ const TYPES = {
   '.css': 'text/css',
   '.woff2': 'font/woff2',
   '.png': 'image/png',
+  '.jpg': 'image/jpeg',
+  '.tif': 'image/tiff',
   '.glb': 'model/gltf-binary',
   '.wasm': 'application/wasm',
   '.json': 'application/json',
@@ -23,11 +25,15 @@ export function insideRoot(root, asked) {
 
 /**
  * Serves `root` (index.html for "/"); each entry of `mounts` ("/prefix/" → folder) serves another
- * folder. With `isolated` the page is cross-origin isolated, so its clock reads 5 µs steps.
+ * folder. With `isolated` the page is cross-origin isolated, so its clock reads 5 µs steps;
+ * `headers` go on every answer (a page of another origin fetching these files needs CORS).
+ * `routes` ("/path" → handler(req, res, url)) answer paths that are not files, such as a stand-in's.
  */
-export async function serveStatic(root, { mounts = {}, isolated = false } = {}) {
+export async function serveStatic(root, { mounts = {}, isolated = false, headers = {}, routes = {} } = {}) {
   const server = createServer(async (req, res) => {
-    const asked = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const address = new URL(req.url, 'http://x');
+    if (Object.hasOwn(routes, address.pathname)) return routes[address.pathname](req, res, address);
+    const asked = decodeURIComponent(address.pathname);
     const prefix = Object.keys(mounts).find((p) => asked.startsWith(p));
     const file = prefix ? insideRoot(mounts[prefix], asked.slice(prefix.length)) : insideRoot(root, asked === '/' ? 'index.html' : asked);
     const body = file && (await readFile(file).catch(() => null));
@@ -36,7 +42,7 @@ export async function serveStatic(root, { mounts = {}, isolated = false } = {}) 
       return;
     }
     const isolation = isolated ? { 'cross-origin-opener-policy': 'same-origin', 'cross-origin-embedder-policy': 'require-corp' } : {};
-    res.writeHead(200, { 'content-type': TYPES[path.extname(file)] ?? 'application/octet-stream', ...isolation }).end(body);
+    res.writeHead(200, { 'content-type': TYPES[path.extname(file)] ?? 'application/octet-stream', ...isolation, ...headers }).end(body);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   return { server, url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((r) => server.close(r)) };

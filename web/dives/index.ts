@@ -42,3 +42,7 @@ export {
 export { buildDiveExport } from './exports/buildDiveExport';
 export { buildRovTraceExport, serializeRovTraceExport, type RovTraceExport, type RovTracePoint } from './exports/rovTrace';
 export { writeRovTraceFile, rovTraceFileName } from './exports/writeRovTraceFile';
+// Navigation logs of other systems brought in as tracks.
+export { parseNavigationLog, NO_POSITION_DATA, type NavigationLogResult } from './import/navigationLog';
+export { TraceImportWizard, type TraceImportWizardProps } from './import/TraceImportWizard';
+export { readNavigationLog, NAVIGATION_LOG_MAX_BYTES } from './import/readNavigationLog';

@@ -72,6 +72,7 @@ export {
 export { readLinksOn, saveLinksOn, linksOnIds, LINKS_ON_KEY_PREFIX, type FleetLinks } from './telemetry/linksOn';
 export { RestartNotice, RESTART_POLL_MS, type RestartNoticeView, type RestartNoticeOptions } from './telemetry/restartNotice';
 export { VehicleManager, type VehicleRuntime, type VehicleManagerOptions } from './telemetry/vehicleManager';
+export { fleetEntries, type FleetEntry } from './vehicles/fleetEntry';
 export { buildRoute, routeLength, pointAlongRoute, simulatorDepth, type Route, type RoutePoint, type SampleHeight } from './simulator/route';
 export { tickIntervalMs } from './simulator/tickInterval';
 export { pvlmSentence, type PvlmFix } from './simulator/pvlmOut';

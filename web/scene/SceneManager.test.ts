@@ -332,15 +332,6 @@ describe('a feature with no layer yet', () => {
     ['focusPoi', (m) => m.focusPoi('p'), undefined],
     ['focusPois', (m) => m.focusPois(['p', 'q']), undefined],
     ['setRelativeNavigationState', (m) => m.setRelativeNavigationState([]), undefined],
-    ['addCoverageFootprint', (m) => m.addCoverageFootprint('rov', {}), undefined],
-    ['setCoverageVisible', (m) => m.setCoverageVisible('rov', true), undefined],
-    ['clearCoverage', (m) => m.clearCoverage('rov'), undefined],
-    ['setCoverageColor', (m) => m.setCoverageColor('rov', '#ff0000'), undefined],
-    ['setImageryLayer', (m) => m.setImageryLayer({ id: 'img' }, 'site'), undefined],
-    ['setImageryLayerVisible', (m) => m.setImageryLayerVisible('img', 'site', false), undefined],
-    ['setImageryLayerOpacity', (m) => m.setImageryLayerOpacity('img', 'site', 0.5), undefined],
-    ['focusImageryLayer', (m) => m.focusImageryLayer('img', 'site'), undefined],
-    ['removeImageryLayer', (m) => m.removeImageryLayer('img', 'site'), undefined],
     ['setVectorLayer', (m) => m.setVectorLayer({ id: 'v' }, 'site'), undefined],
     ['setVectorLayerVisible', (m) => m.setVectorLayerVisible('v', false), undefined],
     ['setVectorLayerOpacity', (m) => m.setVectorLayerOpacity('v', 0.5), undefined],
@@ -385,7 +376,6 @@ describe('a feature with no layer yet', () => {
       expect({ name, answer: call(m) }).toEqual({ name, answer });
       frames.frame();
     }
-    await expect(m.loadCoverageHistory('rov', [{}])).resolves.toBeUndefined();
     expect(m.scene.children.length).toBe(before.children);
     // No focus moved the camera (the orbit's damping alone stirs the last digits).
     expect(m.camera.position.distanceTo(before.camera)).toBeLessThan(1e-6);

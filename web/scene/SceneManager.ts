@@ -14,6 +14,7 @@ import { CameraMoves } from './camera';
 import { captureFullFrame, captureThumbnail } from './capture/sceneCaptures';
 import { SceneCore, type SceneStats } from './core';
 import type { VehicleState } from '../fleet';
+import type { CoverageFootprint } from '../dives/coverage';
 import type { VehicleSide } from './features/vehicleSide';
 import { CAMERA_FOV_LAYER, SceneVehicles, projectToScreen, type CameraFovLayer, viewDepth, type CameraConfigReading, type GhostSpec, type LabelPosition, type StateProvider, type VehicleType } from './features/vehicles';
 import { GhostPass } from './ghosts';
@@ -25,7 +26,7 @@ import { createDepthScaleRuler, createSeaVolume, type DepthScaleRuler } from './
 import type { LayerFrame } from './sceneHost';
 import { LEVEL_REBUILD_BUDGET_MS, TerrainLayers } from './terrain/terrainLayers';
 import type { CameraKeyframe, CameraPathPlayer, ScenePoint, VueEtat } from './features/cameraMoves';
-import { COVERAGE_LAYER, CoverageDraping, type CoverageTextures } from './features/coverage';
+import { CoverageDraping } from './features/coverage';
 import { CTD_CAST_LAYER, type CtdCastInput, type CtdCastRenderer } from './features/ctdCasts';
 import { CURRENT_ARROW_LAYER, CurrentPlayback, type CurrentArrowRenderer, type TimelinePlayer } from './features/currentPlayback';
 import { GebcoContext } from './features/gebcoContext';
@@ -187,7 +188,6 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
     this.gebcoContext = new GebcoContext(this);
     this.relativeNavigation = new RelativeNavigation(this);
     this.coverage = new CoverageDraping(this);
-    this.imagery = new ImageryDraping(this);
     this.vectorLayerRecords = new VectorLayers(this);
     this.pois = new PointsOfInterest(this);
     this.currentPlayback = new CurrentPlayback(this);
@@ -250,6 +250,8 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
         gebcoContext: this.gebcoContext,
       }),
     );
+    // Once the compositor is attached: the draping takes its change listener when made.
+    this.imagery = new ImageryDraping(this);
   }
 
   /** The depth ruler of the terrain layers, while one is shown. */
@@ -285,6 +287,8 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
 
   removeVehicleRenderEntry(vehicleId: string): void {
     this.vehicles.removeVehicleRenderEntry(vehicleId);
+    this.drawn.coverageTextures.remove(vehicleId);
+    this.coverage.vehicleColors.delete(vehicleId);
   }
 
   setVehicleLayer(vehicleId: string, layerId: string | null): void {
@@ -597,26 +601,26 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
     this.relativeNavigation.setState(pairs);
   }
 
-  addCoverageFootprint(vehicleId: string, sample: unknown): void {
-    this.#coverage()?.addFootprint(vehicleId, sample);
+  addCoverageFootprint(vehicleId: string, sample: CoverageFootprint): void {
+    this.drawn.coverageTextures.addSample(vehicleId, sample);
   }
 
-  loadCoverageHistory(vehicleId: string, footprints: readonly unknown[]): Promise<void> {
-    return this.#coverage()?.loadHistory(vehicleId, footprints) ?? Promise.resolve();
+  loadCoverageHistory(vehicleId: string, footprints: readonly CoverageFootprint[]): Promise<void> {
+    return this.drawn.coverageTextures.loadHistoryInSlices(vehicleId, footprints);
   }
 
   setCoverageVisible(vehicleId: string, visible: boolean): void {
-    this.#coverage()?.setVisible(vehicleId, visible);
+    this.drawn.coverageTextures.setVisible(vehicleId, visible);
   }
 
   clearCoverage(vehicleId: string): void {
-    this.#coverage()?.clear(vehicleId);
+    this.drawn.coverageTextures.clear(vehicleId);
   }
 
   /** Also the vehicle's colour, which replay ghosts are matched by. */
   setCoverageColor(vehicleId: string, colour: string): void {
     this.coverage.vehicleColors.set(vehicleId, colour);
-    this.#coverage()?.setColor(vehicleId, colour);
+    this.drawn.coverageTextures.setColor(vehicleId, colour);
   }
 
   setImageryLayer(input: ImageryTextureInput, terrainLayerId: string): void {
@@ -995,10 +999,6 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
 
   #vectors(): VectorLayerRenderer | undefined {
     return this.layers.get<VectorLayerRenderer>(VECTOR_LAYER);
-  }
-
-  #coverage(): CoverageTextures | undefined {
-    return this.layers.get<CoverageTextures>(COVERAGE_LAYER);
   }
 
   /** The camera depth's exaggeration: the context reference's, else the first layer's, else 1. */

@@ -4,6 +4,7 @@ export { SceneManager } from './SceneManager';
 export { ViewportCanvas, type ViewportCanvasProps } from './ViewportCanvas';
 export { ViewStatsBar } from './viewBar';
 export { clearKeyframeIconCache } from './paths';
+export { vehicleDisplaySize } from './vehicles';
 export type { CursorInfo } from './pointer';
 export type { LightMode } from './sceneLights';
 export { timing, replaceTiming, type PageTiming } from './pageTiming';

@@ -1,13 +1,16 @@
 import type { CameraMoves } from './camera';
 import type { SceneLayer } from './core';
-import type { CoverageDraping } from './features/coverage';
+import { CameraFovLayer, CoverageTextures } from './coverage';
+import type { COVERAGE_LAYER, CoverageDraping, CoverageTextures as DrapedCoverage } from './features/coverage';
 import type { CurrentPlayback } from './features/currentPlayback';
 import type { GebcoContext } from './features/gebcoContext';
+import type { IMAGERY_LAYER, ImageryCompositor as DrapedImagery } from './features/imagery';
 import type { RelativeNavigation } from './features/relativeNavigation';
 import type { WavesAndBoat } from './features/wavesAndBoat';
-import type { SceneVehicles } from './features/vehicles';
+import type { CAMERA_FOV_LAYER, CameraFovLayer as VehicleCones, SceneVehicles } from './features/vehicles';
 import { GhostRenderer, vehicleGhostParts, type GhostPass } from './ghosts';
 import { DropLines, NoTerrainGrid } from './grid';
+import { ImageryCompositor } from './imagery';
 import { MeasurementsLayer } from './measurements/MeasurementsLayer';
 import type { NoTerrainMode } from './modes/noTerrainMode';
 import type { RealisticView } from './modes/realisticView';
@@ -32,7 +35,11 @@ export function createDrawnLayers(view: HTMLElement) {
   return {
     modelAssetCache,
     terrainCursor: new TerrainCursorRing(),
+    // Their callers reach these by id: each carries that id and meets what its callers type.
+    coverageTextures: new CoverageTextures() satisfies DrapedCoverage & { id: typeof COVERAGE_LAYER },
+    imageryTextures: new ImageryCompositor() satisfies DrapedImagery & { id: typeof IMAGERY_LAYER },
     vehicleFleet,
+    cameraFov: new CameraFovLayer() satisfies VehicleCones & { id: typeof CAMERA_FOV_LAYER },
     cameraPathRenderer: new CameraPathPreviewRenderer(),
     measurements: new MeasurementsLayer(view),
     heightScaleRenderer: new HeightScaleRuler(),
@@ -69,7 +76,10 @@ export function sceneLayers(d: DrawnLayers, p: LayerParts): SceneLayer[] {
     new SeaVolumesLayer(p.terrain),
     new DepthRulerLayer(p.terrain, (now) => d.measurements.zonesEtiquettes.lire(now)),
     d.terrainCursor,
+    d.coverageTextures,
+    d.imageryTextures,
     d.vehicleFleet,
+    d.cameraFov,
     d.cameraPathRenderer,
     d.measurements,
     d.heightScaleRenderer,

@@ -83,7 +83,7 @@ export {
 } from './look/terrainStyle';
 export { applyTerrainStyle, type TerrainStyleTarget } from './look/applyTerrainStyle';
 export { defaultWaterStyle, type WaterStyle } from './look/waterStyle';
-export { elevationRangeText, cellSizeText, terrainFormatLabel, crsLabel } from './look/lookTexts';
+export { elevationRangeText, cellSizeText, formatCellSize, terrainFormatLabel, crsLabel } from './look/lookTexts';
 export {
   MEASUREMENT_TYPES,
   MEASUREMENT_TYPE_LABELS,

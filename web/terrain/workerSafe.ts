@@ -17,3 +17,4 @@ export {
 } from './terrainTypes';
 export { locateInHeightGrid, sampleTerrainElevation, sampleTerrainHeight, type GridCell } from './heightLookup';
 export { elevationOfScenePoint, frameHeightAt } from './frameHeight';
+export { utmToWgs84, unwrapLongitudes, type UtmZone } from './readers/utm';

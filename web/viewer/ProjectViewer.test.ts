@@ -25,6 +25,7 @@ vi.mock('../scene', () => ({
   },
   ViewStatsBar: () => null,
   clearKeyframeIconCache: () => {},
+  vehicleDisplaySize: () => 8,
 }));
 
 vi.mock('../data', async (original) => ({
@@ -36,6 +37,14 @@ vi.mock('../data', async (original) => ({
   dbSelectPois: vi.fn(async () => [{ source_dataset_id: 'bad' }]),
   dbSelectModelInstances: vi.fn(async () => []),
   dbUpdateDatasetStyle: vi.fn(async () => undefined),
+  dbSelectSiteFolders: vi.fn(async () => []),
+  dbSelectSiteFolderItems: vi.fn(async () => []),
+}));
+
+// The window's vehicles have tests of their own; here the project has none to set up.
+vi.mock('../fleet/stores', async (original) => ({
+  ...(await original<typeof import('../fleet/stores')>()),
+  ensureBootstrapVehicle: vi.fn(async () => []),
 }));
 
 vi.mock('../terrain', async (original) => ({
@@ -261,8 +270,13 @@ describe('opening a project in the viewer', () => {
 
   it('offers a first terrain in an empty project; a failed save after the wizard closed can be retried', async () => {
     mount();
-    fireEvent.click(await screen.findByRole('button', { name: 'Add a terrain' }));
+    // The site panel starts open on its own invitation; the viewport's hint waits for it to fold.
+    await screen.findByText('Start with a terrain');
+    expect(screen.queryByText('This project has no terrain yet.')).toBeNull();
+    fireEvent.click(screen.getByRole('button', { name: 'Site — hide' }));
     expect(screen.getByText('This project has no terrain yet.')).toBeTruthy();
+    fireEvent.click(screen.getByRole('button', { name: 'Site (0) — show' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Import a terrain…' }));
     const wizard = fake.wizard!;
     act(() => (wizard.onClose as () => void)());
     vi.mocked(terrain.importDataset).mockRejectedValueOnce(new Error('disk full')).mockResolvedValueOnce(datasetRow('new') as never);
@@ -279,7 +293,7 @@ describe('opening a project in the viewer', () => {
 
   it('hands an import failure back to the wizard while it is open', async () => {
     mount();
-    fireEvent.click(await screen.findByRole('button', { name: 'Add a terrain' }));
+    fireEvent.click(await screen.findByRole('button', { name: 'Import a terrain…' }));
     vi.mocked(terrain.importDataset).mockRejectedValueOnce(new Error('disk full'));
     await expect(fake.wizard!.onImported(loadedTerrain(), {})).rejects.toThrow('disk full');
     expect(screen.queryByText(/Couldn't save this import/)).toBeNull();

@@ -1,7 +1,18 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type CSSProperties } from 'react';
 import { dbSelectDatasets, isMonitoringDemo, saveProjectThumbnail, type ProjectRow } from '../data';
+import type { ImageryLayer } from '../layers';
 import { clearKeyframeIconCache, ViewStatsBar, ViewportCanvas, type SceneManager } from '../scene';
 import { createEnuProjector } from '../geo';
+import {
+  buildSiteFiling,
+  listSiteFolders,
+  listSitePlacements,
+  siteItemCount,
+  type SiteFolder,
+  type SiteKindProps,
+  type SitePlacement,
+  type SiteSelection,
+} from '../site';
 import { FileDropZone, nextScreenStarted, StageBar, subscribeTheme, themeBackgroundColor, type LeaveGuard } from '../shell';
 import {
   appendProgressStep,
@@ -38,18 +49,23 @@ import { useOcclusion } from './occlusion/useOcclusion';
 import { projectCentreOrigin, projectCentreProjector } from './projectCentre';
 import { goTo } from './selection/goTo';
 import { useFamilies } from './selection/useFamilies';
+import { useImageryLayers } from './layers/useImageryLayers';
+import type { ViewerSelection } from './selection/selectionTypes';
 import { useViewerSelection } from './selection/useViewerSelection';
 import { SitePanel } from './sitePanel/SitePanel';
 import { useMonitoringDemo } from './stages/useMonitoringDemo';
 import { useStageEffects } from './stages/useStageEffects';
 import type { FailedTerrain, TerrainLayer } from './terrainLayer';
 import { startTerrainLoadAhead, type TerrainLoadAhead } from './terrainLoadAhead';
+import { noTerrainHints } from './noTerrainHints';
 import { useNoTerrainFrame } from './useNoTerrainFrame';
 import { useTerrainEdits } from './useTerrainEdits';
 import { useTerrainImport } from './useTerrainImport';
 import { MEASURE_FINISH_MARKS } from './tools/useMeasuring';
 import { useViewerTools } from './tools/useViewerTools';
-import { NO_SLOTS } from './tools/viewerSlots';
+import { useNoTerrainFallback } from './readout/useNoTerrainFallback';
+import { useLinksReceiving } from './vehicles/useLinksReceiving';
+import { useVehicles } from './vehicles/useVehicles';
 import { ViewerAlerts } from './ViewerAlerts';
 import { ViewerChrome } from './ViewerChrome';
 import './viewer.css';
@@ -84,12 +100,14 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const [terrains, setTerrains] = useState<TerrainLayer[]>([]);
   const [failed, setFailed] = useState<FailedTerrain[]>([]);
   const [measurements, setMeasurements] = useState<Measurement[]>([]);
+  const [imageryLayers, setImageryLayers] = useState<ImageryLayer[]>([]);
   const [wizardOpen, setWizardOpen] = useState(false);
   const [contextStatus, setContextStatus] = useState<ContextStatus>('idle');
   // Measurements wait until the opening's terrains are on screen, so they never delay that frame.
   const [terrainsShown, setTerrainsShown] = useState(false);
-  // Until the site tree gives the site panel its body, it starts folded so the empty hint shows.
-  const [sitePanelFolded, setSitePanelFolded] = useState(true);
+  const [sitePanelFolded, setSitePanelFolded] = useState(false);
+  const [siteFolders, setSiteFolders] = useState<SiteFolder[]>([]);
+  const [sitePlacements, setSitePlacements] = useState<SitePlacement[]>([]);
   const viewportRef = useRef<HTMLElement>(null);
   const lighting = useRef(parseLighting(project));
   const dialogs = useConfirmation();
@@ -109,7 +127,21 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const { selection, panel, stage } = sel.state;
   const activeTerrainId = sel.state.selected.terrain;
   const activeTerrain = terrains.find((t) => t.id === activeTerrainId) ?? null;
-  const { families, toggleFamily } = useFamilies({ scene, terrains, counts: { terrains: terrains.length, measurements: measurements.length } });
+  const { families, toggleFamily } = useFamilies({
+    scene,
+    terrains,
+    counts: { terrains: terrains.length, measurements: measurements.length, imagery: imageryLayers.length },
+  });
+  const imagery = useImageryLayers({
+    projectId,
+    scene,
+    terrains,
+    terrainsShown,
+    familyShown: families.imagery,
+    imageryLayers,
+    setImageryLayers,
+  });
+  const loadImageryLayers = imagery.loadImageryLayers;
   useStageEffects(projectId, stage, panel === 'simulation', false);
   useMonitoringDemo(isMonitoringDemo(project), sel.changeStage);
   useOcclusion(viewportRef, scene);
@@ -124,6 +156,28 @@ export function ProjectViewer(props: ProjectViewerProps) {
   }, [terrains, activeTerrainId, selectTerrain]);
   const primary = terrains[0] ?? null;
   const primaryProjector = useMemo(() => (primary ? createEnuProjector(primary.origin) : null), [primary?.origin]);
+  const vehicles = useVehicles({ project, scene, primary, activeTerrain, mountedAt, confirm: dialogs.confirm, afficher: showNotice });
+  const slots = useMemo(() => ({ vehicles: { selectedVehicleId: vehicles.selectedVehicleId } }), [vehicles.selectedVehicleId]);
+
+  // The folders are read here until the site's own controller writes them.
+  useEffect(() => {
+    let current = true;
+    Promise.all([listSiteFolders(projectId), listSitePlacements(projectId)]).then(
+      ([folders, placements]) => {
+        if (!current) return;
+        setSiteFolders(folders.filter((folder) => folder.family === 'site'));
+        setSitePlacements(placements);
+      },
+      (error: unknown) => console.error("Couldn't load the site's folders", error),
+    );
+    return () => {
+      current = false;
+    };
+  }, [projectId]);
+  const siteFiled = useMemo(
+    () => buildSiteFiling({ folders: siteFolders, pois: [], placements: sitePlacements, dives: [] }),
+    [siteFolders, sitePlacements],
+  );
 
   const reloadMeasurements = useCallback(
     () => listMeasurements(projectId).then(setMeasurements, (error: unknown) => console.error("Couldn't load the measurements", error)),
@@ -217,6 +271,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
       manager.setBackgroundColor(themeBackgroundColor());
       setScene(manager);
       void reloadMeasurements();
+      void loadImageryLayers();
       openTerrains({
         scene: manager,
         projectId,
@@ -245,7 +300,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
           if (sceneRef.current === manager) setLoading(false);
         });
     },
-    [projectId, reloadMeasurements, onProgress],
+    [projectId, reloadMeasurements, loadImageryLayers, onProgress],
   );
 
   useEffect(
@@ -287,12 +342,13 @@ export function ProjectViewer(props: ProjectViewerProps) {
     terrains,
     measurements,
     setMeasurements,
+    imageryLayers,
     sel,
     toggleFamily,
     changerStyle: edits.changerStyle,
     confirm: dialogs.confirm,
     afficher: showNotice,
-    slots: NO_SLOTS,
+    slots,
     wizardOpen,
     openTerrainWizard: () => setWizardOpen(true),
     guardState: guard.etat,
@@ -332,19 +388,45 @@ export function ProjectViewer(props: ProjectViewerProps) {
     if (scene) scene.setWorldProjector(projectCentreProjector(project));
   }, [scene, project]);
 
-  const noTerrainOrigin = useMemo(
-    () => (!loading && openingError === null && terrains.length === 0 ? projectCentreOrigin(project, null) : null),
-    [loading, openingError, terrains.length, project],
-  );
+  // Without terrain or centre, the frame goes where a vehicle first reports a fix.
+  const noTerrain = !loading && openingError === null && terrains.length === 0;
+  const fallback = useNoTerrainFallback(noTerrain && projectCentreOrigin(project, null) === null, vehicles.fallbackSources);
+  const noTerrainOrigin = useMemo(() => (noTerrain ? projectCentreOrigin(project, fallback) : null), [noTerrain, project, fallback]);
   useNoTerrainFrame(scene, noTerrainOrigin);
 
-  const empty = !loading && openingError === null && terrains.length === 0 && sitePanelFolded && noTerrainOrigin === null;
-  const siteItemCount = terrains.length + measurements.length + (contextStatus !== 'idle' ? 1 : 0);
+  const receiving = useLinksReceiving(vehicles.manager, noTerrain && noTerrainOrigin === null);
+  const { empty, receivingWithoutTerrain } = noTerrainHints({ noTerrain, hasOrigin: noTerrainOrigin !== null, receiving, stage, sitePanelFolded });
+  const measurementActions = tools.list;
+  const siteKinds = useMemo<SiteKindProps>(
+    () => ({
+      terrain: {
+        records: terrains,
+        toggle: edits.changeVisibility,
+        rename: renommerTerrain,
+        askDelete: (id) => void removal.demander(id),
+        deleteNow: removal.supprimerTerrain,
+      },
+      measurement: {
+        records: measurements,
+        toggle: measurementActions.changeVisibility,
+        askDelete: (id) => measurementActions.supprimer(id),
+        deleteNow: measurementActions.supprimerSansDemander,
+      },
+    }),
+    [terrains, measurements, edits.changeVisibility, renommerTerrain, removal.demander, removal.supprimerTerrain, measurementActions],
+  );
+  const siteCount = siteItemCount({ kinds: siteKinds, contexte: contextStatus });
+  const records = tools.records;
+  const siteGoTo = useCallback((item: SiteSelection) => scene && goTo(scene, item as ViewerSelection, records), [scene, records]);
+  const showContext = useCallback((shown: boolean) => toggleFamily('context', shown), [toggleFamily]);
+  const showTerrains = useCallback((shown: boolean) => toggleFamily('terrains', shown), [toggleFamily]);
+  const showMeasurements = useCallback((shown: boolean) => toggleFamily('measurements', shown), [toggleFamily]);
+  const ouverture = loading ? 'chargement' : openingError !== null ? 'erreur' : null;
 
   return (
     <FileDropZone
       className="app-shell visionneuse"
-      attributs={{ 'data-elements-site': siteItemCount, 'data-ouverture': loading ? 'oui' : undefined }}
+      attributs={{ 'data-elements-site': siteCount, 'data-ouverture': loading ? 'oui' : undefined }}
       extensions={DROP_EXTENSIONS}
       onFichier={(file) => void dropped.deposer(file)}
       invite={<DropInvitation importers={IMPORTERS} />}
@@ -353,11 +435,33 @@ export function ProjectViewer(props: ProjectViewerProps) {
         <SitePanel
           replie={sitePanelFolded}
           onReplier={setSitePanelFolded}
-          compte={siteItemCount}
-          terrains={terrains}
-          selection={selection}
-          onChoisir={sel.choisir}
-          onAller={(item) => scene && goTo(scene, item)}
+          compte={siteCount}
+          ajout={{
+            onAdd: tools.ajouterAuSite,
+            ajoutPossible: tools.ajoutPossible,
+            terrainPresent: terrains.length > 0,
+            ouverture,
+            contexte: contextStatus,
+          }}
+          liste={{
+            projet: projectId,
+            selection,
+            onSelect: sel.choisir as (item: SiteSelection, delayed?: boolean) => void,
+            onGoTo: siteGoTo,
+            onAdd: tools.ajouterAuSite,
+            ajoutPossible: tools.ajoutPossible,
+            ouverture,
+            kinds: siteKinds,
+            contexte: contextStatus,
+            contexteVisible: families.context,
+            onContexteVisible: showContext,
+            terrainsVisible: families.terrains,
+            onTerrainsVisible: showTerrains,
+            measurementsVisible: families.measurements,
+            onMeasurementsVisible: showMeasurements,
+            siteFolders,
+            siteFiled,
+          }}
         />
         <main
           ref={viewportRef}
@@ -400,6 +504,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
             onDismissImportError={terrainImport.masquerErreur}
             onRetryImport={terrainImport.reessayer}
             empty={empty}
+            receivingWithoutTerrain={receivingWithoutTerrain}
             onAddTerrain={() => setWizardOpen(true)}
           />
           <ViewportDialogs />
@@ -429,8 +534,8 @@ export function ProjectViewer(props: ProjectViewerProps) {
               primaryMesh={primary.mesh}
               projector={primaryProjector}
               onStatusChange={setContextStatus}
-              visible
-              familleVisible={families.context}
+              visible={families.context}
+              familleVisible={families.terrains}
               demandeChargement={tools.contextRequests}
             />
           )}

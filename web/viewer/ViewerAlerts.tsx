@@ -11,6 +11,8 @@ export interface ViewerAlertsProps {
   onDismissImportError: () => void;
   onRetryImport: () => void;
   empty: boolean;
+  /** On the Monitor stage, a link receives and there is nowhere to draw it. */
+  receivingWithoutTerrain?: boolean;
   onAddTerrain: () => void;
 }
 
@@ -65,6 +67,16 @@ export function ViewerAlerts(props: ViewerAlertsProps) {
             </button>
             <button type="button" className="wizard-button wizard-button-primary" onClick={props.onRetryImport}>
               Retry
+            </button>
+          </div>
+        </div>
+      )}
+      {props.receivingWithoutTerrain && !importError && (
+        <div className="viewport-overlay viewport-overlay-hint" role="status">
+          <p className="visionneuse-message">Receiving, but there is no terrain to draw on.</p>
+          <div className="wizard-actions">
+            <button type="button" className="wizard-button wizard-button-primary" onClick={props.onAddTerrain}>
+              Add a terrain
             </button>
           </div>
         </div>

@@ -25,7 +25,7 @@ const heightGrid: HeightGrid = {
   originX: 0, originZ: 0, stepColX: 1, stepColZ: 0, stepRowX: 0, stepRowZ: -1,
 };
 
-export const testMesh = { heightGrid, elevationRange: { min: -40, max: -10 }, heightRange: { min: -40, max: -10 }, chunks: [] } as unknown as TerrainMesh;
+export const testMesh = { heightGrid, resolutionMeters: 2, pointCount: 1200, elevationRange: { min: -40, max: -10 }, heightRange: { min: -40, max: -10 }, chunks: [] } as unknown as TerrainMesh;
 
 export function datasetRow(id: string, over: Partial<DatasetRow> = {}): DatasetRow {
   return { id, project_id: 'p1', name: `${id}.xyz`, format: 'xyz', visible: 1, created_at: '2026-01-01', style: null, ...over } as DatasetRow;

@@ -20,6 +20,13 @@ void test_hook_in_build_context() {
   if (env("VELMORA3_TEST_CONTEXT_PANIC") == "1") throw std::runtime_error("test hook: the configuration builder threw");
 }
 
+void apply_test_context_hooks(fw::AppContext& context) {
+  // Packages signed in a test run carry a key made for that run; the built key's secret is
+  // never at hand there.
+  const std::string key = env("VELMORA3_TEST_UPDATER_PUBKEY");
+  if (!key.empty()) context.app_config.plugins["updater"]["pubkey"] = key;
+}
+
 void apply_test_backend_hooks(fw::BackendOptions& options) {
   options.test_hold_back_path = env("VELMORA3_TEST_HOLD_BACK");
   options.test_eval_script = env("VELMORA3_TEST_EVAL");

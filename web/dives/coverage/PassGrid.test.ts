@@ -100,6 +100,17 @@ describe('PassGrid', () => {
     // Under a second on a quiet machine; room for a loaded one.
   }, 30_000);
 
+  it('visits a range of its cells with their counts, as its entries give them', () => {
+    const grid = new PassGrid();
+    grid.applyPolygon(square(0, 0, 3), 1);
+    grid.applyPolygon(square(1, 1, 3), 10);
+    const visited: number[][] = [];
+    grid.forEachCell((cx, cz, n) => visited.push([cx, cz, n]), 0, 20);
+    grid.forEachCell((cx, cz, n) => visited.push([cx, cz, n]), 20);
+    expect(visited).toEqual([...grid.entries()].map(([cx, cz, cell]) => [cx, cz, cell.passCount]));
+    expect(visited.some(([, , n]) => n === 2)).toBe(true);
+  });
+
   it('forgets everything on clear', () => {
     const grid = new PassGrid();
     grid.applyPolygon(square(0, 0, 3), 1);

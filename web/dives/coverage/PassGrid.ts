@@ -113,6 +113,18 @@ export class PassGrid {
     }
   }
 
+  /** Cells [from, to) in first-touch order with their counts, without an object per cell. */
+  forEachCell(visit: (cx: number, cz: number, passCount: number) => void, from = 0, to = this.touched.length): void {
+    const end = Math.min(to, this.touched.length);
+    for (let i = from; i < end; i++) {
+      const k = this.touched[i];
+      const cx = Math.floor(k / SPAN) - OFFSET;
+      const cz = (k % SPAN) - OFFSET;
+      const chunk = this.chunkAt(cx, cz, false)!;
+      visit(cx, cz, chunk.counts[cellIndex(cx, cz)]);
+    }
+  }
+
   get touchedCount(): number {
     return this.touched.length;
   }

@@ -20,6 +20,7 @@ export {
   type PolygonPoint,
 } from './PassGrid';
 export { applyFootprint } from './applyFootprint';
+export { yieldToPage } from './yieldToPage';
 export { coverageAreaStats, coverageAreaStatsInSlices, coverageStatsText, type CoverageAreaStats } from './coverageStats';
 export {
   CoverageRecorder,

@@ -20,6 +20,8 @@ export interface VehicleRuntime {
   recorder: TraceRecorder;
   /** Its providers are given by the project window, which knows the terrain and the camera. */
   coverageRecorder: CoverageRecorder;
+  /** The state drawn for the vehicle, replayed or live, once the replayer joins; without it the telemetry's. */
+  drawnState?: () => VehicleState | null;
 }
 
 export interface VehicleManagerOptions {

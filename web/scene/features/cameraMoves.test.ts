@@ -1,10 +1,10 @@
 import * as THREE from 'three';
 import { describe, expect, it, vi } from 'vitest';
 import { CTD_CAST_LAYER, type CtdCastRenderer } from './ctdCasts';
-import { IMAGERY_LAYER, type ImageryCompositor } from './imagery';
+import type { ImageryCompositor } from './imagery';
 import { MODEL_INSTANCE_LAYER, type ModelInstancesLayer } from './modelInstances';
 import { POI_LAYER, type PoiMarkers } from './pointsOfInterest';
-import { ORIGIN, recordingLayer, sceneHarness, slope } from './testing/sceneHarness';
+import { ORIGIN, recordingLayer, recordingOn, sceneHarness, slope } from './testing/sceneHarness';
 import { noVehicles } from './vehicleSide';
 import type { SceneManager } from '../SceneManager';
 
@@ -96,7 +96,9 @@ describe('focusing one thing', () => {
     recordingLayer<CtdCastRenderer>(m, CTD_CAST_LAYER, {
       castBox: (id: string) => (id === 'cast' ? new THREE.Box3(new THREE.Vector3(0, -500, 0), new THREE.Vector3(2, -100, 2)) : null),
     });
-    recordingLayer<ImageryCompositor>(m, IMAGERY_LAYER, { footprint: (id: string) => (id === 'mosaic' ? { minX: 0, minZ: -200, maxX: 400, maxZ: 0 } : null) });
+    recordingOn<ImageryCompositor>(m.drawn.imageryTextures, {
+      getLayerBounds: (id: string) => (id === 'mosaic' ? { boundsMin: [0, -200], boundsSize: [400, 200] } : null),
+    });
     m.vehicleSide = { ...noVehicles(), drawnPosition: (id) => (id === 'rov' ? at : null), drawnSize: () => 3 };
     return { m, at };
   }

@@ -1,25 +1,13 @@
-import type { DrapedTexture } from '../../terrain';
+import type { CoverageTick } from '../coverage';
 import type { SceneLayer } from '../core/sceneLayer';
 import type { FeatureHost } from '../sceneHost';
 
 export const COVERAGE_LAYER = 'coverageTextures';
 
-export interface CoverageTick {
-  drape: DrapedTexture | null;
-  colorVersion: number;
-  /** Colour of each coverage channel, by channel index. */
-  channelColors: readonly string[];
-}
-
-/** What the scene calls on the coverage textures' layer; footprints pass through untouched. */
+/** What the draping calls on the coverage textures' layer. */
 export interface CoverageTextures {
   /** Paints what was added since the last call and returns the draping data. */
   update(): CoverageTick;
-  addFootprint(vehicleId: string, sample: unknown): void;
-  loadHistory(vehicleId: string, footprints: readonly unknown[]): Promise<void>;
-  setVisible(vehicleId: string, visible: boolean): void;
-  clear(vehicleId: string): void;
-  setColor(vehicleId: string, colour: string): void;
 }
 
 export const COVERAGE_FAILED =
@@ -55,7 +43,7 @@ export class CoverageDraping implements SceneLayer {
       const tick = textures.update();
       if (tick.colorVersion !== this.appliedColorVersion) {
         for (const layer of terrain.layers.values()) {
-          tick.channelColors.forEach((colour, i) => layer.material.setCoverageColor(i, colour));
+          tick.channelColors.forEach((colour, i) => layer.material.setCoverageColor(i, colour ?? undefined));
         }
         this.appliedColorVersion = tick.colorVersion;
       }

@@ -3,14 +3,15 @@ import { describe, expect, it, vi } from 'vitest';
 import { createEnuProjector } from '../../geo';
 import type { SceneManager } from '../SceneManager';
 import type { CameraPathPlayer } from './cameraMoves';
-import { COVERAGE_FAILED, COVERAGE_LAYER, type CoverageTextures } from './coverage';
+import type { CoverageTextures } from '../coverage';
+import { COVERAGE_FAILED } from './coverage';
 import { CTD_CAST_LAYER, type CtdCastRenderer } from './ctdCasts';
 import { CURRENT_ARROW_LAYER, type CurrentArrowRenderer, type TimelinePlayer } from './currentPlayback';
-import { IMAGERY_LAYER, ImageryDraping, type ImageryCompositor } from './imagery';
+import { ImageryDraping, type ImageryCompositor } from './imagery';
 import { MODEL_INSTANCE_LAYER, type ModelInstancesLayer } from './modelInstances';
 import { POI_CLUSTER_LAYER, POI_LAYER, type PoiClusterDiscs, type PoiMarkers } from './pointsOfInterest';
 import { RELNAV_LAYER, type RelnavLineEntry, type RelnavLines } from './relativeNavigation';
-import { ORIGIN, recording, recordingLayer, sceneHarness, slope } from './testing/sceneHarness';
+import { ORIGIN, recording, recordingLayer, recordingOn, sceneHarness, slope } from './testing/sceneHarness';
 import { VECTOR_LAYER, type VectorLayerRenderer } from './vectorLayers';
 import { noVehicles, type VehicleSide } from './vehicleSide';
 
@@ -29,17 +30,19 @@ function siteScene(): SceneManager {
   return m;
 }
 
+const IMAGERY = { id: 'img', width: 1, height: 1, rgba: new Uint8Array(4), bounds: { west: 0, south: 0, east: 0, north: 0 }, opacity: 1, visible: true };
+
 describe('forwarders that need a layer frame', () => {
   const cast = { id: 'c1', latitude: 0, longitude: 0, visible: true, samples: [], kind: 'ctd' };
   const player: TimelinePlayer = { isPlaying: () => true, getElapsedMs: () => 0, checkEndOfPlayback() {} };
-  // The measurements' drawing is a layer of every scene; the others stand in for layers to come.
+  // The measurements' drawing and the imagery compositor are layers of every scene; the others stand in for layers to come.
   const cases: [string, string, (m: SceneManager, layer: string) => unknown][] = [
     ['setPois', POI_LAYER, (m, l) => m.setPois([{ poi: { id: 'p' }, layerId: l }])],
     ['upsertMeasurement', 'measurements', (m, l) => m.upsertMeasurement({ id: 'm', points: [], labelText: '', selected: false, closed: false }, l)],
     ['upsertModelInstance', MODEL_INSTANCE_LAYER, (m, l) => m.upsertModelInstance({ id: 'i' }, l)],
     ['upsertCtdCastMarker', CTD_CAST_LAYER, (m, l) => m.upsertCtdCastMarker(cast, l)],
     ['setVectorLayer', VECTOR_LAYER, (m, l) => m.setVectorLayer({ id: 'v' }, l)],
-    ['setImageryLayer', IMAGERY_LAYER, (m, l) => m.setImageryLayer({ id: 'img' }, l)],
+    ['setImageryLayer', 'imageryTextures', (m, l) => m.setImageryLayer(IMAGERY, l)],
     ['setCurrentPlayback', CURRENT_ARROW_LAYER, (m, l) => m.setCurrentPlayback('c1', 0, 0, l, {}, player, 0)],
   ];
 
@@ -52,7 +55,8 @@ describe('forwarders that need a layer frame', () => {
         const calls: [string, unknown[]][] = [];
         for (const name of ['upsert', 'upsertMany'] as const) vi.spyOn(drawn, name).mockImplementation((...a: unknown[]) => void calls.push([name, a]));
         stand[key] = { calls };
-      } else stand[key] = recordingLayer(m, key, { ids: () => [] as string[] });
+      } else if (key === 'imageryTextures') stand[key] = recordingOn(m.drawn.imageryTextures);
+      else stand[key] = recordingLayer(m, key, { ids: () => [] as string[] });
     }
     for (const [name, key, call] of cases) {
       const answer = call(m, layerId);
@@ -101,9 +105,9 @@ describe('forwarders that need a layer frame', () => {
     const m = siteScene();
     m.addLayer('other', slope, ORIGIN);
     let rebuilt: (() => void) | null = null;
-    const composite = { texture: new THREE.Texture(), boundsMin: [0, 0] as const, boundsSize: [1, 1] as const };
-    const compositor = recordingLayer<ImageryCompositor>(m, IMAGERY_LAYER, {
-      composite: () => composite,
+    const composite = { texture: new THREE.Texture(), boundsMin: [0, 0] as [number, number], boundsSize: [1, 1] as [number, number] };
+    const compositor = recordingOn<ImageryCompositor>(m.drawn.imageryTextures, {
+      getUniformData: () => composite,
       onChange: (listener: (() => void) | null) => {
         rebuilt = listener;
       },
@@ -112,11 +116,14 @@ describe('forwarders that need a layer frame', () => {
     const draping = new ImageryDraping(m);
     const site = vi.spyOn(m.terrain.layers.get('site')!.material, 'setImagery');
     const other = vi.spyOn(m.terrain.layers.get('other')!.material, 'setImagery');
-    draping.setLayer({ id: 'mosaic' }, 'site');
+    draping.setLayer({ ...IMAGERY, id: 'mosaic' }, 'site');
     expect(site).toHaveBeenLastCalledWith(composite);
     expect(compositor.callsTo('setLayer')[0][1]).toBe(m.terrain.layers.get('site')!.projector);
     draping.setLayerOpacity('mosaic', 'other', 0.5);
-    expect(compositor.callsTo('setLayerOpacity')).toEqual([['mosaic', 0.5]]);
+    expect(compositor.callsTo('setOpacity')).toEqual([['mosaic', 0.5]]);
+    draping.setLayerVisible('mosaic', 'other', false);
+    draping.removeLayer('mosaic', 'other');
+    expect([compositor.callsTo('setVisible'), compositor.callsTo('removeLayer')]).toEqual([[['mosaic', false]], [['mosaic']]]);
     site.mockClear();
     rebuilt!();
     expect(other).toHaveBeenLastCalledWith(composite);
@@ -180,7 +187,7 @@ describe('coverage draping', () => {
     m.vehicleSide = { ...noVehicles(), layers: () => new Map([['rov1', 'site'], ['rov2', null]]) };
     const drape = { texture: new THREE.Texture(), boundsMin: [0, 0] as const, boundsSize: [1, 1] as const };
     let ticks = 0;
-    recordingLayer<CoverageTextures>(m, COVERAGE_LAYER, {
+    recordingOn<CoverageTextures>(m.drawn.coverageTextures, {
       update: () => {
         ticks += 1;
         if (ticks === 1) throw new Error('out of memory');
@@ -209,6 +216,28 @@ describe('coverage draping', () => {
     const third = vi.spyOn(m.terrain.layers.get('third')!.material, 'setCoverageColor');
     scene.frame();
     expect(third).toHaveBeenCalledTimes(2);
+  });
+
+  it('forwards the coverage calls, and a removed vehicle takes its coverage and colour with it', async () => {
+    const m = siteScene();
+    const textures = recordingOn<CoverageTextures>(m.drawn.coverageTextures, { loadHistoryInSlices: () => Promise.resolve() });
+    const f = { seq: 1, timestampMs: 0, corners: [], connectedToPrev: false };
+    m.addCoverageFootprint('rov', f);
+    await m.loadCoverageHistory('rov', [f]);
+    m.setCoverageVisible('rov', false);
+    m.clearCoverage('rov');
+    m.setCoverageColor('rov', '#ff0000');
+    expect(m.coverage.vehicleColors.get('rov')).toBe('#ff0000');
+    m.removeVehicleRenderEntry('rov');
+    expect(textures.calls.map(([name, args]) => [name, ...args])).toEqual([
+      ['addSample', 'rov', f],
+      ['loadHistoryInSlices', 'rov', [f]],
+      ['setVisible', 'rov', false],
+      ['clear', 'rov'],
+      ['setColor', 'rov', '#ff0000'],
+      ['remove', 'rov'],
+    ]);
+    expect(m.coverage.vehicleColors.has('rov')).toBe(false);
   });
 });
 

@@ -1,3 +1,3 @@
 // The shell's helpers for other folders' tests: a stand-in host and layout boxes under jsdom.
-export { useFakeHost } from '../bridge/testing/fakeHost';
+export { useFakeHost, type Answer, type FakeHost } from '../bridge/testing/fakeHost';
 export { giveDisplayedElementsABox } from '../overlay/jsdomLayout';

@@ -16,10 +16,15 @@ export function elevationRangeText(a: number, b: number): string {
   return `${rangeNumber(a, digits)} to ${rangeNumber(b, digits)} m`;
 }
 
+/** A cell size as the site list shows it; the properties add " cells". */
+export function formatCellSize(metres: number): string {
+  if (metres >= 10) return `${en(Math.round(metres), 0)} m`;
+  if (metres >= 1) return `${en(metres, 1)} m`;
+  return `${Number(metres.toPrecision(2)).toLocaleString('en-US', { maximumFractionDigits: 20 })} m`;
+}
+
 export function cellSizeText(metres: number): string {
-  if (metres >= 10) return `${en(Math.round(metres), 0)} m cells`;
-  if (metres >= 1) return `${en(metres, 1)} m cells`;
-  return `${Number(metres.toPrecision(2)).toLocaleString('en-US', { maximumFractionDigits: 20 })} m cells`;
+  return `${formatCellSize(metres)} cells`;
 }
 
 export function terrainFormatLabel(format: string, fileName = ''): string {

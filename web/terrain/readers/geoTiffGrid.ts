@@ -16,9 +16,10 @@ const PIXEL_IS_POINT = 2;
 /**
  * The first image of a geographic WGS84 GeoTIFF, south row first, bounds at
  * pixel centres. Refusals new to a stored terrain (a colour image) apply only
- * to a new import (atImport).
+ * to a new import (atImport). With reuseBytes the caller hands the bytes over:
+ * the heights may be reordered where they lie and kept as a view of them.
  */
-export async function readGeoTiffGrid(bytes: ArrayBuffer | Uint8Array, name: string, atImport = true): Promise<ElevationGrid> {
+export async function readGeoTiffGrid(bytes: ArrayBuffer | Uint8Array, name: string, atImport = true, reuseBytes = false): Promise<ElevationGrid> {
   const buffer = arrayBufferOf(bytes);
   const tiff = await fromArrayBuffer(buffer);
   const image = await tiff.getImage(0);
@@ -46,7 +47,7 @@ export async function readGeoTiffGrid(bytes: ArrayBuffer | Uint8Array, name: str
   const [west, south, east, north] = image.getBoundingBox();
   const dx = (east - west) / width;
   const dy = (north - south) / height;
-  const elevations = (await readPlainStrips(image, buffer, noData)) ?? (await readFirstBand(image, noData));
+  const elevations = (await readPlainBlocks(image, buffer, noData, reuseBytes)) ?? (await readFirstBand(image, noData));
   // samples that mark points sit at the tie points; those that cover areas, at the pixel centres
   const inset = keys.GTRasterTypeGeoKey === PIXEL_IS_POINT ? 0 : 0.5;
   return {
@@ -112,50 +113,97 @@ function swapBytes(bytes: Uint8Array, size: number): void {
   }
 }
 
+function firstOf(value: unknown): number | undefined {
+  return Array.isArray(value) ? value[0] : (value as number | undefined);
+}
+
 /**
- * Uncompressed stripped single-band files, the common export of survey
- * software, read straight from their strips a whole row at a time: the
- * library decodes them one strip at a time, which for one-row strips is
- * several times slower. Null for anything else.
+ * Uncompressed single-band files, strips or tiles, read straight from the
+ * file's bytes a block row at a time instead of through the library's decoder,
+ * which goes one block at a time. With reuseBytes, whole-row float32 strips
+ * lying in order in the file are turned south-row-first where they lie and
+ * the grid is a view of them: no second copy of the heights. Null for
+ * anything else.
  */
-async function readPlainStrips(image: GeoTIFFImage, buffer: ArrayBuffer, noData: number | null): Promise<Float32Array | null> {
+async function readPlainBlocks(image: GeoTIFFImage, buffer: ArrayBuffer, noData: number | null, reuseBytes: boolean): Promise<Float32Array | null> {
   const dir = image.getFileDirectory();
-  if ((dir.getValue('Compression') ?? 1) !== 1 || image.isTiled) return null;
+  if ((dir.getValue('Compression') ?? 1) !== 1) return null;
   if (image.getSamplesPerPixel() !== 1) return null;
-  const bits = dir.getValue('BitsPerSample') as number[] | number | undefined;
-  const format = dir.getValue('SampleFormat') as number[] | number | undefined;
-  const key = `${(Array.isArray(format) ? format[0] : format) ?? 1}:${Array.isArray(bits) ? bits[0] : bits}`;
+  const key = `${firstOf(dir.getValue('SampleFormat')) ?? 1}:${firstOf(dir.getValue('BitsPerSample'))}`;
   const type = ROW_TYPES[key];
   if (!type) return null;
-  const offsets = (await dir.loadValue('StripOffsets')) as ArrayLike<number> | undefined;
+  const offsets = (await dir.loadValue(image.isTiled ? 'TileOffsets' : 'StripOffsets')) as ArrayLike<number> | undefined;
   if (!offsets) return null;
   const width = image.getWidth();
   const height = image.getHeight();
-  const rowsPerStrip = Number(dir.getValue('RowsPerStrip') ?? height);
-  const rowBytes = width * type.size;
+  const blockWidth = image.isTiled ? image.getTileWidth() : width;
+  const blockHeight = image.isTiled ? image.getTileHeight() : Number(dir.getValue('RowsPerStrip') ?? height);
+  if (!(blockWidth > 0 && blockHeight > 0)) return null;
+  const across = Math.ceil(width / blockWidth);
+  const down = Math.ceil(height / blockHeight);
+  if (offsets.length < across * down) throw new Error(`Reading the GeoTIFF failed: ${offsets.length} blocks for a ${across} x ${down} layout.`);
   const inPlace = image.littleEndian === HOST_LITTLE;
-  // a row that is misaligned or in the other byte order goes through this
-  const scratch = new ArrayBuffer(rowBytes);
-  const scratchBytes = new Uint8Array(scratch);
   const marker = noDataMarker(noData, key === '3:32');
+  if (reuseBytes && key === '3:32' && inPlace && !image.isTiled) {
+    const rows = rowsInPlace(buffer, offsets, width, height, blockHeight, marker);
+    if (rows) return rows;
+  }
+  const blockRowBytes = blockWidth * type.size;
+  // a stretch that is misaligned or in the other byte order goes through this
+  const scratch = new ArrayBuffer(blockRowBytes);
+  const scratchBytes = new Uint8Array(scratch);
   const elevations = new Float32Array(width * height);
   for (let r = 0; r < height; r++) {
-    const strip = Math.floor(r / rowsPerStrip);
-    const start = Number(offsets[strip]) + (r % rowsPerStrip) * rowBytes;
-    if (!(start + rowBytes <= buffer.byteLength)) throw new Error(`Reading the GeoTIFF failed: strip ${strip} runs past the end of the file.`);
-    let row: RowArray;
-    if (inPlace && start % type.size === 0) {
-      row = type.view(buffer, start, width);
-    } else {
-      scratchBytes.set(new Uint8Array(buffer, start, rowBytes));
-      if (!inPlace) swapBytes(scratchBytes, type.size);
-      row = type.view(scratch, 0, width);
-    }
+    const by = Math.floor(r / blockHeight);
+    const inBlock = (r % blockHeight) * blockRowBytes;
     const to = (height - 1 - r) * width;
-    elevations.set(row, to);
-    if (marker !== null) {
-      for (let c = 0; c < width; c++) if (row[c] === marker) elevations[to + c] = NaN;
+    for (let bx = 0; bx < across; bx++) {
+      const block = by * across + bx;
+      const count = Math.min(blockWidth, width - bx * blockWidth);
+      const bytes = count * type.size;
+      const start = Number(offsets[block]) + inBlock;
+      if (!(start >= 0 && start + bytes <= buffer.byteLength)) throw new Error(`Reading the GeoTIFF failed: ${image.isTiled ? 'tile' : 'strip'} ${block} runs past the end of the file.`);
+      let values: RowArray;
+      if (inPlace && start % type.size === 0) {
+        values = type.view(buffer, start, count);
+      } else {
+        scratchBytes.set(new Uint8Array(buffer, start, bytes));
+        if (!inPlace) swapBytes(scratchBytes.subarray(0, bytes), type.size);
+        values = type.view(scratch, 0, count);
+      }
+      const at = to + bx * blockWidth;
+      elevations.set(values, at);
+      if (marker !== null) {
+        for (let c = 0; c < count; c++) if (values[c] === marker) elevations[at + c] = NaN;
+      }
     }
   }
   return elevations;
+}
+
+/**
+ * Float32 rows in host order lying one after another from the first strip:
+ * reversed where they lie, no-data made NaN, and answered as a view of them.
+ * Null when the strips are not laid out so.
+ */
+function rowsInPlace(buffer: ArrayBuffer, offsets: ArrayLike<number>, width: number, height: number, rowsPerStrip: number, marker: number | null): Float32Array | null {
+  const first = Number(offsets[0]);
+  const stripBytes = rowsPerStrip * width * 4;
+  const total = height * width * 4;
+  if (!(first >= 0 && first + total <= buffer.byteLength)) return null;
+  for (let s = 1; s * rowsPerStrip < height; s++) if (Number(offsets[s]) !== first + s * stripBytes) return null;
+  // writers often start the strips off a word boundary: moved back onto one over the header's last bytes, all read by now
+  const start = first - (first % 4);
+  if (start !== first) new Uint8Array(buffer).copyWithin(start, first, first + total);
+  const grid = new Float32Array(buffer, start, width * height);
+  const row = new Float32Array(width);
+  for (let a = 0, b = height - 1; a < b; a++, b--) {
+    const top = grid.subarray(a * width, (a + 1) * width);
+    const bottom = grid.subarray(b * width, (b + 1) * width);
+    row.set(top);
+    top.set(bottom);
+    bottom.set(row);
+  }
+  if (marker !== null) for (let i = 0; i < grid.length; i++) if (grid[i] === marker) grid[i] = NaN;
+  return grid;
 }

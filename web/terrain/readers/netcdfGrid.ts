@@ -59,9 +59,12 @@ class NetcdfFile {
   readonly name: string;
   /** a new import, not a stored terrain rebuilt: the refusals added since it was stored apply */
   readonly atImport: boolean;
+  /** the caller handed the bytes over: they may be rewritten in place */
+  readonly reuseBytes: boolean;
 
-  constructor(bytes: Uint8Array, name: string, atImport: boolean) {
+  constructor(bytes: Uint8Array, name: string, atImport: boolean, reuseBytes: boolean) {
     this.atImport = atImport;
+    this.reuseBytes = reuseBytes;
     this.reader = new NetCDFReader(bytes);
     this.view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
     this.name = name;
@@ -137,6 +140,37 @@ class NetcdfFile {
     }
   }
 
+  /**
+   * With the bytes handed over, plain float32 heights stored row by row are
+   * turned into host order and grid order where they lie, and answered as a
+   * view of them. Null when the variable is not stored so.
+   */
+  decodeInPlace(v: Variable, at: ValuePlacement, c: Conversion): Float32Array | null {
+    if (!this.reuseBytes || v.type !== 'float' || v.record) return null;
+    if (c.scale !== 1 || c.offset !== 0 || c.factor !== 1) return null;
+    const { perRecord } = this.#extent(v);
+    const width = at.inner;
+    const height = perRecord / width;
+    if (Math.abs(at.innerStride) !== 1 || Math.abs(at.outerStride) !== width || !Number.isInteger(height)) return null;
+    const start = this.view.byteOffset + v.offset;
+    if (start % 4 !== 0) return null;
+    const words = new Int32Array(this.view.buffer, start, perRecord);
+    const nodata = [...noDataBits(c.fill), ...noDataBits(c.missing)];
+    const [n0 = 0, n1 = n0, n2 = n0, n3 = n0] = nodata;
+    // a stretch at a time: the loop is optimised after a few calls rather than waiting on a replacement mid-loop
+    for (let from = 0; from < perRecord; from += IN_PLACE_SPAN) {
+      const n = Math.min(IN_PLACE_SPAN, perRecord - from);
+      const u = words.subarray(from, from + n);
+      if (!HOST_LITTLE) {
+        if (nodata.length > 0) copyWords(u, n, words, from, 1, true, n0, n1, n2, n3);
+      } else if (nodata.length > 0) swapWordsChecked(u, n, words, from, 1, n0, n1, n2, n3);
+      else swapWords(u, n, words, from, 1);
+    }
+    if (at.outerStride < 0) reverseRows(words, width, height);
+    if (at.innerStride < 0) for (let r = 0; r < height; r++) words.subarray(r * width, (r + 1) * width).reverse();
+    return new Float32Array(this.view.buffer, start, perRecord);
+  }
+
   variable(name: string): Variable | undefined {
     return this.reader.variables.find((v) => v.name === name);
   }
@@ -168,6 +202,7 @@ class NetcdfFile {
 }
 
 const NAN_BITS = 0x7fc00000;
+const IN_PLACE_SPAN = 1 << 16;
 const word = new DataView(new ArrayBuffer(4));
 
 /** The float32 bit patterns (as int32) a no-data value matches: none when no float32 equals it, both zeros for 0. */
@@ -225,6 +260,17 @@ function placeFloats(view: DataView, p: number, count: number, out: Float32Array
       if (factor !== 1) value *= factor;
     }
     out[j] = value;
+  }
+}
+
+function reverseRows(words: Int32Array, width: number, height: number): void {
+  const row = new Int32Array(width);
+  for (let a = 0, b = height - 1; a < b; a++, b--) {
+    const top = words.subarray(a * width, (a + 1) * width);
+    const bottom = words.subarray(b * width, (b + 1) * width);
+    row.set(top);
+    top.set(bottom);
+    bottom.set(row);
   }
 }
 
@@ -375,6 +421,14 @@ function epsgOf(file: NetcdfFile): string {
   return match ? `EPSG:${match[1]}` : 'EPSG:4326';
 }
 
+function decodeGrid(file: NetcdfFile, v: Variable, count: number, at: ValuePlacement, c: Conversion): Float32Array {
+  const inPlace = file.decodeInPlace(v, at, c);
+  if (inPlace) return inPlace;
+  const elevations = new Float32Array(count);
+  file.decodeInto(v, elevations, at, c);
+  return elevations;
+}
+
 function readCfGrid(file: NetcdfFile, name: string): ElevationGrid {
   const vars = file.reader.variables;
   const lat = vars.find(isLatitude)!;
@@ -403,13 +457,13 @@ function readCfGrid(file: NetcdfFile, name: string): ElevationGrid {
   // a step of one stored value along latitude or longitude, in grid order
   const latStep = latDown ? -width : width;
   const lonStep = lonDown ? -1 : 1;
-  const elevations = new Float32Array(width * height);
-  file.decodeInto(data, elevations, {
+  const placement = {
     inner: latMajor ? width : height,
     base: (latDown ? (height - 1) * width : 0) + (lonDown ? width - 1 : 0),
     outerStride: latMajor ? latStep : lonStep,
     innerStride: latMajor ? lonStep : latStep,
-  }, conversionOf(file, data));
+  };
+  const elevations = decodeGrid(file, data, width * height, placement, conversionOf(file, data));
   return {
     width,
     height,
@@ -449,8 +503,8 @@ function readGmtGrid(file: NetcdfFile, name: string): ElevationGrid {
   const reason = file.atImport ? projectedReason(file, [xVar, yVar], [x0, x1], [y0, y1]) : null;
   if (reason) throw new Error(projectedText(name, reason, file));
   // stored from the north: the first stored row is the last grid row
-  const elevations = new Float32Array(nx * ny);
-  file.decodeInto(zVar, elevations, { inner: nx, base: (ny - 1) * nx, outerStride: -nx, innerStride: 1 }, conversionOf(file, zVar, file.variable('z_range')));
+  const placement = { inner: nx, base: (ny - 1) * nx, outerStride: -nx, innerStride: 1 };
+  const elevations = decodeGrid(file, zVar, nx * ny, placement, conversionOf(file, zVar, file.variable('z_range')));
   return {
     width: nx,
     height: ny,
@@ -480,15 +534,18 @@ function notClassicReason(bytes: Uint8Array): string | null {
   return null;
 }
 
-/** atImport: a new import, where the refusals added since a stored terrain was imported apply. */
-export function readNetcdfGrid(source: ArrayBuffer | Uint8Array, name: string, atImport = true): ElevationGrid {
+/**
+ * atImport: a new import, where the refusals added since a stored terrain was imported apply.
+ * reuseBytes: the caller hands the bytes over, and the heights may be kept as a view of them.
+ */
+export function readNetcdfGrid(source: ArrayBuffer | Uint8Array, name: string, atImport = true, reuseBytes = false): ElevationGrid {
   const bytes = source instanceof Uint8Array ? source : new Uint8Array(source);
   const lead = `"${name}" is not a valid classic NetCDF-3 file: `;
   const other = notClassicReason(bytes);
   if (other) throw new Error(lead + other);
   let file: NetcdfFile;
   try {
-    file = new NetcdfFile(bytes, name, atImport);
+    file = new NetcdfFile(bytes, name, atImport, reuseBytes);
   } catch (error) {
     throw new Error(lead + (error instanceof Error ? error.message : String(error)), { cause: error });
   }

@@ -7,7 +7,9 @@ import { buildFullLodMesh, buildLodMesh, LevelScratch, skirtInsets, type LevelSo
 import type { TileSettings } from './placeGrid';
 import type { PlacedRows } from './types';
 import { RtinMesher } from './rtinMesher';
+import type { RowBuffer } from './rowBuffer';
 import { levelsInOneBuffer } from './tileBuffer';
+import { isSharedFade } from '../worker/sharedLevelArrays';
 
 export class TileCutter {
   // its triangle table is built once and reused for every tile
@@ -22,8 +24,11 @@ export class TileCutter {
     this.#source = { samples: this.#samples, sharedFade: null, skirtDepth: 0, insets: skirtInsets(settings.basis) };
   }
 
-  /** Tile (cx, cy), or null when it is skipped for its holes. */
-  cut(rows: PlacedRows, cx: number, cy: number): TerrainChunk | null {
+  /**
+   * Tile (cx, cy), or null when it is skipped for its holes. With a row, its
+   * arrays go into the row's one buffer and are usable once the row is finished.
+   */
+  cut(rows: PlacedRows, cx: number, cy: number, row?: RowBuffer): TerrainChunk | null {
     const samples = this.#samples;
     const { depths } = this.#settings;
     const scratch = this.#scratch;
@@ -42,9 +47,19 @@ export class TileCutter {
       source.skirtDepth = depths[i];
       built.push(buildLodMesh(mesher, TERRAIN_ERROR_LEVELS[i], source, scratch[i]));
     }
-    const lods = levelsInOneBuffer(source.sharedFade ? built : built.map(withFadeShared));
-    return { chunkX: cx, chunkY: cy, ...boundsOf(samples.bounds, lods[0]), lods };
+    const levels = source.sharedFade ? built : built.map(withFadeShared);
+    // the bounds read the exact level before the row buffer's views replace its scratch
+    const bounds = boundsOf(samples.bounds, levels[0]);
+    const lods = row ? row.place(levels, ownArray) : levelsInOneBuffer(levels);
+    return { chunkX: cx, chunkY: cy, ...bounds, lods };
   }
+}
+
+// what other tiles share stays out of the row: the exact level's indices and the all-ones fade
+function ownArray(lod: TerrainLod, level: number, key: 'positions' | 'elevations' | 'indices' | 'edgeFade'): boolean {
+  if (key === 'indices') return level > 0;
+  if (key === 'edgeFade') return !isSharedFade(lod.edgeFade);
+  return true;
 }
 
 function allOnes(a: Float32Array): boolean {

@@ -6,8 +6,9 @@ import { runRasterImport } from './rasterImportJob';
 
 const scope = self as unknown as DedicatedWorkerGlobalScope;
 
+// the request arrived as this worker's own copy, so its bytes may hold the heights
 scope.onmessage = (event: MessageEvent<ImportRequest>) => {
-  void runRasterImport(event.data, (message, transfer) => scope.postMessage(message, transfer ?? []), importWorkerTiling()).finally(() =>
+  void runRasterImport(event.data, (message, transfer) => scope.postMessage(message, transfer ?? []), importWorkerTiling(), true).finally(() =>
     scope.close(),
   );
 };

@@ -1,7 +1,9 @@
 // A tile worker's job: work out the heights of every tile row it is given and
 // send them at once, then place and cut its rows in order, one message a row,
-// to the page's port when it was given one (telling its parent the count).
+// to the page's port when it was given one (telling its parent the count),
+// each such row's tiles in one buffer.
 import { GridPlacer } from '../tiler/gridPlacer';
+import { RowBuffer } from '../tiler/rowBuffer';
 import type { PlacedRows } from '../tiler/types';
 import { TileCutter } from '../tiler/tileCutter';
 import { CHUNK_GRID_SIZE, type TerrainChunk } from '../terrainTypes';
@@ -18,6 +20,7 @@ export function tileBandJob(post: (message: TileBandMessage, transfer?: Transfer
   let width = 0;
   let height = 0;
   let rowPort: MessagePort | null = null;
+  const rowBuffer = new RowBuffer();
   // each tile row's source rows, kept until its turn to be cut
   const bands: { cy: number; elevations: Float32Array; rowStart: number }[] = [];
   return (request) => {
@@ -52,13 +55,17 @@ export function tileBandJob(post: (message: TileBandMessage, transfer?: Transfer
         const end = band.rowStart + band.elevations.length / width;
         placer.placeRows(band.rowStart, end, band.elevations, band.rowStart, xyz, scratchHeights, unused);
         const rows: PlacedRows = { xyz, elevations: band.elevations, width, height, rowStart: band.rowStart };
-        const chunks: TerrainChunk[] = [];
+        // a row going to the page moves in one buffer; one relayed tile by tile keeps a buffer per tile
+        const row = rowPort ? rowBuffer : undefined;
+        const cut: TerrainChunk[] = [];
         for (let cx = 0; cx < columns; cx++) {
-          const chunk = cutter.cut(rows, cx, band.cy);
-          if (chunk) chunks.push(chunkForPosting(chunk));
+          const chunk = cutter.cut(rows, cx, band.cy, row);
+          if (chunk) cut.push(chunk);
         }
+        const moved = row ? [row.finish()] : null;
+        const chunks = cut.map(chunkForPosting);
         if (rowPort) {
-          rowPort.postMessage({ type: 'row', cy: band.cy, chunks }, movedBuffersOf(chunks));
+          rowPort.postMessage({ type: 'row', cy: band.cy, chunks }, moved ?? movedBuffersOf(chunks));
           post({ type: 'rowSent', cy: band.cy, count: chunks.length });
         } else {
           post({ type: 'row', cy: band.cy, chunks }, movedBuffersOf(chunks));

@@ -2,7 +2,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { ALL_FAMILIES_SHOWN, familiesAfterLists, setFamily, type Families, type FamilyKey } from './families';
 
 interface FamilyInputs {
-  scene: { setLayerVisible(layerId: string, visible: boolean): void } | null;
+  scene: { setLayerVisible(layerId: string, visible: boolean): void; setMeasurementsLayerVisible?(visible: boolean): void } | null;
   terrains: readonly { id: string; visible: boolean }[];
   counts: Partial<Record<FamilyKey, number>>;
 }
@@ -20,6 +20,10 @@ export function useFamilies({ scene, terrains, counts }: FamilyInputs) {
     hiddenBefore.current = !families.terrains;
     for (const terrain of terrains) scene.setLayerVisible(terrain.id, terrain.visible && families.terrains);
   }, [scene, families.terrains, terrains]);
+
+  useEffect(() => {
+    scene?.setMeasurementsLayerVisible?.(families.measurements);
+  }, [scene, families.measurements]);
 
   const toggleFamily = useCallback((key: FamilyKey, shown: boolean) => setFamilies((current) => setFamily(current, key, shown)), []);
   return { families, toggleFamily };

@@ -1,20 +1,18 @@
+import { useState } from 'react';
+import { SiteAddMenu, SiteTree, type SiteAddMenuProps, type SiteTreeProps } from '../../site';
 import { SidePanel } from '../../shell';
-import type { ViewerSelection } from '../selection/selectionTypes';
-import type { TerrainLayer } from '../terrainLayer';
-import { TerrainRows } from './TerrainRows';
 
 export interface SitePanelProps {
   replie: boolean;
   onReplier: (replie: boolean) => void;
   compte: number;
-  terrains: readonly TerrainLayer[];
-  selection: ViewerSelection | null;
-  onChoisir: (selection: ViewerSelection) => void;
-  onAller: (selection: ViewerSelection) => void;
+  ajout: SiteAddMenuProps;
+  liste: Omit<SiteTreeProps, 'enteteListe'>;
 }
 
-/** The "Site" panel on the left; the site list renders its header into the empty slot. */
-export function SitePanel({ replie, onReplier, compte, terrains, selection, onChoisir, onAller }: SitePanelProps) {
+/** The "Site" panel on the left: the add menu in its header, the site list as its body. */
+export function SitePanel({ replie, onReplier, compte, ajout, liste }: SitePanelProps) {
+  const [enteteListe, setEnteteListe] = useState<HTMLDivElement | null>(null);
   return (
     <SidePanel
       title="Site"
@@ -23,9 +21,14 @@ export function SitePanel({ replie, onReplier, compte, terrains, selection, onCh
       replie={replie}
       onReplier={onReplier}
       compte={compte}
-      entete={<div className="site-entete-liste" />}
+      entete={
+        <>
+          <SiteAddMenu {...ajout} />
+          <div className="site-entete-liste" ref={setEnteteListe} />
+        </>
+      }
     >
-      <TerrainRows terrains={terrains} selection={selection} onChoisir={onChoisir} onAller={onAller} />
+      <SiteTree {...liste} enteteListe={enteteListe} />
     </SidePanel>
   );
 }

@@ -25,6 +25,8 @@ export interface MeasurementListActions {
   changeVisibility(id: string, visible: boolean): void;
   /** Asks first unless told not to; the row goes before the screen changes. */
   supprimer(id: string, demander?: boolean): void;
+  /** Deletes at once; resolves whether it was deleted. */
+  supprimerSansDemander(id: string): Promise<boolean>;
   toutEffacer(): void;
 }
 
@@ -45,17 +47,18 @@ export function useMeasurementList(inputs: ListInputs): MeasurementListActions {
   const live = useRef(inputs);
   live.current = inputs;
 
-  const remove = useCallback(async (id: string) => {
+  const remove = useCallback(async (id: string): Promise<boolean> => {
     try {
       await deleteMeasurementRecord(id);
     } catch (error) {
       live.current.afficher(`Couldn't delete the measurement · ${messageOf(error)}`);
-      return;
+      return false;
     }
     const { scene, setMeasurements, selectedId, select } = live.current;
     scene?.removeMeasurement(id);
     setMeasurements((list) => list.filter((m) => m.id !== id));
     if (selectedId === id) select(null);
+    return true;
   }, []);
 
   const clear = useCallback(async () => {
@@ -89,6 +92,7 @@ export function useMeasurementList(inputs: ListInputs): MeasurementListActions {
         const q = deletionQuestion('measurement', measurementLabel(m, measurements));
         confirm(q.titre, q.message, q.libelle, () => void remove(id));
       },
+      supprimerSansDemander: (id) => remove(id),
       toutEffacer() {
         const { measurements, confirm } = live.current;
         if (measurements.length === 0) return;

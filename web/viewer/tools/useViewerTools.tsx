@@ -25,6 +25,8 @@ interface ViewerToolInputs {
   scene: SceneManager | null;
   terrains: readonly TerrainLayer[];
   measurements: readonly Measurement[];
+  /** Where each imagery layer is draped, for going to it. */
+  imageryLayers?: readonly { id: string; sourceLayerId: string }[];
   setMeasurements(update: (list: Measurement[]) => Measurement[]): void;
   sel: ViewerSelectionApi;
   toggleFamily(key: FamilyKey, shown: boolean): void;
@@ -81,7 +83,14 @@ export function useViewerTools(inputs: ViewerToolInputs) {
     confirm: inputs.confirm,
     afficher: inputs.afficher,
   });
-  const records = useMemo(() => measurementRecords(measurements), [measurements]);
+  const imageryLayers = inputs.imageryLayers;
+  const records = useMemo(
+    () => ({
+      ...measurementRecords(measurements),
+      imageryTerrain: (id: string) => imageryLayers?.find((l) => l.id === id)?.sourceLayerId ?? null,
+    }),
+    [measurements, imageryLayers],
+  );
 
   const [paletteOpen, setPaletteOpen] = useState(false);
   const [sheetOpen, setSheetOpen] = useState(false);

@@ -3,6 +3,7 @@ import { createElement, useEffect } from 'react';
 import { afterAll, afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createProject, dbInsertDataset, dbSelectMeasurements, type ProjectRow } from '../../data';
 import { nodeHost } from '../../data/testing';
+import { listVehicles } from '../../fleet/stores';
 import type { ImportResult, TerrainRowAnswer } from '../../terrain';
 import { ProjectViewer } from '../ProjectViewer';
 import { datasetRow, loadedTerrain, recordingScene } from '../testScene';
@@ -21,6 +22,7 @@ vi.mock('../../scene', () => ({
   },
   ViewStatsBar: () => null,
   clearKeyframeIconCache: () => {},
+  vehicleDisplaySize: () => 8,
 }));
 
 vi.mock('../../terrain', async (original) => {
@@ -129,15 +131,17 @@ describe('the viewer tools', { timeout: 30_000 }, () => {
   });
 
   it('holds S for the height ruler until the window loses focus, and frames the selected measurement with F', async () => {
-    const { terrainId } = await openProject();
+    const { project, terrainId } = await openProject();
     key('s');
     expect(lastCall('setHeightScaleActive')).toEqual([true]);
     act(() => void fireEvent.blur(window));
     expect(lastCall('setHeightScaleActive')).toEqual([false]);
 
-    // Nothing open: the selected vehicle, "default" until vehicles come.
+    // Nothing open: the selected vehicle, the project's first once the list is read.
+    const vehicleId = await waitFor(async () => (await listVehicles(project.id))[0].id);
+    await waitFor(() => expect(lastCall('setVehicleVisible')).toEqual([vehicleId, true]));
     key('f');
-    expect(lastCall('focusVehicle')).toEqual(['default']);
+    expect(lastCall('focusVehicle')).toEqual([vehicleId]);
     key('m');
     await measureDistance(terrainId);
     key('f');

@@ -29,8 +29,8 @@ export function injectBridge(postMessage: (text: string) => void): SendToPage {
 export interface FakeHost {
   /** The calls the page made since the last test began, in order. A test may empty it. */
   calls: HostCall[];
-  /** How the host answers each call; set back to the default before every test. */
-  answer: (cmd: string) => Answer;
+  /** How the host answers each call (a promise holds the reply back); set back to the default before every test. */
+  answer: (cmd: string) => Answer | Promise<Answer>;
   /** Sends an item to the page as the host would. */
   send: SendToPage;
 }
@@ -40,7 +40,7 @@ export interface FakeHost {
  * with `answer`. It injects the script before the file's tests and forgets calls and any
  * changed answer before each test. By default every call answers null.
  */
-export function useFakeHost(defaultAnswer: (cmd: string) => Answer = () => ({ ok: true, value: null })): FakeHost {
+export function useFakeHost(defaultAnswer: (cmd: string) => Answer | Promise<Answer> = () => ({ ok: true, value: null })): FakeHost {
   let send: SendToPage = () => {
     throw new Error('Sending to the page failed: the bridge is injected in beforeAll');
   };
@@ -59,7 +59,8 @@ export function useFakeHost(defaultAnswer: (cmd: string) => Answer = () => ({ ok
       }
       host.calls.push({ cmd: message.cmd, args: message.args });
       const reply = host.answer(message.cmd);
-      queueMicrotask(() => send({ id: message.id, ...reply }));
+      if (reply instanceof Promise) void reply.then((late) => send({ id: message.id, ...late }));
+      else queueMicrotask(() => send({ id: message.id, ...reply }));
     });
   });
 

@@ -1,0 +1,11 @@
+// The kinds the list shows, one entry each: a kind's issue adds its file and its line here.
+import { measurementEntry } from './measurementEntry';
+import type { SiteKindEntry } from './siteKindEntry';
+import { terrainEntry } from './terrainEntry';
+
+export const SITE_KIND_ENTRIES: readonly SiteKindEntry[] = [terrainEntry, measurementEntry];
+
+export type { SiteKindEntry, SiteItemContents, SiteGlyph, SitePoiStatus } from './siteKindEntry';
+export type { SiteKindProps, SiteKindField, SiteTerrainRecord, SiteMeasurementRecord } from './siteKindProps';
+export { KIND_ADD_KEYS, kindDeletable, kindHasEye, kindRenamable, type SiteAddKey } from './kindFacts';
+export { siteMeasurementLabel } from './measurementEntry';

@@ -1,0 +1,37 @@
+import type { SiteKind } from '../folders/kinds';
+import type { SiteKindProps } from './siteKindProps';
+
+export interface SiteGlyph {
+  icone: string;
+  couleur?: string;
+}
+
+export type SitePoiStatus = 'review' | 'dismissed' | 'confirmed' | null;
+
+/** What one item row shows and says. */
+export interface SiteItemContents {
+  nom: string;
+  valeur: string | null;
+  /** A spinner stands before the value. */
+  enCours: boolean;
+  libelle: string;
+  glyph: SiteGlyph;
+  /** null: the row has no eye. */
+  visible: boolean | null;
+  statut?: SitePoiStatus;
+  infobulle?: string;
+}
+
+/** One kind of site item: where its records are and how a row shows one. */
+export interface SiteKindEntry<R = any> {
+  kind: SiteKind;
+  /** undefined while the window holds no list of this kind. */
+  records(props: SiteKindProps): readonly R[] | undefined;
+  id(record: R): string;
+  contents(record: R, all: readonly R[]): SiteItemContents;
+  /** The name other texts use, where it differs from the row's. */
+  nomDansTextes?(record: R, all: readonly R[]): string;
+  toggle?(props: SiteKindProps): ((id: string, visible: boolean) => void) | undefined;
+  /** The terrain the item lies on. */
+  terrainOf?(record: R): string | null;
+}

@@ -1,0 +1,29 @@
+import type { Measurement } from '../../terrain';
+
+/** The fields of a terrain that its row reads; the viewer's terrain layers have them. */
+export interface SiteTerrainRecord {
+  id: string;
+  name: string;
+  visible: boolean;
+  mesh: { resolutionMeters: number; pointCount: number };
+}
+
+export type SiteMeasurementRecord = Measurement;
+
+/** One kind's records and what the list may do with them; a missing handler hides its commands. */
+export interface SiteKindField<R> {
+  records: readonly R[];
+  toggle?: (id: string, visible: boolean) => void;
+  rename?: (id: string, name: string) => void;
+  /** Deletes after the window's own question. */
+  askDelete?: (id: string) => void;
+  /** Deletes at once; resolves whether it was deleted. */
+  deleteNow?: (id: string) => Promise<boolean>;
+  duplicate?: (id: string) => void;
+}
+
+/** Per kind, what the window holds; a kind's issue adds its field. */
+export interface SiteKindProps {
+  terrain?: SiteKindField<SiteTerrainRecord>;
+  measurement?: SiteKindField<SiteMeasurementRecord>;
+}

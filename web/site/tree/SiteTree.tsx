@@ -1,0 +1,583 @@
+import '../site.css';
+import {
+  useCallback,
+  useDeferredValue,
+  useEffect,
+  useImperativeHandle,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  useSyncExternalStore,
+  type ReactNode,
+  type Ref,
+} from 'react';
+import { Icon } from '../../shell';
+import type { SiteFamilyKey } from '../folders/kinds';
+import { nextFolderName } from '../folders/folderOrder';
+import { siteRefKey, type SiteRef } from '../folders/siteRef';
+import type { SiteFilingMap, SiteFolder } from '../folders/types';
+import { KIND_ADD_KEYS, type SiteAddKey } from '../kinds/kindFacts';
+import type { SiteKindProps } from '../kinds/siteKindProps';
+import { buildSiteItems, type ContexteStatus, type SiteHoule } from '../rows/buildSiteItems';
+import { buildSiteRows, searchWords } from '../rows/buildSiteRows';
+import { collapseSweeps, readCollapse, readShowEmptyFolders, subscribeCollapse, writeCollapse } from '../rows/collapseState';
+import type { SitePoiFamily } from '../rows/poiFamily';
+import { isHeader, type SiteHeaderRow, type SiteItem, type SiteSelection } from '../rows/types';
+import { useVirtualRows } from '../virtual/useVirtualRows';
+import { countText, eyeState, familyOfItem, headerEyeLabel, headerSpoken, itemSpoken } from './rowTexts';
+import { SiteRowView, type RowActions, type RowLook } from './SiteRowView';
+import { SiteSearchField } from './SiteSearchField';
+
+export const FRESH_MS = 700;
+const TOP_MARGIN = 34;
+const EMPTY_MAP: SiteFilingMap = new Map();
+const NO_FOLDERS: readonly SiteFolder[] = [];
+
+export interface SiteTreeHandle {
+  /** Marks rows moved by a drop or a move command. */
+  marquerDeplaces(keys: readonly string[]): void;
+}
+
+type FamilyFlag = { visible?: boolean; onVisible?: (visible: boolean) => void };
+
+export interface SiteTreeProps {
+  projet: string;
+  selection: SiteSelection | null;
+  onSelect: (selection: SiteSelection, delayed?: boolean) => void;
+  onGoTo?: (selection: SiteSelection) => void;
+  onAdd?: (key: SiteAddKey) => void;
+  ajoutPossible?: (key: SiteAddKey) => boolean;
+  ouverture: 'chargement' | 'erreur' | null;
+  kinds: SiteKindProps;
+  contexte?: ContexteStatus;
+  contexteVisible?: boolean;
+  onContexteVisible?: (visible: boolean) => void;
+  houle?: SiteHoule | null;
+  onToggleHoule?: (visible: boolean) => void;
+  terrainsVisible?: boolean;
+  onTerrainsVisible?: (visible: boolean) => void;
+  imageryVisible?: boolean;
+  onImageryVisible?: (visible: boolean) => void;
+  vectorsVisible?: boolean;
+  onVectorsVisible?: (visible: boolean) => void;
+  poisVisible?: boolean;
+  onPoisVisible?: (visible: boolean) => void;
+  measurementsVisible?: boolean;
+  onMeasurementsVisible?: (visible: boolean) => void;
+  modelsVisible?: boolean;
+  onModelsVisible?: (visible: boolean) => void;
+  ctdVisible?: boolean;
+  onCtdVisible?: (visible: boolean) => void;
+  siteFolders?: readonly SiteFolder[];
+  siteFiled?: SiteFilingMap;
+  /** The panel header's element for the list's own header. */
+  enteteListe?: HTMLElement | null;
+  /** The points' list model, once the window has points. */
+  pois?: SitePoiFamily | null;
+  /** The points' toolbar strip, drawn in its row. */
+  outilsPois?: (state: { recherche: string }) => ReactNode;
+  onItemsFrame?: (refs: SiteRef[]) => void;
+  onItemsVisible?: (refs: SiteRef[], visible: boolean) => void;
+  onSiteChoice?: (keys: string[]) => void;
+  onSiteFolderCreate?: (input: { parentId: string | null; refs: SiteRef[]; name?: string }) => unknown;
+  onFolderCreate?: (name: string, parentId: string | null, poiIds: string[]) => unknown;
+  poignee?: Ref<SiteTreeHandle>;
+}
+
+const selectionKey = (sel: SiteSelection) => (sel.id === undefined ? sel.type : `${sel.type}:${sel.id}`);
+
+function familyFlags(p: SiteTreeProps): Partial<Record<SiteFamilyKey, FamilyFlag>> {
+  return {
+    terrains: { visible: p.terrainsVisible, onVisible: p.onTerrainsVisible },
+    imagery: { visible: p.imageryVisible, onVisible: p.onImageryVisible },
+    vectors: { visible: p.vectorsVisible, onVisible: p.onVectorsVisible },
+    pois: { visible: p.poisVisible, onVisible: p.onPoisVisible },
+    measurements: { visible: p.measurementsVisible, onVisible: p.onMeasurementsVisible },
+    models: { visible: p.modelsVisible, onVisible: p.onModelsVisible },
+    ctd: { visible: p.ctdVisible, onVisible: p.onCtdVisible },
+  };
+}
+
+/** The whole site in folders and families, windowed so thousands of rows stay quick. */
+export function SiteTree(props: SiteTreeProps) {
+  const { projet, selection, ouverture, onAdd } = props;
+  const [texte, setTexte] = useState('');
+  const recherche = useDeferredValue(texte);
+  const mots = useMemo(() => searchWords(recherche), [recherche]);
+  const [rouverts, setRouverts] = useState<ReadonlySet<string>>(() => new Set());
+  const [fermes, setFermes] = useState<ReadonlySet<string>>(() => new Set());
+  const defauts = useRef(new Map<string, boolean>());
+  const [focusKey, setFocusKey] = useState<string | null>(null);
+  const [hoverIndex, setHoverIndex] = useState<number | null>(null);
+  const [fresh, setFresh] = useState<ReadonlySet<string>>(() => new Set());
+  const listRef = useRef<HTMLDivElement>(null);
+
+  // Per project: the stored state and everything remembered about the list start again.
+  const [forProject, setForProject] = useState(projet);
+  if (forProject !== projet) {
+    setForProject(projet);
+    setTexte('');
+    setRouverts(new Set());
+    setFermes(new Set());
+    defauts.current = new Map();
+  }
+  const replis = useSyncExternalStore(subscribeCollapse, () => readCollapse(projet));
+  const dossiersVides = useSyncExternalStore(subscribeCollapse, readShowEmptyFolders);
+  useEffect(() => {
+    if (mots.length === 0) setFermes((set) => (set.size === 0 ? set : new Set()));
+  }, [mots.length]);
+  const sweep = useSyncExternalStore(subscribeCollapse, collapseSweeps);
+  const [sweepSeen, setSweepSeen] = useState(sweep);
+  if (sweepSeen !== sweep) {
+    setSweepSeen(sweep);
+    setRouverts(new Set());
+    setFermes(new Set());
+  }
+
+  const items = useMemo(
+    () =>
+      buildSiteItems({
+        kinds: props.kinds,
+        contexte: props.contexte,
+        contexteVisible: props.contexteVisible,
+        onContexteVisible: props.onContexteVisible,
+        houle: props.houle,
+        onToggleHoule: props.onToggleHoule,
+      }),
+    [props.kinds, props.contexte, props.contexteVisible, props.onContexteVisible, props.houle, props.onToggleHoule],
+  );
+  const model = useMemo(
+    () =>
+      buildSiteRows({
+        projet,
+        dossiers: props.siteFolders ?? NO_FOLDERS,
+        filing: props.siteFiled ?? EMPTY_MAP,
+        items,
+        pois: props.pois ?? null,
+        outilsPois: props.outilsPois !== undefined,
+        mots,
+        replis,
+        rouverts,
+        fermesRecherche: fermes,
+        defauts: defauts.current,
+        dossiersVides,
+        glisse: null,
+      }),
+    [projet, props.siteFolders, props.siteFiled, items, props.pois, props.outilsPois, mots, replis, rouverts, fermes, dossiersVides, forProject],
+  );
+  const { rows, positions } = model;
+  const virtual = useVirtualRows(listRef, positions, rows.length);
+
+  // Rows that appear once the project has opened are flashed.
+  const seen = useRef<Set<string> | null>(null);
+  const timers = useRef(new Set<ReturnType<typeof setTimeout>>());
+  const mark = useCallback((keys: readonly string[]) => {
+    if (keys.length === 0) return;
+    setFresh((set) => new Set([...set, ...keys]));
+    const timer = setTimeout(() => {
+      timers.current.delete(timer);
+      setFresh((set) => {
+        const next = new Set(set);
+        for (const key of keys) next.delete(key);
+        return next;
+      });
+    }, FRESH_MS);
+    timers.current.add(timer);
+  }, []);
+  useEffect(() => () => timers.current.forEach(clearTimeout), []);
+  useEffect(() => {
+    const keys = new Set<string>();
+    for (const list of items.parKind.values()) for (const item of list) keys.add(item.cle);
+    if (ouverture === 'chargement') {
+      seen.current = null;
+      return;
+    }
+    const before = seen.current;
+    seen.current = keys;
+    if (before) mark([...keys].filter((key) => !before.has(key)));
+  }, [items, ouverture, mark]);
+  useImperativeHandle(props.poignee, () => ({ marquerDeplaces: mark }), [mark]);
+
+  // A selected item inside a closed block: its paths open and it is brought into view.
+  const selKey = selection ? selectionKey(selection) : null;
+  const pendingBring = useRef<string | null>(null);
+  useEffect(() => {
+    if (!selKey) return;
+    if (model.indexOf(selKey) >= 0) return;
+    const paths = model.cheminsPour(selKey);
+    if (paths.length === 0) return;
+    pendingBring.current = selKey;
+    setRouverts((set) => (paths.every((path) => set.has(path)) ? set : new Set([...set, ...paths])));
+  }, [selKey]);
+  useLayoutEffect(() => {
+    const key = pendingBring.current;
+    if (!key) return;
+    const at = model.indexOf(key);
+    if (at < 0) return;
+    pendingBring.current = null;
+    virtual.bring(at, TOP_MARGIN, bulkBarHeight(listRef.current));
+  });
+
+  const flags = familyFlags(props);
+  const familyOff = (family: SiteFamilyKey | null) => family !== null && flags[family]?.visible === false;
+
+  const live = useRef({ props, model, flags, selKey });
+  live.current = { props, model, flags, selKey };
+  const ignoreClick = useRef<string | null>(null);
+
+  const setOpen = useCallback(
+    (paths: readonly string[], open: boolean) => {
+      const searching = mots.length > 0 || live.current.props.pois?.lentille === true;
+      if (searching) {
+        setFermes((set) => {
+          const next = new Set(set);
+          for (const path of paths) {
+            if (open) next.delete(path);
+            else next.add(path);
+          }
+          return next;
+        });
+        return;
+      }
+      if (!open) setRouverts((set) => (paths.some((path) => set.has(path)) ? new Set([...set].filter((path) => !paths.includes(path))) : set));
+      writeCollapse(projet, Object.fromEntries(paths.map((path) => [path, !open])));
+    },
+    [mots.length, projet],
+  );
+
+  const actions = useMemo<RowActions>(() => {
+    const itemAt = (index: number): SiteItem | null => {
+      const row = live.current.model.rows[index];
+      return row?.sorte === 'element' ? row.item : null;
+    };
+    const headerAt = (index: number): SiteHeaderRow | null => {
+      const row = live.current.model.rows[index];
+      return row && isHeader(row) ? row : null;
+    };
+    const select = (item: SiteItem) => live.current.props.onSelect(item.sel, item.ref?.kind === 'plongee');
+    const frame = (refs: SiteRef[]) => {
+      const { onItemsFrame, onGoTo } = live.current.props;
+      if (refs.length === 0) return;
+      if (onItemsFrame) onItemsFrame(refs);
+      else onGoTo?.({ type: refs[0].kind, id: refs[0].id });
+    };
+    return {
+      itemPress(index, event) {
+        const item = itemAt(index);
+        if (!item || event.button !== 0 || event.ctrlKey || event.metaKey || event.shiftKey) return;
+        if (live.current.selKey === item.cle) return;
+        ignoreClick.current = item.cle;
+        select(item);
+      },
+      itemClick(index) {
+        const item = itemAt(index);
+        if (!item) return;
+        setFocusKey(item.cle);
+        if (ignoreClick.current === item.cle) {
+          ignoreClick.current = null;
+          return;
+        }
+        select(item);
+      },
+      itemDouble(index) {
+        const item = itemAt(index);
+        if (!item) return;
+        if (item.ref?.kind === 'plongee') live.current.props.onSelect(item.sel);
+        live.current.props.onGoTo?.(item.sel);
+      },
+      headerClick(index, event) {
+        const row = headerAt(index);
+        if (!row) return;
+        setFocusKey(row.cle);
+        const paths = [row.chemin];
+        if (event.altKey) paths.push(...live.current.model.sousChemins(row.cle));
+        setOpen(paths, !row.ouvert);
+      },
+      headerDouble(index) {
+        const row = headerAt(index);
+        if (!row || row.sorte === 'famille') return;
+        frame(live.current.model.refsSous(row.cle));
+      },
+      eye(index) {
+        const { model: m, flags: f, props: p } = live.current;
+        const row = m.rows[index];
+        if (!row) return;
+        if (row.sorte === 'element') {
+          const { item } = row;
+          if (item.visible !== null) item.onVisible?.(!item.visible);
+          return;
+        }
+        if (!isHeader(row)) return;
+        if (row.sorte === 'famille') {
+          const flag = f[row.famille];
+          if (flag?.visible === false) return flag.onVisible?.(true);
+          if (!p.onItemsVisible && flag?.onVisible) return flag.onVisible(false);
+        }
+        const tally = m.yeux.get(row.cle);
+        const show = (tally?.shown ?? 0) === 0;
+        const refs = m.refsSous(row.cle);
+        if (p.onItemsVisible) return p.onItemsVisible(refs, show);
+        // Without a bulk handler, each item's own eye.
+        const wanted = new Set(refs.map(siteRefKey));
+        for (let i = index + 1; i < row.fin; i += 1) {
+          const inner = m.rows[i];
+          if (inner.sorte === 'element' && wanted.has(inner.cle) && inner.item.visible === !show) inner.item.onVisible?.(show);
+        }
+      },
+      add(index) {
+        const row = headerAt(index);
+        if (row?.sorte !== 'famille') return;
+        const key = familyAddKey(row.famille);
+        if (key && (live.current.props.ajoutPossible?.(key) ?? true)) live.current.props.onAdd?.(key);
+      },
+      focus(index) {
+        const row = live.current.model.rows[index];
+        if (row) setFocusKey(row.cle);
+      },
+      hover: setHoverIndex,
+    };
+  }, [setOpen]);
+
+  const focusKeyRef = useRef(focusKey);
+  focusKeyRef.current = focusKey;
+  const bring = virtual.bring;
+  // Stable, so the search field is not drawn again as the list scrolls.
+  const focusRow = useCallback(() => {
+    const m = live.current.model;
+    const focusKey = focusKeyRef.current;
+    const key = focusKey && m.indexOf(focusKey) >= 0 ? focusKey : live.current.selKey && m.indexOf(live.current.selKey) >= 0 ? live.current.selKey : null;
+    const at = key ? m.indexOf(key) : m.rows.findIndex((row) => row.sorte === 'element' || isHeader(row));
+    if (at < 0) return;
+    bring(at, TOP_MARGIN, bulkBarHeight(listRef.current));
+    setFocusKey(m.rows[at].cle);
+    const key2 = m.rows[at].cle;
+    requestAnimationFrame(() => [...(listRef.current?.querySelectorAll<HTMLElement>('[data-cle]') ?? [])].find((el) => el.dataset.cle === key2)?.focus());
+  }, [bring]);
+
+  const terrainPresent = (props.kinds.terrain?.records.length ?? 0) > 0;
+  const addAllowed = (key: SiteAddKey) => props.ajoutPossible?.(key) ?? true;
+
+  // What is rendered: the window, plus the focused row.
+  const focusIndex = focusKey ? model.indexOf(focusKey) : -1;
+  const tabIndex = focusIndex >= 0 ? focusIndex : selKey && model.indexOf(selKey) >= 0 ? model.indexOf(selKey) : rows.findIndex((row) => row.sorte === 'element' || isHeader(row));
+  const rendered: number[] = [];
+  for (let i = virtual.debut; i < Math.min(virtual.fin, rows.length); i += 1) rendered.push(i);
+  if (tabIndex >= 0 && (tabIndex < virtual.debut || tabIndex >= virtual.fin)) rendered.push(tabIndex);
+
+  const selectedInside = (header: SiteHeaderRow, at: number) => {
+    const sel = selKey ? model.indexOf(selKey) : -1;
+    return sel > at && sel < header.fin;
+  };
+
+  const lookOf = (i: number): RowLook => {
+    const row = rows[i];
+    const base = {
+      top: positions[i],
+      level: row.niveau + 1,
+      setSize: model.tailleEnsemble[i],
+      posInSet: model.positionEnsemble[i],
+      focusable: i === tabIndex,
+      fresh: fresh.has(row.cle),
+    };
+    if (row.sorte === 'element') {
+      const off = familyOff(familyOfItem(row.item));
+      const hidden = row.item.visible === false || off;
+      const eye = row.item.visible === null ? 'aucun' : hidden ? 'aucunVisible' : 'tous';
+      return {
+        ...base,
+        spoken: itemSpoken(row.item, hidden),
+        selected: row.cle === selKey,
+        eye,
+        eyeLabel: `${row.item.visible === false ? 'Show' : 'Hide'} ${row.item.nom}`,
+        dimmed: off,
+        hidden,
+        count: '',
+        title: row.item.nom,
+        addable: false,
+      };
+    }
+    if (isHeader(row)) {
+      const title = model.titres.get(row.cle) ?? '';
+      const off = row.sorte === 'famille' && familyOff(row.famille);
+      const flag = row.sorte === 'famille' ? flags[row.famille] : undefined;
+      const tally = model.yeux.get(row.cle);
+      let eye = eyeState(tally, off);
+      if (row.sorte === 'famille' && !flag?.onVisible && !props.onItemsVisible) eye = eyeState(tally);
+      const count = model.comptes.get(row.cle);
+      const addKey = row.sorte === 'famille' ? familyAddKey(row.famille) : undefined;
+      return {
+        ...base,
+        spoken: headerSpoken(title, count, eye),
+        selected: false,
+        eye,
+        eyeLabel: eye === 'aucun' ? '' : `${eye === 'tous' ? 'Hide' : 'Show'} ${headerEyeLabel(row, title)}`,
+        dimmed: off,
+        hidden: false,
+        count: countText(count),
+        title,
+        addable: addKey !== undefined && onAdd !== undefined && addAllowed(addKey),
+      };
+    }
+    return { ...base, spoken: '', selected: false, eye: 'aucun', eyeLabel: '', dimmed: false, hidden: false, count: '', title: '', addable: false };
+  };
+
+  // The section whose header has scrolled away stays pinned until its last row passes.
+  let pinned = -1;
+  if (virtual.premierVisible > 0 && virtual.premierVisible < rows.length) {
+    let at = model.parent[virtual.premierVisible];
+    while (at >= 0 && model.parent[at] >= 0) at = model.parent[at];
+    if (at >= 0 && (rows[at].sorte === 'dossier' || rows[at].sorte === 'famille')) pinned = at;
+  }
+  const pinnedRow = pinned >= 0 ? (rows[pinned] as SiteHeaderRow) : null;
+
+  // Guide lines of the open folders and kind sub-headers around the rendered rows.
+  const guides = new Set<number>();
+  for (let at = model.parent[virtual.debut] ?? -1; at >= 0; at = model.parent[at]) guides.add(at);
+  for (const i of rendered) if (rows[i] && (rows[i].sorte === 'dossier' || rows[i].sorte === 'sorte')) guides.add(i);
+  const guideLines = [...guides].flatMap((at) => {
+    const row = rows[at];
+    if (!row || (row.sorte !== 'dossier' && row.sorte !== 'sorte') || !row.ouvert || row.fin <= at + 1) return [];
+    const strong = hoverIndex === at || selectedInside(row, at);
+    return [
+      <div
+        key={`guide:${row.cle}`}
+        className="site-guide"
+        aria-hidden="true"
+        data-accent={strong ? 'oui' : undefined}
+        style={{ left: 11 + 16 * row.niveau, top: positions[at + 1], height: positions[row.fin] - 2 - positions[at + 1] }}
+      />,
+    ];
+  });
+
+  const foldPinned = () => {
+    if (!pinnedRow) return;
+    setOpen([pinnedRow.chemin], false);
+    const scroller = virtual.scroller();
+    const list = listRef.current;
+    if (!list || !scroller) return;
+    const top = list.getBoundingClientRect().top + positions[pinned];
+    const boxTop = scroller instanceof HTMLElement ? scroller.getBoundingClientRect().top : 0;
+    if (scroller instanceof HTMLElement) scroller.scrollTop += top - boxTop;
+    else window.scrollBy(0, top - boxTop);
+  };
+
+  const searching = mots.length > 0;
+  const filterOn = searching || props.pois?.pastilles === true;
+  const makeFolder = props.onSiteFolderCreate
+    ? () => void props.onSiteFolderCreate!({ parentId: null, refs: [] })
+    : props.onFolderCreate
+      ? () => void props.onFolderCreate!(nextFolderName(model.dossiersEnOrdre, null), null, [])
+      : null;
+  const firstRow = rows.find((row) => row.sorte !== 'espace');
+  const foldersTitle =
+    makeFolder !== null &&
+    (rows.length > 0 || model.dossiersEnOrdre.length > 0 || filterOn) &&
+    (!filterOn || firstRow?.sorte === 'dossier');
+  const opening = ouverture === 'chargement' && !terrainPresent;
+  return (
+    <div className="site">
+      {opening ? (
+        <p className="site-ouverture">Opening project…</p>
+      ) : (
+        !terrainPresent && (
+          <div className="site-vide">
+            <p className="site-vide-titre">Start with a terrain</p>
+            <p className="site-vide-texte">A bathymetry survey is the ground of the site. Images, points, measurements and models are then placed on it.</p>
+            {onAdd && (
+              <button type="button" className="site-vide-bouton" onClick={() => onAdd('terrain')}>
+                <Icon nom="importer" taille={13} />
+                Import a terrain…
+              </button>
+            )}
+            <p className="site-vide-depot">or drop an XYZ, GeoTIFF, NetCDF, GRD or EMODnet file here</p>
+          </div>
+        )
+      )}
+      {(rows.length > 0 || texte !== '' || mots.length > 0) && <SiteSearchField value={texte} onChange={setTexte} onLeave={focusRow} />}
+      {searching && rows.length === 0 && (
+        <p className="site-sans-resultat">
+          No match for “{recherche}”{' '}
+          <button type="button" className="site-lien" onClick={() => setTexte('')}>
+            Clear search
+          </button>
+        </p>
+      )}
+      {foldersTitle && (
+        <div className="site-dossiers-titre">
+          <span>Folders</span>
+          <button type="button" className="site-plus" aria-label="New folder" title="New folder (Ctrl+G with a selection)" onClick={makeFolder!}>
+            <Icon nom="plus" taille={11} />
+          </button>
+        </div>
+      )}
+      {foldersTitle && model.dossiersEnOrdre.length === 0 && !filterOn && (
+        <div className="site-invitation">
+          <span className="site-invitation-titre">New folder</span>
+          <span className="site-invitation-texte">Drag items here to organise the site</span>
+        </div>
+      )}
+      <div
+        ref={listRef}
+        className="site-lignes"
+        role="tree"
+        aria-label="Site"
+        aria-multiselectable={props.onSiteChoice ? true : undefined}
+        style={{ height: model.hauteur }}
+      >
+        {pinnedRow && (
+          <div
+            className="site-epingle"
+            aria-hidden="true"
+            title="Fold this section"
+            data-sorte={pinnedRow.sorte}
+            onClick={foldPinned}
+            onContextMenu={(event) => event.preventDefault()}
+          >
+            <Icon nom="chevron-bas" taille={10} className="site-chevron" />
+            {pinnedRow.sorte === 'dossier' && <Icon nom="dossier" taille={14} className="site-glyphe" />}
+            <span className="site-nom">{model.titres.get(pinnedRow.cle)}</span>
+            <span className="site-compte">{countText(model.comptes.get(pinnedRow.cle))}</span>
+          </div>
+        )}
+        {guideLines}
+        {rendered.map((i) =>
+          rows[i].sorte === 'outils' ? (
+            <div key={rows[i].cle} className="site-outils" style={{ top: positions[i], height: positions[i + 1] - positions[i] - 2 }}>
+              {props.outilsPois?.({ recherche })}
+            </div>
+          ) : (
+            <SiteRowView key={rows[i].cle} row={rows[i]} index={i} look={lookOf(i)} actions={actions} />
+          ),
+        )}
+      </div>
+    </div>
+  );
+}
+
+function familyAddKey(family: SiteFamilyKey): SiteAddKey | undefined {
+  switch (family) {
+    case 'terrains':
+      return KIND_ADD_KEYS.terrain;
+    case 'imagery':
+      return KIND_ADD_KEYS.imagery;
+    case 'vectors':
+      return KIND_ADD_KEYS.vector;
+    case 'pois':
+      return KIND_ADD_KEYS.poi;
+    case 'measurements':
+      return KIND_ADD_KEYS.measurement;
+    case 'models':
+      return KIND_ADD_KEYS.model;
+    case 'ctd':
+      return KIND_ADD_KEYS.ctd;
+    default:
+      return undefined;
+  }
+}
+
+function bulkBarHeight(list: HTMLElement | null): number {
+  const bar = list?.closest('.site')?.parentElement?.querySelector<HTMLElement>('.site-lot');
+  return bar && bar.getClientRects().length > 0 ? bar.getBoundingClientRect().height : 0;
+}
+
