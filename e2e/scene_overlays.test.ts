@@ -152,7 +152,7 @@ describe('scale aids', () => {
         const foot = new V(0, 0, 0).project(m.camera);
         const rov = new V(0, -120, 0).project(m.camera);
         const px = Math.hypot(((rov.x - foot.x) / 2) * m.largeurVue, ((rov.y - foot.y) / 2) * m.hauteurVue);
-        m.renderers.chutes.poser('rov', { x: 0, y: -120, z: 0 }, px / 120);
+        m.drawn.chutes.poser('rov', { x: 0, y: -120, z: 0 }, px / 120);
         await f.nextFrames(2);
       });
       const image = await shot(page, `overlays-drop-line-${distance}`);
@@ -177,7 +177,7 @@ describe('scale aids', () => {
       const m = f.live();
       // No terrain at all: the no-terrain mode shows the grid.
       m.setSansTerrain({ projecteur: {} as never, pasM: 100 });
-      m.renderers.heightScaleRenderer.update({
+      m.drawn.heightScaleRenderer.update({
         anchorLocalPosition: { x: 0, z: 0 },
         anchorTrueElevation: -534,
         exaggeration: 1,
@@ -185,9 +185,9 @@ describe('scale aids', () => {
         verticalFovDegrees: m.camera.fov,
         viewportHeightPx: m.hauteurVue,
       });
-      m.renderers.heightScaleRenderer.setVisible(true);
-      m.renderers.cameraPathRenderer.upsert({ id: 'one', points: [{ x: -150, y: -100, z: 0 }] });
-      m.renderers.cameraPathRenderer.upsert({
+      m.drawn.heightScaleRenderer.setVisible(true);
+      m.drawn.cameraPathRenderer.upsert({ id: 'one', points: [{ x: -150, y: -100, z: 0 }] });
+      m.drawn.cameraPathRenderer.upsert({
         id: 'tour',
         points: [
           { x: 150, y: -450, z: 50 },
@@ -197,9 +197,9 @@ describe('scale aids', () => {
       });
       await f.nextFrames(3);
       return {
-        plates: m.renderers.heightScaleRenderer.labelCount,
-        one: m.renderers.cameraPathRenderer.apercu('one'),
-        tour: m.renderers.cameraPathRenderer.apercu('tour'),
+        plates: m.drawn.heightScaleRenderer.labelCount,
+        one: m.drawn.cameraPathRenderer.apercu('one'),
+        tour: m.drawn.cameraPathRenderer.apercu('tour'),
       };
     });
     // Step 100 for 534 m: ticks -500 … -100 and 0, plus the anchor.
@@ -213,7 +213,7 @@ async function placeLabels(page: Page) {
   return page.evaluate(async () => {
     const f = (window as unknown as SceneWindow).sceneFixture;
     const m = f.live();
-    const r = m.renderers.measurementRenderer;
+    const r = m.drawn.measurements.measurementRenderer;
     // Two legs close together: their labels would overlap.
     const leg = (z: number, length: number): XYZ[] => [
       { x: -length / 2, y: 0, z },
@@ -248,7 +248,7 @@ describe('measurement labels', () => {
     // Selected wins over the longer line.
     const selected = await page.evaluate(async () => {
       const f = (window as unknown as SceneWindow).sceneFixture;
-      const r = f.live().renderers.measurementRenderer;
+      const r = f.live().drawn.measurements.measurementRenderer;
       r.upsert({
         id: 'a',
         points: [
@@ -270,7 +270,7 @@ describe('measurement labels', () => {
     const dock = await page.evaluate(async () => {
       const f = (window as unknown as SceneWindow).sceneFixture;
       const m = f.live();
-      const r = m.renderers.measurementRenderer;
+      const r = m.drawn.measurements.measurementRenderer;
       const view = document.querySelector('.viewport-canvas')!;
       const sprite = r.labelState('area');
       const V = m.camera.position.constructor;
@@ -287,7 +287,7 @@ describe('measurement labels', () => {
       view.parentElement!.append(panel, viewBar);
       await new Promise((resolve) => setTimeout(resolve, 300));
       await f.nextFrames(3);
-      const zones = m.renderers.zonesEtiquettes.lire(performance.now());
+      const zones = m.drawn.measurements.zonesEtiquettes.lire(performance.now());
       return { area: r.labelState('area').visible, zones: zones.length };
     });
     expect(dock).toEqual({ area: false, zones: 2 });
@@ -295,7 +295,7 @@ describe('measurement labels', () => {
 
     const subPixel = await page.evaluate(async () => {
       const f = (window as unknown as SceneWindow).sceneFixture;
-      const r = f.live().renderers.measurementRenderer;
+      const r = f.live().drawn.measurements.measurementRenderer;
       const panel = document.querySelector<HTMLElement>('.dock')!;
       const before = r.layoutRuns;
       panel.style.left = `${parseFloat(panel.style.left) + 0.3}px`;
@@ -312,7 +312,7 @@ describe('measurement labels', () => {
 
     const rebaked = await page.evaluate(async () => {
       const f = (window as unknown as SceneWindow).sceneFixture;
-      const r = f.live().renderers.measurementRenderer;
+      const r = f.live().drawn.measurements.measurementRenderer;
       const maps = () => ['a', 'b', 'area'].map((id) => r.labelState(id).bake as string);
       const before = maps();
       f.setTheme('light');
@@ -334,7 +334,7 @@ describe('disposal', () => {
     const after = await page.evaluate(async () => {
       const f = (window as unknown as SceneWindow).sceneFixture;
       const m = f.live();
-      const r = m.renderers;
+      const r = m.drawn;
       m.setSansTerrain({ projecteur: {} as never, pasM: 100 });
       r.chutes.poser('rov', { x: 10, y: -80, z: 0 }, 2);
       r.heightScaleRenderer.update({

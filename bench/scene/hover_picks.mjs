@@ -24,7 +24,7 @@ const modules = await importModules([
   '/bench/terrain/benchGrid.ts',
   '/web/terrain/tiler/tileElevationGrid.ts',
   '/web/scene/terrain/terrainLayers.ts',
-  '/web/scene/sceneRenderers.ts',
+  '/web/scene/sea/index.ts',
   '/web/scene/pointer/terrainRays.ts',
   '/web/scene/pointer/terrainTargets.ts',
 ], { external: ['three'] });
@@ -33,7 +33,7 @@ const THREE = await import('three');
 const { seamountGrid } = await load('/bench/terrain/benchGrid.ts');
 const { tileElevationGrid } = await load('/web/terrain/tiler/tileElevationGrid.ts');
 const { TerrainLayers } = await load('/web/scene/terrain/terrainLayers.ts');
-const { createSeaVolume, createDepthScaleRuler } = await load('/web/scene/sceneRenderers.ts');
+const { createSeaVolume, createDepthScaleRuler } = await load('/web/scene/sea/index.ts');
 const { nearestHit, toucherRelief } = await load('/web/scene/pointer/terrainRays.ts');
 const { terrainTargets } = await load('/web/scene/pointer/terrainTargets.ts');
 

@@ -61,7 +61,7 @@ async function setUp(): Promise<void> {
   for (let i = 0; i < 40 && manager.sonderRelief(x, z) === null; i++) await nextFrame();
   groundAt = (gx, gz) => manager.sonderRelief(gx, gz) ?? centre.y;
   centre.y = manager.sonderRelief(x, z) ?? -1356;
-  const r = manager.renderers.measurementRenderer;
+  const r = manager.drawn.measurements.measurementRenderer;
   // Frozen, the labels step stops before it reads the exclusion zones.
   const hasLabels = r.hasLabels.bind(r);
   r.hasLabels = () => !frozen && hasLabels();
@@ -85,7 +85,7 @@ async function setUp(): Promise<void> {
 }
 
 function addMeasurements(): void {
-  const r = manager.renderers.measurementRenderer;
+  const r = manager.drawn.measurements.measurementRenderer;
   for (let m = 0; m < 200; m++) {
     const a = (m / 200) * Math.PI * 2;
     const cx = centre.x + 900 * Math.cos(a) * ((m % 5) / 5 + 0.2);
@@ -100,7 +100,7 @@ function addMeasurements(): void {
 }
 
 function removeMeasurements(): void {
-  for (let m = 0; m < 200; m++) manager.renderers.measurementRenderer.remove(`m${m}`);
+  for (let m = 0; m < 200; m++) manager.drawn.measurements.measurementRenderer.remove(`m${m}`);
 }
 
 const GHOSTS = 5;
@@ -111,7 +111,7 @@ async function loadModel(): Promise<void> {
   const bytes = new Uint8Array(await (await fetch('/resources/halvard_rov.glb')).arrayBuffer());
   await manager.ensureModelAssetLoaded('__builtin__:rov', 'glb', bytes);
   // Held as a vehicle wearing it would, so removing the ghosts keeps it.
-  manager.renderers.modelAssetCache.retain('__builtin__:rov');
+  manager.drawn.modelAssetCache.retain('__builtin__:rov');
 }
 
 function addGhosts(): void {
@@ -121,7 +121,7 @@ function addGhosts(): void {
   }
   // Dressed and placed once, then a 6,000-point track laid down within one redraw interval so it is drawn once.
   manager.ghosts.run(0);
-  const r = manager.renderers.fantomeRenderer;
+  const r = manager.drawn.fantomeRenderer;
   for (let g = 0; g < GHOSTS; g++) {
     for (let i = 0; i < 6000; i++) r.placer(`fantome:g${g}`, sampleAt(g, i * 1000), 1, 0);
   }
@@ -200,11 +200,11 @@ const SIDES: Side[] = ['with', 'drawn', 'without'];
 async function run(feature: 'measurements' | 'ghosts', rounds: number, frames: number, sync = false) {
   synced = sync;
   if (!manager) await setUp();
-  if (feature === 'ghosts' && !manager.renderers.modelAssetCache.isAssetLoaded('__builtin__:rov')) await loadModel();
+  if (feature === 'ghosts' && !manager.drawn.modelAssetCache.isAssetLoaded('__builtin__:rov')) await loadModel();
   const out = { with: [] as Block[], drawn: [] as Block[], without: [] as Block[], longestLayoutMs: 0, stillLayoutMs: 0, turningLayoutMs: [] as number[], rebuildMs: [] as number[] };
   const add = feature === 'measurements' ? addMeasurements : addGhosts;
   const remove = feature === 'measurements' ? removeMeasurements : removeGhosts;
-  const r = manager.renderers.measurementRenderer;
+  const r = manager.drawn.measurements.measurementRenderer;
   longestLayout = 0;
   for (let i = 0; i < rounds; i++) {
     const order = SIDES.map((_, k) => SIDES[(k + i) % SIDES.length]);
@@ -215,7 +215,7 @@ async function run(feature: 'measurements' | 'ghosts', rounds: number, frames: n
         // One track rebuild: a new exaggeration redraws every ghost's 6,000 points.
         for (let g = 0; g < GHOSTS; g++) {
           const start = performance.now();
-          manager.renderers.fantomeRenderer.placer(`fantome:g${g}`, sampleAt(g, replayT), 1.5 + i, replayT);
+          manager.drawn.fantomeRenderer.placer(`fantome:g${g}`, sampleAt(g, replayT), 1.5 + i, replayT);
           out.rebuildMs.push(performance.now() - start);
         }
       }
@@ -258,7 +258,7 @@ async function run(feature: 'measurements' | 'ghosts', rounds: number, frames: n
 /** The height ruler re-baked at 100 pointer points, as a hover refresh would. */
 async function ruler() {
   if (!manager) await setUp();
-  const ruler = manager.renderers.heightScaleRenderer;
+  const ruler = manager.drawn.heightScaleRenderer;
   const times: number[] = [];
   for (let i = 0; i < 100; i++) {
     const x = centre.x + i * 7;
@@ -283,7 +283,7 @@ const profiling = {
   // 'none' profiles the scene alone, the baseline of both.
   async on(feature: 'measurements' | 'ghosts' | 'none') {
     if (!manager) await setUp();
-    if (feature === 'ghosts' && !manager.renderers.modelAssetCache.isAssetLoaded('__builtin__:rov')) await loadModel();
+    if (feature === 'ghosts' && !manager.drawn.modelAssetCache.isAssetLoaded('__builtin__:rov')) await loadModel();
     if (feature !== 'none') (feature === 'measurements' ? addMeasurements : addGhosts)();
     // Shaders compile and buffers upload in the first frames.
     await block(20);

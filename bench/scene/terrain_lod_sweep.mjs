@@ -28,7 +28,7 @@ const modules = await importModules([
   '/web/scene/terrain/lodRule.ts',
   '/web/scene/terrain/levelPass.ts',
   '/web/scene/terrain/framing.ts',
-  '/web/scene/sceneRenderers.ts',
+  '/web/scene/sea/index.ts',
 ], { external: ['three'] });
 const load = async (path) => modules[path];
 const THREE = await import('three');
@@ -38,7 +38,7 @@ const { TerrainLayers, LEVEL_REBUILD_BUDGET_MS } = await load('/web/scene/terrai
 const { pixelsPerMetre } = await load('/web/scene/terrain/lodRule.ts');
 const { LevelPass } = await load('/web/scene/terrain/levelPass.ts');
 const { fitBox } = await load('/web/scene/terrain/framing.ts');
-const { createSeaVolume, createDepthScaleRuler } = await load('/web/scene/sceneRenderers.ts');
+const { createSeaVolume, createDepthScaleRuler } = await load('/web/scene/sea/index.ts');
 
 let meta = null;
 const chunks = [];

@@ -22,7 +22,7 @@ const modules = await importModules([
   '/web/terrain/tiler/tileElevationGrid.ts',
   '/web/scene/terrain/terrainLayers.ts',
   '/web/scene/terrain/framing.ts',
-  '/web/scene/sceneRenderers.ts',
+  '/web/scene/sea/index.ts',
 ], { external: ['three'] });
 const load = async (path) => modules[path];
 const THREE = await import('three');
@@ -30,7 +30,7 @@ const { seamountGrid } = await load('/bench/terrain/benchGrid.ts');
 const { tileElevationGrid } = await load('/web/terrain/tiler/tileElevationGrid.ts');
 const { TerrainLayers } = await load('/web/scene/terrain/terrainLayers.ts');
 const { fitBox } = await load('/web/scene/terrain/framing.ts');
-const { createSeaVolume, createDepthScaleRuler } = await load('/web/scene/sceneRenderers.ts');
+const { createSeaVolume, createDepthScaleRuler } = await load('/web/scene/sea/index.ts');
 
 let meta = null;
 const chunks = [];

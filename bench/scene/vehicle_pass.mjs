@@ -23,7 +23,8 @@ const modules = await importModules([
   '/bench/terrain/benchGrid.ts',
   '/web/terrain/tiler/tileElevationGrid.ts',
   '/web/scene/terrain/terrainLayers.ts',
-  '/web/scene/sceneRenderers.ts',
+  '/web/scene/sea/index.ts',
+  '/web/scene/grid/index.ts',
   '/web/scene/features/vehicles/SceneVehicles.ts',
   '/web/scene/vehicles/VehicleFleetLayer.ts',
   '/web/scene/models/ModelAssetCache.ts',
@@ -34,7 +35,8 @@ const THREE = await import('three');
 const { seamountGrid } = await load('/bench/terrain/benchGrid.ts');
 const { tileElevationGrid } = await load('/web/terrain/tiler/tileElevationGrid.ts');
 const { TerrainLayers } = await load('/web/scene/terrain/terrainLayers.ts');
-const { createSceneRenderers, createSeaVolume, createDepthScaleRuler } = await load('/web/scene/sceneRenderers.ts');
+const { createSeaVolume, createDepthScaleRuler } = await load('/web/scene/sea/index.ts');
+const { DropLines } = await load('/web/scene/grid/index.ts');
 const { SceneVehicles } = await load('/web/scene/features/vehicles/SceneVehicles.ts');
 const { VehicleFleetLayer } = await load('/web/scene/vehicles/VehicleFleetLayer.ts');
 const { ModelAssetCache } = await load('/web/scene/models/ModelAssetCache.ts');
@@ -61,15 +63,14 @@ layers.buildRayTrees(Infinity);
 const N = 20;
 const clock = { now: 0 };
 function build(sight) {
-  const renderers = createSceneRenderers();
   const fleet = new VehicleFleetLayer({ cache: new ModelAssetCache(), readResource: () => Promise.reject(new Error('bench')), warn() {} });
   const v = new SceneVehicles({
     scene: new THREE.Scene(),
     camera,
     controls: { enabled: true, target: fit.centre.clone(), update() {} },
     fleet,
-    cones: () => renderers.cameraFov,
-    dropLines: renderers.chutes,
+    cones: () => null,
+    dropLines: new DropLines(),
     raycaster: new THREE.Raycaster(),
     repere: (id) => (id === 't' ? { projector: layer.projector, exaggeration: 1, layer } : null),
     sonderRelief: (x, z) => layers.sonderRelief(x, z),

@@ -191,7 +191,7 @@ async function loadBuiltins(): Promise<void> {
 }
 
 /** Vehicles drawn with their models, not the placeholder. */
-const modelsAttached = () => Array.from({ length: VEHICLES }, (_, i) => manager.renderers.vehicleFleet.cleModele(`v${i}`)).filter(Boolean).length;
+const modelsAttached = () => Array.from({ length: VEHICLES }, (_, i) => manager.drawn.vehicleFleet.cleModele(`v${i}`)).filter(Boolean).length;
 
 interface Track {
   centre: THREE.Vector3;
@@ -236,7 +236,7 @@ function stateOf(i: number, t: number): VehicleState {
 async function addVehicles(): Promise<void> {
   await loadBuiltins();
   if (tracks.length === 0) tracks = Array.from({ length: VEHICLES }, (_, i) => trackOf(i));
-  const fleet = manager.renderers.vehicleFleet;
+  const fleet = manager.drawn.vehicleFleet;
   const wall = Date.now();
   const clock = timing.now();
   for (let i = 0; i < VEHICLES; i++) {
@@ -335,7 +335,7 @@ async function run(rounds: number, frames: number, labelMode: LabelLook | 'none'
       out[side].push(await block(frames, from + i * ORBIT_STEP * (frames + 11)));
       if (side === 'with') {
         out.modelsAttached.push(modelsAttached());
-        out.trailPoints = manager.renderers.vehicleFleet.getTrailPoints('v1').length;
+        out.trailPoints = manager.drawn.vehicleFleet.getTrailPoints('v1').length;
         out.labelsShown = labels.filter((el) => el.style.visibility !== 'hidden').length;
         removeVehicles();
       }
@@ -346,7 +346,7 @@ async function run(rounds: number, frames: number, labelMode: LabelLook | 'none'
 
 /** Hides what the camera would draw of the fleet's models: every mesh of its group but the lines. */
 function hideBodies(): void {
-  manager.renderers.vehicleFleet.group.traverse((o) => (o as THREE.Mesh).isMesh && o.layers.set(31));
+  manager.drawn.vehicleFleet.group.traverse((o) => (o as THREE.Mesh).isMesh && o.layers.set(31));
 }
 
 function hideLines(): void {
@@ -442,13 +442,13 @@ async function parts(rounds: number, frames: number) {
  */
 function freeze(): void {
   frozen = true;
-  const group = manager.renderers.vehicleFleet.group;
+  const group = manager.drawn.vehicleFleet.group;
   group.updateMatrixWorld = (force?: boolean) => THREE.Object3D.prototype.updateMatrixWorld.call(group, force);
 }
 
 function thaw(): void {
   frozen = false;
-  delete (manager.renderers.vehicleFleet.group as Partial<THREE.Group>).updateMatrixWorld;
+  delete (manager.drawn.vehicleFleet.group as Partial<THREE.Group>).updateMatrixWorld;
 }
 
 /**
@@ -499,7 +499,7 @@ async function floorToggled(rounds: number, frames: number, culled = false) {
   for (let i = 0; i < 30; i++) await nextFrame();
   await addVehicles();
   for (let i = 0; i < 20; i++) await nextFrame();
-  const group = manager.renderers.vehicleFleet.group;
+  const group = manager.drawn.vehicleFleet.group;
   // The vessels sail out of this view: without their instanced draw is what culling them could save at most.
   const vessels = group.children.filter((o) => (o as THREE.InstancedMesh).isInstancedMesh && (o as THREE.InstancedMesh).count === VEHICLES / 4);
   const sides = ['bare', 'drawn only', 'full', ...(culled ? ['drawn, vessels left out'] : [])];

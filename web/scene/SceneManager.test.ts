@@ -6,8 +6,9 @@ import { CONTEXT_LOST_CONSOLE, CONTEXT_LOST_NOTICE } from './contextLostNotice';
 import { FRAME_STEPS, type FrameStepName } from './frameSteps';
 import { replaceTiming } from './pageTiming';
 import { SceneManager } from './SceneManager';
-import { createDepthScaleRuler, createSeaVolume, createUnderwaterLook } from './sceneRenderers';
-import { type LensPass } from './renderer';
+import type { LensPassView } from './modes/realisticView';
+import { createDepthScaleRuler, createSeaVolume } from './sea';
+import { createUnderwaterLook } from './underwater/realisticParts';
 import { installResizeObservers, manualFrames, setClientSize, type FakeRenderer } from './testing/fakeEngine';
 import { ViewportCanvas } from './ViewportCanvas';
 
@@ -110,7 +111,7 @@ describe('SceneManager view', () => {
 
   it('recomputes the fog and the inks at once on a light background', () => {
     const m = new SceneManager(container);
-    const gridInk = vi.spyOn(m.renderers.grille, 'setEncre');
+    const gridInk = vi.spyOn(m.drawn.grille, 'setEncre');
     m.sceneSphere = () => sphere(100);
     m.camera.position.set(0, 1000, 0);
     m.setBackgroundColor(0xf6f6f8);
@@ -294,16 +295,16 @@ describe('SceneManager life', () => {
 describe('the scene layers', () => {
   it('start with neutral answers and leave the scene on disposal', () => {
     const m = new SceneManager(container);
-    const r = m.renderers;
+    const r = m.drawn;
     expect(r.grille.getCote()).toBe(1600);
     expect(r.grille.mesh.visible).toBe(false);
-    expect(r.measurementRenderer.hasLabels()).toBe(false);
-    expect(r.zonesEtiquettes.lire(0)).toEqual([]);
+    expect(r.measurements.measurementRenderer.hasLabels()).toBe(false);
+    expect(r.measurements.zonesEtiquettes.lire(0)).toEqual([]);
     expect(createSeaVolume().getSeaLevel()).toBe(0);
     const ruler = createDepthScaleRuler();
     ruler.setVisible(false);
     expect(ruler.visible).toBe(false);
-    const groups = [r.vehicleFleet, r.measurementRenderer, r.fantomeRenderer, r.chutes].map((x) => x.group);
+    const groups = [r.vehicleFleet, r.measurements.measurementRenderer, r.fantomeRenderer, r.chutes].map((x) => x.group);
     for (const group of groups) {
       expect(group.parent).toBe(m.scene);
       expect(group.children).toHaveLength(0);
@@ -317,6 +318,7 @@ describe('the scene layers', () => {
 describe('a feature with no layer yet', () => {
   const origin = { lon: 0, lat: 0, elevation: 0 };
   const player = { isPlaying: () => true, getElapsedMs: () => 0, checkEndOfPlayback: vi.fn(), getPose: () => null };
+  const cast = { id: 'c', latitude: 0, longitude: 0, visible: true, samples: [], kind: 'ctd' };
   // Each call of the feature's facade, and what it answers while nothing draws it.
   const calls: [string, (m: SceneManager) => unknown, unknown][] = [
     ['setPois', (m) => m.setPois([{ poi: { id: 'p' }, layerId: 'site' }]), undefined],
@@ -341,7 +343,7 @@ describe('a feature with no layer yet', () => {
     ['setModelLayerVisible', (m) => m.setModelLayerVisible(false), undefined],
     ['focusModel', (m) => m.focusModel('i'), undefined],
     ['removeModelInstance', (m) => m.removeModelInstance('i'), undefined],
-    ['upsertCtdCastMarker', (m) => m.upsertCtdCastMarker({ id: 'c', latitude: 0, longitude: 0, visible: true, samples: [], kind: 'ctd' }, 'site'), undefined],
+    ['upsertCtdCastMarker', (m) => m.upsertCtdCastMarker(cast, 'site'), undefined],
     ['setSelectedCtdCast', (m) => m.setSelectedCtdCast('c'), undefined],
     ['setCtdCastLayerVisible', (m) => m.setCtdCastLayerVisible(false), undefined],
     ['setCtdColorParameter', (m) => m.setCtdColorParameter('temperature'), undefined],
@@ -352,6 +354,16 @@ describe('a feature with no layer yet', () => {
     ['setCurrentPlayback', (m) => m.setCurrentPlayback('c', 0, 0, 'site', {}, player, 0), true],
     ['setCurrentPlaybackPvdVisible', (m) => m.setCurrentPlaybackPvdVisible(true), undefined],
     ['clearCurrentPlayback', (m) => m.clearCurrentPlayback(), undefined],
+    ['setActiveWaveOverlay', (m) => m.setActiveWaveOverlay('site', {}), true],
+    ['setActiveWaveTimelinePlayer', (m) => m.setActiveWaveTimelinePlayer({ ...player, getFramePairAt: () => null }), undefined],
+    ['setWaveOverlayValueRange', (m) => m.setWaveOverlayValueRange(0, 4), undefined],
+    ['setWaveOverlayDisplacementScale', (m) => m.setWaveOverlayDisplacementScale(2), undefined],
+    ['setWaveOverlayOpacity', (m) => m.setWaveOverlayOpacity(0.5), undefined],
+    ['setWaveOverlayVisible', (m) => m.setWaveOverlayVisible(true), undefined],
+    ['setWaveOverlayRealisticMode', (m) => m.setWaveOverlayRealisticMode(true), undefined],
+    ['setWaveOverlayFftExaggeration', (m) => m.setWaveOverlayFftExaggeration(3), undefined],
+    ['setWaveOverlayContours', (m) => m.setWaveOverlayContours(true, 0.5), undefined],
+    ['clearWaveOverlay', (m) => m.clearWaveOverlay(), undefined],
   ];
 
   it('answers as its feature says, draws nothing and leaves the camera where it was', async () => {
@@ -377,7 +389,7 @@ describe('realistic view in the frame', () => {
   function underwater() {
     const m = new SceneManager(container);
     const look = createUnderwaterLook({ scene: m.scene, camera: m.camera, headlight: m.headlight, hemisphere: m.hemisphereLight, setGrain: () => {} });
-    const lens: LensPass = { mesurer: vi.fn(), rendre: vi.fn(), regler: vi.fn(), detruire: vi.fn() };
+    const lens: LensPassView = { mesurer: vi.fn(), rendre: vi.fn(), regler: vi.fn(), detruire: vi.fn() };
     m.abysse.look = look;
     m.abysse.pass = lens;
     m.passeAbysse = lens;
@@ -399,7 +411,7 @@ describe('realistic view in the frame', () => {
 
   it('draws through the lens and animates the look only while it is active', () => {
     const { m, look, lens } = underwater();
-    const animer = vi.spyOn(look, 'animer');
+    const animer = vi.spyOn(look, 'majAnimation');
     frames.frame();
     expect(lens.rendre).not.toHaveBeenCalled();
     expect(animer).not.toHaveBeenCalled();

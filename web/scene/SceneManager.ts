@@ -16,42 +16,31 @@ import { SceneCore, type SceneStats } from './core';
 import type { VehicleState } from '../fleet';
 import type { CoverageFootprint } from '../dives/coverage';
 import type { VehicleSide } from './features/vehicleSide';
-import { SceneVehicles, projectToScreen, viewDepth, type CameraConfigReading, type GhostSpec, type LabelPosition, type StateProvider, type VehicleType } from './features/vehicles';
+import { CAMERA_FOV_LAYER, SceneVehicles, projectToScreen, type CameraFovLayer, viewDepth, type CameraConfigReading, type GhostSpec, type LabelPosition, type StateProvider, type VehicleType } from './features/vehicles';
 import { GhostPass } from './ghosts';
 import { vehicleDisplaySize } from './vehicles';
-import { ModelHandles, PointerInput, type CursorInfo, type PointerCallbacks, type PointerHooks, type TransformMode } from './pointer';
+import { ModelHandles, PointerInput, type ClusterDiscClicks, type CursorInfo, type PoiPicks, type PointerCallbacks, type PointerHooks, type TransformMode } from './pointer';
 import { timing } from './pageTiming';
-import { createDepthScaleRuler, createSceneRenderers, createSeaVolume, type SceneRenderers } from './sceneRenderers';
-import { sceneLayers } from './sceneLayers';
-import { type DepthScaleRuler, type LensPass } from './renderer';
+import { createDrawnLayers, sceneLayers, type DrawnLayers } from './sceneLayers';
+import { createDepthScaleRuler, createSeaVolume, type DepthScaleRuler } from './sea';
 import type { LayerFrame } from './sceneHost';
 import { LEVEL_REBUILD_BUDGET_MS, TerrainLayers } from './terrain/terrainLayers';
-import type { CameraKeyframe, VueEtat } from './features/cameraMoves';
+import type { CameraKeyframe, CameraPathPlayer, ScenePoint, VueEtat } from './features/cameraMoves';
 import { CoverageDraping } from './features/coverage';
-import { CurrentPlayback } from './features/currentPlayback';
-import type {
-  CameraPathPlayer,
-  CtdCastInput,
-  ImageryTextureInput,
-  MeasurementInput,
-  ModelInstanceInput,
-  PoiInput,
-  ScenePoint,
-  TimelinePlayer,
-  VectorLayerInput,
-  WaveTimelinePlayer,
-} from './features/featureRenderers';
+import { CTD_CAST_LAYER, type CtdCastInput, type CtdCastRenderer } from './features/ctdCasts';
+import { CURRENT_ARROW_LAYER, CurrentPlayback, type CurrentArrowRenderer, type TimelinePlayer } from './features/currentPlayback';
 import { GebcoContext } from './features/gebcoContext';
-import { ImageryDraping } from './features/imagery';
-import { upsertMeasurement } from './features/measurements';
-import { PointsOfInterest } from './features/pointsOfInterest';
+import { ImageryDraping, type ImageryTextureInput } from './features/imagery';
+import { upsertMeasurement, type MeasurementInput } from './features/measurements';
+import { MODEL_INSTANCE_LAYER, type ModelInstanceInput, type ModelInstancesLayer } from './features/modelInstances';
+import { POI_CLUSTER_LAYER, POI_LAYER, PointsOfInterest, type PoiEntry, type PoiMarkers } from './features/pointsOfInterest';
 import { RelativeNavigation, type RelativePosition } from './features/relativeNavigation';
 import { gridSpacingPixels, shownGridSpacing } from './features/sceneStats';
-import { VectorLayers } from './features/vectorLayers';
-import { WavesAndBoat } from './features/wavesAndBoat';
+import { VECTOR_LAYER, VectorLayers, type VectorLayerInput, type VectorLayerRenderer } from './features/vectorLayers';
+import { WavesAndBoat, type WaveTimelinePlayer } from './features/wavesAndBoat';
 import { NoTerrainMode, type NoTerrainSetting } from './modes/noTerrainMode';
-import { RealisticView, type RealisticViewSettings } from './modes/realisticView';
-import { createLensPass, createUnderwaterLook } from './sceneRenderers';
+import { RealisticView, type LensPassView, type RealisticViewSettings } from './modes/realisticView';
+import { createLensPass, createUnderwaterLook } from './underwater/realisticParts';
 
 export { CAMERA_FAR, CAMERA_FOV_DEG, CAMERA_NEAR, FPS_WINDOW_MS, INITIAL_FOG, MAX_PIXEL_RATIO, MAX_POLAR_ANGLE, type SceneStats } from './core';
 export const FIRST_TERRAIN_FRAME_MARK = 'scene-first-terrain-frame';
@@ -62,9 +51,10 @@ const TREE_IDLE_TIMEOUT_MS = 500;
  * its layers, and each feature's calls in a short section of its own.
  */
 export class SceneManager extends SceneCore implements TerrainStyleTarget, GebcoContextScene {
-  readonly renderers: SceneRenderers;
-  /** The realistic view's lens pass, made with the look and kept until disposal. */
-  passeAbysse: LensPass | null = null;
+  /** The layers that draw from the start, by name. */
+  readonly drawn: DrawnLayers;
+  /** The lens pass the frame is drawn through while the realistic view is on. */
+  passeAbysse: LensPassView | null = null;
   /** The terrain layers: chunks, levels, look, bounds and terrain rays. */
   readonly terrain: TerrainLayers;
   /** The scene's bounding sphere (terrain chunks, else the no-terrain grid), or null. */
@@ -99,7 +89,7 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
 
   constructor(container: HTMLElement) {
     super(container);
-    const r = (this.renderers = createSceneRenderers(container));
+    const r = (this.drawn = createDrawnLayers(container));
     const hooks = this.hooks;
     this.terrain = new TerrainLayers({
       scene: this.scene,
@@ -138,8 +128,8 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
       camera: this.camera,
       controls: this.controls,
       terrain: this.terrain,
-      pois: () => this.renderers.poiRenderer,
-      clusterDiscs: () => this.renderers.couchePoi,
+      pois: () => this.layers.get<PoiPicks>(POI_LAYER) ?? null,
+      clusterDiscs: () => this.layers.get<ClusterDiscClicks>(POI_CLUSTER_LAYER) ?? null,
       cursorRing: r.terrainCursor,
       heightRuler: r.heightScaleRenderer,
       timing,
@@ -168,7 +158,7 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
       camera: this.camera,
       controls: this.controls,
       fleet: r.vehicleFleet,
-      cones: () => this.renderers.cameraFov,
+      cones: () => this.layers.get<CameraFovLayer>(CAMERA_FOV_LAYER) ?? null,
       dropLines: r.chutes,
       raycaster: this.pointer.raycaster,
       repere: (layerId) => this.repere(layerId),
@@ -184,31 +174,33 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
       },
       wallClock: () => Date.now(),
       log: (line, error) => console.error(line, error),
+      drawnOnGrid: (positions) => {
+        const onGrid = this.sansTerrain.positionsSurGrille;
+        onGrid.length = 0;
+        onGrid.push(...positions);
+      },
     });
     this.vehicleSide = this.vehicles;
     this.on('layerRemoved', (layerId) => this.vehicles.layerRemoved(layerId));
     this.on('exaggerationChanged', (layerId, factor) => this.vehicles.exaggerationChanged(layerId, factor));
     r.fantomeRenderer.onModelPlaced(() => this.demanderPrechauffage());
 
-    this.#defineCoreSteps();
-
     this.gebcoContext = new GebcoContext(this);
     this.relativeNavigation = new RelativeNavigation(this);
     this.coverage = new CoverageDraping(this);
-    this.imagery = new ImageryDraping(this);
     this.vectorLayerRecords = new VectorLayers(this);
     this.pois = new PointsOfInterest(this);
     this.currentPlayback = new CurrentPlayback(this);
     this.waves = new WavesAndBoat(this);
     this.sansTerrain = new NoTerrainMode(this, () => this.updateFog(timing.now(), true));
     this.ghosts = new GhostPass({
-      renderer: this.renderers.fantomeRenderer,
+      renderer: r.fantomeRenderer,
       settings: this.vehicles.fantomes,
       screen: this.vehicles.fantomesEcran,
       onGrid: this.sansTerrain.positionsSurGrille,
       frame: (layerId) => this.repere(layerId),
       vehicles: () => [...this.vehicles.vehicleTypes].map(([id, type]) => ({ id, type, colour: this.coverage.vehicleColors.get(id) ?? '' })),
-      lends: (id) => ({ cle: this.renderers.vehicleFleet.cleModele(id), taille: this.renderers.vehicleFleet.getRenderer(id)?.getDisplaySize() ?? null }),
+      lends: (id) => ({ cle: r.vehicleFleet.cleModele(id), taille: r.vehicleFleet.getRenderer(id)?.getDisplaySize() ?? null }),
       displaySize: vehicleDisplaySize,
       view: () => ({ camera: this.camera, width: this.largeurVue, height: this.hauteurVue, offset: this.decalageCanevas }),
       project: projectToScreen,
@@ -241,7 +233,25 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
     };
     this.#installFeatureHooks();
     this.#defineFeatureSteps();
-    this.start(sceneLayers(r, this.terrain));
+    this.start(
+      sceneLayers(r, {
+        terrain: this.terrain,
+        terrainDetail: { rebuilt: () => this.#scheduleRayTrees(), stats: this.stats },
+        vehicles: this.vehicles,
+        ghostPass: this.ghosts,
+        realisticView: this.abysse,
+        pointer: this.pointer,
+        moves: this.moves,
+        waves: this.waves,
+        currentPlayback: this.currentPlayback,
+        sansTerrain: this.sansTerrain,
+        coverage: this.coverage,
+        relativeNavigation: this.relativeNavigation,
+        gebcoContext: this.gebcoContext,
+      }),
+    );
+    // Once the compositor is attached: the draping takes its change listener when made.
+    this.imagery = new ImageryDraping(this);
   }
 
   /** The depth ruler of the terrain layers, while one is shown. */
@@ -257,12 +267,6 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
   protected override paintBackground(colour: number): void {
     if (this.abysse.active) this.abysse.look?.holdBackground(colour);
     else super.paintBackground(colour);
-  }
-
-  override handleResize(): void {
-    super.handleResize();
-    if (this.tailleVue.l === 0 || this.tailleVue.h === 0) return;
-    this.passeAbysse?.mesurer(this.tailleVue.l, this.tailleVue.h, this.renderer.getPixelRatio());
   }
 
   /** PNG bytes of the view, scaled to at most maxWidth, in the fixed dark thumbnail look. */
@@ -283,7 +287,7 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
 
   removeVehicleRenderEntry(vehicleId: string): void {
     this.vehicles.removeVehicleRenderEntry(vehicleId);
-    this.renderers.coverageTextures.remove(vehicleId);
+    this.drawn.coverageTextures.remove(vehicleId);
     this.coverage.vehicleColors.delete(vehicleId);
   }
 
@@ -598,25 +602,25 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
   }
 
   addCoverageFootprint(vehicleId: string, sample: CoverageFootprint): void {
-    this.renderers.coverageTextures.addSample(vehicleId, sample);
+    this.drawn.coverageTextures.addSample(vehicleId, sample);
   }
 
   loadCoverageHistory(vehicleId: string, footprints: readonly CoverageFootprint[]): Promise<void> {
-    return this.renderers.coverageTextures.loadHistoryInSlices(vehicleId, footprints);
+    return this.drawn.coverageTextures.loadHistoryInSlices(vehicleId, footprints);
   }
 
   setCoverageVisible(vehicleId: string, visible: boolean): void {
-    this.renderers.coverageTextures.setVisible(vehicleId, visible);
+    this.drawn.coverageTextures.setVisible(vehicleId, visible);
   }
 
   clearCoverage(vehicleId: string): void {
-    this.renderers.coverageTextures.clear(vehicleId);
+    this.drawn.coverageTextures.clear(vehicleId);
   }
 
   /** Also the vehicle's colour, which replay ghosts are matched by. */
   setCoverageColor(vehicleId: string, colour: string): void {
     this.coverage.vehicleColors.set(vehicleId, colour);
-    this.renderers.coverageTextures.setColor(vehicleId, colour);
+    this.drawn.coverageTextures.setColor(vehicleId, colour);
   }
 
   setImageryLayer(input: ImageryTextureInput, terrainLayerId: string): void {
@@ -645,10 +649,7 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
 
   /** An imagery layer's footprint from straight above, at its terrain's mean elevation. */
   focusImageryLayer(imageryId: string, terrainLayerId: string): void {
-    const box = this.renderers.imageryTextures?.getLayerBounds(imageryId) ?? null;
-    const [x, z] = box?.boundsMin ?? [0, 0];
-    const [w, d] = box?.boundsSize ?? [0, 0];
-    this.moves.focusArea(terrainLayerId, box && { minX: x, minZ: z, maxX: x + w, maxZ: z + d });
+    this.moves.focusArea(terrainLayerId, this.imagery.footprint(imageryId));
   }
 
   setVectorLayer(input: VectorLayerInput, terrainLayerId: string): void {
@@ -660,95 +661,95 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
   }
 
   setVectorLayerVisible(vectorId: string, visible: boolean): void {
-    this.renderers.vectorLayers?.setVisible(vectorId, visible);
+    this.#vectors()?.setVisible(vectorId, visible);
   }
 
   setVectorLayerOpacity(vectorId: string, opacity: number): void {
-    this.renderers.vectorLayers?.setOpacity(vectorId, opacity);
+    this.#vectors()?.setOpacity(vectorId, opacity);
   }
 
   setVectorLayerColor(vectorId: string, colour: string): void {
-    this.renderers.vectorLayers?.setColor(vectorId, colour);
+    this.#vectors()?.setColor(vectorId, colour);
   }
 
-  setPois(entries: readonly { poi: PoiInput; layerId: string }[]): void {
+  setPois(entries: readonly PoiEntry[]): void {
     this.pois.setPois(entries);
   }
 
   removePoiMarker(poiId: string): void {
-    this.renderers.poiRenderer?.remove(poiId);
+    this.#pois()?.remove(poiId);
   }
 
   setSelectedPoi(poiId: string | null): void {
-    this.renderers.poiRenderer?.setSelected(poiId);
+    this.#pois()?.setSelected(poiId);
   }
 
   setPoiLayerVisible(visible: boolean): void {
-    this.renderers.poiRenderer?.setVisible(visible);
+    this.#pois()?.setVisible(visible);
   }
 
   setPoiFilter(ids: ReadonlySet<string> | null): void {
-    this.renderers.poiRenderer?.setFilter(ids);
+    this.#pois()?.setFilter(ids);
   }
 
   setPoiChoice(ids: ReadonlySet<string>): void {
-    this.renderers.poiRenderer?.setChoice(ids);
+    this.#pois()?.setChoice(ids);
   }
 
   setPoiHover(poiId: string | null): void {
-    this.renderers.poiRenderer?.setHover(poiId);
+    this.#pois()?.setHover(poiId);
   }
 
   setPoiClustering(on: boolean): void {
-    this.renderers.poiRenderer?.setClustering(on);
+    this.#pois()?.setClustering(on);
   }
 
   focusPoi(poiId: string): void {
-    this.moves.focusPoint(this.renderers.poiRenderer?.markerPosition(poiId) ?? null);
+    this.moves.focusPoint(this.#pois()?.markerPosition(poiId) ?? null);
   }
 
   /** One point as `focusPoi`; several framed from the current viewing direction. */
   focusPois(poiIds: readonly string[]): void {
-    this.moves.focusPoints(poiIds.map((id) => this.renderers.poiRenderer?.markerPosition(id) ?? null));
+    this.moves.focusPoints(poiIds.map((id) => this.#pois()?.markerPosition(id) ?? null));
   }
 
   upsertMeasurement(measurement: MeasurementInput, layerId: string): void {
-    upsertMeasurement(this, measurement, layerId);
+    upsertMeasurement(this, this.drawn.measurements.queue, measurement, layerId);
   }
 
   removeMeasurement(id: string): void {
-    this.renderers.measurementQueue.remove(id);
+    this.drawn.measurements.queue.remove(id);
   }
 
   setMeasurementsLayerVisible(visible: boolean): void {
-    this.renderers.measurementRenderer.setLayerVisible(visible);
+    this.drawn.measurements.measurementRenderer.setLayerVisible(visible);
   }
 
   ensureModelAssetLoaded(assetId: string, format: string, bytes: Uint8Array): Promise<void> {
-    const cache = this.renderers.modelAssetCache;
+    const cache = this.drawn.modelAssetCache;
     if (format !== 'glb') return Promise.reject(new Error(`Unsupported model format: "${format}".`));
     return cache.ensureAssetLoaded(assetId, format, bytes);
   }
 
   upsertModelInstance(instance: ModelInstanceInput, layerId: string): void {
     const frame = this.repere(layerId);
-    if (frame) this.renderers.modelRenderer?.upsert(instance, { projector: frame.projector, exaggeration: frame.exaggeration });
+    if (frame) this.#models()?.upsert(instance, { projector: frame.projector, exaggeration: frame.exaggeration });
   }
 
   removeModelInstance(instanceId: string): void {
-    this.renderers.modelRenderer?.remove(instanceId);
+    this.#models()?.remove(instanceId);
   }
 
   setSelectedModel(instanceId: string | null): void {
-    this.renderers.modelRenderer?.setSelected(instanceId);
+    this.#models()?.setSelected(instanceId);
   }
 
   setModelLayerVisible(visible: boolean): void {
-    this.renderers.modelRenderer?.setVisible(visible);
+    this.#models()?.setVisible(visible);
   }
 
   focusModel(instanceId: string): void {
-    this.moves.focusPoint(this.renderers.modelRenderer?.position(instanceId) ?? null);
+    this.moves.focusPoint(this.#models()?.position(instanceId) ?? null);
   }
 
   focusVehicle(vehicleId: string): void {
@@ -757,31 +758,31 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
 
   upsertCtdCastMarker(cast: CtdCastInput, layerId: string): void {
     const frame = this.repere(layerId);
-    if (frame) this.renderers.ctdCastRenderer?.upsert(cast, { projector: frame.projector, exaggeration: frame.exaggeration });
+    if (frame) this.#casts()?.upsert(cast, { projector: frame.projector, exaggeration: frame.exaggeration });
   }
 
   removeCtdCastMarker(castId: string): void {
-    this.renderers.ctdCastRenderer?.remove(castId);
+    this.#casts()?.remove(castId);
   }
 
   setSelectedCtdCast(castId: string | null): void {
-    this.renderers.ctdCastRenderer?.setSelected(castId);
+    this.#casts()?.setSelected(castId);
   }
 
   setCtdCastLayerVisible(visible: boolean): void {
-    this.renderers.ctdCastRenderer?.setVisible(visible);
+    this.#casts()?.setVisible(visible);
   }
 
   setCtdColorParameter(name: string | null): void {
-    this.renderers.ctdCastRenderer?.setColorParameter(name);
+    this.#casts()?.setColorParameter(name);
   }
 
   setCtdShowQcFlagged(on: boolean): void {
-    this.renderers.ctdCastRenderer?.setShowQcFlagged(on);
+    this.#casts()?.setShowQcFlagged(on);
   }
 
   focusCtdCast(castId: string): void {
-    this.moves.focusBox(this.renderers.ctdCastRenderer?.castBox(castId) ?? null);
+    this.moves.focusBox(this.#casts()?.castBox(castId) ?? null);
   }
 
   /** False when the layer has no frame. */
@@ -798,7 +799,7 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
   }
 
   setCurrentPlaybackPvdVisible(on: boolean): void {
-    this.renderers.currentArrowRenderer?.setPvdVisible(on);
+    this.#arrows()?.setPvdVisible(on);
   }
 
   clearCurrentPlayback(): void {
@@ -902,15 +903,15 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
   }
 
   upsertCameraPathPreview(pathId: string, points: readonly ScenePoint[]): void {
-    this.renderers.cameraPathRenderer.upsert({ id: pathId, points });
+    this.drawn.cameraPathRenderer.upsert({ id: pathId, points });
   }
 
   removeCameraPathPreview(pathId: string): void {
-    this.renderers.cameraPathRenderer.remove(pathId);
+    this.drawn.cameraPathRenderer.remove(pathId);
   }
 
   setCameraPathPreviewVisible(visible: boolean): void {
-    this.renderers.cameraPathRenderer.setLayerVisible(visible);
+    this.drawn.cameraPathRenderer.setLayerVisible(visible);
   }
 
   getVueEtat(): VueEtat {
@@ -975,15 +976,29 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
 
   #defineFeatureSteps(): void {
     const steps = this.frameSteps;
-    steps.define('cameraPath', () => this.moves.drivePath());
-    steps.define('waveOverlay', ({ dt }) => this.waves.updateOverlay(dt));
-    steps.define('currentArrows', () => this.currentPlayback.update());
-    steps.define('boatProp', () => this.waves.updateBoat());
-    steps.define('noTerrainGrid', () => this.sansTerrain.update());
-    steps.define('coverage', () => this.coverage.update());
-    steps.define('relativeNavigation', () => this.relativeNavigation.update());
+    // The markers' layer is still to come; the step stays here until it lands.
     steps.define('poiMarkers', ({ now }) => this.pois.update(now, this.largeurVue, this.hauteurVue));
-    steps.define('realisticView', ({ dt }) => this.abysse.animate(dt));
+  }
+
+  // The layers of the features not drawn yet: absent until each lands.
+  #pois(): PoiMarkers | undefined {
+    return this.layers.get<PoiMarkers>(POI_LAYER);
+  }
+
+  #models(): ModelInstancesLayer | undefined {
+    return this.layers.get<ModelInstancesLayer>(MODEL_INSTANCE_LAYER);
+  }
+
+  #casts(): CtdCastRenderer | undefined {
+    return this.layers.get<CtdCastRenderer>(CTD_CAST_LAYER);
+  }
+
+  #arrows(): CurrentArrowRenderer | undefined {
+    return this.layers.get<CurrentArrowRenderer>(CURRENT_ARROW_LAYER);
+  }
+
+  #vectors(): VectorLayerRenderer | undefined {
+    return this.layers.get<VectorLayerRenderer>(VECTOR_LAYER);
   }
 
   /** The camera depth's exaggeration: the context reference's, else the first layer's, else 1. */
@@ -993,35 +1008,6 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
     return layer?.exaggeration ?? 1;
   }
 
-  // The features and modes that are not layers go before the layers.
-  protected override disposeParts(): void {
-    this.abysse.dispose();
-    this.waves.dispose();
-    this.gebcoContext.clear();
-    this.pointer.dispose();
-    this.vehicles.dispose();
-  }
-
-  #defineCoreSteps(): void {
-    const steps = this.frameSteps;
-    steps.define('pivotGlide', ({ now }) => this.pointer.avancerGlissementPivot(now));
-    steps.define('vehicles', ({ now, frameTimeMs }) => {
-      this.vehicles.runPass(now, frameTimeMs / 1000);
-      const onGrid = this.sansTerrain.positionsSurGrille;
-      onGrid.length = 0;
-      onGrid.push(...this.vehicles.positionsSurGrille);
-    });
-    steps.define('ghosts', ({ now }) => this.ghosts.run(now));
-    steps.define('levelOfDetail', ({ now }) => {
-      if (this.terrain.updateLod(now, this.camera, this.hauteurVue) > 0) this.#scheduleRayTrees();
-      const { chunkCount, triangleCount } = this.terrain.statistics();
-      this.stats.chunkCount = chunkCount;
-      this.stats.triangleCount = triangleCount;
-    });
-    steps.define('adaptiveGrid', ({ now }) =>
-      this.terrain.updateAdaptiveGrid(now, this.camera.position.distanceTo(this.controls.target), this.hauteurVue),
-    );
-  }
 
   // Ray trees are built between frames, a slice at a time, never inside a pick.
   #scheduleRayTrees(): void {

@@ -1,9 +1,8 @@
 import type * as THREE from 'three';
 import type { EnuProjector } from '../geo';
 import type { VehicleSide } from './features/vehicleSide';
-import type { DepthScaleRuler } from './renderer';
+import type { DepthScaleRuler } from './sea';
 import type { SceneLights } from './sceneLights';
-import type { SceneRenderers } from './sceneRenderers';
 import type { SceneTerrainLayer } from './terrain/terrainLayer';
 import type { TerrainLayers } from './terrain/terrainLayers';
 import type { ShaderWarmUp } from './warmUp';
@@ -19,12 +18,20 @@ export interface LayerFrame {
   layer: SceneTerrainLayer | null;
 }
 
+/** Where a thing is placed: a layer's frame without the layer. */
+export type PlacedFrame = Pick<LayerFrame, 'projector' | 'exaggeration'>;
+
+/** The scene's layers by id; a feature not drawn yet has none. */
+export interface LayerLookup {
+  get<T>(id: string): T | undefined;
+}
+
 /** What the scene's features use of the scene manager. */
 export interface FeatureHost {
   readonly scene: THREE.Scene;
   readonly camera: THREE.PerspectiveCamera;
   readonly controls: { readonly target: THREE.Vector3; enabled: boolean; update(): unknown };
-  readonly renderers: SceneRenderers;
+  readonly layers: LayerLookup;
   readonly terrain: TerrainLayers;
   readonly vehicleSide: VehicleSide;
   repere(layerId: string | null): LayerFrame | null;
@@ -37,7 +44,7 @@ export interface CaptureHost {
   readonly camera: THREE.PerspectiveCamera;
   readonly controls: { readonly target: THREE.Vector3 };
   readonly renderer: SceneRendererEngine;
-  readonly renderers: SceneRenderers;
+  readonly layers: LayerLookup;
   readonly lights: SceneLights;
   readonly warmUp: Pick<ShaderWarmUp, 'prechauffage' | 'prechauffageDemande'>;
   readonly disposed: boolean;

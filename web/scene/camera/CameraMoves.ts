@@ -1,6 +1,6 @@
 import * as THREE from 'three';
 import type { EnuProjector } from '../../geo';
-import type { CameraPathPlayer, ScenePoint } from '../features/featureRenderers';
+import type { CameraPathPlayer, ScenePoint } from '../features/cameraMoves';
 import {
   cameraKeyframe,
   driveCameraPath,
@@ -11,6 +11,7 @@ import {
   type CameraKeyframe,
   type VueEtat,
 } from '../features/cameraMoves';
+import type { SceneLayer } from '../core/sceneLayer';
 import type { Occlusion } from '../viewOffset';
 import {
   cornersFootprint,
@@ -55,7 +56,9 @@ export interface FitTerrain {
  * The camera's moves: fit-all, the focus family, the set poses and camera-path
  * playback. A focus becomes the reset view.
  */
-export class CameraMoves {
+export class CameraMoves implements SceneLayer {
+  readonly id = 'cameraMoves';
+  readonly step = 'cameraPath';
   readonly #host: CameraMovesHost;
   readonly #terrain: FitTerrain;
   player: CameraPathPlayer | null = null;
@@ -170,6 +173,10 @@ export class CameraMoves {
   setPlayer(player: CameraPathPlayer | null): void {
     this.player = player;
     if (!player) this.#host.controls.enabled = this.#host.cockpitVehicleId === null;
+  }
+
+  frame(): void {
+    this.drivePath();
   }
 
   /** The camera-path step of each frame. */

@@ -1,10 +1,17 @@
 import * as THREE from 'three';
+import type { MeasurementsLayer } from '../measurements/MeasurementsLayer';
 import type { CaptureHost } from '../sceneHost';
 import { drawCaptionLines } from '../../shell';
 import type { CropRect } from './captureGeometry';
+import { POI_LAYER } from '../features/pointsOfInterest';
 import { drawCaptureLogo } from './captureLogo';
 import { encodePng } from './encodePng';
 import { drawFrameUpright, renderOffscreen, type OffscreenFrame } from './offscreenFrame';
+
+/** A layer that draws everything at once for a picture (the point markers, which thin out live). */
+interface AllForCapture {
+  dessinerToutPourCapture(camera: THREE.PerspectiveCamera): void;
+}
 
 export const NO_2D_CONTEXT = '2D canvas context unavailable for frame capture.';
 
@@ -21,7 +28,7 @@ export function capturePng(
   captionLines: readonly string[] = [],
   offscreen = false,
 ): Promise<Uint8Array> {
-  const { renderer, camera, scene, renderers } = manager;
+  const { renderer, camera, scene, layers } = manager;
   const output = document.createElement('canvas');
   output.width = width;
   output.height = height;
@@ -43,10 +50,11 @@ export function capturePng(
     camera.updateProjectionMatrix();
   }
   try {
-    if (renderers.measurementRenderer.hasLabels()) {
-      renderers.measurementRenderer.layout({ camera, largeur: size.x, hauteur: size.y, ratio, libre, exclusions: null });
+    const measurements = layers.get<MeasurementsLayer>('measurements')?.measurementRenderer;
+    if (measurements?.hasLabels()) {
+      measurements.layout({ camera, largeur: size.x, hauteur: size.y, ratio, libre, exclusions: null });
     }
-    renderers.poiRenderer?.dessinerToutPourCapture(camera);
+    layers.get<AllForCapture>(POI_LAYER)?.dessinerToutPourCapture(camera);
     if (staging) frame = renderOffscreen(renderer, scene, camera, staging);
     else renderer.render(scene, camera);
   } finally {

@@ -1,3 +1,4 @@
+import type { DropLines, NoTerrainGrid } from '../grid';
 import type { CaptureHost } from '../sceneHost';
 import { DARK_INK, fogRange, inkFor } from '../viewLook';
 import { THUMBNAIL_BACKGROUND, thumbnailActiveLight, thumbnailAmbient } from './captureGeometry';
@@ -5,7 +6,9 @@ import type * as THREE from 'three';
 
 /** Puts the thumbnail's bright, dark-background look on the scene; the returned function takes it off. */
 export function applyThumbnailLook(manager: CaptureHost): () => void {
-  const { lights, scene, renderers } = manager;
+  const { lights, scene, layers } = manager;
+  const grid = layers.get<NoTerrainGrid>('grille');
+  const drops = layers.get<DropLines>('chutes');
   const intensities = [lights.hemisphereLight.intensity, lights.headlight.intensity, lights.fixedLight.intensity];
   lights.hemisphereLight.intensity = thumbnailAmbient(intensities[0]);
   const active = lights.activeLight();
@@ -26,8 +29,8 @@ export function applyThumbnailLook(manager: CaptureHost): () => void {
     }
   }
 
-  renderers.grille.setEncre(DARK_INK);
-  renderers.chutes.setEncre(DARK_INK);
+  grid?.setEncre(DARK_INK);
+  drops?.setEncre(DARK_INK);
   const ruler = manager.echelleProfondeur;
   const rulerHidden = ruler !== null && ruler.visible;
   if (rulerHidden) ruler.setVisible(false);
@@ -42,8 +45,8 @@ export function applyThumbnailLook(manager: CaptureHost): () => void {
       fog.far = fogBefore.far;
     }
     const ink = inkFor(manager.fondClair);
-    renderers.grille.setEncre(ink);
-    renderers.chutes.setEncre(ink);
+    grid?.setEncre(ink);
+    drops?.setEncre(ink);
     if (rulerHidden) ruler.setVisible(true);
   };
 }

@@ -37,7 +37,7 @@ export class LayerRegistry {
     return this.#layers.map((l) => l.id);
   }
 
-  get<T extends SceneLayer>(id: string): T | undefined {
+  get<T>(id: string): T | undefined {
     return this.#layers.find((l) => l.id === id) as T | undefined;
   }
 

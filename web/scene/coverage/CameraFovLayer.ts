@@ -1,4 +1,5 @@
 import * as THREE from 'three';
+import type { SceneLayer } from '../core/sceneLayer';
 
 // Where each vehicle's camera looks: a pyramid from the lens to the four corners its
 // rays hit on the seabed, drawn over everything and never picked.
@@ -9,7 +10,8 @@ export const CONE_RENDER_ORDER = 8;
 
 const noRaycast = (): void => {};
 
-export class CameraFovLayer {
+export class CameraFovLayer implements SceneLayer {
+  readonly id = 'cameraFov';
   readonly group = new THREE.Group();
   readonly material = new THREE.MeshBasicMaterial({
     color: 0xffffff,
@@ -23,6 +25,10 @@ export class CameraFovLayer {
 
   constructor() {
     this.group.name = 'cameraFov';
+  }
+
+  get object(): THREE.Object3D {
+    return this.group;
   }
 
   /** The cone from its apex to the four corner hits, all as drawn. */

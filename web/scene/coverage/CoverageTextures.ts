@@ -1,4 +1,5 @@
 import type { DrapedTexture } from '../../terrain';
+import type { SceneLayer } from '../core/sceneLayer';
 import { PassGrid, applyFootprint, coverageCellSizeM, yieldToPage, type CoverageFootprint } from '../../dives/coverage';
 import { CoverageRaster, MAX_SIDE, type CellWindow } from './CoverageRaster';
 
@@ -40,7 +41,8 @@ interface VehicleCoverage {
   load: HistoryLoad | null;
 }
 
-export class CoverageTextures {
+export class CoverageTextures implements SceneLayer {
+  readonly id = 'coverageTextures';
   readonly #vehicles = new Map<string, VehicleCoverage>();
   readonly #colors = new Map<string, string>();
   readonly #raster = new CoverageRaster(coverageCellSizeM);

@@ -1,9 +1,11 @@
 import * as THREE from 'three';
 import { describe, expect, it, vi } from 'vitest';
-import type { CtdCastRenderer, ImageryCompositor, ModelInstancesLayer } from './featureRenderers';
-import { ORIGIN, recording, sceneHarness, slope } from './testing/sceneHarness';
+import { CTD_CAST_LAYER, type CtdCastRenderer } from './ctdCasts';
+import type { ImageryCompositor } from './imagery';
+import { MODEL_INSTANCE_LAYER, type ModelInstancesLayer } from './modelInstances';
+import { POI_LAYER, type PoiMarkers } from './pointsOfInterest';
+import { ORIGIN, recordingLayer, recordingOn, sceneHarness, slope } from './testing/sceneHarness';
 import { noVehicles } from './vehicleSide';
-import type { PoiRenderer } from '../renderer';
 import type { SceneManager } from '../SceneManager';
 
 vi.mock('../webglRenderer', async () => {
@@ -89,16 +91,13 @@ describe('focusing one thing', () => {
     const m = scene.make();
     m.addLayer('site', slope, ORIGIN);
     const at = new THREE.Vector3(100, -120, 40);
-    Object.assign(m.renderers, {
-      poiRenderer: recording<PoiRenderer>({ group: new THREE.Group(), markerPosition: (id: string) => ({ a: at, b: new THREE.Vector3(300, -100, 240) })[id] ?? null } as Partial<PoiRenderer>),
-      modelRenderer: recording<ModelInstancesLayer>({ group: new THREE.Group(), position: (id: string) => (id === 'wreck' ? at : null) }),
-      ctdCastRenderer: recording<CtdCastRenderer>({
-        group: new THREE.Group(),
-        castBox: (id: string) => (id === 'cast' ? new THREE.Box3(new THREE.Vector3(0, -500, 0), new THREE.Vector3(2, -100, 2)) : null),
-      }),
-      imageryTextures: recording<ImageryCompositor>({
-        getLayerBounds: (id: string) => (id === 'mosaic' ? { boundsMin: [0, -200], boundsSize: [400, 200] } : null),
-      }),
+    recordingLayer<PoiMarkers>(m, POI_LAYER, { markerPosition: (id: string) => ({ a: at, b: new THREE.Vector3(300, -100, 240) })[id] ?? null } as Partial<PoiMarkers>);
+    recordingLayer<ModelInstancesLayer>(m, MODEL_INSTANCE_LAYER, { position: (id: string) => (id === 'wreck' ? at : null) });
+    recordingLayer<CtdCastRenderer>(m, CTD_CAST_LAYER, {
+      castBox: (id: string) => (id === 'cast' ? new THREE.Box3(new THREE.Vector3(0, -500, 0), new THREE.Vector3(2, -100, 2)) : null),
+    });
+    recordingOn<ImageryCompositor>(m.drawn.imageryTextures, {
+      getLayerBounds: (id: string) => (id === 'mosaic' ? { boundsMin: [0, -200], boundsSize: [400, 200] } : null),
     });
     m.vehicleSide = { ...noVehicles(), drawnPosition: (id) => (id === 'rov' ? at : null), drawnSize: () => 3 };
     return { m, at };

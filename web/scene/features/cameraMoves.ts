@@ -1,8 +1,17 @@
 import * as THREE from 'three';
 import type { EnuProjector } from '../../geo';
-import type { CameraPathPlayer, ScenePoint } from './featureRenderers';
 
 // Camera moves and the view queries other panels read.
+
+/** A scene point in its layer's frame, heights drawn (exaggerated). */
+export type ScenePoint = { x: number; y: number; z: number };
+
+/** A camera path being played: the pose at a time of it. */
+export interface CameraPathPlayer {
+  isPlaying(): boolean;
+  getElapsedMs(): number;
+  getPose(elapsedMs: number): { position: ScenePoint; target: ScenePoint } | null;
+}
 
 export const TOP_VIEW_POLAR = 0.001;
 const UP = new THREE.Vector3(0, 1, 0);

@@ -1,10 +1,22 @@
+import type { CoverageTick } from '../coverage';
+import type { SceneLayer } from '../core/sceneLayer';
 import type { FeatureHost } from '../sceneHost';
+
+export const COVERAGE_LAYER = 'coverageTextures';
+
+/** What the draping calls on the coverage textures' layer. */
+export interface CoverageTextures {
+  /** Paints what was added since the last call and returns the draping data. */
+  update(): CoverageTick;
+}
 
 export const COVERAGE_FAILED =
   'Coverage texture update failed -- coverage display may be stale until the next successful tick.';
 
 /** The coverage paint on the terrain, refreshed every frame. */
-export class CoverageDraping {
+export class CoverageDraping implements SceneLayer {
+  readonly id = 'coverageDraping';
+  readonly step = 'coverage';
   /** The colour version the layer materials hold; null forces them to take it again. */
   appliedColorVersion: number | null = null;
   /** Each vehicle's coverage colour, which replay ghosts are matched by. */
@@ -19,9 +31,13 @@ export class CoverageDraping {
     this.appliedColorVersion = null;
   }
 
+  frame(): void {
+    this.update();
+  }
+
   update(): void {
-    const { terrain, renderers, vehicleSide: vehicles } = this.#host;
-    const textures = renderers.coverageTextures;
+    const { terrain, layers, vehicleSide: vehicles } = this.#host;
+    const textures = layers.get<CoverageTextures>(COVERAGE_LAYER);
     if (!textures) return;
     try {
       const tick = textures.update();

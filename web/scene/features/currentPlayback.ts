@@ -1,6 +1,28 @@
 import * as THREE from 'three';
-import type { TimelinePlayer } from './featureRenderers';
+import type { SceneLayer } from '../core/sceneLayer';
 import type { FeatureHost } from '../sceneHost';
+import { CTD_CAST_LAYER, type CtdCastRenderer } from './ctdCasts';
+
+export const CURRENT_ARROW_LAYER = 'currentArrowRenderer';
+
+/** A recorded time line being played. */
+export interface TimelinePlayer {
+  isPlaying(): boolean;
+  getElapsedMs(): number;
+  checkEndOfPlayback(): void;
+}
+
+/** What the scene calls on the current arrows' layer; their input passes through untouched. */
+export interface CurrentArrowRenderer {
+  setAnchor(position: THREE.Vector3): void;
+  setInput(input: unknown): void;
+  hasData(): boolean;
+  setShown(shown: boolean): void;
+  setPosition(position: THREE.Vector3): void;
+  setTime(ms: number): void;
+  scaleForDistance(distance: number): void;
+  setPvdVisible(on: boolean): void;
+}
 
 interface Playback {
   castId: string;
@@ -9,7 +31,9 @@ interface Playback {
 }
 
 /** Current arrows at a mooring, driven by a timeline player. */
-export class CurrentPlayback {
+export class CurrentPlayback implements SceneLayer {
+  readonly id = 'currentPlayback';
+  readonly step = 'currentArrows';
   playback: Playback | null = null;
   readonly #host: FeatureHost;
 
@@ -21,7 +45,7 @@ export class CurrentPlayback {
   set(castId: string, lon: number, lat: number, layerId: string, input: unknown, player: TimelinePlayer, startMs: number): boolean {
     const frame = this.#host.repere(layerId);
     if (!frame) return false;
-    const arrows = this.#host.renderers.currentArrowRenderer;
+    const arrows = this.#arrows();
     const [x, , z] = frame.projector.toSceneLocal(lon, lat, 0);
     arrows?.setAnchor(new THREE.Vector3(x, 0, z));
     arrows?.setInput(input);
@@ -32,14 +56,19 @@ export class CurrentPlayback {
 
   clear(): void {
     this.playback = null;
-    this.#host.renderers.currentArrowRenderer?.setInput(null);
-    this.#host.renderers.currentArrowRenderer?.setShown(false);
+    this.#arrows()?.setInput(null);
+    this.#arrows()?.setShown(false);
+  }
+
+  frame(): void {
+    this.update();
   }
 
   update(): void {
     const p = this.playback;
     if (!p) return;
-    const { currentArrowRenderer: arrows, ctdCastRenderer: casts } = this.#host.renderers;
+    const arrows = this.#arrows();
+    const casts = this.#host.layers.get<CtdCastRenderer>(CTD_CAST_LAYER);
     p.player.checkEndOfPlayback();
     // The playback keeps its time without the arrows; they show it once they exist.
     if (!arrows) return;
@@ -49,5 +78,9 @@ export class CurrentPlayback {
     arrows.setTime(p.startMs + p.player.getElapsedMs());
     const { camera, controls } = this.#host;
     arrows.scaleForDistance(camera.position.distanceTo(controls.target));
+  }
+
+  #arrows(): CurrentArrowRenderer | undefined {
+    return this.#host.layers.get<CurrentArrowRenderer>(CURRENT_ARROW_LAYER);
   }
 }

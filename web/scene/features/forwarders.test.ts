@@ -2,23 +2,18 @@ import * as THREE from 'three';
 import { describe, expect, it, vi } from 'vitest';
 import { createEnuProjector } from '../../geo';
 import type { SceneManager } from '../SceneManager';
-import { COVERAGE_FAILED } from './coverage';
+import type { CameraPathPlayer } from './cameraMoves';
 import type { CoverageTextures } from '../coverage';
-import { ImageryDraping } from './imagery';
-import type {
-  CameraPathPlayer,
-  CtdCastRenderer,
-  CurrentArrowRenderer,
-  ImageryCompositor,
-  ModelInstancesLayer,
-  RelnavLineEntry,
-  RelnavLineRenderer,
-  TimelinePlayer,
-  VectorLayerRenderer,
-} from './featureRenderers';
-import { ORIGIN, recording, sceneHarness, slope } from './testing/sceneHarness';
+import { COVERAGE_FAILED } from './coverage';
+import { CTD_CAST_LAYER, type CtdCastRenderer } from './ctdCasts';
+import { CURRENT_ARROW_LAYER, type CurrentArrowRenderer, type TimelinePlayer } from './currentPlayback';
+import { ImageryDraping, type ImageryCompositor } from './imagery';
+import { MODEL_INSTANCE_LAYER, type ModelInstancesLayer } from './modelInstances';
+import { POI_CLUSTER_LAYER, POI_LAYER, type PoiClusterDiscs, type PoiMarkers } from './pointsOfInterest';
+import { RELNAV_LAYER, type RelnavLineEntry, type RelnavLines } from './relativeNavigation';
+import { ORIGIN, recording, recordingLayer, recordingOn, sceneHarness, slope } from './testing/sceneHarness';
+import { VECTOR_LAYER, type VectorLayerRenderer } from './vectorLayers';
 import { noVehicles, type VehicleSide } from './vehicleSide';
-import type { MeasurementRenderer, PoiClusterOverlay, PoiRenderer } from '../renderer';
 
 vi.mock('../webglRenderer', async () => {
   const { fakeRenderer } = await import('../testing/fakeEngine');
@@ -35,30 +30,33 @@ function siteScene(): SceneManager {
   return m;
 }
 
-const group = () => new THREE.Group();
-
 const IMAGERY = { id: 'img', width: 1, height: 1, rgba: new Uint8Array(4), bounds: { west: 0, south: 0, east: 0, north: 0 }, opacity: 1, visible: true };
 
 describe('forwarders that need a layer frame', () => {
   const cast = { id: 'c1', latitude: 0, longitude: 0, visible: true, samples: [], kind: 'ctd' };
   const player: TimelinePlayer = { isPlaying: () => true, getElapsedMs: () => 0, checkEndOfPlayback() {} };
-  const cases: [string, keyof SceneManager['renderers'], (m: SceneManager, layer: string) => unknown][] = [
-    ['setPois', 'poiRenderer', (m, l) => m.setPois([{ poi: { id: 'p' }, layerId: l }])],
-    ['upsertMeasurement', 'measurementRenderer', (m, l) => m.upsertMeasurement({ id: 'm', points: [], labelText: '', selected: false, closed: false }, l)],
-    ['upsertModelInstance', 'modelRenderer', (m, l) => m.upsertModelInstance({ id: 'i' }, l)],
-    ['upsertCtdCastMarker', 'ctdCastRenderer', (m, l) => m.upsertCtdCastMarker(cast, l)],
-    ['setVectorLayer', 'vectorLayers', (m, l) => m.setVectorLayer({ id: 'v' }, l)],
+  // The measurements' drawing and the imagery compositor are layers of every scene; the others stand in for layers to come.
+  const cases: [string, string, (m: SceneManager, layer: string) => unknown][] = [
+    ['setPois', POI_LAYER, (m, l) => m.setPois([{ poi: { id: 'p' }, layerId: l }])],
+    ['upsertMeasurement', 'measurements', (m, l) => m.upsertMeasurement({ id: 'm', points: [], labelText: '', selected: false, closed: false }, l)],
+    ['upsertModelInstance', MODEL_INSTANCE_LAYER, (m, l) => m.upsertModelInstance({ id: 'i' }, l)],
+    ['upsertCtdCastMarker', CTD_CAST_LAYER, (m, l) => m.upsertCtdCastMarker(cast, l)],
+    ['setVectorLayer', VECTOR_LAYER, (m, l) => m.setVectorLayer({ id: 'v' }, l)],
     ['setImageryLayer', 'imageryTextures', (m, l) => m.setImageryLayer(IMAGERY, l)],
-    ['setCurrentPlayback', 'currentArrowRenderer', (m, l) => m.setCurrentPlayback('c1', 0, 0, l, {}, player, 0)],
+    ['setCurrentPlayback', CURRENT_ARROW_LAYER, (m, l) => m.setCurrentPlayback('c1', 0, 0, l, {}, player, 0)],
   ];
 
   it.each(['nowhere', 'bare'])('do nothing on a layer %s', (layerId) => {
     const m = siteScene();
-    const r = m.renderers as unknown as Record<string, unknown>;
-    const stand: Record<string, ReturnType<typeof recording>> = {};
+    const stand: Record<string, { calls: [string, unknown[]][] }> = {};
     for (const [, key] of cases) {
-      stand[key] = recording({ group: group(), ids: () => [] as string[] });
-      r[key] = stand[key];
+      if (key === 'measurements') {
+        const drawn = m.drawn.measurements.measurementRenderer;
+        const calls: [string, unknown[]][] = [];
+        for (const name of ['upsert', 'upsertMany'] as const) vi.spyOn(drawn, name).mockImplementation((...a: unknown[]) => void calls.push([name, a]));
+        stand[key] = { calls };
+      } else if (key === 'imageryTextures') stand[key] = recordingOn(m.drawn.imageryTextures);
+      else stand[key] = recordingLayer(m, key, { ids: () => [] as string[] });
     }
     for (const [name, key, call] of cases) {
       const answer = call(m, layerId);
@@ -74,12 +72,11 @@ describe('forwarders that need a layer frame', () => {
   it('draws measurements, models and casts in the layer frame with its exaggeration', () => {
     const m = siteScene();
     m.setLayerExaggeration('site', 3);
-    const drawing = recording<MeasurementRenderer>({ group: group() });
-    const models = recording<ModelInstancesLayer>({ group: group() });
-    const casts = recording<CtdCastRenderer>({ group: group() });
-    Object.assign(m.renderers, { measurementRenderer: drawing, modelRenderer: models, ctdCastRenderer: casts });
+    const upserts = vi.spyOn(m.drawn.measurements.measurementRenderer, 'upsert');
+    const models = recordingLayer<ModelInstancesLayer>(m, MODEL_INSTANCE_LAYER);
+    const casts = recordingLayer<CtdCastRenderer>(m, CTD_CAST_LAYER);
     m.upsertMeasurement({ id: 'm1', points: [{ localX: 5, elevation: -120, localZ: -7 }], labelText: '12 m', selected: true, closed: false }, 'site');
-    const [[{ id, points, labelText, selected, closed }]] = drawing.callsTo('upsert') as [[{ id: string; points: THREE.Vector3[]; labelText: string; selected: boolean; closed: boolean }]];
+    const [[{ id, points, labelText, selected, closed }]] = upserts.mock.calls as unknown as [[{ id: string; points: THREE.Vector3[]; labelText: string; selected: boolean; closed: boolean }]];
     expect([id, labelText, selected, closed]).toEqual(['m1', '12 m', true, false]);
     expect(points[0].toArray()).toEqual([5, -360, -7]);
     m.upsertModelInstance({ id: 'i1' }, 'site');
@@ -94,8 +91,7 @@ describe('forwarders that need a layer frame', () => {
   it('rebuilds a vector layer when its terrain exaggeration changes, and only that one', () => {
     const m = siteScene();
     m.addLayer('other', slope, ORIGIN);
-    const vectors = recording<VectorLayerRenderer>({ group: group() });
-    Object.assign(m.renderers, { vectorLayers: vectors });
+    const vectors = recordingLayer<VectorLayerRenderer>(m, VECTOR_LAYER);
     m.setVectorLayer({ id: 'cables' }, 'site');
     m.setVectorLayer({ id: 'wrecks' }, 'other');
     m.setVectorLayer({ id: 'gone' }, 'site');
@@ -110,13 +106,12 @@ describe('forwarders that need a layer frame', () => {
     m.addLayer('other', slope, ORIGIN);
     let rebuilt: (() => void) | null = null;
     const composite = { texture: new THREE.Texture(), boundsMin: [0, 0] as [number, number], boundsSize: [1, 1] as [number, number] };
-    const compositor = recording<ImageryCompositor>({
+    const compositor = recordingOn<ImageryCompositor>(m.drawn.imageryTextures, {
       getUniformData: () => composite,
       onChange: (listener: (() => void) | null) => {
         rebuilt = listener;
       },
     });
-    Object.assign(m.renderers, { imageryTextures: compositor });
     // The draping takes the compositor's change listener when it is made.
     const draping = new ImageryDraping(m);
     const site = vi.spyOn(m.terrain.layers.get('site')!.material, 'setImagery');
@@ -139,8 +134,7 @@ describe('forwarders that need a layer frame', () => {
 describe('points of interest', () => {
   it('follows the list, keeping markers of layers without a frame as they were', () => {
     const m = siteScene();
-    const markers = recording<PoiRenderer>({ group: group(), ids: () => ['old', 'onBare', 'onSite'] });
-    Object.assign(m.renderers, { poiRenderer: markers });
+    const markers = recordingLayer<PoiMarkers>(m, POI_LAYER, { ids: () => ['old', 'onBare', 'onSite'] });
     m.setPois([
       { poi: { id: 'onSite' }, layerId: 'site' },
       { poi: { id: 'onBare' }, layerId: 'bare' },
@@ -153,8 +147,7 @@ describe('points of interest', () => {
     const m = siteScene();
     const versions = { versionGrappes: 1, versionCentres: 1 };
     let fail = false;
-    const markers = recording<PoiRenderer>({
-      group: group(),
+    recordingLayer<PoiMarkers>(m, POI_LAYER, {
       get versionGrappes() {
         return versions.versionGrappes;
       },
@@ -166,9 +159,8 @@ describe('points of interest', () => {
       update: () => {
         if (fail) throw new Error('no canvas');
       },
-    } as Partial<PoiRenderer>);
-    const discs = recording<PoiClusterOverlay>({});
-    Object.assign(m.renderers, { poiRenderer: markers, couchePoi: discs });
+    } as Partial<PoiMarkers>);
+    const discs = recordingLayer<PoiClusterDiscs>(m, POI_CLUSTER_LAYER);
     scene.frame();
     scene.frame();
     expect(discs.calls.map(([n]) => n)).toEqual(['poser', 'placer']);
@@ -195,14 +187,13 @@ describe('coverage draping', () => {
     m.vehicleSide = { ...noVehicles(), layers: () => new Map([['rov1', 'site'], ['rov2', null]]) };
     const drape = { texture: new THREE.Texture(), boundsMin: [0, 0] as const, boundsSize: [1, 1] as const };
     let ticks = 0;
-    const textures = recording<CoverageTextures>({
+    recordingOn<CoverageTextures>(m.drawn.coverageTextures, {
       update: () => {
         ticks += 1;
         if (ticks === 1) throw new Error('out of memory');
         return { drape, colorVersion: 4, channelColors: ['#ff0000', '#00ff00'] };
       },
     });
-    Object.assign(m.renderers, { coverageTextures: textures });
     const site = m.terrain.layers.get('site')!.material;
     const other = m.terrain.layers.get('other')!.material;
     const colours = vi.spyOn(other, 'setCoverageColor');
@@ -229,8 +220,7 @@ describe('coverage draping', () => {
 
   it('forwards the coverage calls, and a removed vehicle takes its coverage and colour with it', async () => {
     const m = siteScene();
-    const textures = recording<CoverageTextures>({ loadHistoryInSlices: () => Promise.resolve() });
-    Object.assign(m.renderers, { coverageTextures: textures });
+    const textures = recordingOn<CoverageTextures>(m.drawn.coverageTextures, { loadHistoryInSlices: () => Promise.resolve() });
     const f = { seq: 1, timestampMs: 0, corners: [], connectedToPrev: false };
     m.addCoverageFootprint('rov', f);
     await m.loadCoverageHistory('rov', [f]);
@@ -256,9 +246,8 @@ describe('current playback', () => {
     const m = siteScene();
     let shown: THREE.Vector3 | null = null;
     let hasData = false;
-    const arrows = recording<CurrentArrowRenderer>({ group: group(), hasData: () => hasData });
-    const casts = recording<CtdCastRenderer>({ group: group(), shownFirstPoint: () => shown });
-    Object.assign(m.renderers, { currentArrowRenderer: arrows, ctdCastRenderer: casts });
+    const arrows = recordingLayer<CurrentArrowRenderer>(m, CURRENT_ARROW_LAYER, { hasData: () => hasData });
+    recordingLayer<CtdCastRenderer>(m, CTD_CAST_LAYER, { shownFirstPoint: () => shown });
     let elapsed = 250;
     const player = recording<TimelinePlayer>({ getElapsedMs: () => elapsed, isPlaying: () => true });
     expect(m.setCurrentPlayback('c1', 0.001, 0.002, 'site', { speeds: [] }, player, 10_000)).toBe(true);
@@ -317,8 +306,7 @@ describe('relative-navigation link lines', () => {
     m.addLayer('a', slope, ORIGIN);
     m.addLayer('b', slope, east);
     m.setLayerExaggeration('a', 2);
-    const lines = recording<RelnavLineRenderer>({ group: group() });
-    Object.assign(m.renderers, { relativeNavigationLines: lines });
+    const lines = recordingLayer<RelnavLines>(m, RELNAV_LAYER);
     const layers = new Map<string, string | null>([
       ['rov', 'a'],
       ['tms', 'a'],

@@ -1,6 +1,7 @@
 import { GebcoContextLayer, type GebcoColorMode, type GebcoContextMesh } from '../../terrain';
 import { BandedRayIndex } from '../context/bandedRayIndex';
 import { timing } from '../pageTiming';
+import type { SceneLayer } from '../core/sceneLayer';
 import type { FeatureHost } from '../sceneHost';
 
 // Bands are small (a few ms each), so an idle slice builds them for this long and stays far
@@ -13,7 +14,8 @@ const IDLE_TIMEOUT_MS = 500;
  * frame, exaggeration and palette, and answers height probes where the survey
  * has none.
  */
-export class GebcoContext {
+export class GebcoContext implements SceneLayer {
+  readonly id = 'gebcoContext';
   referenceLayerId: string | null = null;
   layer: GebcoContextLayer | null = null;
   #rays: BandedRayIndex | null = null;
@@ -67,6 +69,10 @@ export class GebcoContext {
 
   setGrain(amount: number): void {
     this.layer?.material.setGrain(amount);
+  }
+
+  dispose(): void {
+    this.clear();
   }
 
   clear(): void {

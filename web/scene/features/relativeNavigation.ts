@@ -1,8 +1,26 @@
 import * as THREE from 'three';
 import { layerToWorldFrame, worldToLayerFrame } from '../../dives/worldFrames';
 import type { EnuProjector } from '../../geo';
-import type { RelnavLineEntry } from './featureRenderers';
+import type { SceneLayer } from '../core/sceneLayer';
 import type { FeatureHost } from '../sceneHost';
+
+export const RELNAV_LAYER = 'relativeNavigationLines';
+
+/** One link line between two vehicles, both ends in the first one's frame. */
+export interface RelnavLineEntry {
+  key: string;
+  from: THREE.Vector3;
+  to: THREE.Vector3;
+  trend: unknown;
+  visible: boolean;
+  alerte: boolean;
+}
+
+/** What the scene calls on the link lines' layer. */
+export interface RelnavLines {
+  /** Draws the listed lines and removes those whose key is gone. */
+  update(lines: readonly RelnavLineEntry[]): void;
+}
 
 /** The fields of a vehicle pair the link lines read. */
 export interface RelativePosition {
@@ -21,7 +39,9 @@ interface Pair {
 }
 
 /** The link lines between vehicles, each drawn in the frame of its first vehicle. */
-export class RelativeNavigation {
+export class RelativeNavigation implements SceneLayer {
+  readonly id = 'relativeNavigation';
+  readonly step = 'relativeNavigation';
   worldProjector: EnuProjector | null = null;
   /** Whether a pair is in alert; the relative navigation supplies it. */
   alertOf: (pair: RelativePosition) => unknown = () => null;
@@ -45,6 +65,10 @@ export class RelativeNavigation {
     }
   }
 
+  frame(): void {
+    this.update();
+  }
+
   /** Every frame: each pair's ends, to the link-line renderer. */
   update(): void {
     const lines: RelnavLineEntry[] = [];
@@ -60,7 +84,7 @@ export class RelativeNavigation {
         alerte: p.alerte,
       });
     }
-    this.#host.renderers.relativeNavigationLines?.update(lines);
+    this.#host.layers.get<RelnavLines>(RELNAV_LAYER)?.update(lines);
   }
 
   /** Where vehicle v is drawn in the frame of vehicle a, or null. */

@@ -1,9 +1,17 @@
 import * as THREE from 'three';
 import { describe, expect, it, vi } from 'vitest';
 import { boatPose } from './boatPose';
-import type { ModelCache, WaveOverlay, WaveTimelinePlayer } from './featureRenderers';
-import { ORIGIN, recording, sceneHarness, slope } from './testing/sceneHarness';
-import { BOAT_MODEL_KEY, BOAT_MODEL_PATH, boatLoadFailure } from './wavesAndBoat';
+import type { ModelAssetCache } from '../models';
+import { ORIGIN, recording, recordingLayer, sceneHarness, slope } from './testing/sceneHarness';
+import {
+  BOAT_MODEL_KEY,
+  BOAT_MODEL_PATH,
+  boatLoadFailure,
+  WAVE_OVERLAY_LAYER,
+  type WaveOverlay,
+  type WaveOverlayLayer,
+  type WaveTimelinePlayer,
+} from './wavesAndBoat';
 
 vi.mock('../webglRenderer', async () => {
   const { fakeRenderer } = await import('../testing/fakeEngine');
@@ -46,14 +54,20 @@ function boatScene() {
   m.addLayer('site', slope, ORIGIN);
   const loaded = new Set<string>();
   const hull = new THREE.Mesh(new THREE.BoxGeometry(10, 4, 40));
-  const cache = recording<ModelCache>({
+  // The scene's model cache answers from a set, and records what it is asked.
+  const cache = recording<ModelAssetCache>({
     isAssetLoaded: (key: string) => loaded.has(key),
     ensureAssetLoaded: async (key: string) => {
       loaded.add(key);
     },
-    retain: (key: string) => (loaded.has(key) ? hull.clone() : null),
+    retain: ((key: string) => (loaded.has(key) ? hull.clone() : null)) as unknown as ModelAssetCache['retain'],
   });
-  Object.assign(m.renderers, { modelAssetCache: cache });
+  const real = m.drawn.modelAssetCache;
+  for (const name of ['isAssetLoaded', 'ensureAssetLoaded', 'retain', 'release'] as const) {
+    vi.spyOn(real, name).mockImplementation(((...a: unknown[]) => (cache[name] as (...b: unknown[]) => unknown)(...a)) as never);
+  }
+  // The wave surfaces come from a stand-in for the wave overlay's layer.
+  recordingLayer<WaveOverlayLayer>(m, WAVE_OVERLAY_LAYER, { surface: () => slopedOverlay(() => 0) });
   const bytes = new Uint8Array([0x67, 0x6c, 0x54, 0x46]);
   const reads: string[] = [];
   m.waves.readFile = async (path) => {

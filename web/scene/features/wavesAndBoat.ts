@@ -1,9 +1,39 @@
 import * as THREE from 'three';
+import type { SceneLayer } from '../core/sceneLayer';
 import { BaseDirectory, readFile } from '../../shell';
-import { createWaveOverlay } from '../sceneRenderers';
-import { boatPose } from './boatPose';
-import type { WaveOverlay, WaveTimelinePlayer } from './featureRenderers';
+import type { ModelAssetCache } from '../models';
 import type { FeatureHost } from '../sceneHost';
+import { boatPose } from './boatPose';
+import type { TimelinePlayer } from './currentPlayback';
+
+export const WAVE_OVERLAY_LAYER = 'waveOverlay';
+
+/** A wave forecast being played: the pair of frames around a time. */
+export interface WaveTimelinePlayer extends TimelinePlayer {
+  getFramePairAt(elapsedMs: number): unknown;
+}
+
+/** A wave surface over a terrain; the forecast's frames pass through untouched. */
+export interface WaveOverlay {
+  readonly group: THREE.Group;
+  dispose(): void;
+  setFramePair(pair: unknown): void;
+  update(seconds: number): void;
+  /** Drawn height of the wave surface at (x, z). */
+  getWaveSurfaceY(x: number, z: number): number;
+  setValueRange(min: number, max: number): void;
+  setDisplacementScale(value: number): void;
+  setOpacity(value: number): void;
+  setVisible(value: boolean): void;
+  setRealisticMode(value: boolean): void;
+  setFftExaggeration(value: number): void;
+  setContours(enabled: boolean, interval: number): void;
+}
+
+/** The layer that makes wave surfaces, once the wave forecasts draw them. */
+export interface WaveOverlayLayer {
+  surface(data: unknown, seaLevel: number): WaveOverlay;
+}
 
 export const BOAT_MODEL_KEY = '__builtin__:vessel';
 export const BOAT_MODEL_PATH = 'resources/boat.glb';
@@ -16,7 +46,9 @@ export type ModelFileReader = (path: string) => Promise<Uint8Array>;
 const readResource: ModelFileReader = (path) => readFile(path, { baseDir: BaseDirectory.Resource });
 
 /** The wave surface over a terrain, its player, and the boat riding it. */
-export class WavesAndBoat {
+export class WavesAndBoat implements SceneLayer {
+  readonly id = 'waves';
+  readonly step = 'waveOverlay';
   overlay: WaveOverlay | null = null;
   player: WaveTimelinePlayer | null = null;
   boat: THREE.Object3D | null = null;
@@ -30,14 +62,18 @@ export class WavesAndBoat {
     this.#host = host;
   }
 
-  /** False when the layer has no frame; else replaces the overlay at the layer's sea level. */
+  /**
+   * False when the layer has no frame; else replaces the overlay at the layer's sea level.
+   * Without the wave overlay's layer nothing is drawn and the boat has no sea to ride.
+   */
   setOverlay(layerId: string, data: unknown): boolean {
     const frame = this.#host.repere(layerId);
     if (!frame) return false;
     this.#disposeOverlay();
     const seaLevel = frame.layer?.water?.getSeaLevel() ?? 0;
-    this.overlay = createWaveOverlay(data, seaLevel);
-    this.#host.scene.add(this.overlay.group);
+    const overlay = this.#host.layers.get<WaveOverlayLayer>(WAVE_OVERLAY_LAYER)?.surface(data, seaLevel) ?? null;
+    if (overlay) this.#host.scene.add(overlay.group);
+    this.overlay = overlay;
     return true;
   }
 
@@ -46,6 +82,10 @@ export class WavesAndBoat {
     this.player = null;
     this.placeMode = false;
     this.removeBoat();
+  }
+
+  frame({ dt }: { dt: number }): void {
+    this.updateOverlay(dt);
   }
 
   /** Every frame, with a player and an overlay. */
@@ -64,7 +104,7 @@ export class WavesAndBoat {
 
   /** Loads the built-in vessel model into the cache once; a failure lets the next request try again. */
   loadModel(): Promise<boolean> {
-    const cache = this.#host.renderers.modelAssetCache;
+    const cache = this.#cache();
     if (cache.isAssetLoaded(BOAT_MODEL_KEY)) return Promise.resolve(true);
     this.#loading ??= this.readFile(BOAT_MODEL_PATH)
       .then((bytes) => cache.ensureAssetLoaded(BOAT_MODEL_KEY, 'glb', bytes))
@@ -85,7 +125,7 @@ export class WavesAndBoat {
   place(x: number, z: number): void {
     this.anchor = { x, z };
     if (this.boat) return;
-    const model = this.#host.renderers.modelAssetCache.retain(BOAT_MODEL_KEY);
+    const model = this.#cache().retain(BOAT_MODEL_KEY);
     if (!model) return;
     const size = new THREE.Box3().setFromObject(model).getSize(new THREE.Vector3());
     const largest = Math.max(size.x, size.y, size.z);
@@ -115,11 +155,15 @@ export class WavesAndBoat {
     this.boat.removeFromParent();
     this.boat = null;
     this.anchor = null;
-    this.#host.renderers.modelAssetCache.release(BOAT_MODEL_KEY);
+    this.#cache().release(BOAT_MODEL_KEY);
   }
 
   dispose(): void {
     this.clearOverlay();
+  }
+
+  #cache(): ModelAssetCache {
+    return this.#host.layers.get<ModelAssetCache>('modelAssetCache')!;
   }
 
   #disposeOverlay(): void {

@@ -1,6 +1,8 @@
 import * as THREE from 'three';
 import type { VehicleState } from '../../fleet';
 import type { EnuProjector } from '../../geo';
+import type { SceneLayer } from '../core/sceneLayer';
+import type { FrameTime } from '../frameSteps';
 import { screenSizePx } from '../vehicles';
 import { placeGhosts, type GhostFrameRecord } from './ghostFrame';
 import { lendingVehicle, type RegisteredVehicle } from './ghostLending';
@@ -72,7 +74,10 @@ class FrameRecord implements GhostFrameRecord {
   }
 }
 
-export class GhostPass {
+/** The replay ghosts' frame step: dresses, places and lists the ghosts the settings name. */
+export class GhostPass implements SceneLayer {
+  readonly id = 'ghostPass';
+  readonly step = 'ghosts';
   readonly #h: GhostPassHost;
   readonly #dressed = new Map<string, Dressed>();
   readonly #records = new Map<string, FrameRecord>();
@@ -97,6 +102,10 @@ export class GhostPass {
     this.#dressed.clear();
     this.#records.clear();
     this.#h.screen.clear();
+  }
+
+  frame({ now }: FrameTime): void {
+    this.run(now);
   }
 
   run(now: number): void {

@@ -1,5 +1,6 @@
 import * as THREE from 'three';
 import { orientationQuaternion } from '../../geo';
+import type { DrawingSize, Ink, SceneLayer } from '../core/sceneLayer';
 import { cloneForGhost } from './ghostClone';
 import { canInstanceGhost, GhostInstances } from './ghostInstances';
 import { ghostBodyMaterial, ghostDepthMaterial, ghostTints, retintGhostBody } from './ghostMaterials';
@@ -58,7 +59,8 @@ class GhostGroup extends THREE.Group {
   }
 }
 
-export class GhostRenderer {
+export class GhostRenderer implements SceneLayer {
+  readonly id = 'fantomeRenderer';
   readonly group: THREE.Group = new GhostGroup(() => {
     for (const instances of this.#instances.values()) instances.sync();
   });
@@ -224,6 +226,18 @@ export class GhostRenderer {
 
   vider(): void {
     for (const id of this.ids()) this.retirer(id);
+  }
+
+  get object(): THREE.Object3D {
+    return this.group;
+  }
+
+  ink(ink: Ink): void {
+    this.setFondClair(ink.fondClair);
+  }
+
+  resize(size: DrawingSize): void {
+    this.setResolution(size.width, size.height, size.pixelRatio);
   }
 
   setResolution(width: number, height: number, ratio: number): void {

@@ -2,6 +2,7 @@ import * as THREE from 'three';
 import { LineMaterial } from 'three/examples/jsm/lines/LineMaterial.js';
 import { LineSegments2 } from 'three/examples/jsm/lines/LineSegments2.js';
 import { LineSegmentsGeometry } from 'three/examples/jsm/lines/LineSegmentsGeometry.js';
+import type { DrawingSize, Ink, SceneLayer } from '../core/sceneLayer';
 import { hasDropLine, type DropLineCandidate } from './dropLineRule';
 import { discMask } from './footMask';
 
@@ -20,7 +21,8 @@ interface Drop {
   foot: THREE.Points;
 }
 
-export class DropLines {
+export class DropLines implements SceneLayer {
+  readonly id = 'chutes';
   readonly group = new THREE.Group();
   readonly #drops = new Map<string, Drop>();
   readonly #footMaterial: THREE.PointsMaterial;
@@ -100,6 +102,18 @@ export class DropLines {
   }
 
   /** Drawing-buffer size in device pixels and the pixel ratio. */
+  get object(): THREE.Object3D {
+    return this.group;
+  }
+
+  ink(ink: Ink): void {
+    this.setEncre(ink.colour);
+  }
+
+  resize(size: DrawingSize): void {
+    this.setResolution(size.width, size.height, size.pixelRatio);
+  }
+
   setResolution(width: number, height: number, ratio: number): void {
     this.#resolution.set(Math.max(1, width), Math.max(1, height));
     this.#ratio = ratio > 0 ? ratio : 1;

@@ -1,4 +1,5 @@
 import * as THREE from 'three';
+import type { DrawingSize, Ink, SceneLayer } from '../core/sceneLayer';
 import { GRID_FRAGMENT, GRID_VERTEX } from './noTerrainGridShader';
 
 // The ground grid of a project without terrain: one square at y = 0 around
@@ -9,7 +10,8 @@ export const DEFAULT_GRID_STEP = 100;
 export const CENTRE_LINE_ALPHA = 0.26;
 export const LINE_ALPHA = 0.13;
 
-export class NoTerrainGrid {
+export class NoTerrainGrid implements SceneLayer {
+  readonly id = 'grille';
   readonly mesh: THREE.Mesh<THREE.PlaneGeometry, THREE.ShaderMaterial>;
   #cote = INITIAL_GRID_SIDE;
 
@@ -52,6 +54,23 @@ export class NoTerrainGrid {
 
   getPas(): number {
     return this.#uniforms.pas.value as number;
+  }
+
+  get object(): THREE.Object3D {
+    return this.mesh;
+  }
+
+  // Hidden until the no-terrain mode shows it.
+  attach(): void {
+    this.setVisible(false);
+  }
+
+  ink(ink: Ink): void {
+    this.setEncre(ink.colour);
+  }
+
+  resize(size: DrawingSize): void {
+    this.setRatioPixels(size.pixelRatio);
   }
 
   setPas(step: number): void {

@@ -1,5 +1,6 @@
 import * as THREE from 'three';
 import type { ImageryTextureInput } from '../../layers';
+import type { SceneLayer } from '../core/sceneLayer';
 
 // Every visible imagery layer merged into one texture the terrain material drapes:
 // the layer switched on last lies on top.
@@ -55,7 +56,8 @@ function context2d(canvas: AnyCanvas): AnyContext {
   return context;
 }
 
-export class ImageryCompositor {
+export class ImageryCompositor implements SceneLayer {
+  readonly id = 'imageryTextures';
   readonly #layers = new Map<string, LayerEntry>();
   #nextActivation = 0;
   #pending = false;

@@ -1,4 +1,5 @@
 import * as THREE from 'three';
+import type { SceneLayer } from '../core/sceneLayer';
 import { bakeModel } from './bakeModel';
 import { loadGlb } from './loadGlb';
 
@@ -17,7 +18,8 @@ interface Entry {
 }
 
 /** The scene's shared, reference-counted parsed models, by asset id or built-in key. */
-export class ModelAssetCache {
+export class ModelAssetCache implements SceneLayer {
+  readonly id = 'modelAssetCache';
   readonly #entries = new Map<string, Entry>();
   readonly #warn: (line: string) => void;
 

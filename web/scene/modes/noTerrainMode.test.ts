@@ -1,7 +1,7 @@
 import * as THREE from 'three';
 import { describe, expect, it, vi } from 'vitest';
 import { createEnuProjector } from '../../geo';
-import type { DropLines, NoTerrainGrid } from '../renderer';
+import type { DropLines, NoTerrainGrid } from '../grid';
 import { ORIGIN, recording, sceneHarness, slope } from '../features/testing/sceneHarness';
 import { noVehicles } from '../features/vehicleSide';
 
@@ -13,12 +13,15 @@ vi.mock('../webglRenderer', async () => {
 const scene = sceneHarness();
 const projector = createEnuProjector(ORIGIN);
 
+function routeTo<T extends object>(real: T, stand: T, names: readonly (keyof T & string)[]): void {
+  for (const name of names) Object.assign(real, { [name]: (...a: unknown[]) => (stand[name] as (...b: unknown[]) => unknown)(...a) });
+}
+
 function noTerrainScene(layerless: THREE.Vector3[] = []) {
   const m = scene.make();
   let side = 1600;
   let visible = false;
   const grid = recording<NoTerrainGrid>({
-    mesh: new THREE.Group(),
     getCote: () => side,
     setCote: (value: number) => {
       side = value;
@@ -27,8 +30,10 @@ function noTerrainScene(layerless: THREE.Vector3[] = []) {
       visible = value;
     },
   });
-  const drops = recording<DropLines>({ group: new THREE.Group() });
-  Object.assign(m.renderers, { grille: grid, chutes: drops });
+  const drops = recording<DropLines>({});
+  // The scene's own grid and drop lines answer through the recordings.
+  routeTo(m.drawn.grille, grid, ['getCote', 'setCote', 'setPas', 'setVisible', 'setEncre', 'setRatioPixels']);
+  routeTo(m.drawn.chutes, drops, ['vider', 'placer', 'setEncre', 'setResolution']);
   m.vehicleSide = { ...noVehicles(), layerlessPositions: (p) => (p === projector ? layerless : []) };
   const fog = vi.spyOn(m, 'updateFog');
   return { m, grid, drops, fog, state: () => ({ visible, side, step: (grid.callsTo('setPas').at(-1) ?? [null])[0] }) };

@@ -1,6 +1,7 @@
 import * as THREE from 'three';
 import type { EnuProjector } from '../../geo';
 import { DEFAULT_GRID_STEP, farthestExtent, noTerrainGridSide } from '../grid/noTerrainGridSide';
+import type { DropLines, NoTerrainGrid } from '../grid';
 import type { FeatureHost, LayerFrame } from '../sceneHost';
 
 export interface NoTerrainSetting {
@@ -41,7 +42,7 @@ export class NoTerrainMode {
     const before = this.setting;
     if (!setting && !before) return;
     if (setting && before && before.projecteur === setting.projecteur && before.pasM === step) return;
-    const grid = this.#host.renderers.grille;
+    const grid = this.#grid();
     if (setting) {
       this.setting = { projecteur: setting.projecteur, pasM: step };
       const positions = this.#host.vehicleSide.layerlessPositions(setting.projecteur);
@@ -49,7 +50,7 @@ export class NoTerrainMode {
       grid.setCote(noTerrainGridSide(0, farthestExtent(positions), step));
     } else {
       this.setting = null;
-      this.#host.renderers.chutes.vider();
+      this.#host.layers.get<DropLines>('chutes')?.vider();
     }
     this.refreshShown();
     this.#forceFog();
@@ -58,7 +59,7 @@ export class NoTerrainMode {
   /** Shows or hides the grid by the rule; true when that changed. */
   refreshShown(): boolean {
     const shown = this.setting !== null && this.#host.terrain.layers.size === 0;
-    this.#host.renderers.grille.setVisible(shown);
+    this.#grid().setVisible(shown);
     const changed = shown !== this.#shown;
     this.#shown = shown;
     return changed;
@@ -68,7 +69,7 @@ export class NoTerrainMode {
   update(): void {
     if (this.refreshShown()) this.#forceFog();
     if (!this.#shown || !this.setting) return;
-    const grid = this.#host.renderers.grille;
+    const grid = this.#grid();
     const current = grid.getCote();
     const side = noTerrainGridSide(current, farthestExtent(this.positionsSurGrille), this.setting.pasM);
     if (side === current) return;
@@ -84,7 +85,7 @@ export class NoTerrainMode {
   /** The grid's square grown to hold every visible layer-less vehicle, kept at or below the grid. */
   box(): THREE.Box3 | null {
     if (!this.#shown || !this.setting) return null;
-    const half = this.#host.renderers.grille.getCote() / 2;
+    const half = this.#grid().getCote() / 2;
     const box = new THREE.Box3(new THREE.Vector3(-half, 0, -half), new THREE.Vector3(half, 0, half));
     for (const p of this.#host.vehicleSide.layerlessPositions(this.setting.projecteur)) {
       box.expandByPoint(new THREE.Vector3(p.x, Math.min(p.y, 0), p.z));
@@ -98,5 +99,9 @@ export class NoTerrainMode {
     const sphere = box.getBoundingSphere(new THREE.Sphere());
     if (!(sphere.radius > 0)) sphere.radius = EMPTY_SPHERE_RADIUS;
     return sphere;
+  }
+
+  #grid(): NoTerrainGrid {
+    return this.#host.layers.get<NoTerrainGrid>('grille')!;
   }
 }

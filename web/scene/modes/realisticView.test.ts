@@ -1,6 +1,6 @@
 import * as THREE from 'three';
 import { describe, expect, it, vi } from 'vitest';
-import type { UnderwaterLookParts } from '../features/featureRenderers';
+import type { UnderwaterLookParts } from '../underwater/realisticParts';
 import { ORIGIN, sceneHarness, slope } from '../features/testing/sceneHarness';
 import { noVehicles } from '../features/vehicleSide';
 import type { SceneManager } from '../SceneManager';
@@ -15,15 +15,15 @@ const made = vi.hoisted(() => ({
   passes: [] as { mesurer: unknown[][]; regler: unknown[]; detruit: boolean }[],
 }));
 
-vi.mock('../sceneRenderers', async (importOriginal) => {
-  const real = await importOriginal<typeof import('../sceneRenderers')>();
+vi.mock('../underwater/realisticParts', async (importOriginal) => {
+  const real = await importOriginal<typeof import('../underwater/realisticParts')>();
   return {
     ...real,
     createUnderwaterLook: (parts: unknown) => {
       const look = { parts, active: false, regler: [] as unknown[], animer: [] as unknown[][] };
       made.looks.push(look);
       return {
-        get active() {
+        get actif() {
           return look.active;
         },
         activer: () => {
@@ -33,8 +33,8 @@ vi.mock('../sceneRenderers', async (importOriginal) => {
           look.active = false;
         },
         regler: (s: unknown) => look.regler.push(s),
-        animer: (...a: unknown[]) => look.animer.push(a),
-        dispose() {},
+        majAnimation: (...a: unknown[]) => look.animer.push(a),
+        detruire() {},
       };
     },
     createLensPass: () => {

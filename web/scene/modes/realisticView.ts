@@ -1,7 +1,8 @@
 import * as THREE from 'three';
-import type { UnderwaterLook, UnderwaterLookSettings } from '../features/featureRenderers';
+import type { DrawingSize, SceneLayer } from '../core/sceneLayer';
+import type { FrameTime } from '../frameSteps';
 import type { FeatureHost } from '../sceneHost';
-import type { LensPass } from '../renderer';
+import type { LensPass, UnderwaterLook, UnderwaterSettings } from '../underwater';
 import type { SceneRendererEngine } from '../webglRenderer';
 
 export const SEABED_BACK_M = 14;
@@ -11,7 +12,10 @@ export const SEABED_NEAR = 0.1;
 export const SEABED_FAR = 4000;
 const PROBE_LIFT_M = 10;
 
-export interface RealisticViewSettings extends UnderwaterLookSettings {
+/** What the frame asks of the lens pass it is drawn through. */
+export type LensPassView = Pick<LensPass, 'mesurer' | 'rendre' | 'regler' | 'detruire'>;
+
+export interface RealisticViewSettings extends Partial<UnderwaterSettings> {
   gain?: number;
   objectif?: number;
 }
@@ -22,12 +26,12 @@ export interface RealisticViewHost extends FeatureHost {
   readonly hemisphereLight: THREE.HemisphereLight;
   readonly largeurVue: number;
   readonly hauteurVue: number;
-  passeAbysse: LensPass | null;
+  passeAbysse: LensPassView | null;
 }
 
 export interface RealisticViewParts {
   createLook(host: RealisticViewHost, setGrain: (amount: number) => void): UnderwaterLook;
-  createPass(host: RealisticViewHost): LensPass | null;
+  createPass(host: RealisticViewHost): LensPassView | null;
   /** Grain of the context surface, which the look dims with the terrain. */
   setContextGrain(amount: number): void;
   /** The exaggeration the camera depth is measured with. */
@@ -35,9 +39,11 @@ export interface RealisticViewParts {
 }
 
 /** The realistic underwater view: its look and lens pass, made on first use and kept until disposal. */
-export class RealisticView {
+export class RealisticView implements SceneLayer {
+  readonly id = 'realisticView';
+  readonly step = 'realisticView';
   look: UnderwaterLook | null = null;
-  pass: LensPass | null = null;
+  pass: LensPassView | null = null;
   #settings: RealisticViewSettings = {};
   readonly #host: RealisticViewHost;
   readonly #parts: RealisticViewParts;
@@ -48,7 +54,16 @@ export class RealisticView {
   }
 
   get active(): boolean {
-    return this.look?.active ?? false;
+    return this.look?.actif ?? false;
+  }
+
+  frame({ dt }: FrameTime): void {
+    this.animate(dt);
+  }
+
+  resize(size: DrawingSize): void {
+    // Only the pass the frame is drawn through; the other is measured when it is switched on.
+    this.#host.passeAbysse?.mesurer(this.#host.largeurVue, this.#host.hauteurVue, size.pixelRatio);
   }
 
   set(on: boolean): void {
@@ -109,17 +124,17 @@ export class RealisticView {
   /** Every frame while the look is on. */
   animate(dt: number): void {
     const look = this.look;
-    if (!look?.active) return;
+    if (!look?.actif) return;
     const e = this.#parts.referenceExaggeration();
     const depth = Math.max(0, -this.#host.camera.position.y / e);
-    look.animer(dt, depth, this.#host.vehicleSide.cockpitAltitude());
+    look.majAnimation(dt, depth, this.#host.vehicleSide.cockpitAltitude());
   }
 
   dispose(): void {
     if (this.#host.passeAbysse === this.pass) this.#host.passeAbysse = null;
     this.pass?.detruire();
     this.pass = null;
-    this.look?.dispose();
+    this.look?.detruire();
     this.look = null;
   }
 

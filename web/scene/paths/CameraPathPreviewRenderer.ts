@@ -1,4 +1,5 @@
 import * as THREE from 'three';
+import type { SceneLayer } from '../core/sceneLayer';
 import { canvasInk, subscribeTheme } from '../../shell';
 import { clearKeyframeIconCache, keyframeIcon } from './keyframeIcons';
 
@@ -19,8 +20,13 @@ interface Entry {
   count: number;
 }
 
-export class CameraPathPreviewRenderer {
+export class CameraPathPreviewRenderer implements SceneLayer {
+  readonly id = 'cameraPathRenderer';
   readonly group = new THREE.Group();
+
+  get object(): THREE.Object3D {
+    return this.group;
+  }
   readonly #entries = new Map<string, Entry>();
   readonly #unsubscribe: () => void;
 

@@ -2,8 +2,10 @@ import * as THREE from 'three';
 import type { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js';
 import type { EnuProjector } from '../../geo';
 import { metresPerPixel } from '../gridSpacing';
+import type { SceneLayer } from '../core/sceneLayer';
+import type { FrameTime } from '../frameSteps';
 import type { PageTiming } from '../pageTiming';
-import type { HeightScaleRuler, PoiClusterOverlay, PoiRenderer } from '../renderer';
+import type { HeightScaleRuler } from '../rulers';
 import type { TerrainLayers } from '../terrain/terrainLayers';
 import { noCallbacks, runClickOrder, runDoubleClick, type ClickPicks, type PointerCallbacks, type ToolModes } from './clickOrder';
 import { cursorFor } from './cursorStyle';
@@ -50,6 +52,17 @@ const noHooks = (): PointerHooks => ({
   placeBoat() {},
 });
 
+/** What a click or hover asks of the point markers, once their feature draws them. */
+export interface PoiPicks {
+  /** The marker under a point of the view, CSS pixels. */
+  pickScreen(x: number, y: number): string | null;
+}
+
+/** What a click asks of the points' cluster discs: true when a disc took it. */
+export interface ClusterDiscClicks {
+  cliquer(x: number, y: number): boolean;
+}
+
 export interface PointerDeps {
   container: HTMLElement;
   canvas: HTMLElement;
@@ -57,8 +70,8 @@ export interface PointerDeps {
   controls: OrbitControls;
   terrain: TerrainLayers;
   /** The point markers and their cluster discs, once their feature draws them. */
-  pois(): PoiRenderer | null;
-  clusterDiscs(): PoiClusterOverlay | null;
+  pois(): PoiPicks | null;
+  clusterDiscs(): ClusterDiscClicks | null;
   cursorRing: TerrainCursorRing;
   heightRuler: HeightScaleRuler;
   timing: PageTiming;
@@ -67,7 +80,9 @@ export interface PointerDeps {
 }
 
 /** Pointer events on the view: hover in true depth, clicks in their fixed order, the pivot glide. */
-export class PointerInput {
+export class PointerInput implements SceneLayer {
+  readonly id = 'pointer';
+  readonly step = 'pivotGlide';
   readonly raycaster = new THREE.Raycaster();
   /** Straight-down probes of the context surface. */
   readonly rayonVertical = new THREE.Raycaster();
@@ -325,6 +340,10 @@ export class PointerInput {
   }
 
   /** The glide's frame step. */
+  frame({ now }: FrameTime): void {
+    this.avancerGlissementPivot(now);
+  }
+
   avancerGlissementPivot(now: number): void {
     this.glide.step(now, this.#d.controls.target, this.#d.camera.position);
   }

@@ -1,12 +1,16 @@
 import * as THREE from 'three';
+import type { LayerHost, SceneLayer } from '../core/sceneLayer';
 
 const INK = 0x0a0a0e;
 const _up = new THREE.Vector3(0, 0, 1);
 const _straightUp = new THREE.Vector3(0, 1, 0);
 
 /** The ring on the terrain under the pointer, kept the same size on screen. */
-export class TerrainCursorRing {
+export class TerrainCursorRing implements SceneLayer {
+  readonly id = 'terrainCursor';
+  readonly step = 'terrainCursor';
   readonly group = new THREE.Group();
+  #camera: THREE.Camera | null = null;
   #factor = 1;
   readonly #point = new THREE.Vector3();
   readonly #owned: { dispose(): void }[] = [];
@@ -17,6 +21,18 @@ export class TerrainCursorRing {
     this.#add(new THREE.RingGeometry(0.62, 1.16, 48), 0xffffff, 0.7, 10);
     this.#add(new THREE.RingGeometry(0.72, 1.0, 48), INK, 0.94, 11);
     this.#add(new THREE.CircleGeometry(0.16, 24), INK, 0.94, 12);
+  }
+
+  get object(): THREE.Object3D {
+    return this.group;
+  }
+
+  attach(host: LayerHost): void {
+    this.#camera = host.camera;
+  }
+
+  frame(): void {
+    if (this.#camera) this.mettreAEchelle(this.#camera);
   }
 
   /** Shows the ring at a drawn point, lying across the surface normal (straight up without one). */

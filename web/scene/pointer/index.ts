@@ -1,5 +1,5 @@
 // Pointer input on the 3D view: hover, clicks, the pivot glide and model handles.
-export { PointerInput, PICK_TOLERANCE_PX, type CursorInfo, type PointerHooks } from './PointerInput';
+export { PointerInput, PICK_TOLERANCE_PX, type ClusterDiscClicks, type CursorInfo, type PointerHooks, type PoiPicks } from './PointerInput';
 export { ModelHandles, type ModelTransformCommit, type TransformMode, type ModelInstanceHooks } from './ModelHandles';
 export { TerrainCursorRing } from './TerrainCursorRing';
 export type { TerrainHit } from './terrainHit';

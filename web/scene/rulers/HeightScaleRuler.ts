@@ -1,4 +1,5 @@
 import * as THREE from 'three';
+import type { SceneLayer } from '../core/sceneLayer';
 import { canvasInk, subscribeTheme } from '../../shell';
 import { anchorText, heightTicks, tickText } from './heightTicks';
 import { bakeRulerLabel, disposeRulerLabel } from './rulerLabel';
@@ -20,8 +21,13 @@ export interface HeightRulerInput {
 export const RULER_LINE_OPACITY = 0.6;
 const STUB_PX = 36;
 
-export class HeightScaleRuler {
+export class HeightScaleRuler implements SceneLayer {
+  readonly id = 'heightScaleRenderer';
   readonly group = new THREE.Group();
+
+  get object(): THREE.Object3D {
+    return this.group;
+  }
   readonly #material: THREE.LineBasicMaterial;
   readonly #spine: THREE.Line;
   readonly #stubs: THREE.LineSegments;

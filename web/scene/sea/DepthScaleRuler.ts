@@ -1,6 +1,5 @@
 import * as THREE from 'three';
 import { loadFonts, subscribeTheme } from '../../shell';
-import type { DepthScaleRuler as DepthScaleRulerEntry } from '../renderer';
 import { bakeDepthLabel, type BakedLabel } from './depthLabel';
 import { depthTicks, drawnHeight, FLAT_FRAME, type RulerFrame } from './depthTicks';
 import {
@@ -29,7 +28,7 @@ interface Tick {
 }
 
 /** The depth scale at a corner of the terrain box, its labels kept readable as the camera turns. */
-export class DepthScaleRuler implements DepthScaleRulerEntry {
+export class DepthScaleRuler {
   readonly group = new THREE.Group();
   readonly lineMaterial = new THREE.LineBasicMaterial({ color: LINE_COLOUR, transparent: true, opacity: 0.85 });
   readonly spine: THREE.Line;

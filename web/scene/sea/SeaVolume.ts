@@ -1,5 +1,4 @@
 import * as THREE from 'three';
-import type { SeaVolume as SeaVolumeEntry } from '../renderer';
 import { RealisticSeaSurface } from './RealisticSeaSurface';
 import type { SeaBounds } from './seaBounds';
 import { seaSurfaceGeometry, seaWallsGeometry } from './seaGeometry';
@@ -9,7 +8,7 @@ import { defaultWaterStyle, type WaterStyle } from '../../terrain';
 const EMPTY_BOX: SeaBounds = { minX: 0, maxX: 0, minZ: 0, maxZ: 0, seaLevel: 0, bottomElevation: 0 };
 
 /** A terrain layer's translucent sea: a surface, four walls and, on demand, the reflective surface. */
-export class SeaVolume implements SeaVolumeEntry {
+export class SeaVolume {
   readonly group = new THREE.Group();
   readonly material = new SeaMaterial();
   readonly surface: THREE.Mesh<THREE.BufferGeometry, SeaMaterial>;

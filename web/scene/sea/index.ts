@@ -8,3 +8,4 @@ export { chooseCorner, orderCorners, type ReadableZone } from './rulerReadabilit
 export { seaNormalMap } from './seaNormalMap';
 export { waterTints, DEFAULT_WATER_COLOR } from './waterTints';
 export { biasWrittenDepth, LOG_DEPTH_BIAS } from './depthBias';
+export { createSeaVolume, createDepthScaleRuler } from './seaFactories';

@@ -1,8 +1,7 @@
 import type * as THREE from 'three';
 import type { TerrainChunk, TerrainMaterial } from '../../terrain';
 import type { EnuProjector } from '../../geo';
-import type { SeaBounds } from '../sea';
-import type { SeaVolume } from '../renderer';
+import type { SeaBounds, SeaVolume } from '../sea';
 import type { ChunkMesh } from './chunkMesh';
 
 export interface ChunkEntry {

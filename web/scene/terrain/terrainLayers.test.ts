@@ -2,7 +2,7 @@ import * as THREE from 'three';
 import { describe, expect, it, onTestFinished, vi } from 'vitest';
 import { createEnuProjector } from '../../geo';
 import type { DepthScaleRuler } from '../sea';
-import { createDepthScaleRuler, createSeaVolume } from '../sceneRenderers';
+import { createDepthScaleRuler, createSeaVolume } from '../sea';
 import { formulaTerrain, bowlTerrain } from './testing/formulaTerrain';
 import { TerrainLayers } from './terrainLayers';
 import type { TerrainLayerHooks } from './terrainLayer';

@@ -9,8 +9,7 @@ import {
   type WaterStyle,
 } from '../../terrain';
 import { createEnuProjector, type FrameOrigin } from '../../geo';
-import { seaBoundsFromChunks, type RulerFrame, type SeaBounds } from '../sea';
-import type { DepthScaleRuler, SeaVolume } from '../renderer';
+import { seaBoundsFromChunks, type DepthScaleRuler, type RulerFrame, type SeaBounds, type SeaVolume } from '../sea';
 import { THROTTLE_MS } from '../frameSteps';
 import { adaptiveGridSpacing, minorGridSpacing } from '../gridSpacing';
 import { chunkGeometry } from './chunkGeometry';

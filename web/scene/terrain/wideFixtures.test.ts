@@ -17,7 +17,7 @@ import {
   type TerrainMeta,
 } from '../../terrain';
 import type { DepthScaleRuler } from '../sea';
-import { createDepthScaleRuler, createSeaVolume } from '../sceneRenderers';
+import { createDepthScaleRuler, createSeaVolume } from '../sea';
 import { TerrainLayers } from './terrainLayers';
 
 // The wide fixtures (tests/fixtures/terrain/geotiff/make_fixtures.sh): 101 x 101 nodes over

@@ -1,4 +1,5 @@
 import * as THREE from 'three';
+import type { SceneLayer } from '../core/sceneLayer';
 import type { ModelAssetCache } from '../models';
 import { builtinModelFailure, builtinModelOf, readResource, vehicleDisplaySize, type ResourceReader } from './builtinModels';
 import { canInstance, ModelInstances } from './modelInstances';
@@ -48,10 +49,15 @@ class FleetGroup extends THREE.Group {
 }
 
 /** Every vehicle node with its trail and route line, and the built-in models they fall back on. */
-export class VehicleFleetLayer {
+export class VehicleFleetLayer implements SceneLayer {
+  readonly id = 'vehicleFleet';
   readonly group: THREE.Group = new FleetGroup(() => {
     for (const instances of this.#instances.values()) instances.sync();
   });
+
+  get object(): THREE.Object3D {
+    return this.group;
+  }
   readonly #entries = new Map<string, Entry>();
   readonly #instances = new Map<string, ModelInstances>();
   readonly #loading = new Map<string, Promise<void>>();

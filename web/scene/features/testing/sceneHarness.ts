@@ -66,3 +66,45 @@ export function recording<T extends object>(answers: Partial<T> = {}): Recorded<
     },
   }) as unknown as Recorded<T>;
 }
+
+const LIFECYCLE = new Set<string | symbol>(['object', 'step', 'attach', 'frame', 'resize', 'ink', 'dispose']);
+
+/**
+ * A stand-in layer for a feature not drawn yet, attached to the scene under its id: every
+ * method records its call as `recording` does, but it has no object, step or lifecycle.
+ */
+export function recordingLayer<T extends object>(m: SceneManager, id: string, answers: Partial<T> = {}): Recorded<T> {
+  const stand = recording<T>(answers);
+  const layer = new Proxy(stand, {
+    get: (t, prop) => (prop === 'id' ? id : LIFECYCLE.has(prop) ? undefined : Reflect.get(t, prop)),
+  });
+  m.layers.attach(layer as unknown as { id: string }, m.layerHost);
+  return layer;
+}
+
+/**
+ * A layer every scene draws, its methods recording their calls instead of running (lifecycle
+ * aside), as `recording` does; `answers` gives the ones that return something.
+ */
+export function recordingOn<T extends object>(layer: T, answers: Partial<T> = {}): Recorded<T> {
+  const calls: [string, unknown[]][] = [];
+  const given = answers as Record<string, unknown>;
+  const names = new Set<string>();
+  for (let o: object | null = Object.getPrototypeOf(layer); o && o !== Object.prototype; o = Object.getPrototypeOf(o)) {
+    for (const name of Object.getOwnPropertyNames(o)) {
+      const d = Object.getOwnPropertyDescriptor(o, name)!;
+      if (name !== 'constructor' && !LIFECYCLE.has(name) && typeof d.value === 'function') names.add(name);
+    }
+  }
+  const spied = layer as unknown as Record<string, (...a: unknown[]) => unknown>;
+  for (const name of names) {
+    vi.spyOn(spied, name).mockImplementation((...args: unknown[]) => {
+      calls.push([name, args]);
+      const answer = given[name];
+      return typeof answer === 'function' ? (answer as (...a: unknown[]) => unknown).apply(layer, args) : undefined;
+    });
+  }
+  const callsTo = (name: string) => calls.filter(([n]) => n === name).map(([, a]) => a);
+  return Object.assign(layer, { calls, callsTo }) as Recorded<T>;
+}
+

@@ -3,7 +3,7 @@ import { describe, expect, it, vi } from 'vitest';
 import type { VehicleState } from '../../../fleet';
 import type { EnuProjector } from '../../../geo';
 import { ModelAssetCache } from '../../models';
-import { createSceneRenderers } from '../../sceneRenderers';
+import { DropLines } from '../../grid';
 import { VehicleFleetLayer } from '../../vehicles/VehicleFleetLayer';
 import { corridorHalfWidth } from './corridorPainter';
 import { PROVIDER_FAILED } from './providerStates';
@@ -28,7 +28,6 @@ const state = (over: Partial<VehicleState> = {}): VehicleState => ({
 });
 
 function setup(options: { seabed?: number | null; sight?: () => THREE.Object3D[] } = {}) {
-  const renderers = createSceneRenderers(document.createElement('div'));
   const cones = { group: new THREE.Group(), dispose: vi.fn(), show: vi.fn(), hide: vi.fn(), remove: vi.fn() };
   const fleet = new VehicleFleetLayer({ cache: new ModelAssetCache(), readResource: () => Promise.reject(new Error('none')), warn: () => {} });
   const camera = new THREE.PerspectiveCamera(50, 1000 / 900, 0.5, 200_000);
@@ -41,7 +40,7 @@ function setup(options: { seabed?: number | null; sight?: () => THREE.Object3D[]
     controls: controls as unknown as VehicleSceneHost['controls'],
     fleet,
     cones: () => cones,
-    dropLines: { ...renderers.chutes, placer: vi.fn() },
+    dropLines: Object.assign(new DropLines(), { placer: vi.fn() }),
     raycaster: new THREE.Raycaster(),
     repere: (id) => (id === null ? null : (layers.get(id) ?? null)),
     sonderRelief: () => (options.seabed === undefined ? -40 : options.seabed),

@@ -2,9 +2,11 @@ import * as THREE from 'three';
 import type { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js';
 import { cameraCornerRays, cameraPoseOnVehicle, type Mount, type Optics } from '../../../dives/coverage/cameraPose';
 import type { VehicleState } from '../../../fleet';
+import type { SceneLayer } from '../../core/sceneLayer';
+import type { FrameTime } from '../../frameSteps';
 import type { LayerFrame } from '../../sceneHost';
 import { SurveyCorridor, TetherLine } from '../../tether';
-import { type CameraFovLayer, type DropLines } from '../../renderer';
+import type { DropLines } from '../../grid';
 import { hasDropLine, screenPixelsPerMetre } from '../../grid';
 import { builtinModelOf } from '../../vehicles/builtinModels';
 import { TrailCutTracker } from '../../vehicles/TrailCutTracker';
@@ -45,6 +47,16 @@ export interface LabelPosition {
   taillePx: number;
 }
 
+export const CAMERA_FOV_LAYER = 'cameraFov';
+
+/** What the vehicle pass calls on the view-cone layer, once the coverage draws one. */
+export interface CameraFovLayer {
+  /** The view cone from its apex to the four corner hits, all as drawn. */
+  show(vehicleId: string, apex: THREE.Vector3, corners: readonly THREE.Vector3[]): void;
+  hide(vehicleId: string): void;
+  remove(vehicleId: string): void;
+}
+
 export interface VehicleSceneHost {
   scene: THREE.Scene;
   camera: THREE.PerspectiveCamera;
@@ -62,6 +74,8 @@ export interface VehicleSceneHost {
   cockpitChanged(vehicleId: string | null): void;
   wallClock(): number;
   log(line: string, error: unknown): void;
+  /** After each pass: the positions drawn in the no-terrain frame. */
+  drawnOnGrid?(positions: readonly { x: number; y: number; z: number }[]): void;
 }
 
 interface Tether {
@@ -78,7 +92,9 @@ interface Corridor {
 }
 
 /** The scene's vehicles: their entries and providers, the per-frame pass, cones, cockpit, tethers and corridors. */
-export class SceneVehicles implements VehicleSide {
+export class SceneVehicles implements VehicleSide, SceneLayer {
+  readonly id = 'vehicles';
+  readonly step = 'vehicles';
   readonly vehicleLayerIds = new Map<string, string | null>();
   readonly vehicleStateProviders = new Map<string, StateProvider>();
   readonly vehicleVisibility = new Map<string, boolean>();
@@ -335,6 +351,11 @@ export class SceneVehicles implements VehicleSide {
   // ---- The pass ----
 
   /** Every frame: place each vehicle from its state, grow or cut its trail, feed its label, tether and corridor. */
+  frame({ now, frameTimeMs }: FrameTime): void {
+    this.runPass(now, frameTimeMs / 1000);
+    this.#h.drawnOnGrid?.(this.positionsSurGrille);
+  }
+
   runPass(now: number, frameSeconds: number): void {
     const h = this.#h;
     const wall = h.wallClock();

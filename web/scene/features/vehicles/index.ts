@@ -1,6 +1,8 @@
 // The vehicles' side of the scene's feature surface.
 export {
   SceneVehicles,
+  CAMERA_FOV_LAYER,
+  type CameraFovLayer,
   CONE_TICK_MS,
   CONE_FAILED,
   type VehicleSceneHost,
