@@ -1,4 +1,4 @@
-import { useRef, useState, type FocusEvent, type KeyboardEvent } from 'react';
+import { useEffect, useRef, useState, type FocusEvent, type KeyboardEvent } from 'react';
 import type { LinkStatusLine } from '../telemetry/linkStatus';
 import type { FleetEntry } from '../vehicles/fleetEntry';
 import type { UdpTransport } from '../vehicles/vehicleTypes';
@@ -21,9 +21,22 @@ export interface LinkRowProps {
 
 /** One link of the list; its port editor opens in place, so Escape can cancel while leaving commits. */
 export function LinkRow({ entry, transport, line, demo, on, error, busy, onStart, onStop, onEditing, onCommit }: LinkRowProps) {
-  const [draft, setDraft] = useState<{ port: string; bindAddress: string } | null>(null);
+  const [draft, setDraftState] = useState<{ port: string; bindAddress: string } | null>(null);
+  // Read by commit, so a blur arriving after Enter closed the editor commits nothing twice.
+  const draftRef = useRef(draft);
+  const setDraft = (d: typeof draft) => {
+    draftRef.current = d;
+    setDraftState(d);
+  };
   const portButton = useRef<HTMLButtonElement>(null);
   const editable = !demo && !on;
+  // The button comes back only after the editor closes, so the focus waits for that render.
+  const [refocus, setRefocus] = useState(false);
+  useEffect(() => {
+    if (!refocus || draft) return;
+    setRefocus(false);
+    portButton.current?.focus({ preventScroll: true });
+  }, [refocus, draft]);
 
   const draftTransport = (d: { port: string; bindAddress: string }): UdpTransport => ({
     kind: 'udp',
@@ -40,20 +53,21 @@ export function LinkRow({ entry, transport, line, demo, on, error, busy, onStart
     onEditing(null);
   };
   const commit = () => {
-    if (!draft) return;
-    const next = committedTransport(transport, draft.bindAddress, Number(draft.port));
+    const d = draftRef.current;
+    if (!d) return;
+    const next = committedTransport(transport, d.bindAddress, Number(d.port));
     close();
     if (next) onCommit(next);
   };
   const cancel = () => {
     close();
-    portButton.current?.focus({ preventScroll: true });
+    setRefocus(true);
   };
   const onKeyDown = (event: KeyboardEvent) => {
     if (event.key === 'Enter') {
       event.preventDefault();
       commit();
-      portButton.current?.focus({ preventScroll: true });
+      setRefocus(true);
     } else if (event.key === 'Escape') {
       event.preventDefault();
       event.stopPropagation();
