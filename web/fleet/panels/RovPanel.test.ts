@@ -2,7 +2,7 @@ import { act, cleanup, fireEvent, screen, within } from '@testing-library/react'
 import { createElement, useState } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { LINKS_ON_KEY_PREFIX } from '../telemetry/linksOn';
-import { advance, flush, makeFleet, mountPanel, PROJECT } from './rovPanelFixture';
+import { advance, flush, makeFleet, mountPanel, PROJECT } from './testing/rovPanelFixture';
 import { DEMO_TITLE } from './panelTexts';
 
 const HOLD = 'Failed to bind 127.0.0.1:29500: Address already in use (os error 98)';

@@ -1,12 +1,12 @@
 import { act, render } from '@testing-library/react';
 import { createElement, Profiler, StrictMode } from 'react';
 import { vi } from 'vitest';
-import { VehicleManager } from '../telemetry/vehicleManager';
-import { FakeUdpLink } from '../udp/testing/fakeUdpLink';
-import type { FleetEntry } from '../vehicles/fleetEntry';
-import type { UdpTransport, Vehicle } from '../vehicles/vehicleTypes';
-import { RovPanel } from './RovPanel';
-import type { RovPanelProps } from './rovPanelProps';
+import { VehicleManager } from '../../telemetry/vehicleManager';
+import { FakeUdpLink } from '../../udp/testing/fakeUdpLink';
+import type { FleetEntry } from '../../vehicles/fleetEntry';
+import type { UdpTransport, Vehicle } from '../../vehicles/vehicleTypes';
+import { RovPanel } from '../RovPanel';
+import type { RovPanelProps } from '../rovPanelProps';
 
 export const PROJECT = 'p1';
 
