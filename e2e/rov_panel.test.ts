@@ -86,6 +86,16 @@ const shot = async (page: Page, name: string) => {
   await page.screenshot({ path: path.join(artifactsDir, `${name}.png`) });
 };
 
+// The panel in each of the three themes, the theme button stepping through them.
+async function shotThemes(page: Page, name: string) {
+  for (let i = 0; i < 3; i++) {
+    const theme = await page.getAttribute('html', 'data-theme');
+    mkdirSync(artifactsDir, { recursive: true });
+    await page.locator('.inspecteur').screenshot({ path: path.join(artifactsDir, `${name}-${theme}.png`) });
+    await page.locator('.titlebar-theme').click();
+  }
+}
+
 describe('the Live ROV panel', () => {
   it('starts the stored port of "default", reads the sender, and offers to restart it after a reopening', async () => {
     const page = await openPage('main', host.urls.main);
@@ -111,6 +121,7 @@ describe('the Live ROV panel', () => {
       expect(await fly.locator('.rov-position').textContent()).toBe('43.00000° N  5.00000° E');
       await page.waitForTimeout(800);
       await shot(page, 'rov-panel-fly');
+      await shotThemes(page, 'rov-panel-fly');
 
       await goHome(page);
       await openProject(page, 'One ROV');
@@ -167,6 +178,7 @@ describe('the Live ROV panel', () => {
       ]);
       await page.waitForTimeout(1500);
       await shot(page, 'rov-panel-links');
+      await shotThemes(page, 'rov-panel-links');
       await expect.poll(() => links.locator('.rov-lien-etat').nth(2).textContent(), { timeout: 15_000 }).toMatch(/^Nothing for 1\d s: check the sender and the firewall$/);
     } finally {
       for (const stop of stops) stop();
