@@ -69,6 +69,19 @@ async function seed(page: Page): Promise<void> {
   );
 }
 
+// Each test can run alone: the first to open a page seeds the projects, once per host.
+let seeded = false;
+async function openMain(): Promise<Page> {
+  const page = await openPage('main', host.urls.main);
+  await page.setViewportSize({ width: 1280, height: 760 });
+  if (!seeded) {
+    await seed(page);
+    seeded = true;
+    await page.reload();
+  }
+  return page;
+}
+
 async function openProject(page: Page, name: string) {
   await page.locator('.home-carte', { has: page.locator('.home-carte-nom', { hasText: name }) }).dblclick();
   await page.waitForFunction(() => performance.getEntriesByName('scene-first-terrain-frame').length > 0, undefined, { timeout: 60_000 });
@@ -98,10 +111,7 @@ async function shotThemes(page: Page, name: string) {
 
 describe('the Live ROV panel', () => {
   it('starts the stored port of "default", reads the sender, and offers to restart it after a reopening', async () => {
-    const page = await openPage('main', host.urls.main);
-    await page.setViewportSize({ width: 1280, height: 760 });
-    await seed(page);
-    await page.reload();
+    const page = await openMain();
     await openProject(page, 'One ROV');
     const panel = page.locator('.rov-panel');
     await panel.getByRole('tab', { name: 'Setup' }).click();
@@ -136,8 +146,7 @@ describe('the Live ROV panel', () => {
   });
 
   it("shows the host's bind error for a port held on 127.0.0.1", async () => {
-    const page = await openPage('main', host.urls.main);
-    await page.setViewportSize({ width: 1280, height: 760 });
+    const page = await openMain();
     await openProject(page, 'One ROV');
     const held = await bound();
     const port = held.address().port;
@@ -150,11 +159,23 @@ describe('the Live ROV panel', () => {
     await setup.getByLabel('UDP port').press('Enter');
     await setup.getByRole('button', { name: 'Start' }).click();
     await expect.poll(() => setup.getByRole('alert').textContent(), { timeout: 10_000 }).toBe(`Failed to bind 127.0.0.1:${port}: Address already in use (os error 98)`);
+
+    // Closed, the panel stays mounted; the palette brings it back as it was.
+    await panel.getByRole('button', { name: 'Close' }).click();
+    await expect.poll(() => panel.isVisible()).toBe(false);
+    expect(await panel.count()).toBe(1);
+    await page.locator('.viewport').click({ position: { x: 400, y: 400 } });
+    await page.keyboard.press('Control+k');
+    const search = page.getByRole('textbox', { name: 'Search commands' });
+    await search.fill('Live ROV');
+    await search.press('Enter');
+    await panel.waitFor();
+    expect(await panel.getByRole('tab', { selected: true }).textContent()).toBe('Setup');
+    expect(await setup.getByLabel('Bind address').inputValue()).toBe('127.0.0.1');
   });
 
   it('lists three links, starts them all and draws the vehicles at their fixes', async () => {
-    const page = await openPage('main', host.urls.main);
-    await page.setViewportSize({ width: 1280, height: 760 });
+    const page = await openMain();
     await openProject(page, 'Three ROVs');
     const panel = page.locator('.rov-panel');
     await panel.getByRole('tab', { name: 'Setup' }).click();
