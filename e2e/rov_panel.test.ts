@@ -200,6 +200,14 @@ describe('the Live ROV panel', () => {
       await page.waitForTimeout(1500);
       await shot(page, 'rov-panel-links');
       await shotThemes(page, 'rov-panel-links');
+      // The chooser lists the three; End then Enter selects the last.
+      await panel.getByTitle('Selected vehicle').click();
+      const list = page.getByRole('listbox', { name: 'Vehicle' });
+      await list.waitFor();
+      await shot(page, 'rov-panel-chooser');
+      await list.press('End');
+      await list.press('Enter');
+      await expect.poll(() => panel.getByTitle('Selected vehicle').textContent()).toBe('Charlie');
       await expect.poll(() => links.locator('.rov-lien-etat').nth(2).textContent(), { timeout: 15_000 }).toMatch(/^Nothing for 1\d s: check the sender and the firewall$/);
     } finally {
       for (const stop of stops) stop();

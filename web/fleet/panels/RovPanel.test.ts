@@ -64,6 +64,28 @@ describe('the link line', () => {
     expect(localStorage.getItem(LINKS_ON_KEY_PREFIX + PROJECT)).toBeNull();
   });
 
+  it('puts the typed values back to the saved transport when the vehicle or its transport changes', () => {
+    const fleet = makeFleet([
+      { id: 'a', name: 'ROV 1', port: 29500 },
+      { id: 'b', name: 'ROV 2', port: 29501 },
+    ]);
+    const view = mountPanel(fleet, { flotte: fleet.entries.slice(0, 1) });
+    fireEvent.click(tab('Setup'));
+    openFold('Link');
+    const port = () => screen.getByLabelText('UDP port') as HTMLInputElement;
+    const address = () => screen.getByRole('textbox', { name: /Bind address/ }) as HTMLInputElement;
+    fireEvent.change(address(), { target: { value: '10.0.0.9' } });
+    fireEvent.change(port(), { target: { value: '30000' } });
+    fireEvent.keyDown(port(), { key: 'Enter' });
+    view.update({ flotte: fleet.entries.slice(0, 1), transport: { kind: 'udp', bindAddress: '127.0.0.1', port: 29650 } });
+    expect([address().value, port().value]).toEqual(['127.0.0.1', '29650']);
+    fireEvent.change(port(), { target: { value: '30001' } });
+    fireEvent.keyDown(port(), { key: 'Enter' });
+    const b = fleet.entries[1];
+    view.update({ flotte: fleet.entries.slice(0, 1), selectedVehicleId: 'b', navigationService: b.runtime.telemetrySource, transport: b.transport });
+    expect([address().value, port().value]).toEqual(['0.0.0.0', '29501']);
+  });
+
   it('gives a demo vehicle no button and says why', async () => {
     const fleet = makeFleet([{ id: 'a', name: 'ROV 1', port: 29500 }]);
     fleet.entries[0].runtime.telemetrySource.setDemoProvider((now) => ({
