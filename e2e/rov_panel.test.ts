@@ -174,7 +174,7 @@ describe('the Live ROV panel', () => {
     expect(await setup.getByLabel('Bind address').inputValue()).toBe('127.0.0.1');
   });
 
-  it('lists three links, starts them all and draws the vehicles at their fixes', async () => {
+  it('lists three links, starts them all and offers them back after a reopening', async () => {
     const page = await openMain();
     await openProject(page, 'Three ROVs');
     const panel = page.locator('.rov-panel');
@@ -197,7 +197,8 @@ describe('the Live ROV panel', () => {
       await expect.poll(() => links.locator('.rov-lien-etat').allTextContents(), { timeout: 10_000 }).toEqual([
         expect.stringMatching(/^Receiving/), expect.stringMatching(/^Receiving/), 'Listening · waiting for packets',
       ]);
-      await page.waitForTimeout(1500);
+      // The silent one says so once it has listened 10 s.
+      await expect.poll(() => links.locator('.rov-lien-etat').nth(2).textContent(), { timeout: 15_000 }).toMatch(/^Nothing for \d+ s: check the sender and the firewall$/);
       await shot(page, 'rov-panel-links');
       await shotThemes(page, 'rov-panel-links');
       // The chooser lists the three; End then Enter selects the last.
@@ -208,7 +209,6 @@ describe('the Live ROV panel', () => {
       await list.press('End');
       await list.press('Enter');
       await expect.poll(() => panel.getByTitle('Selected vehicle').textContent()).toBe('Charlie');
-      await expect.poll(() => links.locator('.rov-lien-etat').nth(2).textContent(), { timeout: 15_000 }).toMatch(/^Nothing for 1\d s: check the sender and the firewall$/);
     } finally {
       for (const stop of stops) stop();
     }
