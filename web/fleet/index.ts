@@ -90,3 +90,8 @@ export {
   DEFAULT_BROADCASTER_CONFIG,
   type BroadcasterConfig,
 } from './broadcast/nmeaBroadcaster';
+export { RovPanel } from './panels/RovPanel';
+export { LinksPanel, type LinksPanelProps } from './panels/LinksPanel';
+export { LinksRestartNotice, type LinksRestartNoticeProps } from './panels/LinksRestartNotice';
+export { linksFleet } from './panels/linksFleet';
+export type { RovPanelProps, RovSections, RovDisplay, Section, SectionContext } from './panels/rovPanelProps';

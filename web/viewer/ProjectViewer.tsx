@@ -66,6 +66,7 @@ import { useViewerTools } from './tools/useViewerTools';
 import { useNoTerrainFallback } from './readout/useNoTerrainFallback';
 import { useLinksReceiving } from './vehicles/useLinksReceiving';
 import { useVehicles } from './vehicles/useVehicles';
+import { RovPanelMount } from './fleet/RovPanelMount';
 import { ViewerAlerts } from './ViewerAlerts';
 import { ViewerChrome } from './ViewerChrome';
 import './viewer.css';
@@ -540,6 +541,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
             />
           )}
           <MeasurementPanel {...tools.measurementPanel} />
+          <RovPanelMount open={panel === 'rov'} onClose={sel.fermer} vehicles={vehicles} primary={primary} projector={primaryProjector} />
         </ViewerInspector>
       </div>
       <AfterBodyDialogs
