@@ -74,6 +74,12 @@ void GtkBackend::initialize(App& app) {
     }
     return std::optional<std::vector<std::uint8_t>>();
   });
+  scheme_->set_served_file_handler([this, &app](WebKitWebView* view, const std::optional<std::string>& path,
+                                                std::optional<std::string_view> range) {
+    for (auto& [label, native] : windows_)
+      if (native->page().view() == view) return answer_served_file(app, label, path, range);
+    return FileAnswer{};
+  });
 }
 
 void GtkBackend::open_window(App& app, const std::shared_ptr<Window>& window) {

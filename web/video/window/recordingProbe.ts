@@ -1,0 +1,13 @@
+/**
+ * Asks the host for the recording's first byte before the video element does, so a file it will
+ * not serve is named in the host's words rather than as a media element's bare failure.
+ */
+export async function probeRecording(url: string): Promise<void> {
+  const response = await fetch(url, { headers: { Range: 'bytes=0-0' }, cache: 'no-store' });
+  if (response.ok) {
+    await response.body?.cancel();
+    return;
+  }
+  const text = (await response.text()).trim();
+  throw new Error(text || `the host answered ${response.status}`);
+}
