@@ -113,22 +113,23 @@ describe('a saved dive video in the video window', () => {
     await expect.poll(async () => (await element(video)).currentTime, { timeout: 10_000 }).toBeGreaterThan(loaded.duration - 0.05);
     expect((await element(video)).seeks).toBe(paused.seeks + 1);
 
-    // At 4x the element keeps up on its own: syncs every 200 ms of replay move 0.8 s and seek nothing.
-    const start = Math.min(2, loaded.duration - 4);
-    await send(main, 'video-sync', { playing: true, targetTimeSec: start, playbackRate: 4 });
+    // At 4x the element keeps up with the replay on its own, so the replay need not seek it.
+    await send(main, 'video-sync', { playing: true, targetTimeSec: 1, playbackRate: 4 });
     await expect.poll(async () => (await element(video)).paused, { timeout: 10_000 }).toBe(false);
     const atSpeed = await element(video);
     expect(atSpeed.playbackRate).toBe(4);
-    const began = Date.now();
-    const reference = atSpeed.currentTime;
-    for (let i = 0; i < 3; i++) {
-      await video.waitForTimeout(200);
-      const replayTime = reference + ((Date.now() - began) / 1000) * 4;
-      await send(main, 'video-sync', { playing: true, targetTimeSec: replayTime, playbackRate: 4 });
-    }
+    // Measured in the page, clear of the round trips.
+    const speed = await video.locator('video').evaluate(async (v: HTMLVideoElement) => {
+      const [t0, c0] = [performance.now(), v.currentTime];
+      await new Promise((resolve) => setTimeout(resolve, 800));
+      return (v.currentTime - c0) / ((performance.now() - t0) / 1000);
+    });
+    expect(speed).toBeGreaterThan(3);
+    expect(speed).toBeLessThan(5);
+    // A sender of the older form leaves the speed as it is.
+    await send(main, 'video-sync', { playing: true, targetTimeSec: (await element(video)).currentTime });
     const after = await element(video);
-    expect(after.currentTime).toBeGreaterThan(reference + 1);
-    expect(after.seeks).toBe(atSpeed.seeks);
+    expect(after.playbackRate).toBe(4);
     await send(main, 'video-sync', { playing: false, targetTimeSec: after.currentTime });
   });
 

@@ -4,6 +4,6 @@
 
 namespace velmora {
 
-fw::ServedFileRule dive_video_rule() { return {{"video", "main"}, &is_trace_video_path, "video/mp4"}; }
+fw::ServedFileRule dive_video_rule() { return {{"video", "main"}, &is_trace_video_path, "video/mp4", "video"}; }
 
 }  // namespace velmora

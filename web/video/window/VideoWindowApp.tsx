@@ -44,9 +44,9 @@ export function VideoWindowApp() {
         return;
       }
       setLoading(true);
-      const url = recordingUrl(videoPath);
+      let url: string;
       try {
-        await probeRecording(url);
+        url = await probeRecording(recordingUrl(videoPath));
       } catch (error) {
         if (load !== latestLoad.current) return;
         setLoading(false);

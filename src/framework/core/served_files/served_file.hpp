@@ -19,12 +19,18 @@ struct PathConfinement;
 /// media element plays and seeks a file of any size without anyone holding it whole.
 inline constexpr std::string_view kServedFilePath = "/__velmora/recording";
 
+/// Names, in an answer of the route, the address a window's media player must play the file from
+/// when that is not the route itself (the desktop's media player reads no custom scheme).
+inline constexpr const char* kPlaybackAddressHeader = "X-Playback-Address";
+
 /// Which files the route serves and to whom; the application manages one as a state object.
 /// Without one the route refuses everything.
 struct ServedFileRule {
   std::vector<std::string> labels;                          // the windows that may ask
   std::function<bool(std::string_view relative)> admits;    // the form of a path under the data folder
   std::string content_type;
+  /// The window whose media player plays from the desktop's media port rather than the route.
+  std::string media_port_label;
 };
 
 /// What a backend sends: a short text, or `length` bytes of `file` from `offset`, streamed.
