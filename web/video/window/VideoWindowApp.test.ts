@@ -113,6 +113,14 @@ describe('VideoWindowApp', () => {
     }
   });
 
+  it('plays from the address the host names for its media player, when it names one', async () => {
+    await mounted();
+    const port = 'http://127.0.0.1:45000/__velmora/recording?path=projects%2Fp1%2Ftraces%2Ft1%2Fvideo.mp4&token=abc';
+    answers.set(SHOWN, () => Promise.resolve(new Response('x', { status: 206, headers: { 'X-Playback-Address': port } })));
+    act(() => bus.send('video-replay-load', { videoPath: SHOWN }));
+    await waitFor(() => expect(player()?.src).toBe(port));
+  });
+
   it('names why a recording cannot be shown: the host refused it, or the element could not play it', async () => {
     await mounted();
     answers.set(MISSING, missing);
