@@ -17,6 +17,7 @@ export {
   grabVideoFrame,
   tempVideoRecordingPath,
   previewStreamUrl,
+  recordingUrl,
   VIDEO_WINDOW_DID_NOT_OPEN,
 } from './videoCommands';
 export type {

@@ -34,6 +34,8 @@ export interface VideoSyncPayload {
   playing: boolean;
   /** Seconds into the recording. */
   targetTimeSec: number;
+  /** The replay's speed; absent leaves the element's rate as it is. */
+  playbackRate?: number;
 }
 
 export interface VideoReplayLoadPayload {

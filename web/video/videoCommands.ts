@@ -22,6 +22,9 @@ export const VIDEO_WINDOW_DID_NOT_OPEN = 'The video window did not open.';
 
 export const previewStreamUrl = (port: number): string => `http://127.0.0.1:${port}/stream.mjpg`;
 
+/** Where a window plays a saved dive video from: its own origin streams the file in ranges. */
+export const recordingUrl = (videoPath: string): string => `/__velmora/recording?path=${encodeURIComponent(videoPath)}`;
+
 export async function openVideoWindow(): Promise<void> {
   await invoke('video_open_window');
 }

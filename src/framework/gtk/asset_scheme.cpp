@@ -17,6 +17,7 @@
 #include "framework/core/util/gbytes.hpp"
 #include "framework/core/bridge/page_frame_reader.hpp"
 #include "framework/core/window.hpp"
+#include "framework/core/served_files/file_range_stream.hpp"
 #include "framework/gtk/own_origin.hpp"
 
 namespace fw {
@@ -84,6 +85,10 @@ void AssetScheme::answer(WebKitURISchemeRequest* request) {
   }
   if (path == kByteReplyPath) {
     answer_byte_reply(request);
+    return;
+  }
+  if (path == kServedFilePath) {
+    answer_served_file_request(request);
     return;
   }
   if (!hold_back_path_.empty() && path == hold_back_path_) {
@@ -169,6 +174,44 @@ void AssetScheme::answer_byte_reply(WebKitURISchemeRequest* request) {
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_replace(headers, "Content-Type", "application/octet-stream");
   soup_message_headers_replace(headers, "Cache-Control", "no-store");
+  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+}
+
+void AssetScheme::answer_served_file_request(WebKitURISchemeRequest* request) {
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  if (method && std::strcmp(method, "GET") != 0) {
+    finish_with_status(request, 405, "Method not allowed: files are only read.\n");
+    return;
+  }
+  std::optional<std::string_view> range;
+  if (SoupMessageHeaders* asked = webkit_uri_scheme_request_get_http_headers(request))
+    if (const char* value = soup_message_headers_get_one(asked, "Range")) range = value;
+  FileAnswer answer = served_file_handler_
+                          ? served_file_handler_(webkit_uri_scheme_request_get_web_view(request),
+                                                 query_value(webkit_uri_scheme_request_get_uri(request), "path"), range)
+                          : FileAnswer{};
+  if (answer.status == 403 && answer.text.empty()) answer.text = "Forbidden: this window is not served files.\n";
+  GInputStream* stream;
+  gint64 length;
+  if (answer.file) {
+    length = static_cast<gint64>(answer.length);
+    stream = file_range_stream_new(std::move(answer.file), answer.offset, answer.length);
+  } else {
+    length = static_cast<gint64>(answer.text.size());
+    GBytes* bytes = g_bytes_new(answer.text.data(), answer.text.size());
+    stream = g_memory_input_stream_new_from_bytes(bytes);
+    g_bytes_unref(bytes);
+  }
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, length);
+  g_object_unref(stream);
+  webkit_uri_scheme_response_set_status(response, answer.status, nullptr);
+  webkit_uri_scheme_response_set_content_type(response, answer.content_type.c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_replace(headers, "Content-Type", answer.content_type.c_str());
+  soup_message_headers_set_content_length(headers, length);
+  for (const auto& [name, value] : answer.headers) soup_message_headers_replace(headers, name.c_str(), value.c_str());
   webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);

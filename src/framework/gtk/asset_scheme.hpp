@@ -12,6 +12,7 @@
 
 #include "framework/core/asset_table.hpp"
 #include "framework/core/bridge/frame_uploads.hpp"
+#include "framework/core/served_files/served_file.hpp"
 
 namespace fw {
 
@@ -39,6 +40,10 @@ class AssetScheme {
   using ByteReplyHandler =
       std::function<std::optional<std::vector<std::uint8_t>>(WebKitWebView* view, std::string_view id)>;
   void set_byte_reply_handler(ByteReplyHandler handler) { byte_reply_handler_ = std::move(handler); }
+  /// Answers the file route for the window `view` shows: the relative path asked and its Range.
+  using ServedFileHandler = std::function<FileAnswer(WebKitWebView* view, const std::optional<std::string>& path,
+                                                     std::optional<std::string_view> range)>;
+  void set_served_file_handler(ServedFileHandler handler) { served_file_handler_ = std::move(handler); }
   /// The window `view` shows, whose page's posts these are, or null.
   using WindowFinder = std::function<std::shared_ptr<Window>(WebKitWebView* view)>;
   void set_window_finder(WindowFinder finder) { window_finder_ = std::move(finder); }
@@ -55,6 +60,7 @@ class AssetScheme {
   };
   void answer_frame(WebKitURISchemeRequest* request);
   void answer_byte_reply(WebKitURISchemeRequest* request);
+  void answer_served_file_request(WebKitURISchemeRequest* request);
   static void read_next_chunk(BodyReader* reader);
   void finish_body(BodyReader* reader);
   static void forget_body(BodyReader* reader);
@@ -66,6 +72,7 @@ class AssetScheme {
   std::vector<WebKitURISchemeRequest*> held_;  // one reference each
   FrameHandler frame_handler_;
   ByteReplyHandler byte_reply_handler_;
+  ServedFileHandler served_file_handler_;
   WindowFinder window_finder_;
 };
 

@@ -8,6 +8,7 @@
 #include "framework/core/app.hpp"
 #include "framework/core/util/error.hpp"
 #include "framework/gtk/asset_scheme.hpp"
+#include "framework/gtk/media_port.hpp"
 #include "framework/gtk/native_window.hpp"
 
 namespace fw {
@@ -74,6 +75,21 @@ void GtkBackend::initialize(App& app) {
     }
     return std::optional<std::vector<std::uint8_t>>();
   });
+  media_port_ = std::make_unique<MediaPort>(app);
+  // The page's own scheme answers every window's reads; the rule's media window learns there
+  // where its media player, which cannot read that scheme, plays the same file from.
+  scheme_->set_served_file_handler([this, &app](WebKitWebView* view, const std::optional<std::string>& path,
+                                                std::optional<std::string_view> range) {
+    for (auto& [label, native] : windows_) {
+      if (native->page().view() != view) continue;
+      FileAnswer answer = answer_served_file(app, label, path, range);
+      const auto rule = app.states().try_get<ServedFileRule>();
+      if (rule && label == rule->media_port_label && (answer.status == 200 || answer.status == 206))
+        if (auto address = media_port_->address_of(*path)) answer.headers.emplace_back(kPlaybackAddressHeader, *address);
+      return answer;
+    }
+    return FileAnswer{};
+  });
 }
 
 void GtkBackend::open_window(App& app, const std::shared_ptr<Window>& window) {
@@ -106,6 +122,7 @@ void GtkBackend::shutdown(App&) {
     context_ = nullptr;
   }
   scheme_.reset();  // after the context, whose scheme handler points at it
+  media_port_.reset();
 }
 
 }  // namespace fw

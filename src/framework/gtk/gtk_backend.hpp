@@ -11,6 +11,7 @@ typedef struct _WebKitWebContext WebKitWebContext;
 namespace fw {
 
 class AssetScheme;
+class MediaPort;
 class NativeWindow;
 
 /// Desktop windows: GTK 3 top-level windows, each showing its page in a WebKitGTK web view that
@@ -34,6 +35,7 @@ class GtkBackend : public Backend {
   BackendOptions options_;
   WebKitWebContext* context_ = nullptr;  // one reference
   std::unique_ptr<AssetScheme> scheme_;
+  std::unique_ptr<MediaPort> media_port_;  // the video window's media player reads from here
   std::map<std::string, std::unique_ptr<NativeWindow>> windows_;
   bool first_window_opened_ = false;
 };

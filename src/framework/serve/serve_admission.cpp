@@ -8,6 +8,7 @@
 #include "framework/core/app.hpp"
 #include "framework/core/bridge/byte_reply_store.hpp"
 #include "framework/core/bridge/page_frame_reader.hpp"
+#include "framework/core/served_files/served_file.hpp"
 #include "page_connection.hpp"
 #include "serve_answers.hpp"
 #include "serve_backend.hpp"
@@ -48,6 +49,7 @@ Route route_of(std::string_view path) {
   if (path == kIpcPath) return Route::PageSocket;
   if (path == kPageFramePath) return Route::FramePost;
   if (path == kByteReplyPath) return Route::ByteReply;
+  if (path == kServedFilePath) return Route::ServedFile;
   if (path.substr(0, kTestControlPrefix.size()) == kTestControlPrefix) return Route::TestControl;
   return Route::Assets;
 }
@@ -94,6 +96,7 @@ Admission ServeBackend::admit(SoupServerMessage* message) {
     case Route::PageSocket:
     case Route::FramePost:
     case Route::ByteReply:
+    case Route::ServedFile:  // the window's cookie only: an address with a token is no key to files
       access = decide_ipc_access(*admission.page, credentials, query_value(query, "label"));
       break;
   }

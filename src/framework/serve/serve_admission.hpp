@@ -8,7 +8,7 @@
 namespace fw {
 
 /// The loopback server's routes, one file each.
-enum class Route { Assets, PageSocket, FramePost, ByteReply, TestControl };
+enum class Route { Assets, PageSocket, FramePost, ByteReply, ServedFile, TestControl };
 
 Route route_of(std::string_view path);
 

@@ -11,6 +11,7 @@
 #include "framework/core/bridge/byte_reply_store.hpp"
 #include "framework/core/util/error.hpp"
 #include "framework/core/bridge/page_frame_reader.hpp"
+#include "framework/core/served_files/served_file.hpp"
 #include "page_connection.hpp"
 #include "serve_admission.hpp"
 #include "serve_answers.hpp"
@@ -52,6 +53,8 @@ void ServeBackend::initialize(App& app) {
   soup_server_add_handler(server_, std::string(kPageFramePath).c_str(), &ServeBackend::on_frame_request, this,
                           nullptr);
   soup_server_add_handler(server_, std::string(kByteReplyPath).c_str(), &ServeBackend::on_byte_reply_request, this,
+                          nullptr);
+  soup_server_add_handler(server_, std::string(kServedFilePath).c_str(), &ServeBackend::on_served_file_request, this,
                           nullptr);
   if (options_.test_control) {
     const TestControlFactory make_test_control = installed_test_control();

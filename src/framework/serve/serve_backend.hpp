@@ -68,6 +68,8 @@ class ServeBackend : public Backend {
                                void* self);
   static void on_byte_reply_request(SoupServer* server, SoupServerMessage* message, const char* path,
                                     GHashTable* query, void* self);
+  static void on_served_file_request(SoupServer* server, SoupServerMessage* message, const char* path,
+                                    GHashTable* query, void* self);
   static void on_ipc_open(SoupServer* server, SoupServerMessage* message, const char* path,
                           SoupWebsocketConnection* connection, void* self);
   /// Listens on 127.0.0.1:`port` (0: any free one); the port it got.
@@ -89,6 +91,7 @@ class ServeBackend : public Backend {
   void check_ipc(SoupServerMessage* message);
   void answer_frame(SoupServerMessage* message, GHashTable* query);
   void answer_byte_reply(SoupServerMessage* message, GHashTable* query);
+  void answer_served_file_request(SoupServerMessage* message, GHashTable* query);
   void open_ipc(SoupServerMessage* message, SoupWebsocketConnection* connection);
   void on_page_closed(PageConnection& connection);
   /// Drops the backend's hold on `connection` on the loop's next turn, outside any of its signals.

@@ -84,4 +84,20 @@ void check_final_path(const std::string& path, const std::filesystem::path& app_
                     " is not <application data>/projects/<id>/traces/<id>/video.mp4");
 }
 
+bool is_trace_video_path(std::string_view relative) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  while (true) {
+    const auto end = relative.find('/', start);
+    parts.push_back(relative.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  auto id = [](std::string_view part) {
+    return !part.empty() && part != "." && part != ".." && part.find('\\') == std::string_view::npos;
+  };
+  return parts.size() == 5 && parts[0] == "projects" && id(parts[1]) && parts[2] == "traces" && id(parts[3]) &&
+         parts[4] == "video.mp4";
+}
+
 }  // namespace velmora

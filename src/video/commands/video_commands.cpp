@@ -1,6 +1,7 @@
 #include "video/commands/video_commands.hpp"
 
 #include "framework/core/app.hpp"
+#include "video/commands/dive_video_route.hpp"
 #include "video/commands/recording_files.hpp"
 #include "video/commands/recording_paths.hpp"
 #include "video/commands/rtsp_address.hpp"
@@ -105,7 +106,11 @@ std::vector<Command> video_commands() {
 
 // At exit the encoder is stopped first (a recording finishes its file); the preview server stays.
 FeatureModule video_module() {
-  return {"video", video_commands(), &manage_new<VideoProcessState>, [](fw::App& app) {
+  auto install = [](fw::AppBuilder& builder) {
+    manage_new<VideoProcessState>(builder);
+    builder.manage(std::make_shared<fw::ServedFileRule>(dive_video_rule()));
+  };
+  return {"video", video_commands(), install, [](fw::App& app) {
             if (auto video = app.states().try_get<VideoProcessState>()) video->stop_encoder();
           }};
 }
