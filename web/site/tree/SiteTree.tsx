@@ -15,7 +15,7 @@ import {
 import { Icon } from '../../shell';
 import type { SiteFamilyKey } from '../folders/kinds';
 import { nextFolderName } from '../folders/folderOrder';
-import { siteRefKey, type SiteRef } from '../folders/siteRef';
+import { parseSiteRef, siteRefKey, type SiteRef } from '../folders/siteRef';
 import type { SiteFilingMap, SiteFolder } from '../folders/types';
 import { KIND_ADD_KEYS, type SiteAddKey } from '../kinds/kindFacts';
 import type { SiteKindProps } from '../kinds/siteKindProps';
@@ -28,11 +28,16 @@ import { useVirtualRows } from '../virtual/useVirtualRows';
 import { countText, eyeState, familyOfItem, headerEyeLabel, headerSpoken, itemSpoken } from './rowTexts';
 import { SiteRowView, type RowActions, type RowLook } from './SiteRowView';
 import { SiteSearchField } from './SiteSearchField';
+import { kindField, pressOf, runListKey, type ListKeyContext } from './listKeys';
+import { clickChoice, type SiteChoice } from '../selection/choiceRanges';
+import type { TypeAheadState } from '../keys/typeAhead';
+import { EDITING_FIELD_ATTRIBUTE, modalIsOpen } from '../../shell';
 
 export const FRESH_MS = 700;
 const TOP_MARGIN = 34;
 const EMPTY_MAP: SiteFilingMap = new Map();
 const NO_FOLDERS: readonly SiteFolder[] = [];
+const NO_KEYS: readonly string[] = [];
 
 export interface SiteTreeHandle {
   /** Marks rows moved by a drop or a move command. */
@@ -79,7 +84,17 @@ export interface SiteTreeProps {
   outilsPois?: (state: { recherche: string }) => ReactNode;
   onItemsFrame?: (refs: SiteRef[]) => void;
   onItemsVisible?: (refs: SiteRef[], visible: boolean) => void;
+  /** The controller's multi-selection, as row keys of items. */
+  choice?: readonly string[];
   onSiteChoice?: (keys: string[]) => void;
+  onPoiChoice?: (ids: string[]) => void;
+  onItemsDelete?: (refs: SiteRef[]) => void;
+  onPoisDelete?: (ids: string[]) => void;
+  onSiteFolderDelete?: (id: string) => void;
+  onFolderDelete?: (id: string) => void;
+  onSiteFolderUngroup?: (id: string) => void;
+  onSiteUndo?: () => void;
+  onSiteRedo?: () => void;
   onSiteFolderCreate?: (input: { parentId: string | null; refs: SiteRef[]; name?: string }) => unknown;
   onFolderCreate?: (name: string, parentId: string | null, poiIds: string[]) => unknown;
   poignee?: Ref<SiteTreeHandle>;
@@ -222,9 +237,34 @@ export function SiteTree(props: SiteTreeProps) {
   const flags = familyFlags(props);
   const familyOff = (family: SiteFamilyKey | null) => family !== null && flags[family]?.visible === false;
 
-  const live = useRef({ props, model, flags, selKey });
-  live.current = { props, model, flags, selKey };
+  const choiceKeys = props.choice && props.choice.length >= 2 ? props.choice : NO_KEYS;
+  const live = useRef({ props, model, flags, selKey, choiceKeys });
+  live.current = { props, model, flags, selKey, choiceKeys };
   const ignoreClick = useRef<string | null>(null);
+  const anchor = useRef<string | null>(null);
+  const multi = () => live.current.props.onSiteChoice !== undefined || live.current.props.onPoiChoice !== undefined;
+  const currentChoice = (): SiteChoice => {
+    const { choiceKeys: keys, selKey: sel, model: m } = live.current;
+    return { keys: keys.length >= 2 ? keys : sel && m.clesElements.includes(sel) ? [sel] : [], anchor: anchor.current };
+  };
+  // Two keys or more go to the controller that owns the choice; fewer clear it and select the one left.
+  const applyChoice = useCallback((next: SiteChoice) => {
+    const { props: p, model: m, choiceKeys: before } = live.current;
+    anchor.current = next.anchor;
+    let keys = next.keys;
+    if (keys.length >= 2) {
+      if (p.onSiteChoice) return p.onSiteChoice([...keys]);
+      const refs = keys.map(parseSiteRef);
+      if (p.onPoiChoice && refs.every((ref) => ref?.kind === 'poi')) return p.onPoiChoice(refs.map((ref) => ref!.id));
+      keys = next.anchor && keys.includes(next.anchor) ? [next.anchor] : keys.slice(-1);
+    }
+    if (before.length >= 2) {
+      if (p.onSiteChoice) p.onSiteChoice([]);
+      else p.onPoiChoice?.([]);
+    }
+    const row = keys.length === 1 ? m.rows[m.indexOf(keys[0])] : undefined;
+    if (row?.sorte === 'element') p.onSelect(row.item.sel, row.item.ref?.kind === 'plongee');
+  }, []);
 
   const setOpen = useCallback(
     (paths: readonly string[], open: boolean) => {
@@ -266,23 +306,35 @@ export function SiteTree(props: SiteTreeProps) {
       itemPress(index, event) {
         const item = itemAt(index);
         if (!item || event.button !== 0 || event.ctrlKey || event.metaKey || event.shiftKey) return;
-        if (live.current.selKey === item.cle) return;
+        if (live.current.selKey === item.cle || live.current.choiceKeys.includes(item.cle)) return;
         ignoreClick.current = item.cle;
         select(item);
       },
-      itemClick(index) {
+      itemClick(index, event) {
         const item = itemAt(index);
         if (!item) return;
         setFocusKey(item.cle);
         if (ignoreClick.current === item.cle) {
           ignoreClick.current = null;
+          anchor.current = item.cle;
+          if (live.current.choiceKeys.length >= 2) applyChoice({ keys: [item.cle], anchor: item.cle });
           return;
         }
-        select(item);
+        const mods = { toggle: event.ctrlKey || event.metaKey, range: event.shiftKey };
+        if ((mods.toggle || mods.range) && multi()) {
+          applyChoice(clickChoice(live.current.model.clesElements, currentChoice(), item.cle, mods));
+          return;
+        }
+        applyChoice({ keys: [item.cle], anchor: item.cle });
       },
       itemDouble(index) {
         const item = itemAt(index);
         if (!item) return;
+        const chosen = live.current.choiceKeys;
+        if (chosen.includes(item.cle)) {
+          frame(chosen.map(parseSiteRef).filter((ref): ref is SiteRef => ref !== null));
+          return;
+        }
         if (item.ref?.kind === 'plongee') live.current.props.onSelect(item.sel);
         live.current.props.onGoTo?.(item.sel);
       },
@@ -290,6 +342,12 @@ export function SiteTree(props: SiteTreeProps) {
         const row = headerAt(index);
         if (!row) return;
         setFocusKey(row.cle);
+        if ((event.ctrlKey || event.metaKey) && multi()) {
+          const under = live.current.model.refsSous(row.cle).map(siteRefKey);
+          const choice = currentChoice();
+          applyChoice({ keys: [...new Set([...choice.keys, ...under])], anchor: choice.anchor ?? under[0] ?? null });
+          return;
+        }
         const paths = [row.chemin];
         if (event.altKey) paths.push(...live.current.model.sousChemins(row.cle));
         setOpen(paths, !row.ouvert);
@@ -305,6 +363,15 @@ export function SiteTree(props: SiteTreeProps) {
         if (!row) return;
         if (row.sorte === 'element') {
           const { item } = row;
+          const chosen = live.current.choiceKeys;
+          if (chosen.includes(row.cle)) {
+            const inChoice = chosen.map((key) => m.rows[m.indexOf(key)]).filter((r) => r?.sorte === 'element' && r.item.visible !== null && r.item.ref?.kind !== 'plongee');
+            const show = !inChoice.some((r) => r.sorte === 'element' && r.item.visible === true);
+            const refs = inChoice.flatMap((r) => (r.sorte === 'element' && r.ref ? [r.ref] : []));
+            if (p.onItemsVisible) return p.onItemsVisible(refs, show);
+            for (const r of inChoice) if (r.sorte === 'element' && r.item.visible !== show) r.item.onVisible?.(show);
+            return;
+          }
           if (item.visible !== null) item.onVisible?.(!item.visible);
           return;
         }
@@ -337,7 +404,7 @@ export function SiteTree(props: SiteTreeProps) {
       },
       hover: setHoverIndex,
     };
-  }, [setOpen]);
+  }, [setOpen, applyChoice]);
 
   const focusKeyRef = useRef(focusKey);
   focusKeyRef.current = focusKey;
@@ -358,9 +425,42 @@ export function SiteTree(props: SiteTreeProps) {
   const terrainPresent = (props.kinds.terrain?.records.length ?? 0) > 0;
   const addAllowed = (key: SiteAddKey) => props.ajoutPossible?.(key) ?? true;
 
-  // What is rendered: the window, plus the focused row.
+  // What is rendered: the window, plus the focused row (or the row that stands in for it once it has gone).
+  const focusAbove = useRef<string[]>([]);
   const focusIndex = focusKey ? model.indexOf(focusKey) : -1;
-  const tabIndex = focusIndex >= 0 ? focusIndex : selKey && model.indexOf(selKey) >= 0 ? model.indexOf(selKey) : rows.findIndex((row) => row.sorte === 'element' || isHeader(row));
+  if (focusIndex >= 0) {
+    const chain: string[] = [];
+    for (let at = model.parent[focusIndex]; at >= 0; at = model.parent[at]) chain.push(rows[at].cle);
+    focusAbove.current = chain;
+  }
+  const headerAbove = focusIndex < 0 ? (focusAbove.current.map((key) => model.indexOf(key)).find((at) => at >= 0) ?? -1) : -1;
+  const tabIndex =
+    focusIndex >= 0
+      ? focusIndex
+      : headerAbove >= 0
+        ? headerAbove
+        : selKey && model.indexOf(selKey) >= 0
+          ? model.indexOf(selKey)
+          : rows.findIndex((row) => row.sorte === 'element' || isHeader(row));
+  const focusInside = useRef(false);
+  const pendingFocus = useRef<string | null>(null);
+  const tabKey = tabIndex >= 0 ? rows[tabIndex].cle : null;
+  useEffect(() => {
+    const lost = focusInside.current && focusIndex < 0 && (document.activeElement === null || document.activeElement === document.body);
+    const key = pendingFocus.current ?? (lost ? tabKey : null);
+    if (!key) return;
+    const el = [...(listRef.current?.querySelectorAll<HTMLElement>('[data-cle]') ?? [])].find((node) => node.dataset.cle === key);
+    if (!el) return;
+    pendingFocus.current = null;
+    el.focus();
+  });
+  const moveFocus = (index: number) => {
+    const key = rows[index]?.cle;
+    if (!key) return;
+    setFocusKey(key);
+    pendingFocus.current = key;
+    virtual.bring(index, TOP_MARGIN, bulkBarHeight(listRef.current));
+  };
   const rendered: number[] = [];
   for (let i = virtual.debut; i < Math.min(virtual.fin, rows.length); i += 1) rendered.push(i);
   if (tabIndex >= 0 && (tabIndex < virtual.debut || tabIndex >= virtual.fin)) rendered.push(tabIndex);
@@ -387,7 +487,7 @@ export function SiteTree(props: SiteTreeProps) {
       return {
         ...base,
         spoken: itemSpoken(row.item, hidden),
-        selected: row.cle === selKey,
+        selected: choiceKeys.length >= 2 ? choiceKeys.includes(row.cle) : row.cle === selKey,
         eye,
         eyeLabel: `${row.item.visible === false ? 'Show' : 'Hide'} ${row.item.nom}`,
         dimmed: off,
@@ -469,6 +569,104 @@ export function SiteTree(props: SiteTreeProps) {
     : props.onFolderCreate
       ? () => void props.onFolderCreate!(nextFolderName(model.dossiersEnOrdre, null), null, [])
       : null;
+  const typed = useRef<TypeAheadState | null>(null);
+  const p = props;
+  const kindDelete = Object.values(p.kinds).some((field) => field?.askDelete !== undefined);
+  const keyContext = (at: number): ListKeyContext => ({
+    model,
+    focusIndex: at,
+    selKey,
+    modelKey: selection?.type === 'model' ? selKey : null,
+    choice: currentChoice(),
+    searching: texte !== '',
+    kinds: p.kinds,
+    bulkDelete: { items: p.onItemsDelete !== undefined, pois: p.onPoisDelete !== undefined },
+    can: {
+      choice: multi(),
+      rename: false,
+      delete: p.onItemsDelete !== undefined || p.onPoisDelete !== undefined || kindDelete,
+      folderDelete: (p.onSiteFolderDelete ?? p.onFolderDelete) !== undefined,
+      ungroup: p.onSiteFolderUngroup !== undefined,
+      newFolder: makeFolder !== null,
+      undo: p.onSiteUndo !== undefined,
+      redo: p.onSiteRedo !== undefined,
+      goTo: p.onGoTo !== undefined,
+      frame: p.onItemsFrame !== undefined || p.onGoTo !== undefined,
+    },
+    moveFocus,
+    selectItem: (index) => {
+      const row = rows[index];
+      if (row?.sorte === 'element') applyChoice({ keys: [row.cle], anchor: row.cle });
+    },
+    applyChoice,
+    setOpen: (index, open) => {
+      const row = rows[index];
+      if (row && isHeader(row)) setOpen([row.chemin], open);
+    },
+    goTo: (index) => actions.itemDouble(index),
+    frameHeader: (index) => actions.headerDouble(index),
+    eye: (index) => actions.eye(index),
+    rename: () => {},
+    deleteItems: (route) => {
+      if (route.via === 'items') p.onItemsDelete?.(route.refs);
+      else if (route.via === 'pois') p.onPoisDelete?.(route.ids);
+      else kindField(p.kinds, route.ref.kind)?.askDelete?.(route.ref.id);
+    },
+    deleteFolder: (id) => (p.onSiteFolderDelete ?? p.onFolderDelete)?.(id),
+    ungroup: (id) => p.onSiteFolderUngroup?.(id),
+    newFolder: () => makeFolder?.(),
+    undo: () => p.onSiteUndo?.(),
+    redo: () => p.onSiteRedo?.(),
+    clearSearch: () => setTexte(''),
+  });
+  const onListKey = (event: React.KeyboardEvent<HTMLDivElement>) => {
+    const target = event.target as HTMLElement;
+    // Keys typed in a field inside the list (the points' toolbar) are the field's.
+    const at = target.dataset.cle ? model.indexOf(target.dataset.cle) : -1;
+    if (at < 0 || target.closest('[role="tree"]') !== listRef.current) return;
+    if (runListKey(keyContext(at), pressOf(event), typed, performance.now())) {
+      event.preventDefault();
+      event.stopPropagation();
+    }
+  };
+  const windowKeys = useRef({ makeFolder, folderWith: (): void => {} });
+  windowKeys.current = {
+    makeFolder,
+    folderWith: () => {
+      const keys = choiceKeys.length >= 2 ? choiceKeys : selKey ? [selKey] : [];
+      const refs = keys
+        .map(parseSiteRef)
+        .filter((ref): ref is SiteRef => ref !== null)
+        .sort((a, b) => model.rang(siteRefKey(a)) - model.rang(siteRefKey(b)));
+      if (refs.length === 0) return;
+      if (p.onSiteFolderCreate) void p.onSiteFolderCreate({ parentId: null, refs });
+      else if (p.onFolderCreate && refs.every((ref) => ref.kind === 'poi'))
+        void p.onFolderCreate(nextFolderName(model.dossiersEnOrdre, null), null, refs.map((ref) => ref.id));
+    },
+  };
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      if (!(event.ctrlKey || event.metaKey) || event.altKey || event.defaultPrevented) return;
+      const key = event.key.toLowerCase();
+      const newFolder = key === 'n' && event.shiftKey;
+      const withSelection = key === 'g' && !event.shiftKey;
+      if (!newFolder && !withSelection) return;
+      if (editingSomewhere() || modalIsOpen()) return;
+      const list = listRef.current;
+      if (!list?.isConnected || list.closest('[hidden], [inert]')) return;
+      const { makeFolder: make, folderWith } = windowKeys.current;
+      if (newFolder) {
+        if (!make) return;
+        make();
+      } else {
+        if (!live.current.props.onSiteFolderCreate && !live.current.props.onFolderCreate) return;
+        folderWith();
+      }
+      event.preventDefault();
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, []);
   const firstRow = rows.find((row) => row.sorte !== 'espace');
   const foldersTitle =
     makeFolder !== null &&
@@ -523,6 +721,11 @@ export function SiteTree(props: SiteTreeProps) {
         role="tree"
         aria-label="Site"
         aria-multiselectable={props.onSiteChoice ? true : undefined}
+        onKeyDown={onListKey}
+        onFocus={() => (focusInside.current = true)}
+        onBlur={(event) => {
+          if (event.relatedTarget !== null && !listRef.current?.contains(event.relatedTarget as Node)) focusInside.current = false;
+        }}
         style={{ height: model.hauteur }}
       >
         {pinnedRow && (
@@ -574,6 +777,12 @@ function familyAddKey(family: SiteFamilyKey): SiteAddKey | undefined {
     default:
       return undefined;
   }
+}
+
+function editingSomewhere(): boolean {
+  const active = document.activeElement;
+  if (!(active instanceof HTMLElement)) return false;
+  return active.matches('input, textarea, select') || active.isContentEditable || active.closest(`[${EDITING_FIELD_ATTRIBUTE}]`) !== null;
 }
 
 function bulkBarHeight(list: HTMLElement | null): number {
