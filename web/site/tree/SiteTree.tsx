@@ -23,7 +23,7 @@ import { buildSiteItems, type ContexteStatus, type SiteHoule } from '../rows/bui
 import { buildSiteRows, searchWords } from '../rows/buildSiteRows';
 import { collapseSweeps, readCollapse, readShowEmptyFolders, subscribeCollapse, writeCollapse } from '../rows/collapseState';
 import type { SitePoiFamily } from '../rows/poiFamily';
-import { isHeader, type SiteHeaderRow, type SiteItem, type SiteSelection } from '../rows/types';
+import { isHeader, type SiteHeaderRow, type SiteItem, type SiteRow, type SiteSelection } from '../rows/types';
 import { useVirtualRows } from '../virtual/useVirtualRows';
 import { countText, eyeState, familyOfItem, headerEyeLabel, headerSpoken, itemSpoken } from './rowTexts';
 import { SiteRowView, type RowActions, type RowLook } from './SiteRowView';
@@ -32,6 +32,7 @@ import { kindField, pressOf, runListKey, type ListKeyContext } from './listKeys'
 import { clickChoice, type SiteChoice } from '../selection/choiceRanges';
 import type { TypeAheadState } from '../keys/typeAhead';
 import { EDITING_FIELD_ATTRIBUTE, modalIsOpen } from '../../shell';
+import { SiteRenameField } from '../rename/SiteRenameField';
 
 export const FRESH_MS = 700;
 const TOP_MARGIN = 34;
@@ -93,12 +94,16 @@ export interface SiteTreeProps {
   onSiteFolderDelete?: (id: string) => void;
   onFolderDelete?: (id: string) => void;
   onSiteFolderUngroup?: (id: string) => void;
+  onSiteFolderRename?: (id: string, name: string) => void;
+  onFolderRename?: (id: string, name: string) => void;
   onSiteUndo?: () => void;
   onSiteRedo?: () => void;
   onSiteFolderCreate?: (input: { parentId: string | null; refs: SiteRef[]; name?: string }) => unknown;
   onFolderCreate?: (name: string, parentId: string | null, poiIds: string[]) => unknown;
   poignee?: Ref<SiteTreeHandle>;
 }
+
+const RENAME_WAIT_MS = 5000;
 
 const selectionKey = (sel: SiteSelection) => (sel.id === undefined ? sel.type : `${sel.type}:${sel.id}`);
 
@@ -565,12 +570,76 @@ export function SiteTree(props: SiteTreeProps) {
   const searching = mots.length > 0;
   const filterOn = searching || props.pois?.pastilles === true;
   const makeFolder = props.onSiteFolderCreate
-    ? () => void props.onSiteFolderCreate!({ parentId: null, refs: [] })
+    ? () => awaitNew(props.onSiteFolderCreate!({ parentId: null, refs: [] }))
     : props.onFolderCreate
-      ? () => void props.onFolderCreate!(nextFolderName(model.dossiersEnOrdre, null), null, [])
+      ? () => awaitNew(props.onFolderCreate!(nextFolderName(model.dossiersEnOrdre, null), null, []))
       : null;
-  const typed = useRef<TypeAheadState | null>(null);
   const p = props;
+  // The row whose name is being edited; `made`: a folder just made without a name.
+  const [renaming, setRenaming] = useState<{ key: string; made: boolean } | null>(null);
+  const awaitingRename = useRef<{ key: string; until: number } | null>(null);
+  const renameAt = renaming ? model.indexOf(renaming.key) : -1;
+  if (renaming && renameAt < 0 && !awaitingRename.current) setRenaming(null);
+  const folderRename = p.onSiteFolderRename ?? p.onFolderRename;
+  const canRename = (row: SiteRow | undefined): boolean => {
+    if (row?.sorte === 'dossier') return folderRename !== undefined;
+    return row?.sorte === 'element' && row.ref !== null && kindField(p.kinds, row.ref.kind)?.rename !== undefined;
+  };
+  const finishRename = (name: string | null, byKey: boolean) => {
+    const current = renaming;
+    if (!current) return;
+    const row = rows[model.indexOf(current.key)];
+    setRenaming(null);
+    if (name !== null && row?.sorte === 'dossier') folderRename?.(row.id, name);
+    else if (name !== null && row?.sorte === 'element' && row.ref) kindField(p.kinds, row.ref.kind)?.rename?.(row.ref.id, name);
+    else if (name === null && current.made && row?.sorte === 'dossier' && row.compte === 0) (p.onSiteFolderDelete ?? p.onFolderDelete)?.(row.id);
+    if (byKey && row) moveFocus(model.indexOf(row.cle));
+  };
+  const cancelRename = () => {
+    const current = renaming;
+    if (!current) return;
+    const row = rows[model.indexOf(current.key)];
+    setRenaming(null);
+    // An unnamed folder the user has just made and not named is not wanted.
+    if (current.made && row?.sorte === 'dossier' && row.compte === 0) (p.onSiteFolderDelete ?? p.onFolderDelete)?.(row.id);
+    if (row) moveFocus(model.indexOf(row.cle));
+  };
+  // A folder just made: open it and its parent, flash it, bring it in, then name it (given up after 5 s).
+  const awaitNew = (created: unknown) => {
+    void Promise.resolve(created).then((id) => {
+      if (typeof id !== 'string' || id === '') return;
+      awaitingRename.current = { key: `dossier:${id}`, until: performance.now() + RENAME_WAIT_MS };
+      setPendingNew((n) => n + 1);
+    });
+  };
+  const [pendingNew, setPendingNew] = useState(0);
+  useEffect(() => {
+    const waiting = awaitingRename.current;
+    if (!waiting) return;
+    if (performance.now() > waiting.until) {
+      awaitingRename.current = null;
+      return;
+    }
+    const at = model.indexOf(waiting.key);
+    if (at < 0) {
+      const paths = model.cheminsPour(waiting.key);
+      if (paths.length > 0) writeCollapse(projet, Object.fromEntries(paths.map((path) => [path, false])));
+      const retry = setTimeout(() => setPendingNew((n) => n + 1), 100);
+      return () => clearTimeout(retry);
+    }
+    awaitingRename.current = null;
+    const row = rows[at];
+    if (row.sorte === 'dossier') {
+      const paths = [row.chemin, ...(row.parentId ? [`dossier/${row.parentId}`] : [])];
+      writeCollapse(projet, Object.fromEntries(paths.map((path) => [path, false])));
+    }
+    mark([waiting.key]);
+    // The field takes the focus; the row gets it back when the name is done.
+    setFocusKey(waiting.key);
+    virtual.bring(at, TOP_MARGIN, bulkBarHeight(listRef.current));
+    setRenaming({ key: waiting.key, made: true });
+  }, [pendingNew, model]);
+  const typed = useRef<TypeAheadState | null>(null);
   const kindDelete = Object.values(p.kinds).some((field) => field?.askDelete !== undefined);
   const keyContext = (at: number): ListKeyContext => ({
     model,
@@ -583,7 +652,7 @@ export function SiteTree(props: SiteTreeProps) {
     bulkDelete: { items: p.onItemsDelete !== undefined, pois: p.onPoisDelete !== undefined },
     can: {
       choice: multi(),
-      rename: false,
+      rename: folderRename !== undefined || Object.values(p.kinds).some((field) => field?.rename !== undefined),
       delete: p.onItemsDelete !== undefined || p.onPoisDelete !== undefined || kindDelete,
       folderDelete: (p.onSiteFolderDelete ?? p.onFolderDelete) !== undefined,
       ungroup: p.onSiteFolderUngroup !== undefined,
@@ -606,7 +675,9 @@ export function SiteTree(props: SiteTreeProps) {
     goTo: (index) => actions.itemDouble(index),
     frameHeader: (index) => actions.headerDouble(index),
     eye: (index) => actions.eye(index),
-    rename: () => {},
+    rename: (index) => {
+      if (canRename(rows[index])) setRenaming({ key: rows[index].cle, made: false });
+    },
     deleteItems: (route) => {
       if (route.via === 'items') p.onItemsDelete?.(route.refs);
       else if (route.via === 'pois') p.onPoisDelete?.(route.ids);
@@ -744,6 +815,17 @@ export function SiteTree(props: SiteTreeProps) {
           </div>
         )}
         {guideLines}
+        {renaming && renameAt >= 0 && (
+          <SiteRenameField
+            key={renaming.key}
+            name={model.titres.get(renaming.key) ?? (rows[renameAt].sorte === 'element' ? (rows[renameAt] as Extract<SiteRow, { sorte: 'element' }>).item.nom : '')}
+            siblings={renameSiblings(model, rows[renameAt])}
+            top={positions[renameAt]}
+            level={rows[renameAt].niveau}
+            onCommit={finishRename}
+            onCancel={cancelRename}
+          />
+        )}
         {rendered.map((i) =>
           rows[i].sorte === 'outils' ? (
             <div key={rows[i].cle} className="site-outils" style={{ top: positions[i], height: positions[i + 1] - positions[i] - 2 }}>
@@ -777,6 +859,11 @@ function familyAddKey(family: SiteFamilyKey): SiteAddKey | undefined {
     default:
       return undefined;
   }
+}
+
+function renameSiblings(model: { dossiersEnOrdre: readonly SiteFolder[] }, row: SiteRow): string[] | undefined {
+  if (row.sorte !== 'dossier') return undefined;
+  return model.dossiersEnOrdre.filter((folder) => folder.parentId === row.parentId && folder.id !== row.id).map((folder) => folder.name);
 }
 
 function editingSomewhere(): boolean {
