@@ -30,9 +30,13 @@ import { SiteRowView, type RowActions, type RowLook } from './SiteRowView';
 import { SiteSearchField } from './SiteSearchField';
 import { kindField, pressOf, runListKey, type ListKeyContext } from './listKeys';
 import { clickChoice, type SiteChoice } from '../selection/choiceRanges';
+import { routeDelete } from '../selection/deleteRouting';
 import type { TypeAheadState } from '../keys/typeAhead';
 import { EDITING_FIELD_ATTRIBUTE, modalIsOpen } from '../../shell';
 import { SiteRenameField } from '../rename/SiteRenameField';
+import { folderMenuEntries, itemMenuEntries, itemMenuTitle } from '../menus/menuEntries';
+import { FOLDER_MENU_WIDTH, ITEM_MENU_WIDTH, SiteRowMenu } from '../menus/SiteRowMenu';
+import type { MenuAnchor } from '../../shell';
 
 export const FRESH_MS = 700;
 const TOP_MARGIN = 34;
@@ -640,6 +644,70 @@ export function SiteTree(props: SiteTreeProps) {
     setRenaming({ key: waiting.key, made: true });
   }, [pendingNew, model]);
   const typed = useRef<TypeAheadState | null>(null);
+  const [menu, setMenu] = useState<{ key: string; anchor: MenuAnchor; fromKeys: boolean } | null>(null);
+  const rowElement = (key: string) => [...(listRef.current?.querySelectorAll<HTMLElement>('[data-cle]') ?? [])].find((el) => el.dataset.cle === key);
+  const openMenu = (index: number, anchor: MenuAnchor | null) => {
+    const row = rows[index];
+    if (!row || (row.sorte !== 'element' && row.sorte !== 'dossier')) return false;
+    const box = rowElement(row.cle)?.getBoundingClientRect();
+    setMenu({ key: row.cle, anchor: anchor ?? { x: (box?.left ?? 0) + 24, y: box?.bottom ?? 0 }, fromKeys: anchor === null });
+    return true;
+  };
+  const closeMenu = () => {
+    const key = menu?.key;
+    setMenu(null);
+    // Back to the row when the menu's action left the focus nowhere.
+    requestAnimationFrame(() => {
+      const active = document.activeElement;
+      if (key && (active === null || active === document.body)) rowElement(key)?.focus();
+    });
+  };
+  const renderMenu = () => {
+    if (!menu) return null;
+    const at = model.indexOf(menu.key);
+    const row = rows[at];
+    if (!row) return null;
+    if (row.sorte === 'dossier') {
+      const tally = model.yeux.get(row.cle);
+      const entries = folderMenuEntries({
+        name: row.nom,
+        top: row.parentId === null,
+        empty: row.compte === 0,
+        allHidden: (tally?.shown ?? 0) === 0,
+        hasInside: model.sousChemins(row.cle).length > 0,
+        newSubfolder: p.onSiteFolderCreate ? () => awaitNew(p.onSiteFolderCreate!({ parentId: row.id, refs: [] })) : undefined,
+        rename: folderRename ? () => setRenaming({ key: row.cle, made: false }) : undefined,
+        selectContents: multi()
+          ? () => applyChoice({ keys: model.refsSous(row.cle).map(siteRefKey), anchor: null })
+          : undefined,
+        setVisible: () => actions.eye(at),
+        collapseInside: () => setOpen([row.chemin, ...model.sousChemins(row.cle)], false),
+        ungroup: p.onSiteFolderUngroup ? () => p.onSiteFolderUngroup!(row.id) : undefined,
+        remove: (p.onSiteFolderDelete ?? p.onFolderDelete) ? () => (p.onSiteFolderDelete ?? p.onFolderDelete)!(row.id) : undefined,
+      });
+      return <SiteRowMenu title={`Folder ${row.nom}`} entries={entries} width={FOLDER_MENU_WIDTH} anchor={menu.anchor} fromKeys={menu.fromKeys} onClose={closeMenu} />;
+    }
+    if (row.sorte !== 'element') return null;
+    const chosen = choiceKeys.includes(row.cle) ? choiceKeys : [row.cle];
+    const refs = chosen.map(parseSiteRef).filter((ref): ref is SiteRef => ref !== null);
+    const chosenRows = chosen.map((key) => rows[model.indexOf(key)]).filter((r): r is Extract<SiteRow, { sorte: 'element' }> => r?.sorte === 'element');
+    const known = chosenRows.filter((r) => r.item.visible !== null);
+    const ctx = keyContext(at);
+    const entries = itemMenuEntries({
+      name: row.item.nom,
+      refs,
+      special: row.ref === null,
+      allHidden: known.length === 0 ? null : known.every((r) => r.item.visible === false),
+      goTo: p.onGoTo ? () => actions.itemDouble(at) : undefined,
+      frame: () => actions.itemDouble(at),
+      rename: canRename(row) ? () => setRenaming({ key: row.cle, made: false }) : undefined,
+      folderWith: p.onSiteFolderCreate ? () => windowKeys.current.folderWith() : undefined,
+      setVisible: () => actions.eye(at),
+      duplicate: row.ref && kindField(p.kinds, row.ref.kind)?.duplicate ? () => kindField(p.kinds, row.ref!.kind)!.duplicate!(row.ref!.id) : undefined,
+      remove: routeFor(ctx, refs) ? () => ctx.deleteItems(routeFor(ctx, refs)!) : undefined,
+    });
+    return <SiteRowMenu title={itemMenuTitle({ name: row.item.nom, refs })} entries={entries} width={ITEM_MENU_WIDTH} anchor={menu.anchor} fromKeys={menu.fromKeys} onClose={closeMenu} />;
+  };
   const kindDelete = Object.values(p.kinds).some((field) => field?.askDelete !== undefined);
   const keyContext = (at: number): ListKeyContext => ({
     model,
@@ -661,8 +729,10 @@ export function SiteTree(props: SiteTreeProps) {
       redo: p.onSiteRedo !== undefined,
       goTo: p.onGoTo !== undefined,
       frame: p.onItemsFrame !== undefined || p.onGoTo !== undefined,
+      menu: true,
     },
     moveFocus,
+    openMenu: (index) => openMenu(index, null),
     selectItem: (index) => {
       const row = rows[index];
       if (row?.sorte === 'element') applyChoice({ keys: [row.cle], anchor: row.cle });
@@ -793,6 +863,11 @@ export function SiteTree(props: SiteTreeProps) {
         aria-label="Site"
         aria-multiselectable={props.onSiteChoice ? true : undefined}
         onKeyDown={onListKey}
+        onContextMenu={(event) => {
+          const el = (event.target as HTMLElement).closest<HTMLElement>('[data-cle]');
+          const at = el?.dataset.cle ? model.indexOf(el.dataset.cle) : -1;
+          if (at >= 0 && openMenu(at, { x: event.clientX, y: event.clientY })) event.preventDefault();
+        }}
         onFocus={() => (focusInside.current = true)}
         onBlur={(event) => {
           if (event.relatedTarget !== null && !listRef.current?.contains(event.relatedTarget as Node)) focusInside.current = false;
@@ -806,7 +881,10 @@ export function SiteTree(props: SiteTreeProps) {
             title="Fold this section"
             data-sorte={pinnedRow.sorte}
             onClick={foldPinned}
-            onContextMenu={(event) => event.preventDefault()}
+            onContextMenu={(event) => {
+              event.preventDefault();
+              openMenu(pinned, { x: event.clientX, y: event.clientY });
+            }}
           >
             <Icon nom="chevron-bas" taille={10} className="site-chevron" />
             {pinnedRow.sorte === 'dossier' && <Icon nom="dossier" taille={14} className="site-glyphe" />}
@@ -815,6 +893,7 @@ export function SiteTree(props: SiteTreeProps) {
           </div>
         )}
         {guideLines}
+        {renderMenu()}
         {renaming && renameAt >= 0 && (
           <SiteRenameField
             key={renaming.key}
@@ -859,6 +938,10 @@ function familyAddKey(family: SiteFamilyKey): SiteAddKey | undefined {
     default:
       return undefined;
   }
+}
+
+function routeFor(ctx: ListKeyContext, refs: SiteRef[]) {
+  return routeDelete(refs, { items: ctx.bulkDelete.items, pois: ctx.bulkDelete.pois, asking: (ref) => kindField(ctx.kinds, ref.kind)?.askDelete !== undefined });
 }
 
 function renameSiblings(model: { dossiersEnOrdre: readonly SiteFolder[] }, row: SiteRow): string[] | undefined {

@@ -22,6 +22,7 @@ export interface ListKeyContext {
   can: KeyAbilities;
   bulkDelete: { items: boolean; pois: boolean };
   moveFocus(index: number): void;
+  openMenu(index: number): boolean;
   selectItem(index: number): void;
   applyChoice(choice: SiteChoice): void;
   setOpen(index: number, open: boolean): void;
@@ -149,6 +150,8 @@ function run(ctx: ListKeyContext, cmd: KeyCommand, at: number, row: SiteRow, typ
       if (up >= 0) ctx.moveFocus(up);
       return true;
     }
+    case 'menu':
+      return ctx.openMenu(at);
     case 'goTo':
       ctx.goTo(at);
       return true;
