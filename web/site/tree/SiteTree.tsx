@@ -31,6 +31,8 @@ import { SiteSearchField } from './SiteSearchField';
 import { kindField, pressOf, runListKey, type ListKeyContext } from './listKeys';
 import { clickChoice, type SiteChoice } from '../selection/choiceRanges';
 import { routeDelete } from '../selection/deleteRouting';
+import { SiteBulkBar } from '../bulk/SiteBulkBar';
+import { newerNotice, noticeDurationMs, type SiteNotice } from '../bulk/bulkTexts';
 import type { TypeAheadState } from '../keys/typeAhead';
 import { EDITING_FIELD_ATTRIBUTE, modalIsOpen } from '../../shell';
 import { SiteRenameField } from '../rename/SiteRenameField';
@@ -100,6 +102,11 @@ export interface SiteTreeProps {
   onSiteFolderUngroup?: (id: string) => void;
   onSiteFolderRename?: (id: string, name: string) => void;
   onFolderRename?: (id: string, name: string) => void;
+  /** The controllers' last changes; the newer shows in the bar for a few seconds. */
+  siteNotice?: SiteNotice | null;
+  poiNotice?: SiteNotice | null;
+  /** The bar's place when the choice is points only or empty: the points' own bar goes here. */
+  lotPois?: (notice: SiteNotice | null) => ReactNode;
   onSiteUndo?: () => void;
   onSiteRedo?: () => void;
   onSiteFolderCreate?: (input: { parentId: string | null; refs: SiteRef[]; name?: string }) => unknown;
@@ -808,6 +815,43 @@ export function SiteTree(props: SiteTreeProps) {
     window.addEventListener('keydown', onKey);
     return () => window.removeEventListener('keydown', onKey);
   }, []);
+  // The newer notice stays for a few seconds.
+  const notice = newerNotice(p.siteNotice, p.poiNotice);
+  const [, setTick] = useState(0);
+  const noticeLeft = notice ? notice.at + noticeDurationMs - performance.now() : 0;
+  useEffect(() => {
+    if (noticeLeft <= 0) return;
+    const timer = setTimeout(() => setTick((n) => n + 1), noticeLeft + 10);
+    return () => clearTimeout(timer);
+  }, [notice, noticeLeft > 0]);
+  const shownNotice = notice && noticeLeft > 0 ? notice : null;
+  const chosenRefs = choiceKeys.map(parseSiteRef).filter((ref): ref is SiteRef => ref !== null);
+  const onlyPoints = chosenRefs.length > 0 && chosenRefs.every((ref) => ref.kind === 'poi');
+  const bar = (() => {
+    if (chosenRefs.length < 2 || onlyPoints) return p.lotPois?.(shownNotice) ?? null;
+    const chosenRows = choiceKeys.map((key) => rows[model.indexOf(key)]).filter((r): r is Extract<SiteRow, { sorte: 'element' }> => r?.sorte === 'element');
+    const known = chosenRows.filter((r) => r.item.visible !== null && r.ref?.kind !== 'plongee');
+    const ctx = keyContext(-1);
+    const route = routeFor(ctx, chosenRefs);
+    return (
+      <SiteBulkBar
+        refs={chosenRefs}
+        allHidden={known.length > 0 && known.every((r) => r.item.visible === false)}
+        notice={shownNotice}
+        onClear={() => applyChoice({ keys: [], anchor: null })}
+        onVisible={
+          known.length > 0
+            ? (visible) => {
+                if (p.onItemsVisible) p.onItemsVisible(known.flatMap((r) => (r.ref ? [r.ref] : [])), visible);
+                else for (const r of known) if (r.item.visible !== visible) r.item.onVisible?.(visible);
+              }
+            : undefined
+        }
+        onFrame={p.onItemsFrame ? () => p.onItemsFrame!(chosenRefs) : undefined}
+        onDelete={route ? () => ctx.deleteItems(route) : undefined}
+      />
+    );
+  })();
   const firstRow = rows.find((row) => row.sorte !== 'espace');
   const foldersTitle =
     makeFolder !== null &&
@@ -833,6 +877,7 @@ export function SiteTree(props: SiteTreeProps) {
           </div>
         )
       )}
+      {bar ?? (shownNotice && <SiteBulkBar refs={[]} allHidden={false} notice={shownNotice} onClear={() => {}} />)}
       {(rows.length > 0 || texte !== '' || mots.length > 0) && <SiteSearchField value={texte} onChange={setTexte} onLeave={focusRow} />}
       {searching && rows.length === 0 && (
         <p className="site-sans-resultat">
