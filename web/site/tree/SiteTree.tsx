@@ -31,6 +31,7 @@ import { SiteSearchField } from './SiteSearchField';
 import { kindField, pressOf, runListKey, type ListKeyContext } from './listKeys';
 import { clickChoice, type SiteChoice } from '../selection/choiceRanges';
 import { routeDelete } from '../selection/deleteRouting';
+import { folderLift, folderNest, folderStep, type FolderPlace } from '../keys/folderSteps';
 import { SiteBulkBar } from '../bulk/SiteBulkBar';
 import { newerNotice, noticeDurationMs, type SiteNotice } from '../bulk/bulkTexts';
 import type { TypeAheadState } from '../keys/typeAhead';
@@ -107,6 +108,8 @@ export interface SiteTreeProps {
   poiNotice?: SiteNotice | null;
   /** The bar's place when the choice is points only or empty: the points' own bar goes here. */
   lotPois?: (notice: SiteNotice | null) => ReactNode;
+  onSiteFolderPlace?: (id: string, parentId: string | null, beforeId: string | null) => void;
+  onFolderMove?: (id: string, parentId: string | null) => void;
   onSiteUndo?: () => void;
   onSiteRedo?: () => void;
   onSiteFolderCreate?: (input: { parentId: string | null; refs: SiteRef[]; name?: string }) => unknown;
@@ -731,6 +734,8 @@ export function SiteTree(props: SiteTreeProps) {
       delete: p.onItemsDelete !== undefined || p.onPoisDelete !== undefined || kindDelete,
       folderDelete: (p.onSiteFolderDelete ?? p.onFolderDelete) !== undefined,
       ungroup: p.onSiteFolderUngroup !== undefined,
+      folderPlace: p.onSiteFolderPlace !== undefined || p.onFolderMove !== undefined,
+      folderNest: p.onSiteFolderPlace !== undefined || p.onFolderMove !== undefined,
       newFolder: makeFolder !== null,
       undo: p.onSiteUndo !== undefined,
       redo: p.onSiteRedo !== undefined,
@@ -762,6 +767,14 @@ export function SiteTree(props: SiteTreeProps) {
     },
     deleteFolder: (id) => (p.onSiteFolderDelete ?? p.onFolderDelete)?.(id),
     ungroup: (id) => p.onSiteFolderUngroup?.(id),
+    placeFolder: (id, how) => {
+      const folders = model.dossiersEnOrdre;
+      const place: FolderPlace | null = how === 'nest' ? folderNest(folders, id) : how === 'lift' ? folderLift(folders, id) : folderStep(folders, id, how);
+      if (!place) return;
+      if (p.onSiteFolderPlace) p.onSiteFolderPlace(id, place.parentId, place.beforeId);
+      // The points' twin only changes the parent.
+      else if (how === 'nest' || how === 'lift') p.onFolderMove?.(id, place.parentId);
+    },
     newFolder: () => makeFolder?.(),
     undo: () => p.onSiteUndo?.(),
     redo: () => p.onSiteRedo?.(),

@@ -33,6 +33,7 @@ export interface ListKeyContext {
   deleteItems(route: NonNullable<ReturnType<typeof routeDelete>>): void;
   deleteFolder(id: string): void;
   ungroup(id: string): void;
+  placeFolder(id: string, how: 1 | -1 | 'nest' | 'lift'): void;
   newFolder(): void;
   undo(): void;
   redo(): void;
@@ -196,6 +197,11 @@ function run(ctx: ListKeyContext, cmd: KeyCommand, at: number, row: SiteRow, typ
       return true;
     case 'clearSearch':
       ctx.clearSearch();
+      return true;
+    case 'folderStep':
+    case 'nest':
+    case 'unnest':
+      if (row.sorte === 'dossier') ctx.placeFolder(row.id, cmd.c === 'folderStep' ? cmd.by : cmd.c === 'nest' ? 'nest' : 'lift');
       return true;
     case 'ungroup':
       if (row.sorte === 'dossier') ctx.ungroup(row.id);
