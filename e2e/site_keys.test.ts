@@ -91,8 +91,10 @@ describe('the site list from the keyboard, through the real host', () => {
     const site = page.getByRole('complementary', { name: 'Site' });
 
     // One tab stop: from the search field into the list.
-    await site.getByRole('searchbox').or(site.getByLabel('Search the site')).first().focus();
+    await site.getByRole('searchbox', { name: 'Search the site' }).focus();
     await page.keyboard.press('Tab');
+    expect(await page.evaluate(() => document.activeElement?.getAttribute('role'))).toBe('treeitem');
+    await page.keyboard.press('Home');
     expect(await focusedName(page)).toMatch(/^Survey/);
     await page.keyboard.press('ArrowDown');
     expect(await focusedName(page)).toMatch(/^north\.xyz/);
@@ -113,12 +115,13 @@ describe('the site list from the keyboard, through the real host', () => {
     await page.keyboard.press('w');
     expect(await focusedName(page)).toMatch(/^Wrecks/);
 
-    // Enter goes to a terrain; F2 renames it in the database.
+    // Arrows select the item they reach; F2 renames it in the database.
     const south = site.getByRole('treeitem', { name: /^south\.xyz/ });
     await south.focus();
-    await page.keyboard.press('Enter');
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('ArrowDown');
     await expect.poll(() => south.getAttribute('aria-selected')).toBe('true');
-    await south.focus();
+    await page.keyboard.press('Enter');
     await page.keyboard.press('F2');
     const field = site.getByRole('textbox', { name: 'Rename south.xyz' });
     await field.fill('Ridge');
@@ -149,7 +152,7 @@ describe('the site list from the keyboard, through the real host', () => {
     // Delete asks the viewer's question; the terrain goes, its row and its files with it.
     await ridge.focus();
     await page.keyboard.press('Delete');
-    await page.getByRole('button', { name: 'Delete terrain' }).click();
+    await page.getByRole('dialog').getByRole('button', { name: 'Delete terrain' }).click();
     await expect.poll(() => rows('SELECT id FROM datasets WHERE id = ?', [seeded.south])).toEqual([]);
     await expect.poll(() => site.getByRole('treeitem', { name: /^Ridge/ }).count()).toBe(0);
     await expect
