@@ -37,6 +37,7 @@ import { newerNotice, noticeDurationMs, type SiteNotice } from '../bulk/bulkText
 import type { TypeAheadState } from '../keys/typeAhead';
 import { EDITING_FIELD_ATTRIBUTE, modalIsOpen } from '../../shell';
 import { SiteRenameField } from '../rename/SiteRenameField';
+import { registerNewFolder } from '../addMenu/folderCreation';
 import { folderMenuEntries, itemMenuEntries, itemMenuTitle } from '../menus/menuEntries';
 import { FOLDER_MENU_WIDTH, ITEM_MENU_WIDTH, SiteRowMenu } from '../menus/SiteRowMenu';
 import type { MenuAnchor } from '../../shell';
@@ -791,6 +792,9 @@ export function SiteTree(props: SiteTreeProps) {
     }
   };
   const windowKeys = useRef({ makeFolder, folderWith: (): void => {} });
+  // The add menu's "New folder" reaches this list while it can make one.
+  const canMakeFolder = makeFolder !== null;
+  useEffect(() => (canMakeFolder ? registerNewFolder(() => windowKeys.current.makeFolder?.()) : undefined), [canMakeFolder]);
   windowKeys.current = {
     makeFolder,
     folderWith: () => {

@@ -105,3 +105,15 @@ describe('renaming in the list', () => {
     expect(props.onSiteFolderDelete).toHaveBeenCalledWith('n');
   });
 });
+
+describe('the add menu\'s new folder', () => {
+  it('reaches the list only while it can make folders', async () => {
+    const { currentNewFolder } = await import('../addMenu/folderCreation');
+    const onSiteFolderCreate = vi.fn(async () => 'n');
+    const { rerender } = mount({ onSiteFolderCreate });
+    currentNewFolder()?.();
+    expect(onSiteFolderCreate).toHaveBeenCalledWith({ parentId: null, refs: [] });
+    rerender({ onSiteFolderCreate: undefined });
+    expect(currentNewFolder()).toBeNull();
+  });
+});
