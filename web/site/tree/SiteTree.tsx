@@ -38,6 +38,8 @@ import type { TypeAheadState } from '../keys/typeAhead';
 import { EDITING_FIELD_ATTRIBUTE, modalIsOpen } from '../../shell';
 import { SiteRenameField } from '../rename/SiteRenameField';
 import { registerNewFolder } from '../addMenu/folderCreation';
+import { SiteMoveChooser } from '../chooser/SiteMoveChooser';
+import type { ChooserPayload, ChooserTarget } from '../chooser/chooserRows';
 import { folderMenuEntries, itemMenuEntries, itemMenuTitle } from '../menus/menuEntries';
 import { FOLDER_MENU_WIDTH, ITEM_MENU_WIDTH, SiteRowMenu } from '../menus/SiteRowMenu';
 import type { MenuAnchor } from '../../shell';
@@ -109,6 +111,7 @@ export interface SiteTreeProps {
   poiNotice?: SiteNotice | null;
   /** The bar's place when the choice is points only or empty: the points' own bar goes here. */
   lotPois?: (notice: SiteNotice | null) => ReactNode;
+  onItemsMove?: (refs: SiteRef[], folderId: string | null) => void;
   onSiteFolderPlace?: (id: string, parentId: string | null, beforeId: string | null) => void;
   onFolderMove?: (id: string, parentId: string | null) => void;
   onSiteUndo?: () => void;
@@ -655,6 +658,37 @@ export function SiteTree(props: SiteTreeProps) {
     setRenaming({ key: waiting.key, made: true });
   }, [pendingNew, model]);
   const typed = useRef<TypeAheadState | null>(null);
+  const [chooser, setChooser] = useState<{ payload: ChooserPayload; anchor: MenuAnchor; key: string } | null>(null);
+  const openChooser = (index: number) => {
+    const row = rows[index];
+    const box = row ? rowElement(row.cle)?.getBoundingClientRect() : undefined;
+    const anchor = { x: (box?.left ?? 0) + 24, y: box?.bottom ?? 0 };
+    if (row?.sorte === 'dossier' && p.onSiteFolderPlace) setChooser({ payload: { sorte: 'dossier', id: row.id }, anchor, key: row.cle });
+    else if (row?.sorte === 'element' && p.onItemsMove) {
+      const keys = choiceKeys.includes(row.cle) ? choiceKeys : [row.cle];
+      const refs = keys.map(parseSiteRef).filter((ref): ref is SiteRef => ref !== null && ref.kind !== 'plongee');
+      if (refs.length > 0) setChooser({ payload: { sorte: 'elements', refs }, anchor, key: row.cle });
+    }
+  };
+  // Choosing acts as a drop on that target, through the same handlers.
+  const chosen = (payload: ChooserPayload, target: ChooserTarget) => {
+    if (payload.sorte === 'dossier') {
+      if (target.vers === 'racine') p.onSiteFolderPlace?.(payload.id, null, null);
+      else if (target.vers === 'dossier') p.onSiteFolderPlace?.(payload.id, target.id, null);
+      else
+        void Promise.resolve(p.onSiteFolderCreate?.({ parentId: null, refs: [], name: target.nom })).then((id) => {
+          if (typeof id === 'string') p.onSiteFolderPlace?.(payload.id, id, null);
+        });
+      mark([`dossier:${payload.id}`]);
+      return;
+    }
+    const refs = [...payload.refs];
+    if (target.vers === 'racine') p.onItemsMove?.(refs, null);
+    else if (target.vers === 'dossier') p.onItemsMove?.(refs, target.id);
+    else if (target.nom) void p.onSiteFolderCreate?.({ parentId: null, refs, name: target.nom });
+    else awaitNew(p.onSiteFolderCreate?.({ parentId: null, refs }));
+    if (target.vers !== 'nouveau') mark(refs.map(siteRefKey));
+  };
   const [menu, setMenu] = useState<{ key: string; anchor: MenuAnchor; fromKeys: boolean } | null>(null);
   const rowElement = (key: string) => [...(listRef.current?.querySelectorAll<HTMLElement>('[data-cle]') ?? [])].find((el) => el.dataset.cle === key);
   const openMenu = (index: number, anchor: MenuAnchor | null) => {
@@ -735,6 +769,7 @@ export function SiteTree(props: SiteTreeProps) {
       delete: p.onItemsDelete !== undefined || p.onPoisDelete !== undefined || kindDelete,
       folderDelete: (p.onSiteFolderDelete ?? p.onFolderDelete) !== undefined,
       ungroup: p.onSiteFolderUngroup !== undefined,
+      moveChooser: p.onItemsMove !== undefined || p.onSiteFolderPlace !== undefined,
       folderPlace: p.onSiteFolderPlace !== undefined || p.onFolderMove !== undefined,
       folderNest: p.onSiteFolderPlace !== undefined || p.onFolderMove !== undefined,
       newFolder: makeFolder !== null,
@@ -746,6 +781,7 @@ export function SiteTree(props: SiteTreeProps) {
     },
     moveFocus,
     openMenu: (index) => openMenu(index, null),
+    openChooser,
     selectItem: (index) => {
       const row = rows[index];
       if (row?.sorte === 'element') applyChoice({ keys: [row.cle], anchor: row.cle });
@@ -956,6 +992,23 @@ export function SiteTree(props: SiteTreeProps) {
         )}
         {guideLines}
         {renderMenu()}
+        {chooser && (
+          <SiteMoveChooser
+            payload={chooser.payload}
+            folders={model.dossiersEnOrdre}
+            filing={p.siteFiled ?? EMPTY_MAP}
+            anchor={chooser.anchor}
+            onChoose={(target) => chosen(chooser.payload, target)}
+            onClose={() => {
+              const key = chooser.key;
+              setChooser(null);
+              requestAnimationFrame(() => {
+                const active = document.activeElement;
+                if (active === null || active === document.body) rowElement(key)?.focus();
+              });
+            }}
+          />
+        )}
         {renaming && renameAt >= 0 && (
           <SiteRenameField
             key={renaming.key}

@@ -23,6 +23,7 @@ export interface ListKeyContext {
   bulkDelete: { items: boolean; pois: boolean };
   moveFocus(index: number): void;
   openMenu(index: number): boolean;
+  openChooser(index: number): void;
   selectItem(index: number): void;
   applyChoice(choice: SiteChoice): void;
   setOpen(index: number, open: boolean): void;
@@ -202,6 +203,9 @@ function run(ctx: ListKeyContext, cmd: KeyCommand, at: number, row: SiteRow, typ
     case 'nest':
     case 'unnest':
       if (row.sorte === 'dossier') ctx.placeFolder(row.id, cmd.c === 'folderStep' ? cmd.by : cmd.c === 'nest' ? 'nest' : 'lift');
+      return true;
+    case 'chooser':
+      ctx.openChooser(at);
       return true;
     case 'ungroup':
       if (row.sorte === 'dossier') ctx.ungroup(row.id);
