@@ -25,6 +25,7 @@ export interface ItemMenuInput {
   frame?: () => void;
   rename?: () => void;
   folderWith?: () => void;
+  moveTo?: () => void;
   setVisible?: (visible: boolean) => void;
   duplicate?: () => void;
   remove?: () => void;
@@ -49,6 +50,7 @@ export function itemMenuEntries(input: ItemMenuInput): MenuEntries {
     look,
     !several && input.rename && { label: 'Rename', shortcut: 'F2', run: input.rename },
     SEPARATOR,
+    input.moveTo && { label: several ? `Move ${phrase} to…` : 'Move to…', shortcut: 'Ctrl Shift M', run: input.moveTo },
     input.folderWith && { label: several ? `New folder with ${phrase}` : 'New folder with item', shortcut: 'Ctrl G', run: input.folderWith },
     SEPARATOR,
     eye,
@@ -70,6 +72,7 @@ export interface FolderMenuInput {
   selectContents?: () => void;
   setVisible?: (visible: boolean) => void;
   collapseInside?: () => void;
+  moveTo?: () => void;
   ungroup?: () => void;
   remove?: () => void;
 }
@@ -82,6 +85,8 @@ export function folderMenuEntries(input: FolderMenuInput): MenuEntries {
     input.selectContents && { label: 'Select contents', shortcut: 'Ctrl click', reason: input.empty ? 'This folder is empty' : undefined, run: input.selectContents },
     input.setVisible && !input.empty && { label: input.allHidden ? 'Show all' : 'Hide all', run: () => input.setVisible!(input.allHidden) },
     input.collapseInside && input.hasInside && { label: 'Collapse all inside', shortcut: 'Alt click', run: input.collapseInside },
+    SEPARATOR,
+    input.moveTo && { label: 'Move to…', shortcut: 'Ctrl Shift M', run: input.moveTo },
     SEPARATOR,
     input.ungroup && { label: 'Ungroup', shortcut: 'Ctrl Shift G', run: input.ungroup },
     input.remove && { label: 'Delete folder…', shortcut: 'Del', danger: true, run: input.remove },

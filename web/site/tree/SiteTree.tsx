@@ -727,6 +727,7 @@ export function SiteTree(props: SiteTreeProps) {
           : undefined,
         setVisible: () => actions.eye(at),
         collapseInside: () => setOpen([row.chemin, ...model.sousChemins(row.cle)], false),
+        moveTo: p.onSiteFolderPlace ? () => openChooser(at) : undefined,
         ungroup: p.onSiteFolderUngroup ? () => p.onSiteFolderUngroup!(row.id) : undefined,
         remove: (p.onSiteFolderDelete ?? p.onFolderDelete) ? () => (p.onSiteFolderDelete ?? p.onFolderDelete)!(row.id) : undefined,
       });
@@ -747,6 +748,7 @@ export function SiteTree(props: SiteTreeProps) {
       frame: () => actions.itemDouble(at),
       rename: canRename(row) ? () => setRenaming({ key: row.cle, made: false }) : undefined,
       folderWith: p.onSiteFolderCreate ? () => windowKeys.current.folderWith() : undefined,
+      moveTo: p.onItemsMove && row.ref && row.ref.kind !== 'plongee' ? () => openChooser(at) : undefined,
       setVisible: () => actions.eye(at),
       duplicate: row.ref && kindField(p.kinds, row.ref.kind)?.duplicate ? () => kindField(p.kinds, row.ref!.kind)!.duplicate!(row.ref!.id) : undefined,
       remove: routeFor(ctx, refs) ? () => ctx.deleteItems(routeFor(ctx, refs)!) : undefined,
