@@ -15,7 +15,7 @@ import {
 import { Icon } from '../../shell';
 import type { SiteFamilyKey } from '../folders/kinds';
 import { nextFolderName } from '../folders/folderOrder';
-import { siteRefKey, type SiteRef } from '../folders/siteRef';
+import { parseSiteRef, siteRefKey, type SiteRef } from '../folders/siteRef';
 import type { SiteFilingMap, SiteFolder } from '../folders/types';
 import { KIND_ADD_KEYS, type SiteAddKey } from '../kinds/kindFacts';
 import type { SiteKindProps } from '../kinds/siteKindProps';
@@ -23,16 +23,32 @@ import { buildSiteItems, type ContexteStatus, type SiteHoule } from '../rows/bui
 import { buildSiteRows, searchWords } from '../rows/buildSiteRows';
 import { collapseSweeps, readCollapse, readShowEmptyFolders, subscribeCollapse, writeCollapse } from '../rows/collapseState';
 import type { SitePoiFamily } from '../rows/poiFamily';
-import { isHeader, type SiteHeaderRow, type SiteItem, type SiteSelection } from '../rows/types';
+import { isHeader, type SiteHeaderRow, type SiteItem, type SiteRow, type SiteSelection } from '../rows/types';
 import { useVirtualRows } from '../virtual/useVirtualRows';
 import { countText, eyeState, familyOfItem, headerEyeLabel, headerSpoken, itemSpoken } from './rowTexts';
 import { SiteRowView, type RowActions, type RowLook } from './SiteRowView';
 import { SiteSearchField } from './SiteSearchField';
+import { kindField, pressOf, runListKey, type ListKeyContext } from './listKeys';
+import { clickChoice, type SiteChoice } from '../selection/choiceRanges';
+import { routeDelete } from '../selection/deleteRouting';
+import { folderLift, folderNest, folderStep, type FolderPlace } from '../keys/folderSteps';
+import { SiteBulkBar } from '../bulk/SiteBulkBar';
+import { newerNotice, noticeDurationMs, type SiteNotice } from '../bulk/bulkTexts';
+import type { TypeAheadState } from '../keys/typeAhead';
+import { EDITING_FIELD_ATTRIBUTE, modalIsOpen } from '../../shell';
+import { SiteRenameField } from '../rename/SiteRenameField';
+import { registerNewFolder } from '../addMenu/folderCreation';
+import { SiteMoveChooser } from '../chooser/SiteMoveChooser';
+import type { ChooserPayload, ChooserTarget } from '../chooser/chooserRows';
+import { folderMenuEntries, itemMenuEntries, itemMenuTitle } from '../menus/menuEntries';
+import { FOLDER_MENU_WIDTH, ITEM_MENU_WIDTH, SiteRowMenu } from '../menus/SiteRowMenu';
+import type { MenuAnchor } from '../../shell';
 
 export const FRESH_MS = 700;
 const TOP_MARGIN = 34;
 const EMPTY_MAP: SiteFilingMap = new Map();
 const NO_FOLDERS: readonly SiteFolder[] = [];
+const NO_KEYS: readonly string[] = [];
 
 export interface SiteTreeHandle {
   /** Marks rows moved by a drop or a move command. */
@@ -79,11 +95,33 @@ export interface SiteTreeProps {
   outilsPois?: (state: { recherche: string }) => ReactNode;
   onItemsFrame?: (refs: SiteRef[]) => void;
   onItemsVisible?: (refs: SiteRef[], visible: boolean) => void;
+  /** The controller's multi-selection, as row keys of items. */
+  choice?: readonly string[];
   onSiteChoice?: (keys: string[]) => void;
+  onPoiChoice?: (ids: string[]) => void;
+  onItemsDelete?: (refs: SiteRef[]) => void;
+  onPoisDelete?: (ids: string[]) => void;
+  onSiteFolderDelete?: (id: string) => void;
+  onFolderDelete?: (id: string) => void;
+  onSiteFolderUngroup?: (id: string) => void;
+  onSiteFolderRename?: (id: string, name: string) => void;
+  onFolderRename?: (id: string, name: string) => void;
+  /** The controllers' last changes; the newer shows in the bar for a few seconds. */
+  siteNotice?: SiteNotice | null;
+  poiNotice?: SiteNotice | null;
+  /** The bar's place when the choice is points only or empty: the points' own bar goes here. */
+  lotPois?: (notice: SiteNotice | null) => ReactNode;
+  onItemsMove?: (refs: SiteRef[], folderId: string | null) => void;
+  onSiteFolderPlace?: (id: string, parentId: string | null, beforeId: string | null) => void;
+  onFolderMove?: (id: string, parentId: string | null) => void;
+  onSiteUndo?: () => void;
+  onSiteRedo?: () => void;
   onSiteFolderCreate?: (input: { parentId: string | null; refs: SiteRef[]; name?: string }) => unknown;
   onFolderCreate?: (name: string, parentId: string | null, poiIds: string[]) => unknown;
   poignee?: Ref<SiteTreeHandle>;
 }
+
+const RENAME_WAIT_MS = 5000;
 
 const selectionKey = (sel: SiteSelection) => (sel.id === undefined ? sel.type : `${sel.type}:${sel.id}`);
 
@@ -222,9 +260,34 @@ export function SiteTree(props: SiteTreeProps) {
   const flags = familyFlags(props);
   const familyOff = (family: SiteFamilyKey | null) => family !== null && flags[family]?.visible === false;
 
-  const live = useRef({ props, model, flags, selKey });
-  live.current = { props, model, flags, selKey };
+  const choiceKeys = props.choice && props.choice.length >= 2 ? props.choice : NO_KEYS;
+  const live = useRef({ props, model, flags, selKey, choiceKeys });
+  live.current = { props, model, flags, selKey, choiceKeys };
   const ignoreClick = useRef<string | null>(null);
+  const anchor = useRef<string | null>(null);
+  const multi = () => live.current.props.onSiteChoice !== undefined || live.current.props.onPoiChoice !== undefined;
+  const currentChoice = (): SiteChoice => {
+    const { choiceKeys: keys, selKey: sel, model: m } = live.current;
+    return { keys: keys.length >= 2 ? keys : sel && m.clesElements.includes(sel) ? [sel] : [], anchor: anchor.current };
+  };
+  // Two keys or more go to the controller that owns the choice; fewer clear it and select the one left.
+  const applyChoice = useCallback((next: SiteChoice) => {
+    const { props: p, model: m, choiceKeys: before } = live.current;
+    anchor.current = next.anchor;
+    let keys = next.keys;
+    if (keys.length >= 2) {
+      if (p.onSiteChoice) return p.onSiteChoice([...keys]);
+      const refs = keys.map(parseSiteRef);
+      if (p.onPoiChoice && refs.every((ref) => ref?.kind === 'poi')) return p.onPoiChoice(refs.map((ref) => ref!.id));
+      keys = next.anchor && keys.includes(next.anchor) ? [next.anchor] : keys.slice(-1);
+    }
+    if (before.length >= 2) {
+      if (p.onSiteChoice) p.onSiteChoice([]);
+      else p.onPoiChoice?.([]);
+    }
+    const row = keys.length === 1 ? m.rows[m.indexOf(keys[0])] : undefined;
+    if (row?.sorte === 'element') p.onSelect(row.item.sel, row.item.ref?.kind === 'plongee');
+  }, []);
 
   const setOpen = useCallback(
     (paths: readonly string[], open: boolean) => {
@@ -266,23 +329,35 @@ export function SiteTree(props: SiteTreeProps) {
       itemPress(index, event) {
         const item = itemAt(index);
         if (!item || event.button !== 0 || event.ctrlKey || event.metaKey || event.shiftKey) return;
-        if (live.current.selKey === item.cle) return;
+        if (live.current.selKey === item.cle || live.current.choiceKeys.includes(item.cle)) return;
         ignoreClick.current = item.cle;
         select(item);
       },
-      itemClick(index) {
+      itemClick(index, event) {
         const item = itemAt(index);
         if (!item) return;
         setFocusKey(item.cle);
         if (ignoreClick.current === item.cle) {
           ignoreClick.current = null;
+          anchor.current = item.cle;
+          if (live.current.choiceKeys.length >= 2) applyChoice({ keys: [item.cle], anchor: item.cle });
           return;
         }
-        select(item);
+        const mods = { toggle: event.ctrlKey || event.metaKey, range: event.shiftKey };
+        if ((mods.toggle || mods.range) && multi()) {
+          applyChoice(clickChoice(live.current.model.clesElements, currentChoice(), item.cle, mods));
+          return;
+        }
+        applyChoice({ keys: [item.cle], anchor: item.cle });
       },
       itemDouble(index) {
         const item = itemAt(index);
         if (!item) return;
+        const chosen = live.current.choiceKeys;
+        if (chosen.includes(item.cle)) {
+          frame(chosen.map(parseSiteRef).filter((ref): ref is SiteRef => ref !== null));
+          return;
+        }
         if (item.ref?.kind === 'plongee') live.current.props.onSelect(item.sel);
         live.current.props.onGoTo?.(item.sel);
       },
@@ -290,6 +365,12 @@ export function SiteTree(props: SiteTreeProps) {
         const row = headerAt(index);
         if (!row) return;
         setFocusKey(row.cle);
+        if ((event.ctrlKey || event.metaKey) && multi()) {
+          const under = live.current.model.refsSous(row.cle).map(siteRefKey);
+          const choice = currentChoice();
+          applyChoice({ keys: [...new Set([...choice.keys, ...under])], anchor: choice.anchor ?? under[0] ?? null });
+          return;
+        }
         const paths = [row.chemin];
         if (event.altKey) paths.push(...live.current.model.sousChemins(row.cle));
         setOpen(paths, !row.ouvert);
@@ -305,6 +386,15 @@ export function SiteTree(props: SiteTreeProps) {
         if (!row) return;
         if (row.sorte === 'element') {
           const { item } = row;
+          const chosen = live.current.choiceKeys;
+          if (chosen.includes(row.cle)) {
+            const inChoice = chosen.map((key) => m.rows[m.indexOf(key)]).filter((r) => r?.sorte === 'element' && r.item.visible !== null && r.item.ref?.kind !== 'plongee');
+            const show = !inChoice.some((r) => r.sorte === 'element' && r.item.visible === true);
+            const refs = inChoice.flatMap((r) => (r.sorte === 'element' && r.ref ? [r.ref] : []));
+            if (p.onItemsVisible) return p.onItemsVisible(refs, show);
+            for (const r of inChoice) if (r.sorte === 'element' && r.item.visible !== show) r.item.onVisible?.(show);
+            return;
+          }
           if (item.visible !== null) item.onVisible?.(!item.visible);
           return;
         }
@@ -337,7 +427,7 @@ export function SiteTree(props: SiteTreeProps) {
       },
       hover: setHoverIndex,
     };
-  }, [setOpen]);
+  }, [setOpen, applyChoice]);
 
   const focusKeyRef = useRef(focusKey);
   focusKeyRef.current = focusKey;
@@ -358,9 +448,42 @@ export function SiteTree(props: SiteTreeProps) {
   const terrainPresent = (props.kinds.terrain?.records.length ?? 0) > 0;
   const addAllowed = (key: SiteAddKey) => props.ajoutPossible?.(key) ?? true;
 
-  // What is rendered: the window, plus the focused row.
+  // What is rendered: the window, plus the focused row (or the row that stands in for it once it has gone).
+  const focusAbove = useRef<string[]>([]);
   const focusIndex = focusKey ? model.indexOf(focusKey) : -1;
-  const tabIndex = focusIndex >= 0 ? focusIndex : selKey && model.indexOf(selKey) >= 0 ? model.indexOf(selKey) : rows.findIndex((row) => row.sorte === 'element' || isHeader(row));
+  if (focusIndex >= 0) {
+    const chain: string[] = [];
+    for (let at = model.parent[focusIndex]; at >= 0; at = model.parent[at]) chain.push(rows[at].cle);
+    focusAbove.current = chain;
+  }
+  const headerAbove = focusIndex < 0 ? (focusAbove.current.map((key) => model.indexOf(key)).find((at) => at >= 0) ?? -1) : -1;
+  const tabIndex =
+    focusIndex >= 0
+      ? focusIndex
+      : headerAbove >= 0
+        ? headerAbove
+        : selKey && model.indexOf(selKey) >= 0
+          ? model.indexOf(selKey)
+          : rows.findIndex((row) => row.sorte === 'element' || isHeader(row));
+  const focusInside = useRef(false);
+  const pendingFocus = useRef<string | null>(null);
+  const tabKey = tabIndex >= 0 ? rows[tabIndex].cle : null;
+  useEffect(() => {
+    const lost = focusInside.current && focusIndex < 0 && (document.activeElement === null || document.activeElement === document.body);
+    const key = pendingFocus.current ?? (lost ? tabKey : null);
+    if (!key) return;
+    const el = [...(listRef.current?.querySelectorAll<HTMLElement>('[data-cle]') ?? [])].find((node) => node.dataset.cle === key);
+    if (!el) return;
+    pendingFocus.current = null;
+    el.focus();
+  });
+  const moveFocus = (index: number) => {
+    const key = rows[index]?.cle;
+    if (!key) return;
+    setFocusKey(key);
+    pendingFocus.current = key;
+    virtual.bring(index, TOP_MARGIN, bulkBarHeight(listRef.current));
+  };
   const rendered: number[] = [];
   for (let i = virtual.debut; i < Math.min(virtual.fin, rows.length); i += 1) rendered.push(i);
   if (tabIndex >= 0 && (tabIndex < virtual.debut || tabIndex >= virtual.fin)) rendered.push(tabIndex);
@@ -387,7 +510,7 @@ export function SiteTree(props: SiteTreeProps) {
       return {
         ...base,
         spoken: itemSpoken(row.item, hidden),
-        selected: row.cle === selKey,
+        selected: choiceKeys.length >= 2 ? choiceKeys.includes(row.cle) : row.cle === selKey,
         eye,
         eyeLabel: `${row.item.visible === false ? 'Show' : 'Hide'} ${row.item.nom}`,
         dimmed: off,
@@ -465,10 +588,325 @@ export function SiteTree(props: SiteTreeProps) {
   const searching = mots.length > 0;
   const filterOn = searching || props.pois?.pastilles === true;
   const makeFolder = props.onSiteFolderCreate
-    ? () => void props.onSiteFolderCreate!({ parentId: null, refs: [] })
+    ? () => awaitNew(props.onSiteFolderCreate!({ parentId: null, refs: [] }))
     : props.onFolderCreate
-      ? () => void props.onFolderCreate!(nextFolderName(model.dossiersEnOrdre, null), null, [])
+      ? () => awaitNew(props.onFolderCreate!(nextFolderName(model.dossiersEnOrdre, null), null, []))
       : null;
+  const p = props;
+  // The row whose name is being edited; `made`: a folder just made without a name.
+  const [renaming, setRenaming] = useState<{ key: string; made: boolean } | null>(null);
+  const awaitingRename = useRef<{ key: string; until: number } | null>(null);
+  const renameAt = renaming ? model.indexOf(renaming.key) : -1;
+  if (renaming && renameAt < 0 && !awaitingRename.current) setRenaming(null);
+  const folderRename = p.onSiteFolderRename ?? p.onFolderRename;
+  const canRename = (row: SiteRow | undefined): boolean => {
+    if (row?.sorte === 'dossier') return folderRename !== undefined;
+    return row?.sorte === 'element' && row.ref !== null && kindField(p.kinds, row.ref.kind)?.rename !== undefined;
+  };
+  const finishRename = (name: string | null, byKey: boolean) => {
+    const current = renaming;
+    if (!current) return;
+    const row = rows[model.indexOf(current.key)];
+    setRenaming(null);
+    if (name !== null && row?.sorte === 'dossier') folderRename?.(row.id, name);
+    else if (name !== null && row?.sorte === 'element' && row.ref) kindField(p.kinds, row.ref.kind)?.rename?.(row.ref.id, name);
+    else if (name === null && current.made && row?.sorte === 'dossier' && row.compte === 0) (p.onSiteFolderDelete ?? p.onFolderDelete)?.(row.id);
+    if (byKey && row) moveFocus(model.indexOf(row.cle));
+  };
+  const cancelRename = () => {
+    const current = renaming;
+    if (!current) return;
+    const row = rows[model.indexOf(current.key)];
+    setRenaming(null);
+    // An unnamed folder the user has just made and not named is not wanted.
+    if (current.made && row?.sorte === 'dossier' && row.compte === 0) (p.onSiteFolderDelete ?? p.onFolderDelete)?.(row.id);
+    if (row) moveFocus(model.indexOf(row.cle));
+  };
+  // A folder just made: open it and its parent, flash it, bring it in, then name it (given up after 5 s).
+  const awaitNew = (created: unknown) => {
+    void Promise.resolve(created).then((id) => {
+      if (typeof id !== 'string' || id === '') return;
+      awaitingRename.current = { key: `dossier:${id}`, until: performance.now() + RENAME_WAIT_MS };
+      setPendingNew((n) => n + 1);
+    });
+  };
+  const [pendingNew, setPendingNew] = useState(0);
+  useEffect(() => {
+    const waiting = awaitingRename.current;
+    if (!waiting) return;
+    if (performance.now() > waiting.until) {
+      awaitingRename.current = null;
+      return;
+    }
+    const at = model.indexOf(waiting.key);
+    if (at < 0) {
+      const paths = model.cheminsPour(waiting.key);
+      if (paths.length > 0) writeCollapse(projet, Object.fromEntries(paths.map((path) => [path, false])));
+      const retry = setTimeout(() => setPendingNew((n) => n + 1), 100);
+      return () => clearTimeout(retry);
+    }
+    awaitingRename.current = null;
+    const row = rows[at];
+    if (row.sorte === 'dossier') {
+      const paths = [row.chemin, ...(row.parentId ? [`dossier/${row.parentId}`] : [])];
+      writeCollapse(projet, Object.fromEntries(paths.map((path) => [path, false])));
+    }
+    mark([waiting.key]);
+    // The field takes the focus; the row gets it back when the name is done.
+    setFocusKey(waiting.key);
+    virtual.bring(at, TOP_MARGIN, bulkBarHeight(listRef.current));
+    setRenaming({ key: waiting.key, made: true });
+  }, [pendingNew, model]);
+  const typed = useRef<TypeAheadState | null>(null);
+  const [chooser, setChooser] = useState<{ payload: ChooserPayload; anchor: MenuAnchor; key: string } | null>(null);
+  const openChooser = (index: number) => {
+    const row = rows[index];
+    const box = row ? rowElement(row.cle)?.getBoundingClientRect() : undefined;
+    const anchor = { x: (box?.left ?? 0) + 24, y: box?.bottom ?? 0 };
+    if (row?.sorte === 'dossier' && p.onSiteFolderPlace) setChooser({ payload: { sorte: 'dossier', id: row.id }, anchor, key: row.cle });
+    else if (row?.sorte === 'element' && p.onItemsMove) {
+      const keys = choiceKeys.includes(row.cle) ? choiceKeys : [row.cle];
+      const refs = keys.map(parseSiteRef).filter((ref): ref is SiteRef => ref !== null && ref.kind !== 'plongee');
+      if (refs.length > 0) setChooser({ payload: { sorte: 'elements', refs }, anchor, key: row.cle });
+    }
+  };
+  // Choosing acts as a drop on that target, through the same handlers.
+  const chosen = (payload: ChooserPayload, target: ChooserTarget) => {
+    if (payload.sorte === 'dossier') {
+      if (target.vers === 'racine') p.onSiteFolderPlace?.(payload.id, null, null);
+      else if (target.vers === 'dossier') p.onSiteFolderPlace?.(payload.id, target.id, null);
+      else
+        void Promise.resolve(p.onSiteFolderCreate?.({ parentId: null, refs: [], name: target.nom })).then((id) => {
+          if (typeof id === 'string') p.onSiteFolderPlace?.(payload.id, id, null);
+        });
+      mark([`dossier:${payload.id}`]);
+      return;
+    }
+    const refs = [...payload.refs];
+    if (target.vers === 'racine') p.onItemsMove?.(refs, null);
+    else if (target.vers === 'dossier') p.onItemsMove?.(refs, target.id);
+    else if (target.nom) void p.onSiteFolderCreate?.({ parentId: null, refs, name: target.nom });
+    else awaitNew(p.onSiteFolderCreate?.({ parentId: null, refs }));
+    if (target.vers !== 'nouveau') mark(refs.map(siteRefKey));
+  };
+  const [menu, setMenu] = useState<{ key: string; anchor: MenuAnchor; fromKeys: boolean } | null>(null);
+  const rowElement = (key: string) => [...(listRef.current?.querySelectorAll<HTMLElement>('[data-cle]') ?? [])].find((el) => el.dataset.cle === key);
+  const openMenu = (index: number, anchor: MenuAnchor | null) => {
+    const row = rows[index];
+    if (!row || (row.sorte !== 'element' && row.sorte !== 'dossier')) return false;
+    const box = rowElement(row.cle)?.getBoundingClientRect();
+    setMenu({ key: row.cle, anchor: anchor ?? { x: (box?.left ?? 0) + 24, y: box?.bottom ?? 0 }, fromKeys: anchor === null });
+    return true;
+  };
+  const closeMenu = () => {
+    const key = menu?.key;
+    setMenu(null);
+    // Back to the row when the menu's action left the focus nowhere.
+    requestAnimationFrame(() => {
+      const active = document.activeElement;
+      if (key && (active === null || active === document.body)) rowElement(key)?.focus();
+    });
+  };
+  const renderMenu = () => {
+    if (!menu) return null;
+    const at = model.indexOf(menu.key);
+    const row = rows[at];
+    if (!row) return null;
+    if (row.sorte === 'dossier') {
+      const tally = model.yeux.get(row.cle);
+      const entries = folderMenuEntries({
+        name: row.nom,
+        top: row.parentId === null,
+        empty: row.compte === 0,
+        allHidden: (tally?.shown ?? 0) === 0,
+        hasInside: model.sousChemins(row.cle).length > 0,
+        newSubfolder: p.onSiteFolderCreate ? () => awaitNew(p.onSiteFolderCreate!({ parentId: row.id, refs: [] })) : undefined,
+        rename: folderRename ? () => setRenaming({ key: row.cle, made: false }) : undefined,
+        selectContents: multi()
+          ? () => applyChoice({ keys: model.refsSous(row.cle).map(siteRefKey), anchor: null })
+          : undefined,
+        setVisible: () => actions.eye(at),
+        collapseInside: () => setOpen([row.chemin, ...model.sousChemins(row.cle)], false),
+        moveTo: p.onSiteFolderPlace ? () => openChooser(at) : undefined,
+        ungroup: p.onSiteFolderUngroup ? () => p.onSiteFolderUngroup!(row.id) : undefined,
+        remove: (p.onSiteFolderDelete ?? p.onFolderDelete) ? () => (p.onSiteFolderDelete ?? p.onFolderDelete)!(row.id) : undefined,
+      });
+      return <SiteRowMenu title={`Folder ${row.nom}`} entries={entries} width={FOLDER_MENU_WIDTH} anchor={menu.anchor} fromKeys={menu.fromKeys} onClose={closeMenu} />;
+    }
+    if (row.sorte !== 'element') return null;
+    const chosen = choiceKeys.includes(row.cle) ? choiceKeys : [row.cle];
+    const refs = chosen.map(parseSiteRef).filter((ref): ref is SiteRef => ref !== null);
+    const chosenRows = chosen.map((key) => rows[model.indexOf(key)]).filter((r): r is Extract<SiteRow, { sorte: 'element' }> => r?.sorte === 'element');
+    const known = chosenRows.filter((r) => r.item.visible !== null);
+    const ctx = keyContext(at);
+    const entries = itemMenuEntries({
+      name: row.item.nom,
+      refs,
+      special: row.ref === null,
+      allHidden: known.length === 0 ? null : known.every((r) => r.item.visible === false),
+      goTo: p.onGoTo ? () => actions.itemDouble(at) : undefined,
+      frame: () => actions.itemDouble(at),
+      rename: canRename(row) ? () => setRenaming({ key: row.cle, made: false }) : undefined,
+      folderWith: p.onSiteFolderCreate ? () => windowKeys.current.folderWith() : undefined,
+      moveTo: p.onItemsMove && row.ref && row.ref.kind !== 'plongee' ? () => openChooser(at) : undefined,
+      setVisible: () => actions.eye(at),
+      duplicate: row.ref && kindField(p.kinds, row.ref.kind)?.duplicate ? () => kindField(p.kinds, row.ref!.kind)!.duplicate!(row.ref!.id) : undefined,
+      remove: routeFor(ctx, refs) ? () => ctx.deleteItems(routeFor(ctx, refs)!) : undefined,
+    });
+    return <SiteRowMenu title={itemMenuTitle({ name: row.item.nom, refs })} entries={entries} width={ITEM_MENU_WIDTH} anchor={menu.anchor} fromKeys={menu.fromKeys} onClose={closeMenu} />;
+  };
+  const kindDelete = Object.values(p.kinds).some((field) => field?.askDelete !== undefined);
+  const keyContext = (at: number): ListKeyContext => ({
+    model,
+    focusIndex: at,
+    selKey,
+    modelKey: selection?.type === 'model' ? selKey : null,
+    choice: currentChoice(),
+    searching: texte !== '',
+    kinds: p.kinds,
+    bulkDelete: { items: p.onItemsDelete !== undefined, pois: p.onPoisDelete !== undefined },
+    can: {
+      choice: multi(),
+      rename: folderRename !== undefined || Object.values(p.kinds).some((field) => field?.rename !== undefined),
+      delete: p.onItemsDelete !== undefined || p.onPoisDelete !== undefined || kindDelete,
+      folderDelete: (p.onSiteFolderDelete ?? p.onFolderDelete) !== undefined,
+      ungroup: p.onSiteFolderUngroup !== undefined,
+      moveChooser: p.onItemsMove !== undefined || p.onSiteFolderPlace !== undefined,
+      folderPlace: p.onSiteFolderPlace !== undefined || p.onFolderMove !== undefined,
+      folderNest: p.onSiteFolderPlace !== undefined || p.onFolderMove !== undefined,
+      newFolder: makeFolder !== null,
+      undo: p.onSiteUndo !== undefined,
+      redo: p.onSiteRedo !== undefined,
+      goTo: p.onGoTo !== undefined,
+      frame: p.onItemsFrame !== undefined || p.onGoTo !== undefined,
+      menu: true,
+    },
+    moveFocus,
+    openMenu: (index) => openMenu(index, null),
+    openChooser,
+    selectItem: (index) => {
+      const row = rows[index];
+      if (row?.sorte === 'element') applyChoice({ keys: [row.cle], anchor: row.cle });
+    },
+    applyChoice,
+    setOpen: (index, open) => {
+      const row = rows[index];
+      if (row && isHeader(row)) setOpen([row.chemin], open);
+    },
+    goTo: (index) => actions.itemDouble(index),
+    frameHeader: (index) => actions.headerDouble(index),
+    eye: (index) => actions.eye(index),
+    rename: (index) => {
+      if (canRename(rows[index])) setRenaming({ key: rows[index].cle, made: false });
+    },
+    deleteItems: (route) => {
+      if (route.via === 'items') p.onItemsDelete?.(route.refs);
+      else if (route.via === 'pois') p.onPoisDelete?.(route.ids);
+      else kindField(p.kinds, route.ref.kind)?.askDelete?.(route.ref.id);
+    },
+    deleteFolder: (id) => (p.onSiteFolderDelete ?? p.onFolderDelete)?.(id),
+    ungroup: (id) => p.onSiteFolderUngroup?.(id),
+    placeFolder: (id, how) => {
+      const folders = model.dossiersEnOrdre;
+      const place: FolderPlace | null = how === 'nest' ? folderNest(folders, id) : how === 'lift' ? folderLift(folders, id) : folderStep(folders, id, how);
+      if (!place) return;
+      if (p.onSiteFolderPlace) p.onSiteFolderPlace(id, place.parentId, place.beforeId);
+      // The points' twin only changes the parent.
+      else if (how === 'nest' || how === 'lift') p.onFolderMove?.(id, place.parentId);
+    },
+    newFolder: () => makeFolder?.(),
+    undo: () => p.onSiteUndo?.(),
+    redo: () => p.onSiteRedo?.(),
+    clearSearch: () => setTexte(''),
+  });
+  const onListKey = (event: React.KeyboardEvent<HTMLDivElement>) => {
+    const target = event.target as HTMLElement;
+    // Keys typed in a field inside the list (the points' toolbar) are the field's.
+    const at = target.dataset.cle ? model.indexOf(target.dataset.cle) : -1;
+    if (at < 0 || target.closest('[role="tree"]') !== listRef.current) return;
+    if (runListKey(keyContext(at), pressOf(event), typed, performance.now())) {
+      event.preventDefault();
+      event.stopPropagation();
+    }
+  };
+  const windowKeys = useRef({ makeFolder, folderWith: (): void => {} });
+  // The add menu's "New folder" reaches this list while it can make one.
+  const canMakeFolder = makeFolder !== null;
+  useEffect(() => (canMakeFolder ? registerNewFolder(() => windowKeys.current.makeFolder?.()) : undefined), [canMakeFolder]);
+  windowKeys.current = {
+    makeFolder,
+    folderWith: () => {
+      const keys = choiceKeys.length >= 2 ? choiceKeys : selKey ? [selKey] : [];
+      const refs = keys
+        .map(parseSiteRef)
+        .filter((ref): ref is SiteRef => ref !== null)
+        .sort((a, b) => model.rang(siteRefKey(a)) - model.rang(siteRefKey(b)));
+      if (refs.length === 0) return;
+      if (p.onSiteFolderCreate) void p.onSiteFolderCreate({ parentId: null, refs });
+      else if (p.onFolderCreate && refs.every((ref) => ref.kind === 'poi'))
+        void p.onFolderCreate(nextFolderName(model.dossiersEnOrdre, null), null, refs.map((ref) => ref.id));
+    },
+  };
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      if (!(event.ctrlKey || event.metaKey) || event.altKey || event.defaultPrevented) return;
+      const key = event.key.toLowerCase();
+      const newFolder = key === 'n' && event.shiftKey;
+      const withSelection = key === 'g' && !event.shiftKey;
+      if (!newFolder && !withSelection) return;
+      if (editingSomewhere() || modalIsOpen()) return;
+      const list = listRef.current;
+      if (!list?.isConnected || list.closest('[hidden], [inert]')) return;
+      const { makeFolder: make, folderWith } = windowKeys.current;
+      if (newFolder) {
+        if (!make) return;
+        make();
+      } else {
+        if (!live.current.props.onSiteFolderCreate && !live.current.props.onFolderCreate) return;
+        folderWith();
+      }
+      event.preventDefault();
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, []);
+  // The newer notice stays for a few seconds.
+  const notice = newerNotice(p.siteNotice, p.poiNotice);
+  const [, setTick] = useState(0);
+  const noticeLeft = notice ? notice.at + noticeDurationMs - performance.now() : 0;
+  useEffect(() => {
+    if (noticeLeft <= 0) return;
+    const timer = setTimeout(() => setTick((n) => n + 1), noticeLeft + 10);
+    return () => clearTimeout(timer);
+  }, [notice, noticeLeft > 0]);
+  const shownNotice = notice && noticeLeft > 0 ? notice : null;
+  const chosenRefs = choiceKeys.map(parseSiteRef).filter((ref): ref is SiteRef => ref !== null);
+  const onlyPoints = chosenRefs.length > 0 && chosenRefs.every((ref) => ref.kind === 'poi');
+  const bar = (() => {
+    if (chosenRefs.length < 2 || onlyPoints) return p.lotPois?.(shownNotice) ?? null;
+    const chosenRows = choiceKeys.map((key) => rows[model.indexOf(key)]).filter((r): r is Extract<SiteRow, { sorte: 'element' }> => r?.sorte === 'element');
+    const known = chosenRows.filter((r) => r.item.visible !== null && r.ref?.kind !== 'plongee');
+    const ctx = keyContext(-1);
+    const route = routeFor(ctx, chosenRefs);
+    return (
+      <SiteBulkBar
+        refs={chosenRefs}
+        allHidden={known.length > 0 && known.every((r) => r.item.visible === false)}
+        notice={shownNotice}
+        onClear={() => applyChoice({ keys: [], anchor: null })}
+        onVisible={
+          known.length > 0
+            ? (visible) => {
+                if (p.onItemsVisible) p.onItemsVisible(known.flatMap((r) => (r.ref ? [r.ref] : [])), visible);
+                else for (const r of known) if (r.item.visible !== visible) r.item.onVisible?.(visible);
+              }
+            : undefined
+        }
+        onFrame={p.onItemsFrame ? () => p.onItemsFrame!(chosenRefs) : undefined}
+        onDelete={route ? () => ctx.deleteItems(route) : undefined}
+      />
+    );
+  })();
   const firstRow = rows.find((row) => row.sorte !== 'espace');
   const foldersTitle =
     makeFolder !== null &&
@@ -494,6 +932,7 @@ export function SiteTree(props: SiteTreeProps) {
           </div>
         )
       )}
+      {bar ?? (shownNotice && <SiteBulkBar refs={[]} allHidden={false} notice={shownNotice} onClear={() => {}} />)}
       {(rows.length > 0 || texte !== '' || mots.length > 0) && <SiteSearchField value={texte} onChange={setTexte} onLeave={focusRow} />}
       {searching && rows.length === 0 && (
         <p className="site-sans-resultat">
@@ -523,6 +962,16 @@ export function SiteTree(props: SiteTreeProps) {
         role="tree"
         aria-label="Site"
         aria-multiselectable={props.onSiteChoice ? true : undefined}
+        onKeyDown={onListKey}
+        onContextMenu={(event) => {
+          const el = (event.target as HTMLElement).closest<HTMLElement>('[data-cle]');
+          const at = el?.dataset.cle ? model.indexOf(el.dataset.cle) : -1;
+          if (at >= 0 && openMenu(at, { x: event.clientX, y: event.clientY })) event.preventDefault();
+        }}
+        onFocus={() => (focusInside.current = true)}
+        onBlur={(event) => {
+          if (event.relatedTarget !== null && !listRef.current?.contains(event.relatedTarget as Node)) focusInside.current = false;
+        }}
         style={{ height: model.hauteur }}
       >
         {pinnedRow && (
@@ -532,7 +981,10 @@ export function SiteTree(props: SiteTreeProps) {
             title="Fold this section"
             data-sorte={pinnedRow.sorte}
             onClick={foldPinned}
-            onContextMenu={(event) => event.preventDefault()}
+            onContextMenu={(event) => {
+              event.preventDefault();
+              openMenu(pinned, { x: event.clientX, y: event.clientY });
+            }}
           >
             <Icon nom="chevron-bas" taille={10} className="site-chevron" />
             {pinnedRow.sorte === 'dossier' && <Icon nom="dossier" taille={14} className="site-glyphe" />}
@@ -541,6 +993,35 @@ export function SiteTree(props: SiteTreeProps) {
           </div>
         )}
         {guideLines}
+        {renderMenu()}
+        {chooser && (
+          <SiteMoveChooser
+            payload={chooser.payload}
+            folders={model.dossiersEnOrdre}
+            filing={p.siteFiled ?? EMPTY_MAP}
+            anchor={chooser.anchor}
+            onChoose={(target) => chosen(chooser.payload, target)}
+            onClose={() => {
+              const key = chooser.key;
+              setChooser(null);
+              requestAnimationFrame(() => {
+                const active = document.activeElement;
+                if (active === null || active === document.body) rowElement(key)?.focus();
+              });
+            }}
+          />
+        )}
+        {renaming && renameAt >= 0 && (
+          <SiteRenameField
+            key={renaming.key}
+            name={model.titres.get(renaming.key) ?? (rows[renameAt].sorte === 'element' ? (rows[renameAt] as Extract<SiteRow, { sorte: 'element' }>).item.nom : '')}
+            siblings={renameSiblings(model, rows[renameAt])}
+            top={positions[renameAt]}
+            level={rows[renameAt].niveau}
+            onCommit={finishRename}
+            onCancel={cancelRename}
+          />
+        )}
         {rendered.map((i) =>
           rows[i].sorte === 'outils' ? (
             <div key={rows[i].cle} className="site-outils" style={{ top: positions[i], height: positions[i + 1] - positions[i] - 2 }}>
@@ -574,6 +1055,21 @@ function familyAddKey(family: SiteFamilyKey): SiteAddKey | undefined {
     default:
       return undefined;
   }
+}
+
+function routeFor(ctx: ListKeyContext, refs: SiteRef[]) {
+  return routeDelete(refs, { items: ctx.bulkDelete.items, pois: ctx.bulkDelete.pois, asking: (ref) => kindField(ctx.kinds, ref.kind)?.askDelete !== undefined });
+}
+
+function renameSiblings(model: { dossiersEnOrdre: readonly SiteFolder[] }, row: SiteRow): string[] | undefined {
+  if (row.sorte !== 'dossier') return undefined;
+  return model.dossiersEnOrdre.filter((folder) => folder.parentId === row.parentId && folder.id !== row.id).map((folder) => folder.name);
+}
+
+function editingSomewhere(): boolean {
+  const active = document.activeElement;
+  if (!(active instanceof HTMLElement)) return false;
+  return active.matches('input, textarea, select') || active.isContentEditable || active.closest(`[${EDITING_FIELD_ATTRIBUTE}]`) !== null;
 }
 
 function bulkBarHeight(list: HTMLElement | null): number {

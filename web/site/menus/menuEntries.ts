@@ -1,0 +1,94 @@
+import { countPhrase, type SiteRef } from '../folders/siteRef';
+import { SEPARATOR, tidySeparators, type Separated } from './separators';
+
+export interface MenuEntry {
+  label: string;
+  shortcut?: string;
+  danger?: boolean;
+  checked?: boolean;
+  /** A disabled entry says why. */
+  reason?: string;
+  run: () => void;
+}
+
+export type MenuEntries = Separated<MenuEntry>[];
+
+/** What an item menu may offer; a missing action hides its entry. */
+export interface ItemMenuInput {
+  name: string | null;
+  refs: readonly SiteRef[];
+  /** The seabed and forecast rows: go to and the eye only. */
+  special: boolean;
+  /** null: visibility unknown. */
+  allHidden: boolean | null;
+  goTo?: () => void;
+  frame?: () => void;
+  rename?: () => void;
+  folderWith?: () => void;
+  moveTo?: () => void;
+  setVisible?: (visible: boolean) => void;
+  duplicate?: () => void;
+  remove?: () => void;
+}
+
+export function itemMenuTitle(input: Pick<ItemMenuInput, 'name' | 'refs'>): string {
+  if (input.refs.length >= 2) return `${input.refs.length} items`;
+  return input.name ?? 'Item';
+}
+
+export function itemMenuEntries(input: ItemMenuInput): MenuEntries {
+  const several = input.refs.length >= 2;
+  const phrase = countPhrase(input.refs);
+  const allDives = input.refs.length > 0 && input.refs.every((ref) => ref.kind === 'plongee');
+  const eye =
+    input.setVisible && input.allHidden !== null && !allDives
+      ? { label: input.allHidden ? 'Show' : 'Hide', shortcut: 'Space', run: () => input.setVisible!(input.allHidden === true) }
+      : null;
+  const look = several ? input.frame && { label: 'Frame all', shortcut: 'F', run: input.frame } : input.goTo && { label: 'Go to', shortcut: 'F', run: input.goTo };
+  if (input.special) return tidySeparators<MenuEntry>([look, SEPARATOR, eye]);
+  return tidySeparators<MenuEntry>([
+    look,
+    !several && input.rename && { label: 'Rename', shortcut: 'F2', run: input.rename },
+    SEPARATOR,
+    input.moveTo && { label: several ? `Move ${phrase} to…` : 'Move to…', shortcut: 'Ctrl Shift M', run: input.moveTo },
+    input.folderWith && { label: several ? `New folder with ${phrase}` : 'New folder with item', shortcut: 'Ctrl G', run: input.folderWith },
+    SEPARATOR,
+    eye,
+    !several && input.refs[0]?.kind === 'model' && input.duplicate && { label: 'Duplicate', run: input.duplicate },
+    SEPARATOR,
+    !allDives && input.remove && { label: several ? `Delete ${phrase}…` : 'Delete…', shortcut: 'Del', danger: true, run: input.remove },
+  ]);
+}
+
+export interface FolderMenuInput {
+  name: string;
+  top: boolean;
+  empty: boolean;
+  /** Nothing under it is shown. */
+  allHidden: boolean;
+  hasInside: boolean;
+  newSubfolder?: () => void;
+  rename?: () => void;
+  selectContents?: () => void;
+  setVisible?: (visible: boolean) => void;
+  collapseInside?: () => void;
+  moveTo?: () => void;
+  ungroup?: () => void;
+  remove?: () => void;
+}
+
+export function folderMenuEntries(input: FolderMenuInput): MenuEntries {
+  return tidySeparators<MenuEntry>([
+    input.top && input.newSubfolder && { label: 'New subfolder', run: input.newSubfolder },
+    input.rename && { label: 'Rename', shortcut: 'F2', run: input.rename },
+    SEPARATOR,
+    input.selectContents && { label: 'Select contents', shortcut: 'Ctrl click', reason: input.empty ? 'This folder is empty' : undefined, run: input.selectContents },
+    input.setVisible && !input.empty && { label: input.allHidden ? 'Show all' : 'Hide all', run: () => input.setVisible!(input.allHidden) },
+    input.collapseInside && input.hasInside && { label: 'Collapse all inside', shortcut: 'Alt click', run: input.collapseInside },
+    SEPARATOR,
+    input.moveTo && { label: 'Move to…', shortcut: 'Ctrl Shift M', run: input.moveTo },
+    SEPARATOR,
+    input.ungroup && { label: 'Ungroup', shortcut: 'Ctrl Shift G', run: input.ungroup },
+    input.remove && { label: 'Delete folder…', shortcut: 'Del', danger: true, run: input.remove },
+  ]);
+}

@@ -1,0 +1,68 @@
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { createElement } from 'react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { SiteFolder } from '../folders/types';
+import type { SiteTerrainRecord } from '../kinds/siteKindProps';
+import { forgetCollapseCache } from '../rows/collapseState';
+import { SiteTree, type SiteTreeProps } from './SiteTree';
+
+const folder = (id: string, name: string): SiteFolder => ({ id, projectId: 'p', family: 'site', parentId: null, name, sortOrder: 0, createdAt: '', updatedAt: '' });
+const terrain = (id: string, name: string): SiteTerrainRecord => ({ id, name, visible: true, mesh: { resolutionMeters: 12, pointCount: 10 } });
+
+function mount(over: Partial<SiteTreeProps> = {}) {
+  const props: SiteTreeProps = {
+    projet: 'p',
+    selection: null,
+    onSelect: vi.fn(),
+    onGoTo: vi.fn(),
+    ouverture: null,
+    kinds: { terrain: { records: [terrain('t1', 'North bank')], toggle: vi.fn(), rename: vi.fn(), askDelete: vi.fn() } },
+    siteFolders: [folder('f', 'Wrecks')],
+    siteFiled: new Map(),
+    onSiteFolderDelete: vi.fn(),
+    ...over,
+  };
+  render(createElement(SiteTree, props));
+  return props;
+}
+
+const row = (name: string | RegExp) => screen.getByRole('treeitem', { name });
+const frames = () => act(async () => void (await new Promise((resolve) => setTimeout(resolve, 40))));
+
+beforeEach(() => {
+  localStorage.clear();
+  forgetCollapseCache();
+});
+afterEach(cleanup);
+
+describe('row menus in the list', () => {
+  it('opens the item menu from the keyboard on its first entry and gives the focus back on Escape', async () => {
+    const props = mount();
+    const north = row(/^North bank/);
+    north.focus();
+    fireEvent.keyDown(north, { key: 'F10', shiftKey: true });
+    await frames();
+    const menu = screen.getByRole('menu', { name: 'North bank' });
+    expect(document.activeElement?.textContent).toContain('Go to');
+    fireEvent.keyDown(menu, { key: 'Escape' });
+    await frames();
+    expect(screen.queryByRole('menu')).toBeNull();
+    expect(document.activeElement).toBe(north);
+    // An entry that leaves the focus nowhere gives it back to the row too.
+    fireEvent.keyDown(north, { key: 'ContextMenu' });
+    await frames();
+    fireEvent.click(screen.getByRole('menuitem', { name: /Delete…/ }));
+    await frames();
+    expect(props.kinds.terrain!.askDelete).toHaveBeenCalledWith('t1');
+    expect(document.activeElement).toBe(north);
+  });
+
+  it('opens the folder menu at the pointer on a right click', async () => {
+    const props = mount();
+    fireEvent.contextMenu(row(/^Wrecks/), { clientX: 40, clientY: 50 });
+    await frames();
+    screen.getByRole('menu', { name: 'Folder Wrecks' });
+    fireEvent.click(screen.getByRole('menuitem', { name: /Delete folder…/ }));
+    expect(props.onSiteFolderDelete).toHaveBeenCalledWith('f');
+  });
+});
