@@ -20,3 +20,4 @@ export {
   deleteImageryLayer,
   type NewImageryLayer,
 } from './imageryService';
+export { ImageryImportDialog, type ImageryImportDialogProps, type ReadImagery } from './ImageryImportDialog';
