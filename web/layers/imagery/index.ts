@@ -21,3 +21,4 @@ export {
   type NewImageryLayer,
 } from './imageryService';
 export { ImageryImportDialog, type ImageryImportDialogProps, type ReadImagery } from './ImageryImportDialog';
+export { ImageryPropertiesPanel, type ImageryPropertiesPanelProps } from './ImageryPropertiesPanel';
