@@ -340,16 +340,9 @@ export function useImageryLayers(inputs: ImageryInputs) {
     });
   }, [inscrireHote, projectId, writer, undraw, setImageryLayers]);
 
-  return {
-    loadImageryLayers,
-    imageryCodec: codec,
-    importer,
-    lire,
-    changeVisibility,
-    changeOpacity,
-    rename,
-    deleteNow,
-    askDelete,
-    reread,
-  };
+  // One object while its handlers stay, so the lists built from it are not rebuilt each render.
+  return useMemo(
+    () => ({ loadImageryLayers, imageryCodec: codec, importer, lire, changeVisibility, changeOpacity, rename, deleteNow, askDelete, reread }),
+    [loadImageryLayers, codec, importer, lire, changeVisibility, changeOpacity, rename, deleteNow, askDelete, reread],
+  );
 }
