@@ -18,6 +18,7 @@ const stand = vi.hoisted(() => ({
   encode: null as null | (() => Promise<Uint8Array>),
   insert: null as null | (() => Promise<never>),
   visibility: null as null | (() => Promise<never>),
+  rename: null as null | (() => Promise<never>),
   opacityWrites: [] as [string, number][],
 }));
 vi.mock('../../layers', async (original) => {
@@ -32,6 +33,7 @@ vi.mock('../../layers', async (original) => {
     }),
     createImageryLayer: (fields: Parameters<typeof real.createImageryLayer>[0]) => (stand.insert ? stand.insert() : real.createImageryLayer(fields)),
     setImageryLayerVisibility: (id: string, visible: boolean) => (stand.visibility ? stand.visibility() : real.setImageryLayerVisibility(id, visible)),
+    renameImageryLayer: (id: string, name: string) => (stand.rename ? stand.rename() : real.renameImageryLayer(id, name)),
     saveImageryOpacity: (id: string, opacity: number) => {
       stand.opacityWrites.push([id, opacity]);
       return real.saveImageryOpacity(id, opacity);
@@ -48,6 +50,7 @@ beforeEach(() => {
   stand.encode = null;
   stand.insert = null;
   stand.visibility = null;
+  stand.rename = null;
   stand.opacityWrites = [];
 });
 afterEach(() => {
@@ -180,6 +183,24 @@ describe('editing and deleting imagery', () => {
     expect(v.notices).toEqual(["Couldn't save · disk full"]);
     expect(v.list()[0].visible).toBe(true);
     expect(v.calls.filter((c) => c.name === 'setImageryLayerVisible').map((c) => c.args[2])).toEqual([false, true]);
+  });
+
+  it('renames in the list once stored, and says why when it could not', async () => {
+    const v = await viewer();
+    const a = await v.importFile('a.tif');
+    await act(async () => {
+      v.api().rename(a.id, '  North reef  ');
+      await new Promise((r) => setTimeout(r, 20));
+    });
+    expect(v.list()[0].name).toBe('North reef');
+    expect((await listImageryLayers(v.project.id))[0].name).toBe('North reef');
+    stand.rename = () => Promise.reject(new Error('database is locked'));
+    await act(async () => {
+      v.api().rename(a.id, 'South reef');
+      await new Promise((r) => setTimeout(r, 20));
+    });
+    expect(v.notices).toEqual(["Couldn't rename · database is locked"]);
+    expect(v.list()[0].name).toBe('North reef');
   });
 
   it('asks before deleting, then removes row, folder and drawing, and lists it no more', async () => {
