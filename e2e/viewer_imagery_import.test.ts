@@ -4,14 +4,15 @@ import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { artifactsDir } from './harness/browser';
-import { buildImageryModule, drapedColours, loadImageryModule, seedTerrainProject } from './fixtures/imagerySeed';
+import { buildImageryModule, drapedColours, IMAGERY_PREFIX, loadImageryModule, seedTerrainProject } from './fixtures/imagerySeed';
 import { decodePng } from './harness/png';
 import { withHost } from './harness/withHost';
 
 // Imagery brought in through the project window: two GeoTIFFs from the palette's dialog, stored
 // byte for byte with their previews, listed, tuned, kept on reopening and removed.
 
-const TITLE = 'Mosaic survey';
+// A retry opens its own project, not the one the first try left.
+let title = '';
 const FIXTURES = new URL('../tests/fixtures/imagery/', import.meta.url).pathname;
 const YELLOW = path.join(FIXTURES, 'yellow_rgb.tif');
 const CYAN = path.join(FIXTURES, 'cyan_rgb.tif');
@@ -46,7 +47,7 @@ async function shot(page: Page, name: string) {
 }
 
 async function openProject(page: Page) {
-  await page.locator('.home-carte', { has: page.locator('.home-carte-nom', { hasText: TITLE }) }).dblclick();
+  await page.locator('.home-carte', { has: page.locator('.home-carte-nom', { hasText: title }) }).dblclick();
   await page.waitForFunction(() => performance.getEntriesByName('scene-first-terrain-frame').length > 0, undefined, { timeout: 60_000 });
 }
 
@@ -57,7 +58,8 @@ describe('importing imagery in the project window', () => {
     const page = await openPage('main', host.urls.main);
     await page.setViewportSize({ width: 1400, height: 900 });
     await loadImageryModule(page, files);
-    const seeded = await seedTerrainProject(page, TITLE);
+    title = `Mosaic survey ${Date.now()}`;
+    const seeded = await seedTerrainProject(page, title);
     await page.reload();
     await openProject(page);
 
@@ -81,7 +83,8 @@ describe('importing imagery in the project window', () => {
     for (const [layer, file] of [[stored[0], CYAN], [stored[1], YELLOW]] as const) {
       expect(readFileSync(path.join(dataDir(), layer.project_path)).equals(readFileSync(file))).toBe(true);
     }
-    // each preview decodes to the picture the GeoTIFF itself gives
+    // each preview decodes to the picture the GeoTIFF itself gives (the seed module again: the viewer is a new page)
+    await page.evaluate(`import('${IMAGERY_PREFIX}imagery.js').then((module) => { window.__seed = module; })`);
     const previewsMatch = await page.evaluate(
       async ([pairs]) => {
         const codec = (window as any).__seed.createImageryCodec();
