@@ -264,7 +264,11 @@ describe('the site list through the real host', () => {
     const menu = page.getByRole('menu', { name: 'Add to the site' });
     const [panelRight, menuLeft] = [await site.evaluate((el) => el.getBoundingClientRect().right), await menu.evaluate((el) => el.getBoundingClientRect().left)];
     expect(menuLeft - panelRight).toBeCloseTo(8, 0);
-    expect(await menu.locator('[aria-disabled="true"]').evaluateAll((els) => els.map((el) => (el as HTMLElement).title))).toEqual(['Needs a terrain first', 'Needs a terrain first']);
+    expect(await menu.locator('[aria-disabled="true"]').evaluateAll((els) => els.map((el) => (el as HTMLElement).title))).toEqual([
+      'Needs a terrain first',
+      'Needs a terrain first',
+      'Needs a terrain first',
+    ]);
     await shot(page, 'site-tree-add-menu');
     await page.keyboard.press('Escape');
     await site.getByRole('button', { name: 'Import a terrain…' }).click();

@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type CSSProperties } from 'react';
 import { dbSelectDatasets, isMonitoringDemo, saveProjectThumbnail, type ProjectRow } from '../data';
-import type { ImageryLayer } from '../layers';
+import { ImageryImportDialog, ImageryPropertiesPanel, type ImageryLayer } from '../layers';
 import { clearKeyframeIconCache, ViewStatsBar, ViewportCanvas, type SceneManager } from '../scene';
 import { createEnuProjector } from '../geo';
 import {
@@ -103,6 +103,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const [measurements, setMeasurements] = useState<Measurement[]>([]);
   const [imageryLayers, setImageryLayers] = useState<ImageryLayer[]>([]);
   const [wizardOpen, setWizardOpen] = useState(false);
+  const [imageryOpen, setImageryOpen] = useState(false);
   const [contextStatus, setContextStatus] = useState<ContextStatus>('idle');
   // Measurements wait until the opening's terrains are on screen, so they never delay that frame.
   const [terrainsShown, setTerrainsShown] = useState(false);
@@ -123,7 +124,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const inscrireEcritures = ecritures.inscrire;
   useEffect(() => inscrireEcritures(edits.savePending), [inscrireEcritures, edits.savePending]);
   const renommerTerrain = useTerrainRename({ setTerrains, showNotice });
-  const lists = useMemo(() => ({ terrain: terrains, measurement: measurements }), [terrains, measurements]);
+  const lists = useMemo(() => ({ terrain: terrains, measurement: measurements, imagery: imageryLayers }), [terrains, measurements, imageryLayers]);
   const sel = useViewerSelection({ lists });
   const { selection, panel, stage } = sel.state;
   const activeTerrainId = sel.state.selected.terrain;
@@ -133,16 +134,6 @@ export function ProjectViewer(props: ProjectViewerProps) {
     terrains,
     counts: { terrains: terrains.length, measurements: measurements.length, imagery: imageryLayers.length },
   });
-  const imagery = useImageryLayers({
-    projectId,
-    scene,
-    terrains,
-    terrainsShown,
-    familyShown: families.imagery,
-    imageryLayers,
-    setImageryLayers,
-  });
-  const loadImageryLayers = imagery.loadImageryLayers;
   useStageEffects(projectId, stage, panel === 'simulation', false);
   useMonitoringDemo(isMonitoringDemo(project), sel.changeStage);
   useOcclusion(viewportRef, scene);
@@ -158,7 +149,13 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const primary = terrains[0] ?? null;
   const primaryProjector = useMemo(() => (primary ? createEnuProjector(primary.origin) : null), [primary?.origin]);
   const vehicles = useVehicles({ project, scene, primary, activeTerrain, mountedAt, confirm: dialogs.confirm, afficher: showNotice });
-  const slots = useMemo(() => ({ vehicles: { selectedVehicleId: vehicles.selectedVehicleId } }), [vehicles.selectedVehicleId]);
+  const slots = useMemo(
+    () => ({
+      vehicles: { selectedVehicleId: vehicles.selectedVehicleId },
+      imagery: { ouvrirImport: () => setImageryOpen(true), importOuvert: imageryOpen },
+    }),
+    [vehicles.selectedVehicleId, imageryOpen],
+  );
 
   // The folders are read here until the site's own controller writes them.
   useEffect(() => {
@@ -244,8 +241,25 @@ export function ProjectViewer(props: ProjectViewerProps) {
       });
       setFailed((rows) => rows.filter((row) => ids.has(row.id)));
       await reloadMeasurements();
+      await imagery.reread();
     },
   });
+
+  const imagery = useImageryLayers({
+    projectId,
+    scene,
+    terrains,
+    terrainsShown,
+    familyShown: families.imagery,
+    imageryLayers,
+    setImageryLayers,
+    compter: imports.compter,
+    afficher: showNotice,
+    confirm: dialogs.confirm,
+    inscrireEcritures: ecritures.inscrire,
+    inscrireHote: removal.inscrireHote,
+  });
+  const loadImageryLayers = imagery.loadImageryLayers;
 
   const onProgress = useCallback(
     (name: string, phase: string) =>
@@ -413,9 +427,19 @@ export function ProjectViewer(props: ProjectViewerProps) {
         askDelete: (id) => measurementActions.supprimer(id),
         deleteNow: measurementActions.supprimerSansDemander,
       },
+      imagery: {
+        records: imageryLayers,
+        toggle: imagery.changeVisibility,
+        rename: imagery.rename,
+        askDelete: imagery.askDelete,
+        deleteNow: imagery.deleteNow,
+      },
     }),
-    [terrains, measurements, edits.changeVisibility, renommerTerrain, removal.demander, removal.supprimerTerrain, measurementActions],
+    [terrains, measurements, imageryLayers, edits.changeVisibility, renommerTerrain, removal.demander, removal.supprimerTerrain, measurementActions, imagery],
   );
+  const selectedImagery = selection?.type === 'imagery' ? (imageryLayers.find((l) => l.id === selection.id) ?? null) : null;
+  const imageryTerrain = selectedImagery ? terrains.find((t) => t.id === selectedImagery.sourceLayerId) : undefined;
+  const imagerySupport = imageryTerrain ? { nom: imageryTerrain.name, onChoisir: () => sel.choisir({ type: 'terrain', id: imageryTerrain.id }) } : null;
   const siteCount = siteItemCount({ kinds: siteKinds, contexte: contextStatus });
   const records = tools.records;
   const siteGoTo = useCallback((item: SiteSelection) => scene && goTo(scene, item as ViewerSelection, records), [scene, records]);
@@ -508,7 +532,11 @@ export function ProjectViewer(props: ProjectViewerProps) {
             receivingWithoutTerrain={receivingWithoutTerrain}
             onAddTerrain={() => setWizardOpen(true)}
           />
-          <ViewportDialogs />
+          <ViewportDialogs
+            imageryImport={
+              imageryOpen && <ImageryImportDialog onImport={imagery.importer} lire={imagery.lire} onClose={() => setImageryOpen(false)} />
+            }
+          />
           {notice && (
             <div key={notice.n} className="cockpit-annonce" role="status">
               {notice.texte}
@@ -521,6 +549,20 @@ export function ProjectViewer(props: ProjectViewerProps) {
           onStyleChange={edits.changerStyle}
           onSupprimerTerrain={(id) => removal.demander(id)}
           onRenommerTerrain={renommerTerrain}
+          imagerie={
+            selectedImagery && {
+              titre: selectedImagery.name,
+              onRenommer: (name) => imagery.rename(selectedImagery.id, name),
+              panneau: (
+                <ImageryPropertiesPanel
+                  layer={selectedImagery}
+                  support={imagerySupport}
+                  onOpacityChange={imagery.changeOpacity}
+                  onDelete={imagery.askDelete}
+                />
+              ),
+            }
+          }
           retour={sel.retour}
           onFermer={sel.fermer}
         >

@@ -107,8 +107,8 @@ describe('the delete cascades', () => {
     expect(await db.select('SELECT id FROM measurements WHERE layer_id = $1', [t.id('d')])).toEqual([]);
     expect(await db.select('SELECT source_dataset_id FROM pois WHERE id = $1', [t.id('poi')])).toEqual([{ source_dataset_id: null }]);
     expect(await db.select('SELECT source_layer_id FROM model_instances WHERE id = $1', [t.id('inst')])).toEqual([{ source_layer_id: null }]);
-    // Layers draped on it are the viewer's to remove.
-    expect(await db.select('SELECT id FROM imagery_layers WHERE id = $1', [t.id('img')])).toHaveLength(1);
+    expect(await db.select('SELECT id FROM imagery_layers WHERE id = $1', [t.id('img')])).toEqual([]);
+    // Vector layers draped on it are still the viewer's to remove.
     expect(await db.select('SELECT id FROM vector_layers WHERE id = $1', [t.id('vec')])).toHaveLength(1);
   });
 
@@ -118,6 +118,7 @@ describe('the delete cascades', () => {
     const snapshot = async () =>
       JSON.stringify([
         await db.select('SELECT id FROM measurements WHERE layer_id = $1', [t.id('d')]),
+        await db.select('SELECT id FROM imagery_layers WHERE source_layer_id = $1', [t.id('d')]),
         await db.select('SELECT source_dataset_id FROM pois WHERE id = $1', [t.id('poi')]),
         await db.select('SELECT id FROM datasets WHERE id = $1', [t.id('d')]),
       ]);

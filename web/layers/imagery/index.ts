@@ -20,3 +20,5 @@ export {
   deleteImageryLayer,
   type NewImageryLayer,
 } from './imageryService';
+export { ImageryImportDialog, type ImageryImportDialogProps, type ReadImagery } from './ImageryImportDialog';
+export { ImageryPropertiesPanel, type ImageryPropertiesPanelProps } from './ImageryPropertiesPanel';

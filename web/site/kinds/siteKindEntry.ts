@@ -1,9 +1,12 @@
+import type { ReactNode } from 'react';
 import type { SiteKind } from '../folders/kinds';
 import type { SiteKindProps } from './siteKindProps';
 
 export interface SiteGlyph {
   icone: string;
   couleur?: string;
+  /** A drawing of the kind's own, on the icons' grid, where the kit has none. */
+  dessin?: ReactNode;
 }
 
 export type SitePoiStatus = 'review' | 'dismissed' | 'confirmed' | null;

@@ -10,6 +10,16 @@ export interface SiteTerrainRecord {
 
 export type SiteMeasurementRecord = Measurement;
 
+/** The fields of an imagery layer that its row reads. */
+export interface SiteImageryRecord {
+  id: string;
+  name: string;
+  kind: 'backscatter_mosaic' | 'optical_mosaic' | 'raster';
+  visible: boolean;
+  /** The terrain it is draped on. */
+  sourceLayerId: string;
+}
+
 /** One kind's records and what the list may do with them; a missing handler hides its commands. */
 export interface SiteKindField<R> {
   records: readonly R[];
@@ -26,4 +36,5 @@ export interface SiteKindField<R> {
 export interface SiteKindProps {
   terrain?: SiteKindField<SiteTerrainRecord>;
   measurement?: SiteKindField<SiteMeasurementRecord>;
+  imagery?: SiteKindField<SiteImageryRecord>;
 }

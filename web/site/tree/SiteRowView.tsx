@@ -153,7 +153,13 @@ function RowView({ row, index, look, actions }: Props) {
         else nameTip(event);
       }}
     >
-      <Icon nom={item.glyph.icone} taille={14} className="site-glyphe" />
+      {item.glyph.dessin ? (
+        <svg className="icone site-glyphe" viewBox="0 0 16 16" width={14} height={14} aria-hidden="true" focusable="false">
+          {item.glyph.dessin}
+        </svg>
+      ) : (
+        <Icon nom={item.glyph.icone} taille={14} className="site-glyphe" />
+      )}
       <span className="site-nom">{item.nom}</span>
       {(item.valeur !== null || item.enCours) && (
         <span className="site-valeur">

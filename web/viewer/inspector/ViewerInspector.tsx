@@ -11,6 +11,8 @@ export interface ViewerInspectorProps {
   onStyleChange: (layerId: string, changed: Partial<TerrainStyle>) => void;
   onSupprimerTerrain: (terrainId: string) => void;
   onRenommerTerrain: (terrainId: string, name: string) => void;
+  /** The selected imagery layer's panel, shown under the properties in place of the terrain's. */
+  imagerie?: { titre: string; onRenommer: (name: string) => void; panneau: ReactNode } | null;
   retour?: { libelle: string; onRetour: () => void };
   onFermer: () => void;
   /** The workshop panels, in their order, each mounted while closed. */
@@ -18,16 +20,20 @@ export interface ViewerInspectorProps {
 }
 
 /** The right-hand inspector: the active terrain's properties, or the open workshop panel. */
-export function ViewerInspector({ panel, terrain, onStyleChange, onSupprimerTerrain, onRenommerTerrain, retour, onFermer, children }: ViewerInspectorProps) {
+export function ViewerInspector({ panel, terrain, onStyleChange, onSupprimerTerrain, onRenommerTerrain, imagerie, retour, onFermer, children }: ViewerInspectorProps) {
   const atelier = shownPanel(panel);
   const properties = atelier === 'proprietes';
   return (
     <Inspector
       atelier={atelier}
-      titreProprietes={properties && terrain ? terrain.name : undefined}
-      onRenommerProprietes={properties && terrain ? (name) => onRenommerTerrain(terrain.id, name) : undefined}
+      titreProprietes={properties ? (imagerie ? imagerie.titre : terrain?.name) : undefined}
+      onRenommerProprietes={
+        properties ? (imagerie ? imagerie.onRenommer : terrain ? (name) => onRenommerTerrain(terrain.id, name) : undefined) : undefined
+      }
       proprietes={
-        properties ? (
+        properties && imagerie ? (
+          imagerie.panneau
+        ) : properties ? (
           <TerrainStylePanel layer={terrain} onStyleChange={onStyleChange} onSupprimer={terrain ? () => onSupprimerTerrain(terrain.id) : undefined} />
         ) : null
       }
