@@ -11,7 +11,7 @@ import { hostBinary } from '../../tools/harness/host.mjs';
 import { runBench } from '../lib/bench.mjs';
 
 const host = hostBinary();
-const bare = path.join(path.dirname(host), 'bench/native/startup/bare_webkit_startup');
+const bare = process.env.BARE_WEBKIT_BIN ?? path.join(path.dirname(host), 'bench/native/startup/bare_webkit_startup');
 for (const program of [host, bare]) if (!existsSync(program)) throw new Error(`Starting the bench failed: ${program} is missing (make build)`);
 
 const screen = await startDisplay();
