@@ -1,5 +1,5 @@
 // Where the desktop start-up's time goes: the host is started as the start-up bench starts it, and
-// its page logs its own timeline (navigation and resource timings, the first bridge reply) before
+// its page logs its own timeline (navigation timings, paints, the first bridge reply) before
 // it exits. Phases are measured from exec, on the wall clock both processes share. Baseline: the
 // bare WebKitGTK page's whole exec-to-exit time, alternating with the host's runs.
 import { execFile } from 'node:child_process';
@@ -17,18 +17,17 @@ const bare = process.env.BARE_WEBKIT_BIN ?? path.join(path.dirname(host), 'bench
 for (const program of [host, bare]) if (!existsSync(program)) throw new Error(`Starting the bench failed: ${program} is missing (make build)`);
 const RUNS = benchRuns(process.env.PROFILE_RUNS, 9);
 
-// Runs in the page after its first load: everything is relative to the page's time origin, which
-// is also sent as wall-clock time so the bench can place it after exec.
+// Runs in the page after its first load (WebKit keeps no resource timings for a custom scheme):
+// everything is relative to the page's time origin, which is also sent as wall-clock time so the bench can place it after exec.
 const PAGE_SCRIPT = `(async () => {
   const ipc = window.__VELMORA_IPC__;
   const asked = performance.now();
   await ipc.invoke('plugin:app|version');
   const replied = performance.now();
   const nav = performance.getEntriesByType('navigation')[0];
-  const resources = performance.getEntriesByType('resource').map((r) => [r.name.replace(/^.*\\/\\/[^/]*/, ''), r.initiatorType, r.startTime, r.responseEnd, r.transferSize || r.decodedBodySize]);
   const paint = performance.getEntriesByType('paint').map((p) => [p.name, p.startTime]);
   await ipc.invoke('test_log', { text: JSON.stringify({ origin: performance.timeOrigin, responseEnd: nav.responseEnd,
-    domInteractive: nav.domInteractive, domContentLoaded: nav.domContentLoadedEventEnd, loadEnd: nav.loadEventEnd, asked, replied, resources, paint }) });
+    domInteractive: nav.domInteractive, domContentLoaded: nav.domContentLoadedEventEnd, loadEnd: nav.loadEventEnd, asked, replied, paint }) });
   await ipc.invoke('test_exit');
 })()`;
 
@@ -46,7 +45,6 @@ function run(program) {
 
 const phases = {};
 const note = (name, ms) => (phases[name] ??= []).push(ms);
-const resourceEnds = {};
 const bareTotals = [];
 try {
   await run(host);
@@ -71,10 +69,7 @@ try {
     note('first-load script: ask → bridge reply', t.replied - t.asked);
     note('exec → first bridge reply', fromExec(t.replied));
     note('exec → process exit', end - start);
-    for (const [name, type, , responseEnd, size] of t.resources) {
-      const key = `${type} ${name} (${size} B)`;
-      (resourceEnds[key] ??= []).push(fromExec(responseEnd));
-    }
+    for (const [name, at] of t.paint) note(`exec → ${name}`, fromExec(at));
     return 0;
   });
 } finally {
@@ -89,5 +84,3 @@ const row = (name, values) => {
 console.log(`start-up profile, desktop (baseline: bare WebKitGTK page, exec to exit), ${RUNS} runs alternating; ms min / median / max`);
 console.log(row('bare WebKitGTK: exec → process exit', bareTotals));
 for (const [name, values] of Object.entries(phases)) console.log(row(name, values));
-console.log('  resources, exec → response end:');
-for (const [name, values] of Object.entries(resourceEnds)) console.log(row(`  ${name}`, values));
