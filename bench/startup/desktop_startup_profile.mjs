@@ -18,7 +18,8 @@ for (const program of [host, bare]) if (!existsSync(program)) throw new Error(`S
 const RUNS = benchRuns(process.env.PROFILE_RUNS, 9);
 
 // Runs in the page after its first load (WebKit keeps no resource timings for a custom scheme):
-// everything is relative to the page's time origin, which is also sent as wall-clock time so the bench can place it after exec.
+// everything is relative to the page's time origin, which is also sent as wall-clock time so the
+// bench can place it after exec.
 const PAGE_SCRIPT = `(async () => {
   const ipc = window.__VELMORA_IPC__;
   const asked = performance.now();
