@@ -35,6 +35,7 @@ done < <(find bench -name '*.bench.mjs' -not -path '*/node_modules/*' | sort)
 # start-up
 bench "startup/desktop_startup.mjs" node bench/startup/desktop_startup.mjs
 bench "startup/serve_startup.mjs" node bench/startup/serve_startup.mjs
+bench "startup/desktop_startup_profile.mjs" node bench/startup/desktop_startup_profile.mjs
 # bridge round trip
 bench "bridge/greet_latency_serve.mjs" node bench/bridge/greet_latency_serve.mjs
 bench "bridge/greet_latency_desktop.mjs" node bench/bridge/greet_latency_desktop.mjs

@@ -1,9 +1,12 @@
 // Baseline for the start-up figure: the least a WebKitGTK program does to show a page from a custom
-// scheme and hear back from its script. Prints nothing; exits 0 once the page has posted.
+// scheme and hear back from its script. Prints the wall-clock time (ms since the epoch) at which the
+// page's post arrived, then exits 0.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -18,7 +21,13 @@ void serve(WebKitURISchemeRequest* request, gpointer) {
   g_object_unref(stream);
 }
 
-void on_message(WebKitUserContentManager*, JSCValue*, gpointer) { gtk_main_quit(); }
+void on_message(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::printf("%.1f\n", static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6);
+  std::fflush(stdout);
+  gtk_main_quit();
+}
 
 }  // namespace
 
