@@ -1,0 +1,5 @@
+export { clusterScreenPoints, type ScreenCluster, type ScreenPoints } from './clusterScreenPoints';
+export { depthBucketOrder } from './depthBucketOrder';
+export { ReclusterCadence } from './reclusterCadence';
+export * as clusterDisc from './clusterDisc';
+export * as markerPick from './markerPick';
