@@ -6,3 +6,4 @@ export * as markerPick from './markerPick';
 export { MarkerHighlights } from './markerHighlights';
 export { MarkerRecords, packColour } from './markerRecords';
 export type { PoiEntry, PoiFrameOf, PoiInput } from './poiInput';
+export { headLiftPx, markerHeightPx, projectHeads, MARKER_SCALE, type HeadProjection } from './screenProjection';
