@@ -7,3 +7,4 @@ export { MarkerHighlights } from './markerHighlights';
 export { MarkerRecords, packColour } from './markerRecords';
 export type { PoiEntry, PoiFrameOf, PoiInput } from './poiInput';
 export { headLiftPx, markerHeightPx, projectHeads, MARKER_SCALE, type HeadProjection } from './screenProjection';
+export { MarkerLayout, type PoiCluster, type ScreenCentre } from './markerLayout';
