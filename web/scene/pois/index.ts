@@ -8,3 +8,4 @@ export { MarkerRecords, packColour } from './markerRecords';
 export type { PoiEntry, PoiFrameOf, PoiInput } from './poiInput';
 export { headLiftPx, markerHeightPx, projectHeads, MARKER_SCALE, type HeadProjection } from './screenProjection';
 export { MarkerLayout, type PoiCluster, type ScreenCentre } from './markerLayout';
+export { PoiRenderer } from './PoiRenderer';
