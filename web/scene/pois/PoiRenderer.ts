@@ -1,0 +1,218 @@
+import * as THREE from 'three';
+import type { EnuProjector } from '../../geo';
+import type { LayerHost, SceneLayer } from '../core/sceneLayer';
+import { MarkerHighlights } from './markerHighlights';
+import { MarkerLayout, type PoiCluster, type ScreenCentre } from './markerLayout';
+import { wantsStem } from './markerPick';
+import { MarkerRecords } from './markerRecords';
+import { createPinMaterial, STATE_DISMISSED, STATE_HIGHLIGHTED, STATE_HOVERED, STATE_REVIEW } from './pinShader';
+import type { PoiEntry, PoiFrameOf, PoiInput } from './poiInput';
+
+// The points' pins in the scene: records and layout on the page thread, one instanced mesh
+// and one line set on the GPU, refilled only when the drawn pins change.
+
+const FIRST_CAPACITY = 256;
+
+export class PoiRenderer implements SceneLayer {
+  readonly id = 'poiRenderer';
+  readonly group = new THREE.Group();
+  readonly records = new MarkerRecords();
+  readonly highlights = new MarkerHighlights();
+  readonly layout = new MarkerLayout(this.records, this.highlights);
+  #capacity = 0;
+  #mesh!: THREE.InstancedMesh;
+  #stems!: THREE.LineSegments;
+  readonly #quad = new THREE.PlaneGeometry(1, 1).translate(0, 0.5, 0);
+  readonly #material = createPinMaterial();
+  readonly #stemMaterial = new THREE.LineBasicMaterial({ color: 0xffffff, transparent: true, opacity: 0.35, depthWrite: false, fog: true });
+  #seenHighlights = -1;
+  #seenRecords = -1;
+  readonly #colour = new THREE.Color();
+
+  constructor() {
+    this.group.name = 'poi';
+    this.#grow(FIRST_CAPACITY);
+  }
+
+  get object(): THREE.Object3D {
+    return this.group;
+  }
+
+  attach(_host: LayerHost): void {}
+
+  upsert(point: PoiInput, projector: EnuProjector, exaggeration: number): void {
+    this.records.upsert(point, projector, exaggeration);
+  }
+
+  synchroniser(entries: readonly PoiEntry[], layerOf: PoiFrameOf): void {
+    this.records.synchroniser(entries, layerOf);
+  }
+
+  remove(id: string): void {
+    this.records.remove(id);
+  }
+
+  setLayerVisible(on: boolean): void {
+    this.highlights.setLayerVisible(on);
+  }
+  setSelected(id: string | null): void {
+    this.highlights.setSelected(id);
+  }
+  setFilter(ids: ReadonlySet<string> | null): void {
+    this.highlights.setFilter(ids);
+  }
+  setChoice(ids: ReadonlySet<string>): void {
+    this.highlights.setChoice(ids);
+  }
+  setHover(id: string | null): void {
+    this.highlights.setHover(id);
+  }
+  setClustering(on: boolean): void {
+    this.highlights.setClustering(on);
+  }
+
+  getMarkerPosition(id: string): THREE.Vector3 | null {
+    return this.layout.getMarkerPosition(id);
+  }
+  getBounds(ids: readonly string[]): THREE.Box3 | null {
+    return this.layout.getBounds(ids);
+  }
+  namesOf(ids: readonly string[]): string[] {
+    return this.layout.namesOf(ids);
+  }
+  get drawnCount(): number {
+    return this.layout.drawnCount;
+  }
+  drawnId(index: number): string | null {
+    return this.layout.drawnId(index);
+  }
+  grappes(): readonly PoiCluster[] {
+    return this.layout.grappes;
+  }
+  get versionGrappes(): number {
+    return this.layout.versionGrappes;
+  }
+  centresGrappes(): readonly ScreenCentre[] {
+    return this.layout.centresGrappes;
+  }
+  get versionCentres(): number {
+    return this.layout.versionCentres;
+  }
+
+  update(camera: THREE.Camera, width: number, height: number, now: number): void {
+    this.#material.uniforms.perspective.value = (camera as THREE.PerspectiveCamera).isPerspectiveCamera ? 1 : 0;
+    const redrawn = this.layout.update(camera, width, height, now);
+    if (redrawn || this.#stateChanged()) this.#fill();
+  }
+
+  pickScreen(x: number, y: number, camera: THREE.Camera, width: number, height: number): string | null {
+    return this.layout.pickScreen(x, y, camera, width, height);
+  }
+
+  pick(raycaster: THREE.Raycaster): string | null {
+    return this.layout.pick(raycaster);
+  }
+
+  dessinerToutPourCapture(camera: THREE.Camera): void {
+    this.layout.dessinerToutPourCapture(camera);
+    this.#fill();
+  }
+
+  dispose(): void {
+    this.#quad.dispose();
+    this.#material.dispose();
+    this.#stemMaterial.dispose();
+    this.#mesh.dispose();
+    this.#stems.geometry.dispose();
+    this.group.clear();
+  }
+
+  #stateChanged(): boolean {
+    const changed = this.highlights.version !== this.#seenHighlights || this.records.version !== this.#seenRecords;
+    this.#seenHighlights = this.highlights.version;
+    this.#seenRecords = this.records.version;
+    return changed;
+  }
+
+  /** Writes the drawn pins and their stems; only the used range is uploaded. */
+  #fill(): void {
+    const drawn = this.layout.drawn;
+    if (drawn.length > this.#capacity) {
+      let c = this.#capacity;
+      while (c < drawn.length) c *= 2;
+      this.#grow(c);
+    }
+    const geometry = this.#mesh.geometry;
+    const offset = geometry.getAttribute('poiOffset') as THREE.InstancedBufferAttribute;
+    const colour = geometry.getAttribute('poiColour') as THREE.InstancedBufferAttribute;
+    const state = geometry.getAttribute('poiState') as THREE.InstancedBufferAttribute;
+    const stemPositions = this.#stems.geometry.getAttribute('position') as THREE.BufferAttribute;
+    const r = this.records;
+    const h = this.highlights;
+    let stems = 0;
+    for (let k = 0; k < drawn.length; k++) {
+      const s = drawn[k];
+      const id = r.ids[s];
+      offset.setXYZ(k, r.x[s], r.y[s], r.z[s]);
+      this.#colour.setHex(r.colour[s]);
+      colour.setXYZ(k, this.#colour.r, this.#colour.g, this.#colour.b);
+      const lifted = this.layout.isHighlightedSlot(s);
+      const bits =
+        (r.review[s] ? STATE_REVIEW : 0) |
+        (r.dismissed[s] ? STATE_DISMISSED : 0) |
+        (id === h.selected || h.choice.has(id) ? STATE_HIGHLIGHTED : 0) |
+        (id === h.hovered ? STATE_HOVERED : 0);
+      state.setX(k, bits);
+      const seabed = Number.isNaN(r.seabedY[s]) ? null : r.seabedY[s];
+      if (seabed !== null && wantsStem(r.y[s], seabed, r.offSeabed[s] === 1, lifted)) {
+        stemPositions.setXYZ(stems * 2, r.x[s], r.y[s], r.z[s]);
+        stemPositions.setXYZ(stems * 2 + 1, r.x[s], seabed, r.z[s]);
+        stems++;
+      }
+    }
+    for (const a of [offset, colour, state]) {
+      a.clearUpdateRanges();
+      a.addUpdateRange(0, drawn.length * a.itemSize);
+      a.needsUpdate = true;
+    }
+    stemPositions.clearUpdateRanges();
+    stemPositions.addUpdateRange(0, stems * 6);
+    stemPositions.needsUpdate = true;
+    this.#mesh.count = drawn.length;
+    this.#stems.geometry.setDrawRange(0, stems * 2);
+  }
+
+  #grow(capacity: number): void {
+    const old = this.#mesh;
+    const geometry = new THREE.InstancedBufferGeometry();
+    geometry.index = this.#quad.index;
+    geometry.setAttribute('position', this.#quad.getAttribute('position'));
+    geometry.setAttribute('uv', this.#quad.getAttribute('uv'));
+    geometry.setAttribute('poiOffset', new THREE.InstancedBufferAttribute(new Float32Array(capacity * 3), 3).setUsage(THREE.DynamicDrawUsage));
+    geometry.setAttribute('poiColour', new THREE.InstancedBufferAttribute(new Float32Array(capacity * 3), 3).setUsage(THREE.DynamicDrawUsage));
+    geometry.setAttribute('poiState', new THREE.InstancedBufferAttribute(new Float32Array(capacity), 1).setUsage(THREE.DynamicDrawUsage));
+    const mesh = new THREE.InstancedMesh(geometry, this.#material, capacity);
+    mesh.name = 'poi-marqueurs';
+    mesh.count = 0;
+    mesh.frustumCulled = false;
+    mesh.renderOrder = 10;
+    // Pins are picked on screen; the scene's ray casts go through them.
+    mesh.raycast = () => {};
+    const lineGeometry = new THREE.BufferGeometry();
+    lineGeometry.setAttribute('position', new THREE.BufferAttribute(new Float32Array(capacity * 6), 3).setUsage(THREE.DynamicDrawUsage));
+    lineGeometry.setDrawRange(0, 0);
+    const stems = new THREE.LineSegments(lineGeometry, this.#stemMaterial);
+    stems.name = 'poi-tiges';
+    stems.frustumCulled = false;
+    stems.raycast = () => {};
+    if (old) {
+      this.group.remove(old, this.#stems);
+      old.geometry.dispose();
+      this.#stems.geometry.dispose();
+    }
+    this.#mesh = mesh;
+    this.#stems = stems;
+    this.group.add(stems, mesh);
+    this.#capacity = capacity;
+  }
+}
