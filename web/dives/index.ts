@@ -46,3 +46,6 @@ export { writeRovTraceFile, rovTraceFileName } from './exports/writeRovTraceFile
 export { parseNavigationLog, NO_POSITION_DATA, type NavigationLogResult } from './import/navigationLog';
 export { TraceImportWizard, type TraceImportWizardProps } from './import/TraceImportWizard';
 export { readNavigationLog, NAVIGATION_LOG_MAX_BYTES } from './import/readNavigationLog';
+// Track and dive replay.
+export { lerp, lerpNullable, lerpAngleDeg, smoothstep } from './replay/interpolation';
+export { TraceReplayer, DivePlayer, type TrackBounds } from './replay';
