@@ -49,3 +49,4 @@ export { readNavigationLog, NAVIGATION_LOG_MAX_BYTES } from './import/readNaviga
 // Track and dive replay.
 export { lerp, lerpNullable, lerpAngleDeg, smoothstep } from './replay/interpolation';
 export { TraceReplayer, DivePlayer, type TrackBounds } from './replay';
+export { TraceReplayControls, type TraceReplayControlsProps } from './replay/TraceReplayControls';
