@@ -50,3 +50,4 @@ export { readNavigationLog, NAVIGATION_LOG_MAX_BYTES } from './import/readNaviga
 export { lerp, lerpNullable, lerpAngleDeg, smoothstep } from './replay/interpolation';
 export { TraceReplayer, DivePlayer, type TrackBounds } from './replay';
 export { TraceReplayControls, type TraceReplayControlsProps } from './replay/TraceReplayControls';
+export { DiveReplayStrip, type DiveReplayStripProps, type ReplayVehicle } from './replay/DiveReplayStrip';
