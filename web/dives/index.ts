@@ -51,3 +51,4 @@ export { lerp, lerpNullable, lerpAngleDeg, smoothstep } from './replay/interpola
 export { TraceReplayer, DivePlayer, type TrackBounds } from './replay';
 export { TraceReplayControls, type TraceReplayControlsProps } from './replay/TraceReplayControls';
 export { DiveReplayStrip, type DiveReplayStripProps, type ReplayVehicle } from './replay/DiveReplayStrip';
+export { trackReplayRefusal, diveGhostSpec, type ReplayGhostSpec, type GhostVehicle } from './replay/replayStart';
