@@ -46,3 +46,9 @@ export { writeRovTraceFile, rovTraceFileName } from './exports/writeRovTraceFile
 export { parseNavigationLog, NO_POSITION_DATA, type NavigationLogResult } from './import/navigationLog';
 export { TraceImportWizard, type TraceImportWizardProps } from './import/TraceImportWizard';
 export { readNavigationLog, NAVIGATION_LOG_MAX_BYTES } from './import/readNavigationLog';
+// Track and dive replay.
+export { lerp, lerpNullable, lerpAngleDeg, smoothstep } from './replay/interpolation';
+export { TraceReplayer, DivePlayer, type TrackBounds } from './replay';
+export { TraceReplayControls, type TraceReplayControlsProps } from './replay/TraceReplayControls';
+export { DiveReplayStrip, type DiveReplayStripProps, type ReplayVehicle } from './replay/DiveReplayStrip';
+export { trackReplayRefusal, diveGhostSpec, type ReplayGhostSpec, type GhostVehicle } from './replay/replayStart';

@@ -1,5 +1,6 @@
 import { CoverageRecorder } from '../../dives/coverage';
-import { TraceRecorder } from '../../dives/recording';
+import { TraceRecorder, type Trace } from '../../dives/recording';
+import { TraceReplayer } from '../../dives/replay';
 import type { EnuProjector } from '../../geo';
 import { NmeaBroadcaster } from '../broadcast/nmeaBroadcaster';
 import type { SampleHeight } from '../simulator/route';
@@ -9,8 +10,8 @@ import type { TelemetryWiring } from '../vehicles/vehicleTypes';
 import type { VehicleState } from '../vehicleState';
 import { TelemetrySource } from './telemetrySource';
 
-// The replayer joins a runtime with the replay; until then the broadcaster's drawn state is the
-// telemetry source's render state.
+/** Everything that draws, measures or broadcasts a vehicle reads `drawnState`, so no two places
+ * can disagree on whether it replays a track. */
 export interface VehicleRuntime {
   vehicleId: string;
   telemetrySource: TelemetrySource;
@@ -20,8 +21,15 @@ export interface VehicleRuntime {
   recorder: TraceRecorder;
   /** Its providers are given by the project window, which knows the terrain and the camera. */
   coverageRecorder: CoverageRecorder;
-  /** The state drawn for the vehicle, replayed or live, once the replayer joins; without it the telemetry's. */
-  drawnState?: () => VehicleState | null;
+  replayer: TraceReplayer;
+  /** Loads and plays the track, and marks the vehicle as replaying it. */
+  replayTrack: (trace: Trace) => void;
+  /** Stops the replayer and clears the mark. */
+  stopReplay: () => void;
+  /** The replayed track's id; it stays set at the end, the vehicle holding its last position. */
+  replayingTraceId: () => string | null;
+  /** The replayer's state while marked, else the telemetry source's. */
+  drawnState: () => VehicleState | null;
 }
 
 export interface VehicleManagerOptions {
@@ -44,7 +52,10 @@ export class VehicleManager {
     if (this.runtimes.has(vehicle.id)) throw new Error(`VehicleManager.addVehicle: vehicle "${vehicle.id}" already exists.`);
     const telemetrySource = new TelemetrySource(vehicle.id, this.options);
     const send = (host: string, port: number, text: string) => telemetrySource.sendRaw(host, port, text);
-    const drawnState = (): VehicleState | null => telemetrySource.getRenderState();
+    const replayer = new TraceReplayer(vehicle.id, this.options.now);
+    let replayingId: string | null = null;
+    const drawnState = (): VehicleState | null =>
+      replayingId !== null ? replayer.getRenderState() : telemetrySource.getRenderState();
     const runtime: VehicleRuntime = {
       vehicleId: vehicle.id,
       telemetrySource,
@@ -52,6 +63,18 @@ export class VehicleManager {
       broadcaster: new NmeaBroadcaster(drawnState, send, this.options.now),
       recorder: new TraceRecorder(vehicle.projectId ? { projectId: vehicle.projectId, vehicleId: vehicle.id } : null),
       coverageRecorder: new CoverageRecorder(),
+      replayer,
+      replayTrack: (trace) => {
+        replayer.loadTrace(trace);
+        replayer.play();
+        replayingId = trace.id;
+      },
+      stopReplay: () => {
+        replayer.stop();
+        replayingId = null;
+      },
+      replayingTraceId: () => replayingId,
+      drawnState,
     };
     this.runtimes.set(vehicle.id, runtime);
     return runtime;
@@ -81,6 +104,7 @@ export class VehicleManager {
 function stopRuntime(runtime: VehicleRuntime): void {
   runtime.simulator.stop();
   runtime.broadcaster.stop();
+  runtime.replayer.dispose();
   runtime.recorder.dispose();
   runtime.coverageRecorder.dispose();
   runtime.telemetrySource.dispose();
