@@ -40,6 +40,7 @@ import { SiteRenameField } from '../rename/SiteRenameField';
 import { registerNewFolder } from '../addMenu/folderCreation';
 import { SiteMoveChooser } from '../chooser/SiteMoveChooser';
 import type { ChooserPayload, ChooserTarget } from '../chooser/chooserRows';
+import { addListEntries } from '../menus/addList';
 import { folderMenuEntries, itemMenuEntries, itemMenuTitle } from '../menus/menuEntries';
 import { FOLDER_MENU_WIDTH, ITEM_MENU_WIDTH, SiteRowMenu } from '../menus/SiteRowMenu';
 import type { MenuAnchor } from '../../shell';
@@ -114,6 +115,10 @@ export interface SiteTreeProps {
   onItemsMove?: (refs: SiteRef[], folderId: string | null) => void;
   onSiteFolderPlace?: (id: string, parentId: string | null, beforeId: string | null) => void;
   onFolderMove?: (id: string, parentId: string | null) => void;
+  onFolderAdd?: (folderId: string, key: SiteAddKey) => void;
+  /** The folder new points are filed into, and its setter. */
+  poiTargetFolder?: string | null;
+  onPoiTargetFolder?: (id: string | null) => void;
   onSiteUndo?: () => void;
   onSiteRedo?: () => void;
   onSiteFolderCreate?: (input: { parentId: string | null; refs: SiteRef[]; name?: string }) => unknown;
@@ -714,12 +719,19 @@ export function SiteTree(props: SiteTreeProps) {
     if (!row) return null;
     if (row.sorte === 'dossier') {
       const tally = model.yeux.get(row.cle);
+      const siblings = model.dossiersEnOrdre.filter((f) => f.parentId === row.parentId);
+      const onFolderAdd = p.onFolderAdd;
+      const onPoiTarget = p.onPoiTargetFolder;
       const entries = folderMenuEntries({
         name: row.nom,
         top: row.parentId === null,
         empty: row.compte === 0,
         allHidden: (tally?.shown ?? 0) === 0,
         hasInside: model.sousChemins(row.cle).length > 0,
+        first: siblings[0]?.id === row.id,
+        last: siblings[siblings.length - 1]?.id === row.id,
+        pointsTarget: p.poiTargetFolder === row.id,
+        addList: onFolderAdd ? addListEntries({ terrainPresent, allowed: addAllowed, add: (key) => onFolderAdd(row.id, key) }) : undefined,
         newSubfolder: p.onSiteFolderCreate ? () => awaitNew(p.onSiteFolderCreate!({ parentId: row.id, refs: [] })) : undefined,
         rename: folderRename ? () => setRenaming({ key: row.cle, made: false }) : undefined,
         selectContents: multi()
@@ -727,7 +739,10 @@ export function SiteTree(props: SiteTreeProps) {
           : undefined,
         setVisible: () => actions.eye(at),
         collapseInside: () => setOpen([row.chemin, ...model.sousChemins(row.cle)], false),
+        moveUp: p.onSiteFolderPlace ? () => keyContext(at).placeFolder(row.id, -1) : undefined,
+        moveDown: p.onSiteFolderPlace ? () => keyContext(at).placeFolder(row.id, 1) : undefined,
         moveTo: p.onSiteFolderPlace ? () => openChooser(at) : undefined,
+        newPointsHere: onPoiTarget ? () => onPoiTarget(p.poiTargetFolder === row.id ? null : row.id) : undefined,
         ungroup: p.onSiteFolderUngroup ? () => p.onSiteFolderUngroup!(row.id) : undefined,
         remove: (p.onSiteFolderDelete ?? p.onFolderDelete) ? () => (p.onSiteFolderDelete ?? p.onFolderDelete)!(row.id) : undefined,
       });

@@ -65,4 +65,40 @@ describe('row menus in the list', () => {
     fireEvent.click(screen.getByRole('menuitem', { name: /Delete folder…/ }));
     expect(props.onSiteFolderDelete).toHaveBeenCalledWith('f');
   });
+
+  it('adds into the folder, moves it among its siblings and files new points there', async () => {
+    const props = mount({
+      siteFolders: [folder('f', 'Wrecks'), { ...folder('g', 'Pipes'), sortOrder: 1 }],
+      onFolderAdd: vi.fn(),
+      onSiteFolderPlace: vi.fn(),
+      onPoiTargetFolder: vi.fn(),
+      poiTargetFolder: 'f',
+    });
+    const open = async () => {
+      fireEvent.contextMenu(row(/^Wrecks/), { clientX: 40, clientY: 50 });
+      await frames();
+    };
+    await open();
+    expect(screen.getByRole('menuitem', { name: /Move up/ })).toHaveProperty('disabled', true);
+    fireEvent.click(screen.getByRole('menuitem', { name: /Add to this folder/ }));
+    fireEvent.click(screen.getByRole('menuitem', { name: /Import terrain…/ }));
+    expect(props.onFolderAdd).toHaveBeenCalledWith('f', 'terrain');
+    await open();
+    fireEvent.click(screen.getByRole('menuitem', { name: /Move down/ }));
+    expect(props.onSiteFolderPlace).toHaveBeenCalledWith('f', null, null);
+    await open();
+    // Checked already: choosing it again stops filing new points there.
+    const target = screen.getByRole('menuitemcheckbox', { name: /New points go here/ });
+    expect(target.getAttribute('aria-checked')).toBe('true');
+    fireEvent.click(target);
+    expect(props.onPoiTargetFolder).toHaveBeenCalledWith(null);
+  });
+
+  it('hides what has no handler', async () => {
+    mount();
+    fireEvent.contextMenu(row(/^Wrecks/), { clientX: 40, clientY: 50 });
+    await frames();
+    const menu = screen.getByRole('menu', { name: 'Folder Wrecks' });
+    for (const label of ['Add to this folder', 'Move up', 'Move down', 'New points go here']) expect(menu.textContent).not.toContain(label);
+  });
 });
