@@ -12,7 +12,8 @@ import {
   type ReactNode,
   type Ref,
 } from 'react';
-import { Icon } from '../../shell';
+import { createPortal } from 'react-dom';
+import { Icon, MenuButton } from '../../shell';
 import type { SiteFamilyKey } from '../folders/kinds';
 import { nextFolderName } from '../folders/folderOrder';
 import { parseSiteRef, siteRefKey, type SiteRef } from '../folders/siteRef';
@@ -21,7 +22,8 @@ import { KIND_ADD_KEYS, type SiteAddKey } from '../kinds/kindFacts';
 import type { SiteKindProps } from '../kinds/siteKindProps';
 import { buildSiteItems, type ContexteStatus, type SiteHoule } from '../rows/buildSiteItems';
 import { buildSiteRows, searchWords } from '../rows/buildSiteRows';
-import { collapseSweeps, readCollapse, readShowEmptyFolders, subscribeCollapse, writeCollapse } from '../rows/collapseState';
+import { collapseAll, collapseSweeps, expandAll, readCollapse, readShowEmptyFolders, setShowEmptyFolders, subscribeCollapse, writeCollapse } from '../rows/collapseState';
+import { familyMenuEntries, LIST_MENU_WIDTH, listMenuEntries } from '../menus/sectionMenus';
 import type { SitePoiFamily } from '../rows/poiFamily';
 import { isHeader, type SiteHeaderRow, type SiteItem, type SiteRow, type SiteSelection } from '../rows/types';
 import { useVirtualRows } from '../virtual/useVirtualRows';
@@ -698,7 +700,7 @@ export function SiteTree(props: SiteTreeProps) {
   const rowElement = (key: string) => [...(listRef.current?.querySelectorAll<HTMLElement>('[data-cle]') ?? [])].find((el) => el.dataset.cle === key);
   const openMenu = (index: number, anchor: MenuAnchor | null) => {
     const row = rows[index];
-    if (!row || (row.sorte !== 'element' && row.sorte !== 'dossier')) return false;
+    if (!row || (row.sorte !== 'element' && row.sorte !== 'dossier' && row.sorte !== 'famille')) return false;
     const box = rowElement(row.cle)?.getBoundingClientRect();
     setMenu({ key: row.cle, anchor: anchor ?? { x: (box?.left ?? 0) + 24, y: box?.bottom ?? 0 }, fromKeys: anchor === null });
     return true;
@@ -748,6 +750,21 @@ export function SiteTree(props: SiteTreeProps) {
       });
       return <SiteRowMenu title={`Folder ${row.nom}`} entries={entries} width={FOLDER_MENU_WIDTH} anchor={menu.anchor} fromKeys={menu.fromKeys} onClose={closeMenu} />;
     }
+    if (row.sorte === 'famille') {
+      const tally = model.yeux.get(row.cle);
+      const addKey = familyAddKey(row.famille);
+      const groups = model.chemins.filter((path) => path.startsWith(`${row.famille}/`));
+      const entries = familyMenuEntries({
+        add: addKey && onAdd ? addListEntries({ terrainPresent, allowed: (key) => key === addKey && addAllowed(key), add: onAdd }) : [],
+        allHidden: (tally?.shown ?? 0) === 0,
+        empty: row.compte === 0,
+        hasGroups: groups.length > 0,
+        setVisible: () => actions.eye(at),
+        collapseGroups: () => setOpen(groups, false),
+        selectAll: multi() ? () => applyChoice({ keys: model.refsSous(row.cle).map(siteRefKey), anchor: null }) : undefined,
+      });
+      return <SiteRowMenu title={model.titres.get(row.cle) ?? ''} entries={entries} width={LIST_MENU_WIDTH} anchor={menu.anchor} fromKeys={menu.fromKeys} onClose={closeMenu} />;
+    }
     if (row.sorte !== 'element') return null;
     const chosen = choiceKeys.includes(row.cle) ? choiceKeys : [row.cle];
     const refs = chosen.map(parseSiteRef).filter((ref): ref is SiteRef => ref !== null);
@@ -770,6 +787,21 @@ export function SiteTree(props: SiteTreeProps) {
     });
     return <SiteRowMenu title={itemMenuTitle({ name: row.item.nom, refs })} entries={entries} width={ITEM_MENU_WIDTH} anchor={menu.anchor} fromKeys={menu.fromKeys} onClose={closeMenu} />;
   };
+  const [listMenu, setListMenu] = useState<HTMLElement | null>(null);
+  const renderListMenu = () => {
+    if (!listMenu) return null;
+    const entries = listMenuEntries({
+      newFolder: makeFolder ?? undefined,
+      expandAll: () => expandAll(projet, model.chemins),
+      collapseAll: () => collapseAll(projet, model.chemins),
+      emptyFoldersShown: model.dossiersEnOrdre.length > 0 ? dossiersVides : null,
+      setEmptyFoldersShown: setShowEmptyFolders,
+    });
+    return <SiteRowMenu title="Site list" entries={entries} width={LIST_MENU_WIDTH} anchor={listMenu} fromKeys={false} onClose={() => setListMenu(null)} />;
+  };
+  const listOptions =
+    props.enteteListe &&
+    createPortal(<MenuButton libelle={null} titre="Site list options" ouvert={listMenu !== null} onOuvrir={(button) => setListMenu((open) => (open ? null : button))} />, props.enteteListe);
   const kindDelete = Object.values(p.kinds).some((field) => field?.askDelete !== undefined);
   const keyContext = (at: number): ListKeyContext => ({
     model,
@@ -930,6 +962,8 @@ export function SiteTree(props: SiteTreeProps) {
   const opening = ouverture === 'chargement' && !terrainPresent;
   return (
     <div className="site">
+      {listOptions}
+      {renderListMenu()}
       {opening ? (
         <p className="site-ouverture">Opening project…</p>
       ) : (

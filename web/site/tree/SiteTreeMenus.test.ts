@@ -101,4 +101,46 @@ describe('row menus in the list', () => {
     const menu = screen.getByRole('menu', { name: 'Folder Wrecks' });
     for (const label of ['Add to this folder', 'Move up', 'Move down', 'New points go here']) expect(menu.textContent).not.toContain(label);
   });
+
+  it('opens a family menu with its own add entry', async () => {
+    const props = mount({
+      onAdd: vi.fn(),
+      onSiteChoice: vi.fn(),
+      kinds: { terrain: { records: [terrain('t1', 'North bank'), terrain('t2', 'South bank')], toggle: vi.fn(), rename: vi.fn(), askDelete: vi.fn() } },
+    });
+    fireEvent.contextMenu(row(/^Terrains/), { clientX: 40, clientY: 50 });
+    await frames();
+    const menu = screen.getByRole('menu', { name: 'Terrains' });
+    expect([...menu.querySelectorAll('.site-menu-libelle')].map((el) => el.textContent)).toEqual(['Import terrain…', 'Hide all', 'Select all']);
+    fireEvent.click(screen.getByRole('menuitem', { name: /Select all/ }));
+    expect(props.onSiteChoice).toHaveBeenCalledWith(['terrain:t1', 'terrain:t2']);
+    fireEvent.contextMenu(row(/^Terrains/), { clientX: 40, clientY: 50 });
+    await frames();
+    fireEvent.click(screen.getByRole('menuitem', { name: /Import terrain…/ }));
+    expect(props.onAdd).toHaveBeenCalledWith('terrain');
+  });
+
+  it('puts the list options in the panel header and gives the focus back to its button', async () => {
+    const header = document.body.appendChild(document.createElement('div'));
+    mount({ enteteListe: header, onSiteFolderCreate: vi.fn(() => 'n') });
+    const button = screen.getByRole('button', { name: 'Site list options' });
+    button.focus();
+    fireEvent.click(button);
+    await frames();
+    const menu = screen.getByRole('menu', { name: 'Site list' });
+    expect(menu.textContent).toContain('New folder');
+    const empty = screen.getByRole('menuitemcheckbox', { name: /Show empty folders/ });
+    expect(empty.getAttribute('aria-checked')).toBe('true');
+    fireEvent.click(empty);
+    await frames();
+    // The only folder is empty: it leaves the list.
+    expect(screen.queryByRole('treeitem', { name: /^Wrecks/ })).toBeNull();
+    expect(document.activeElement).toBe(button);
+    fireEvent.click(button);
+    await frames();
+    fireEvent.click(screen.getByRole('menuitem', { name: /Collapse all/ }));
+    await frames();
+    expect(row(/^Terrains/).getAttribute('aria-expanded')).toBe('false');
+    header.remove();
+  });
 });
