@@ -129,6 +129,7 @@ export interface SiteTreeProps {
 }
 
 const RENAME_WAIT_MS = 5000;
+const REOPEN_GUARD_MS = 400;
 
 const selectionKey = (sel: SiteSelection) => (sel.id === undefined ? sel.type : `${sel.type}:${sel.id}`);
 
@@ -316,6 +317,7 @@ export function SiteTree(props: SiteTreeProps) {
     [mots.length, projet],
   );
 
+  const folderButton = useRef<(index: number, button: HTMLElement, via: 'add' | 'more') => void>(() => {});
   const actions = useMemo<RowActions>(() => {
     const itemAt = (index: number): SiteItem | null => {
       const row = live.current.model.rows[index];
@@ -433,6 +435,8 @@ export function SiteTree(props: SiteTreeProps) {
         if (row) setFocusKey(row.cle);
       },
       hover: setHoverIndex,
+      folderAdd: (index, button) => folderButton.current(index, button, 'add'),
+      folderMenu: (index, button) => folderButton.current(index, button, 'more'),
     };
   }, [setOpen, applyChoice]);
 
@@ -525,6 +529,8 @@ export function SiteTree(props: SiteTreeProps) {
         count: '',
         title: row.item.nom,
         addable: false,
+        folderAdd: false,
+        folderMore: false,
       };
     }
     if (isHeader(row)) {
@@ -547,9 +553,11 @@ export function SiteTree(props: SiteTreeProps) {
         count: countText(count),
         title,
         addable: addKey !== undefined && onAdd !== undefined && addAllowed(addKey),
+        folderAdd: row.sorte === 'dossier' && props.onFolderAdd !== undefined,
+        folderMore: row.sorte === 'dossier',
       };
     }
-    return { ...base, spoken: '', selected: false, eye: 'aucun', eyeLabel: '', dimmed: false, hidden: false, count: '', title: '', addable: false };
+    return { ...base, spoken: '', selected: false, eye: 'aucun', eyeLabel: '', dimmed: false, hidden: false, count: '', title: '', addable: false, folderAdd: false, folderMore: false };
   };
 
   // The section whose header has scrolled away stays pinned until its last row passes.
@@ -696,7 +704,16 @@ export function SiteTree(props: SiteTreeProps) {
     else awaitNew(p.onSiteFolderCreate?.({ parentId: null, refs }));
     if (target.vers !== 'nouveau') mark(refs.map(siteRefKey));
   };
-  const [menu, setMenu] = useState<{ key: string; anchor: MenuAnchor; fromKeys: boolean } | null>(null);
+  const [menu, setMenu] = useState<{ key: string; anchor: MenuAnchor; fromKeys: boolean; via?: 'add' | 'more' } | null>(null);
+  // The press that closes a header button's menu must not open it again.
+  const buttonClosed = useRef<{ key: string; via: 'add' | 'more'; at: number } | null>(null);
+  folderButton.current = (index, button, via) => {
+    const row = rows[index];
+    if (row?.sorte !== 'dossier') return;
+    const closed = buttonClosed.current;
+    if (closed && closed.key === row.cle && closed.via === via && performance.now() - closed.at < REOPEN_GUARD_MS) return;
+    setMenu({ key: row.cle, anchor: button, fromKeys: false, via });
+  };
   const rowElement = (key: string) => [...(listRef.current?.querySelectorAll<HTMLElement>('[data-cle]') ?? [])].find((el) => el.dataset.cle === key);
   const openMenu = (index: number, anchor: MenuAnchor | null) => {
     const row = rows[index];
@@ -707,6 +724,7 @@ export function SiteTree(props: SiteTreeProps) {
   };
   const closeMenu = () => {
     const key = menu?.key;
+    if (menu?.via) buttonClosed.current = { key: menu.key, via: menu.via, at: performance.now() };
     setMenu(null);
     // Back to the row when the menu's action left the focus nowhere.
     requestAnimationFrame(() => {
@@ -723,6 +741,10 @@ export function SiteTree(props: SiteTreeProps) {
       const tally = model.yeux.get(row.cle);
       const siblings = model.dossiersEnOrdre.filter((f) => f.parentId === row.parentId);
       const onFolderAdd = p.onFolderAdd;
+      const addList = onFolderAdd ? addListEntries({ terrainPresent, allowed: addAllowed, add: (key) => onFolderAdd(row.id, key) }) : undefined;
+      if (menu.via === 'add') {
+        return addList ? <SiteRowMenu title="Add to this folder" entries={addList} width={FOLDER_MENU_WIDTH} anchor={menu.anchor} fromKeys={false} onClose={closeMenu} /> : null;
+      }
       const onPoiTarget = p.onPoiTargetFolder;
       const entries = folderMenuEntries({
         name: row.nom,
@@ -733,7 +755,7 @@ export function SiteTree(props: SiteTreeProps) {
         first: siblings[0]?.id === row.id,
         last: siblings[siblings.length - 1]?.id === row.id,
         pointsTarget: p.poiTargetFolder === row.id,
-        addList: onFolderAdd ? addListEntries({ terrainPresent, allowed: addAllowed, add: (key) => onFolderAdd(row.id, key) }) : undefined,
+        addList,
         newSubfolder: p.onSiteFolderCreate ? () => awaitNew(p.onSiteFolderCreate!({ parentId: row.id, refs: [] })) : undefined,
         rename: folderRename ? () => setRenaming({ key: row.cle, made: false }) : undefined,
         selectContents: multi()

@@ -1,4 +1,4 @@
-import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { createElement } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { SiteFolder } from '../folders/types';
@@ -142,5 +142,31 @@ describe('row menus in the list', () => {
     await frames();
     expect(row(/^Terrains/).getAttribute('aria-expanded')).toBe('false');
     header.remove();
+  });
+
+  it('opens the folder header buttons under them, not again within 400 ms of closing', async () => {
+    let now = 1000;
+    const clock = vi.spyOn(performance, 'now').mockImplementation(() => now);
+    const props = mount({ onFolderAdd: vi.fn() });
+    const plus = within(row(/^Wrecks/)).getByRole('button', { name: 'Add to this folder' });
+    const more = within(row(/^Wrecks/)).getByRole('button', { name: 'More actions' });
+    fireEvent.click(plus);
+    await frames();
+    fireEvent.click(within(screen.getByRole('menu', { name: 'Add to this folder' })).getByRole('menuitem', { name: /Import terrain…/ }));
+    expect(props.onFolderAdd).toHaveBeenCalledWith('f', 'terrain');
+    now += 100;
+    fireEvent.click(plus);
+    await frames();
+    expect(screen.queryByRole('menu')).toBeNull();
+    // The other button is not held back.
+    fireEvent.click(more);
+    await frames();
+    fireEvent.keyDown(screen.getByRole('menu', { name: 'Folder Wrecks' }), { key: 'Escape' });
+    await frames();
+    now += 401;
+    fireEvent.click(plus);
+    await frames();
+    screen.getByRole('menu', { name: 'Add to this folder' });
+    clock.mockRestore();
   });
 });
