@@ -16,7 +16,8 @@ import { createPortal } from 'react-dom';
 import { Icon, MenuButton } from '../../shell';
 import type { SiteFamilyKey } from '../folders/kinds';
 import { nextFolderName } from '../folders/folderOrder';
-import { parseSiteRef, siteRefKey, type SiteRef } from '../folders/siteRef';
+import { countPhrase, parseSiteRef, siteRefKey, type SiteRef } from '../folders/siteRef';
+import { ANNOUNCE_DELAY_MS, dropAnnouncement, type DropDone } from '../drop/dropMessages';
 import type { SiteFilingMap, SiteFolder } from '../folders/types';
 import { KIND_ADD_KEYS, type SiteAddKey } from '../kinds/kindFacts';
 import type { SiteKindProps } from '../kinds/siteKindProps';
@@ -685,9 +686,17 @@ export function SiteTree(props: SiteTreeProps) {
       if (refs.length > 0) setChooser({ payload: { sorte: 'elements', refs }, anchor, key: row.cle });
     }
   };
-  // Choosing acts as a drop on that target, through the same handlers.
+  const [announced, setAnnounced] = useState('');
+  const announce = (done: DropDone) => {
+    setAnnounced('');
+    window.setTimeout(() => setAnnounced(dropAnnouncement(done)), ANNOUNCE_DELAY_MS);
+  };
+  const folderName = (id: string) => model.dossiersEnOrdre.find((f) => f.id === id)?.name ?? '';
+  // Choosing acts as a drop on that target, through the same handlers and words.
   const chosen = (payload: ChooserPayload, target: ChooserTarget) => {
     if (payload.sorte === 'dossier') {
+      const folder = folderName(payload.id);
+      announce(target.vers === 'dossier' ? { sorte: 'dossier-dans', folder, into: folderName(target.id) } : target.vers === 'nouveau' && target.nom ? { sorte: 'dossier-dans', folder, into: target.nom } : { sorte: 'dossier', folder });
       if (target.vers === 'racine') p.onSiteFolderPlace?.(payload.id, null, null);
       else if (target.vers === 'dossier') p.onSiteFolderPlace?.(payload.id, target.id, null);
       else
@@ -698,6 +707,18 @@ export function SiteTree(props: SiteTreeProps) {
       return;
     }
     const refs = [...payload.refs];
+    const one = refs.length === 1 ? rows[model.indexOf(siteRefKey(refs[0]))] : undefined;
+    const items = one?.sorte === 'element' ? one.item.nom : countPhrase(refs);
+    const sources = new Set(refs.map((ref) => (p.siteFiled ?? EMPTY_MAP).get(siteRefKey(ref))).filter((id): id is string => id !== undefined));
+    announce(
+      target.vers === 'dossier'
+        ? { sorte: 'elements-dans', items, folder: folderName(target.id) }
+        : target.vers === 'nouveau'
+          ? target.nom
+            ? { sorte: 'elements-dans', items, folder: target.nom }
+            : { sorte: 'elements-nouveau', items }
+          : { sorte: 'elements-hors', items, from: sources.size === 1 ? folderName([...sources][0]) : null },
+    );
     if (target.vers === 'racine') p.onItemsMove?.(refs, null);
     else if (target.vers === 'dossier') p.onItemsMove?.(refs, target.id);
     else if (target.nom) void p.onSiteFolderCreate?.({ parentId: null, refs, name: target.nom });
@@ -986,6 +1007,9 @@ export function SiteTree(props: SiteTreeProps) {
     <div className="site">
       {listOptions}
       {renderListMenu()}
+      <div className="site-annonce" aria-live="polite">
+        {announced}
+      </div>
       {opening ? (
         <p className="site-ouverture">Opening project…</p>
       ) : (
