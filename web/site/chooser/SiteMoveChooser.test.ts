@@ -32,5 +32,26 @@ describe('moving from the keyboard', () => {
     fireEvent.change(screen.getByRole('searchbox', { name: 'Find a folder' }), { target: { value: '' } });
     fireEvent.click(screen.getByRole('menuitem', { name: 'Top level' }));
     expect(onSiteFolderPlace).toHaveBeenCalledWith('n', null, null);
+    await act(async () => void (await new Promise((resolve) => setTimeout(resolve, 60))));
+    expect(document.querySelector('.site-annonce')?.textContent).toBe('Moved folder North.');
+  });
+
+  it('moves a filed terrain out of its folder and says from where', async () => {
+    const onItemsMove = vi.fn();
+    const terrain = { id: 't1', name: 'North bank', visible: true, mesh: { resolutionMeters: 12, pointCount: 10 } };
+    const props: SiteTreeProps = {
+      projet: 'p', selection: null, onSelect: vi.fn(), ouverture: null,
+      kinds: { terrain: { records: [terrain], toggle: vi.fn() } },
+      siteFolders: [f('w', 'Wrecks')], siteFiled: new Map([['terrain:t1', 'w']]), onItemsMove,
+    };
+    render(createElement(SiteTree, props));
+    const row = screen.getByRole('treeitem', { name: /^North bank/ });
+    row.focus();
+    fireEvent.keyDown(row, { key: 'M', ctrlKey: true, shiftKey: true });
+    await act(async () => void (await new Promise((resolve) => setTimeout(resolve, 20))));
+    fireEvent.click(screen.getByRole('menuitem', { name: 'Not in a folder' }));
+    expect(onItemsMove).toHaveBeenCalledWith([{ kind: 'terrain', id: 't1' }], null);
+    await act(async () => void (await new Promise((resolve) => setTimeout(resolve, 60))));
+    expect(document.querySelector('.site-annonce')?.textContent).toBe('Moved North bank out of Wrecks.');
   });
 });

@@ -1,6 +1,37 @@
 import { useEffect, useRef } from 'react';
-import { AnchoredMenu, MenuItem, MenuSeparator, MenuTitle, type MenuAnchor } from '../../shell';
+import { AnchoredMenu, MenuItem, MenuSeparator, MenuTitle, SubMenu, type MenuAnchor } from '../../shell';
 import type { MenuEntries } from './menuEntries';
+
+function MenuRows({ entries, onClose }: { entries: MenuEntries; onClose: () => void }) {
+  return (
+    <>
+      {entries.map((entry, i) =>
+        'separator' in entry ? (
+          <MenuSeparator key={`sep${i}`} />
+        ) : entry.children ? (
+          <SubMenu key={entry.label} libelle={entry.label}>
+            <MenuRows entries={entry.children} onClose={onClose} />
+          </SubMenu>
+        ) : (
+          <MenuItem
+            key={entry.label}
+            touche={entry.shortcut}
+            danger={entry.danger}
+            coche={entry.checked}
+            disabled={entry.reason !== undefined}
+            titre={entry.reason}
+            onClick={() => {
+              onClose();
+              entry.run();
+            }}
+          >
+            {entry.label}
+          </MenuItem>
+        ),
+      )}
+    </>
+  );
+}
 
 export const ITEM_MENU_WIDTH = 268;
 export const FOLDER_MENU_WIDTH = 260;
@@ -28,26 +59,7 @@ export function SiteRowMenu({ title, entries, width, anchor, fromKeys, onClose }
     <AnchoredMenu ancre={anchor} onClose={onClose} titre={title} largeur={width}>
       <div ref={box} style={{ display: 'contents' }}>
         <MenuTitle>{title}</MenuTitle>
-        {entries.map((entry, i) =>
-          'separator' in entry ? (
-            <MenuSeparator key={`sep${i}`} />
-          ) : (
-            <MenuItem
-              key={entry.label}
-              touche={entry.shortcut}
-              danger={entry.danger}
-              coche={entry.checked}
-              disabled={entry.reason !== undefined}
-              titre={entry.reason}
-              onClick={() => {
-                onClose();
-                entry.run();
-              }}
-            >
-              {entry.label}
-            </MenuItem>
-          ),
-        )}
+        <MenuRows entries={entries} onClose={onClose} />
       </div>
     </AnchoredMenu>
   );

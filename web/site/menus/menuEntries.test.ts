@@ -1,8 +1,11 @@
 import { describe, expect, it } from 'vitest';
+import type { SiteAddKey } from '../kinds/kindFacts';
+import { addListEntries } from './addList';
 import { folderMenuEntries, itemMenuEntries, itemMenuTitle, type MenuEntries } from './menuEntries';
 
 const run = () => {};
-const labels = (entries: MenuEntries) => entries.map((entry) => ('separator' in entry ? '—' : entry.reason ? `${entry.label} (${entry.reason})` : entry.label));
+const labels = (entries: MenuEntries) =>
+  entries.map((entry) => ('separator' in entry ? '—' : `${entry.label}${entry.reason ? ` (${entry.reason})` : ''}${entry.checked ? ' ✓' : ''}`));
 const t1 = { kind: 'terrain' as const, id: 't1' };
 const t2 = { kind: 'terrain' as const, id: 't2' };
 const dive = { kind: 'plongee' as const, id: 'd' };
@@ -23,9 +26,30 @@ describe('row menus', () => {
   });
 
   it.each<[string, Parameters<typeof folderMenuEntries>[0], string[]]>([
-    ['a top folder', { name: 'W', top: true, empty: false, allHidden: false, hasInside: true, newSubfolder: run, rename: run, selectContents: run, setVisible: run, collapseInside: run, moveTo: run, ungroup: run, remove: run }, ['New subfolder', 'Rename', '—', 'Select contents', 'Hide all', 'Collapse all inside', '—', 'Move to…', '—', 'Ungroup', 'Delete folder…']],
-    ['an empty subfolder', { name: 'W', top: false, empty: true, allHidden: true, hasInside: false, newSubfolder: run, selectContents: run, setVisible: run, collapseInside: run, remove: run }, ['Select contents (This folder is empty)', '—', 'Delete folder…']],
+    ['a top folder', { name: 'W', top: true, empty: false, allHidden: false, hasInside: true, first: false, last: false, pointsTarget: false, newSubfolder: run, rename: run, selectContents: run, setVisible: run, collapseInside: run, moveTo: run, ungroup: run, remove: run }, ['New subfolder', 'Rename', '—', 'Select contents', 'Hide all', 'Collapse all inside', '—', 'Move to…', '—', 'Ungroup', 'Delete folder…']],
+    ['an empty subfolder', { name: 'W', top: false, empty: true, allHidden: true, hasInside: false, first: false, last: false, pointsTarget: false, newSubfolder: run, selectContents: run, setVisible: run, collapseInside: run, remove: run }, ['Select contents (This folder is empty)', '—', 'Delete folder…']],
+    [
+      'the only folder, with the add list and point filing',
+      { name: 'W', top: true, empty: false, allHidden: false, hasInside: false, first: true, last: true, pointsTarget: true, addList: [{ label: 'Measure', run }], moveUp: run, moveDown: run, moveTo: run, newPointsHere: run },
+      ['Add to this folder', '—', 'Move up (Already first)', 'Move down (Already last)', 'Move to…', 'New points go here ✓'],
+    ],
+    ['an empty add list hides its entry', { name: 'W', top: true, empty: false, allHidden: false, hasInside: false, first: false, last: true, pointsTarget: false, addList: [], moveUp: run, moveDown: run }, ['Move up', 'Move down (Already last)']],
   ])('folder menu: %s', (_name, input, expected) => {
     expect(labels(folderMenuEntries(input))).toEqual(expected);
+  });
+
+  it.each<[string, boolean, (key: SiteAddKey) => boolean, string[]]>([
+    ['without a terrain', false, () => true, ['Place a point (Needs a terrain)', 'Measure (Needs a terrain)', '—', 'Import terrain…', 'Import imagery… (Needs a terrain)', 'Import shapefile… (Needs a terrain)', 'Import 3D model…', 'Import CTD casts…']],
+    ['with a terrain, imports only', true, (key) => key !== 'poi' && key !== 'mesure', ['Import terrain…', 'Import imagery…', 'Import shapefile…', 'Import 3D model…', 'Import CTD casts…']],
+    ['placing only', true, (key) => key === 'poi' || key === 'mesure', ['Place a point', 'Measure']],
+  ])('add list %s', (_name, terrainPresent, allowed, expected) => {
+    expect(labels(addListEntries({ terrainPresent, allowed, add: run }))).toEqual(expected);
+  });
+
+  it('an add entry adds its key', () => {
+    const added: SiteAddKey[] = [];
+    const entries = addListEntries({ terrainPresent: true, allowed: () => true, add: (key) => added.push(key) });
+    for (const entry of entries) if (!('separator' in entry)) entry.run();
+    expect(added).toEqual(['poi', 'mesure', 'terrain', 'imagery', 'vector', 'model', 'ctd']);
   });
 });

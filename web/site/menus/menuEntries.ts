@@ -8,6 +8,8 @@ export interface MenuEntry {
   checked?: boolean;
   /** A disabled entry says why. */
   reason?: string;
+  /** Opens a submenu instead of acting. */
+  children?: Separated<MenuEntry>[];
   run: () => void;
 }
 
@@ -67,18 +69,30 @@ export interface FolderMenuInput {
   /** Nothing under it is shown. */
   allHidden: boolean;
   hasInside: boolean;
+  first: boolean;
+  last: boolean;
+  /** The folder new points are filed into. */
+  pointsTarget: boolean;
+  /** The add list, filed into this folder. */
+  addList?: MenuEntries;
   newSubfolder?: () => void;
   rename?: () => void;
   selectContents?: () => void;
   setVisible?: (visible: boolean) => void;
   collapseInside?: () => void;
+  moveUp?: () => void;
+  moveDown?: () => void;
   moveTo?: () => void;
+  newPointsHere?: () => void;
   ungroup?: () => void;
   remove?: () => void;
 }
 
+const noop = () => {};
+
 export function folderMenuEntries(input: FolderMenuInput): MenuEntries {
   return tidySeparators<MenuEntry>([
+    input.addList && input.addList.length > 0 && { label: 'Add to this folder', children: input.addList, run: noop },
     input.top && input.newSubfolder && { label: 'New subfolder', run: input.newSubfolder },
     input.rename && { label: 'Rename', shortcut: 'F2', run: input.rename },
     SEPARATOR,
@@ -86,7 +100,10 @@ export function folderMenuEntries(input: FolderMenuInput): MenuEntries {
     input.setVisible && !input.empty && { label: input.allHidden ? 'Show all' : 'Hide all', run: () => input.setVisible!(input.allHidden) },
     input.collapseInside && input.hasInside && { label: 'Collapse all inside', shortcut: 'Alt click', run: input.collapseInside },
     SEPARATOR,
+    input.moveUp && { label: 'Move up', shortcut: 'Alt ↑', reason: input.first ? 'Already first' : undefined, run: input.moveUp },
+    input.moveDown && { label: 'Move down', shortcut: 'Alt ↓', reason: input.last ? 'Already last' : undefined, run: input.moveDown },
     input.moveTo && { label: 'Move to…', shortcut: 'Ctrl Shift M', run: input.moveTo },
+    input.newPointsHere && { label: 'New points go here', checked: input.pointsTarget, run: input.newPointsHere },
     SEPARATOR,
     input.ungroup && { label: 'Ungroup', shortcut: 'Ctrl Shift G', run: input.ungroup },
     input.remove && { label: 'Delete folder…', shortcut: 'Del', danger: true, run: input.remove },

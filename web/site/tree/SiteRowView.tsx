@@ -11,6 +11,9 @@ export interface RowActions {
   headerDouble(index: number): void;
   eye(index: number): void;
   add(index: number): void;
+  /** A folder header's own buttons, opening their menu under the button. */
+  folderAdd(index: number, button: HTMLElement): void;
+  folderMenu(index: number, button: HTMLElement): void;
   focus(index: number): void;
   hover(index: number | null): void;
 }
@@ -31,6 +34,9 @@ export interface RowLook {
   count: string;
   title: string;
   addable: boolean;
+  /** A folder header's "+" (add into it) and "…" (its menu). */
+  folderAdd: boolean;
+  folderMore: boolean;
 }
 
 // Shows the name as a tooltip only when the row cuts it.
@@ -120,6 +126,38 @@ function RowView({ row, index, look, actions }: Props) {
             onDoubleClick={(event) => event.stopPropagation()}
           >
             <Icon nom="plus" taille={11} />
+          </button>
+        )}
+        {look.folderAdd && (
+          <button
+            type="button"
+            tabIndex={-1}
+            className="site-plus"
+            title="Add to this folder"
+            aria-label="Add to this folder"
+            onClick={(event) => {
+              event.stopPropagation();
+              actions.folderAdd(index, event.currentTarget);
+            }}
+            onDoubleClick={(event) => event.stopPropagation()}
+          >
+            <Icon nom="plus" taille={11} />
+          </button>
+        )}
+        {look.folderMore && (
+          <button
+            type="button"
+            tabIndex={-1}
+            className="site-plus"
+            title="More actions"
+            aria-label="More actions"
+            onClick={(event) => {
+              event.stopPropagation();
+              actions.folderMenu(index, event.currentTarget);
+            }}
+            onDoubleClick={(event) => event.stopPropagation()}
+          >
+            …
           </button>
         )}
         {eyeButton}

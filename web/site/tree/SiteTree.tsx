@@ -12,16 +12,19 @@ import {
   type ReactNode,
   type Ref,
 } from 'react';
-import { Icon } from '../../shell';
+import { createPortal } from 'react-dom';
+import { Icon, MenuButton } from '../../shell';
 import type { SiteFamilyKey } from '../folders/kinds';
 import { nextFolderName } from '../folders/folderOrder';
-import { parseSiteRef, siteRefKey, type SiteRef } from '../folders/siteRef';
+import { countPhrase, parseSiteRef, siteRefKey, type SiteRef } from '../folders/siteRef';
+import { ANNOUNCE_DELAY_MS, dropAnnouncement, type DropDone } from '../drop/dropMessages';
 import type { SiteFilingMap, SiteFolder } from '../folders/types';
 import { KIND_ADD_KEYS, type SiteAddKey } from '../kinds/kindFacts';
 import type { SiteKindProps } from '../kinds/siteKindProps';
 import { buildSiteItems, type ContexteStatus, type SiteHoule } from '../rows/buildSiteItems';
 import { buildSiteRows, searchWords } from '../rows/buildSiteRows';
-import { collapseSweeps, readCollapse, readShowEmptyFolders, subscribeCollapse, writeCollapse } from '../rows/collapseState';
+import { collapseAll, collapseSweeps, expandAll, readCollapse, readShowEmptyFolders, setShowEmptyFolders, subscribeCollapse, writeCollapse } from '../rows/collapseState';
+import { familyMenuEntries, LIST_MENU_WIDTH, listMenuEntries } from '../menus/sectionMenus';
 import type { SitePoiFamily } from '../rows/poiFamily';
 import { isHeader, type SiteHeaderRow, type SiteItem, type SiteRow, type SiteSelection } from '../rows/types';
 import { useVirtualRows } from '../virtual/useVirtualRows';
@@ -40,6 +43,7 @@ import { SiteRenameField } from '../rename/SiteRenameField';
 import { registerNewFolder } from '../addMenu/folderCreation';
 import { SiteMoveChooser } from '../chooser/SiteMoveChooser';
 import type { ChooserPayload, ChooserTarget } from '../chooser/chooserRows';
+import { addListEntries } from '../menus/addList';
 import { folderMenuEntries, itemMenuEntries, itemMenuTitle } from '../menus/menuEntries';
 import { FOLDER_MENU_WIDTH, ITEM_MENU_WIDTH, SiteRowMenu } from '../menus/SiteRowMenu';
 import type { MenuAnchor } from '../../shell';
@@ -114,6 +118,10 @@ export interface SiteTreeProps {
   onItemsMove?: (refs: SiteRef[], folderId: string | null) => void;
   onSiteFolderPlace?: (id: string, parentId: string | null, beforeId: string | null) => void;
   onFolderMove?: (id: string, parentId: string | null) => void;
+  onFolderAdd?: (folderId: string, key: SiteAddKey) => void;
+  /** The folder new points are filed into, and its setter. */
+  poiTargetFolder?: string | null;
+  onPoiTargetFolder?: (id: string | null) => void;
   onSiteUndo?: () => void;
   onSiteRedo?: () => void;
   onSiteFolderCreate?: (input: { parentId: string | null; refs: SiteRef[]; name?: string }) => unknown;
@@ -122,6 +130,7 @@ export interface SiteTreeProps {
 }
 
 const RENAME_WAIT_MS = 5000;
+const REOPEN_GUARD_MS = 400;
 
 const selectionKey = (sel: SiteSelection) => (sel.id === undefined ? sel.type : `${sel.type}:${sel.id}`);
 
@@ -309,6 +318,7 @@ export function SiteTree(props: SiteTreeProps) {
     [mots.length, projet],
   );
 
+  const folderButton = useRef<(index: number, button: HTMLElement, via: 'add' | 'more') => void>(() => {});
   const actions = useMemo<RowActions>(() => {
     const itemAt = (index: number): SiteItem | null => {
       const row = live.current.model.rows[index];
@@ -426,6 +436,8 @@ export function SiteTree(props: SiteTreeProps) {
         if (row) setFocusKey(row.cle);
       },
       hover: setHoverIndex,
+      folderAdd: (index, button) => folderButton.current(index, button, 'add'),
+      folderMenu: (index, button) => folderButton.current(index, button, 'more'),
     };
   }, [setOpen, applyChoice]);
 
@@ -518,6 +530,8 @@ export function SiteTree(props: SiteTreeProps) {
         count: '',
         title: row.item.nom,
         addable: false,
+        folderAdd: false,
+        folderMore: false,
       };
     }
     if (isHeader(row)) {
@@ -540,9 +554,11 @@ export function SiteTree(props: SiteTreeProps) {
         count: countText(count),
         title,
         addable: addKey !== undefined && onAdd !== undefined && addAllowed(addKey),
+        folderAdd: row.sorte === 'dossier' && props.onFolderAdd !== undefined,
+        folderMore: row.sorte === 'dossier',
       };
     }
-    return { ...base, spoken: '', selected: false, eye: 'aucun', eyeLabel: '', dimmed: false, hidden: false, count: '', title: '', addable: false };
+    return { ...base, spoken: '', selected: false, eye: 'aucun', eyeLabel: '', dimmed: false, hidden: false, count: '', title: '', addable: false, folderAdd: false, folderMore: false };
   };
 
   // The section whose header has scrolled away stays pinned until its last row passes.
@@ -670,9 +686,17 @@ export function SiteTree(props: SiteTreeProps) {
       if (refs.length > 0) setChooser({ payload: { sorte: 'elements', refs }, anchor, key: row.cle });
     }
   };
-  // Choosing acts as a drop on that target, through the same handlers.
+  const [announced, setAnnounced] = useState('');
+  const announce = (done: DropDone) => {
+    setAnnounced('');
+    window.setTimeout(() => setAnnounced(dropAnnouncement(done)), ANNOUNCE_DELAY_MS);
+  };
+  const folderName = (id: string) => model.dossiersEnOrdre.find((f) => f.id === id)?.name ?? '';
+  // Choosing acts as a drop on that target, through the same handlers and words.
   const chosen = (payload: ChooserPayload, target: ChooserTarget) => {
     if (payload.sorte === 'dossier') {
+      const folder = folderName(payload.id);
+      announce(target.vers === 'dossier' ? { sorte: 'dossier-dans', folder, into: folderName(target.id) } : target.vers === 'nouveau' && target.nom ? { sorte: 'dossier-dans', folder, into: target.nom } : { sorte: 'dossier', folder });
       if (target.vers === 'racine') p.onSiteFolderPlace?.(payload.id, null, null);
       else if (target.vers === 'dossier') p.onSiteFolderPlace?.(payload.id, target.id, null);
       else
@@ -683,23 +707,45 @@ export function SiteTree(props: SiteTreeProps) {
       return;
     }
     const refs = [...payload.refs];
+    const one = refs.length === 1 ? rows[model.indexOf(siteRefKey(refs[0]))] : undefined;
+    const items = one?.sorte === 'element' ? one.item.nom : countPhrase(refs);
+    const sources = new Set(refs.map((ref) => (p.siteFiled ?? EMPTY_MAP).get(siteRefKey(ref))).filter((id): id is string => id !== undefined));
+    announce(
+      target.vers === 'dossier'
+        ? { sorte: 'elements-dans', items, folder: folderName(target.id) }
+        : target.vers === 'nouveau'
+          ? target.nom
+            ? { sorte: 'elements-dans', items, folder: target.nom }
+            : { sorte: 'elements-nouveau', items }
+          : { sorte: 'elements-hors', items, from: sources.size === 1 ? folderName([...sources][0]) : null },
+    );
     if (target.vers === 'racine') p.onItemsMove?.(refs, null);
     else if (target.vers === 'dossier') p.onItemsMove?.(refs, target.id);
     else if (target.nom) void p.onSiteFolderCreate?.({ parentId: null, refs, name: target.nom });
     else awaitNew(p.onSiteFolderCreate?.({ parentId: null, refs }));
     if (target.vers !== 'nouveau') mark(refs.map(siteRefKey));
   };
-  const [menu, setMenu] = useState<{ key: string; anchor: MenuAnchor; fromKeys: boolean } | null>(null);
+  const [menu, setMenu] = useState<{ key: string; anchor: MenuAnchor; fromKeys: boolean; via?: 'add' | 'more' } | null>(null);
+  // The press that closes a header button's menu must not open it again.
+  const buttonClosed = useRef<{ key: string; via: 'add' | 'more'; at: number } | null>(null);
+  folderButton.current = (index, button, via) => {
+    const row = rows[index];
+    if (row?.sorte !== 'dossier') return;
+    const closed = buttonClosed.current;
+    if (closed && closed.key === row.cle && closed.via === via && performance.now() - closed.at < REOPEN_GUARD_MS) return;
+    setMenu({ key: row.cle, anchor: button, fromKeys: false, via });
+  };
   const rowElement = (key: string) => [...(listRef.current?.querySelectorAll<HTMLElement>('[data-cle]') ?? [])].find((el) => el.dataset.cle === key);
   const openMenu = (index: number, anchor: MenuAnchor | null) => {
     const row = rows[index];
-    if (!row || (row.sorte !== 'element' && row.sorte !== 'dossier')) return false;
+    if (!row || (row.sorte !== 'element' && row.sorte !== 'dossier' && row.sorte !== 'famille')) return false;
     const box = rowElement(row.cle)?.getBoundingClientRect();
     setMenu({ key: row.cle, anchor: anchor ?? { x: (box?.left ?? 0) + 24, y: box?.bottom ?? 0 }, fromKeys: anchor === null });
     return true;
   };
   const closeMenu = () => {
     const key = menu?.key;
+    if (menu?.via) buttonClosed.current = { key: menu.key, via: menu.via, at: performance.now() };
     setMenu(null);
     // Back to the row when the menu's action left the focus nowhere.
     requestAnimationFrame(() => {
@@ -714,12 +760,23 @@ export function SiteTree(props: SiteTreeProps) {
     if (!row) return null;
     if (row.sorte === 'dossier') {
       const tally = model.yeux.get(row.cle);
+      const siblings = model.dossiersEnOrdre.filter((f) => f.parentId === row.parentId);
+      const onFolderAdd = p.onFolderAdd;
+      const addList = onFolderAdd ? addListEntries({ terrainPresent, allowed: addAllowed, add: (key) => onFolderAdd(row.id, key) }) : undefined;
+      if (menu.via === 'add') {
+        return addList ? <SiteRowMenu title="Add to this folder" entries={addList} width={FOLDER_MENU_WIDTH} anchor={menu.anchor} fromKeys={false} onClose={closeMenu} /> : null;
+      }
+      const onPoiTarget = p.onPoiTargetFolder;
       const entries = folderMenuEntries({
         name: row.nom,
         top: row.parentId === null,
         empty: row.compte === 0,
         allHidden: (tally?.shown ?? 0) === 0,
         hasInside: model.sousChemins(row.cle).length > 0,
+        first: siblings[0]?.id === row.id,
+        last: siblings[siblings.length - 1]?.id === row.id,
+        pointsTarget: p.poiTargetFolder === row.id,
+        addList,
         newSubfolder: p.onSiteFolderCreate ? () => awaitNew(p.onSiteFolderCreate!({ parentId: row.id, refs: [] })) : undefined,
         rename: folderRename ? () => setRenaming({ key: row.cle, made: false }) : undefined,
         selectContents: multi()
@@ -727,11 +784,29 @@ export function SiteTree(props: SiteTreeProps) {
           : undefined,
         setVisible: () => actions.eye(at),
         collapseInside: () => setOpen([row.chemin, ...model.sousChemins(row.cle)], false),
+        moveUp: p.onSiteFolderPlace ? () => keyContext(at).placeFolder(row.id, -1) : undefined,
+        moveDown: p.onSiteFolderPlace ? () => keyContext(at).placeFolder(row.id, 1) : undefined,
         moveTo: p.onSiteFolderPlace ? () => openChooser(at) : undefined,
+        newPointsHere: onPoiTarget ? () => onPoiTarget(p.poiTargetFolder === row.id ? null : row.id) : undefined,
         ungroup: p.onSiteFolderUngroup ? () => p.onSiteFolderUngroup!(row.id) : undefined,
         remove: (p.onSiteFolderDelete ?? p.onFolderDelete) ? () => (p.onSiteFolderDelete ?? p.onFolderDelete)!(row.id) : undefined,
       });
       return <SiteRowMenu title={`Folder ${row.nom}`} entries={entries} width={FOLDER_MENU_WIDTH} anchor={menu.anchor} fromKeys={menu.fromKeys} onClose={closeMenu} />;
+    }
+    if (row.sorte === 'famille') {
+      const tally = model.yeux.get(row.cle);
+      const addKey = familyAddKey(row.famille);
+      const groups = model.chemins.filter((path) => path.startsWith(`${row.famille}/`));
+      const entries = familyMenuEntries({
+        add: addKey && onAdd ? addListEntries({ terrainPresent, allowed: (key) => key === addKey && addAllowed(key), add: onAdd }) : [],
+        allHidden: (tally?.shown ?? 0) === 0,
+        empty: row.compte === 0,
+        hasGroups: groups.length > 0,
+        setVisible: () => actions.eye(at),
+        collapseGroups: () => setOpen(groups, false),
+        selectAll: multi() ? () => applyChoice({ keys: model.refsSous(row.cle).map(siteRefKey), anchor: null }) : undefined,
+      });
+      return <SiteRowMenu title={model.titres.get(row.cle) ?? ''} entries={entries} width={LIST_MENU_WIDTH} anchor={menu.anchor} fromKeys={menu.fromKeys} onClose={closeMenu} />;
     }
     if (row.sorte !== 'element') return null;
     const chosen = choiceKeys.includes(row.cle) ? choiceKeys : [row.cle];
@@ -755,6 +830,21 @@ export function SiteTree(props: SiteTreeProps) {
     });
     return <SiteRowMenu title={itemMenuTitle({ name: row.item.nom, refs })} entries={entries} width={ITEM_MENU_WIDTH} anchor={menu.anchor} fromKeys={menu.fromKeys} onClose={closeMenu} />;
   };
+  const [listMenu, setListMenu] = useState<HTMLElement | null>(null);
+  const renderListMenu = () => {
+    if (!listMenu) return null;
+    const entries = listMenuEntries({
+      newFolder: makeFolder ?? undefined,
+      expandAll: () => expandAll(projet, model.chemins),
+      collapseAll: () => collapseAll(projet, model.chemins),
+      emptyFoldersShown: model.dossiersEnOrdre.length > 0 ? dossiersVides : null,
+      setEmptyFoldersShown: setShowEmptyFolders,
+    });
+    return <SiteRowMenu title="Site list" entries={entries} width={LIST_MENU_WIDTH} anchor={listMenu} fromKeys={false} onClose={() => setListMenu(null)} />;
+  };
+  const listOptions =
+    props.enteteListe &&
+    createPortal(<MenuButton libelle={null} titre="Site list options" ouvert={listMenu !== null} onOuvrir={(button) => setListMenu((open) => (open ? null : button))} />, props.enteteListe);
   const kindDelete = Object.values(p.kinds).some((field) => field?.askDelete !== undefined);
   const keyContext = (at: number): ListKeyContext => ({
     model,
@@ -915,6 +1005,11 @@ export function SiteTree(props: SiteTreeProps) {
   const opening = ouverture === 'chargement' && !terrainPresent;
   return (
     <div className="site">
+      {listOptions}
+      {renderListMenu()}
+      <div className="site-annonce" aria-live="polite">
+        {announced}
+      </div>
       {opening ? (
         <p className="site-ouverture">Opening project…</p>
       ) : (

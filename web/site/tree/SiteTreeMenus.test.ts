@@ -1,4 +1,4 @@
-import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { createElement } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { SiteFolder } from '../folders/types';
@@ -64,5 +64,109 @@ describe('row menus in the list', () => {
     screen.getByRole('menu', { name: 'Folder Wrecks' });
     fireEvent.click(screen.getByRole('menuitem', { name: /Delete folder…/ }));
     expect(props.onSiteFolderDelete).toHaveBeenCalledWith('f');
+  });
+
+  it('adds into the folder, moves it among its siblings and files new points there', async () => {
+    const props = mount({
+      siteFolders: [folder('f', 'Wrecks'), { ...folder('g', 'Pipes'), sortOrder: 1 }],
+      onFolderAdd: vi.fn(),
+      onSiteFolderPlace: vi.fn(),
+      onPoiTargetFolder: vi.fn(),
+      poiTargetFolder: 'f',
+    });
+    const open = async () => {
+      fireEvent.contextMenu(row(/^Wrecks/), { clientX: 40, clientY: 50 });
+      await frames();
+    };
+    await open();
+    expect(screen.getByRole('menuitem', { name: /Move up/ })).toHaveProperty('disabled', true);
+    fireEvent.click(screen.getByRole('menuitem', { name: /Add to this folder/ }));
+    fireEvent.click(screen.getByRole('menuitem', { name: /Import terrain…/ }));
+    expect(props.onFolderAdd).toHaveBeenCalledWith('f', 'terrain');
+    await open();
+    fireEvent.click(screen.getByRole('menuitem', { name: /Move down/ }));
+    expect(props.onSiteFolderPlace).toHaveBeenCalledWith('f', null, null);
+    await open();
+    // Checked already: choosing it again stops filing new points there.
+    const target = screen.getByRole('menuitemcheckbox', { name: /New points go here/ });
+    expect(target.getAttribute('aria-checked')).toBe('true');
+    fireEvent.click(target);
+    expect(props.onPoiTargetFolder).toHaveBeenCalledWith(null);
+  });
+
+  it('hides what has no handler', async () => {
+    mount();
+    fireEvent.contextMenu(row(/^Wrecks/), { clientX: 40, clientY: 50 });
+    await frames();
+    const menu = screen.getByRole('menu', { name: 'Folder Wrecks' });
+    for (const label of ['Add to this folder', 'Move up', 'Move down', 'New points go here']) expect(menu.textContent).not.toContain(label);
+  });
+
+  it('opens a family menu with its own add entry', async () => {
+    const props = mount({
+      onAdd: vi.fn(),
+      onSiteChoice: vi.fn(),
+      kinds: { terrain: { records: [terrain('t1', 'North bank'), terrain('t2', 'South bank')], toggle: vi.fn(), rename: vi.fn(), askDelete: vi.fn() } },
+    });
+    fireEvent.contextMenu(row(/^Terrains/), { clientX: 40, clientY: 50 });
+    await frames();
+    const menu = screen.getByRole('menu', { name: 'Terrains' });
+    expect([...menu.querySelectorAll('.site-menu-libelle')].map((el) => el.textContent)).toEqual(['Import terrain…', 'Hide all', 'Select all']);
+    fireEvent.click(screen.getByRole('menuitem', { name: /Select all/ }));
+    expect(props.onSiteChoice).toHaveBeenCalledWith(['terrain:t1', 'terrain:t2']);
+    fireEvent.contextMenu(row(/^Terrains/), { clientX: 40, clientY: 50 });
+    await frames();
+    fireEvent.click(screen.getByRole('menuitem', { name: /Import terrain…/ }));
+    expect(props.onAdd).toHaveBeenCalledWith('terrain');
+  });
+
+  it('puts the list options in the panel header and gives the focus back to its button', async () => {
+    const header = document.body.appendChild(document.createElement('div'));
+    mount({ enteteListe: header, onSiteFolderCreate: vi.fn(() => 'n') });
+    const button = screen.getByRole('button', { name: 'Site list options' });
+    button.focus();
+    fireEvent.click(button);
+    await frames();
+    const menu = screen.getByRole('menu', { name: 'Site list' });
+    expect(menu.textContent).toContain('New folder');
+    const empty = screen.getByRole('menuitemcheckbox', { name: /Show empty folders/ });
+    expect(empty.getAttribute('aria-checked')).toBe('true');
+    fireEvent.click(empty);
+    await frames();
+    // The only folder is empty: it leaves the list.
+    expect(screen.queryByRole('treeitem', { name: /^Wrecks/ })).toBeNull();
+    expect(document.activeElement).toBe(button);
+    fireEvent.click(button);
+    await frames();
+    fireEvent.click(screen.getByRole('menuitem', { name: /Collapse all/ }));
+    await frames();
+    expect(row(/^Terrains/).getAttribute('aria-expanded')).toBe('false');
+    header.remove();
+  });
+
+  it('opens the folder header buttons under them, not again within 400 ms of closing', async () => {
+    let now = 1000;
+    const clock = vi.spyOn(performance, 'now').mockImplementation(() => now);
+    const props = mount({ onFolderAdd: vi.fn() });
+    const plus = within(row(/^Wrecks/)).getByRole('button', { name: 'Add to this folder' });
+    const more = within(row(/^Wrecks/)).getByRole('button', { name: 'More actions' });
+    fireEvent.click(plus);
+    await frames();
+    fireEvent.click(within(screen.getByRole('menu', { name: 'Add to this folder' })).getByRole('menuitem', { name: /Import terrain…/ }));
+    expect(props.onFolderAdd).toHaveBeenCalledWith('f', 'terrain');
+    now += 100;
+    fireEvent.click(plus);
+    await frames();
+    expect(screen.queryByRole('menu')).toBeNull();
+    // The other button is not held back.
+    fireEvent.click(more);
+    await frames();
+    fireEvent.keyDown(screen.getByRole('menu', { name: 'Folder Wrecks' }), { key: 'Escape' });
+    await frames();
+    now += 401;
+    fireEvent.click(plus);
+    await frames();
+    screen.getByRole('menu', { name: 'Add to this folder' });
+    clock.mockRestore();
   });
 });

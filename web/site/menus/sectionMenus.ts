@@ -1,0 +1,48 @@
+import { SEPARATOR, tidySeparators } from './separators';
+import type { MenuEntries, MenuEntry } from './menuEntries';
+
+export const LIST_MENU_WIDTH = 248;
+
+export interface FamilyMenuInput {
+  /** The family's own add entry, from the add list. */
+  add: MenuEntries;
+  /** Nothing in the family is shown. */
+  allHidden: boolean;
+  empty: boolean;
+  hasGroups: boolean;
+  setVisible?: (visible: boolean) => void;
+  collapseGroups?: () => void;
+  selectAll?: () => void;
+}
+
+export function familyMenuEntries(input: FamilyMenuInput): MenuEntries {
+  return tidySeparators<MenuEntry>([
+    ...input.add,
+    SEPARATOR,
+    input.setVisible && !input.empty && { label: input.allHidden ? 'Show all' : 'Hide all', run: () => input.setVisible!(input.allHidden) },
+    input.hasGroups && input.collapseGroups && { label: 'Collapse all groups', run: input.collapseGroups },
+    input.selectAll && !input.empty && { label: 'Select all', shortcut: 'Ctrl A', run: input.selectAll },
+  ]);
+}
+
+export interface ListMenuInput {
+  newFolder?: () => void;
+  expandAll?: () => void;
+  collapseAll?: () => void;
+  /** null: the list has no such setting. */
+  emptyFoldersShown?: boolean | null;
+  setEmptyFoldersShown?: (shown: boolean) => void;
+}
+
+export function listMenuEntries(input: ListMenuInput): MenuEntries {
+  const shown = input.emptyFoldersShown;
+  return tidySeparators<MenuEntry>([
+    input.newFolder && { label: 'New folder', shortcut: 'Ctrl Shift N', run: input.newFolder },
+    SEPARATOR,
+    input.expandAll && { label: 'Expand all', run: input.expandAll },
+    input.collapseAll && { label: 'Collapse all', run: input.collapseAll },
+    SEPARATOR,
+    input.setEmptyFoldersShown &&
+      typeof shown === 'boolean' && { label: 'Show empty folders', checked: shown, run: () => input.setEmptyFoldersShown!(!shown) },
+  ]);
+}
