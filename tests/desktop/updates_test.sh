@@ -71,7 +71,8 @@ start_host updates VELMORA3_TEST_EVAL="$page_script" VELMORA3_TEST_LOG="$log" \
 find_window
 wait_until 60 grep -q -e '^restart=' -e '^error=' "$log" || fail "the page did not report the download within 60 s: $(tr '\n' ' ' <"$log")"
 if grep -q '^error=' "$log"; then fail "the page script failed: $(grep '^error=' "$log")"; fi
-log_has "$log" "sizes=several last=3.0 MB of 3.0 MB" || fail "the progress read $(grep '^sizes=' "$log")"
+# The last progress text may be replaced by the hint in the same render, so only the total is fixed.
+grep -qx -e 'sizes=several last=[0-9]*\.[0-9] MB of 3\.0 MB' "$log" || fail "the progress read $(grep '^sizes=' "$log")"
 log_has "$log" "hint=Downloaded. Velmora 3 restarts to finish installing — a dive in progress is saved first." ||
   fail "the dialog reads $(grep '^hint=' "$log")"
 log_has "$log" "restart=offered" || fail "Restart to update is not offered"
