@@ -76,8 +76,12 @@ grep -qx -e 'sizes=several last=[0-9]*\.[0-9] MB of 3\.0 MB' "$log" || fail "the
 log_has "$log" "hint=Downloaded. Velmora 3 restarts to finish installing — a dive in progress is saved first." ||
   fail "the dialog reads $(grep '^hint=' "$log")"
 log_has "$log" "restart=offered" || fail "Restart to update is not offered"
-sleep 1
-import -window "$window_id" "$artifacts/updates-downloaded.png"
+# The window can still show an empty frame just after the texts; wait for one with something drawn.
+window_drawn() {
+  import -window "$window_id" "$artifacts/updates-downloaded.png" 2>/dev/null || return 1
+  [[ $(convert "$artifacts/updates-downloaded.png" -format '%[fx:standard_deviation>0.01]' info: 2>/dev/null) == 1 ]]
+}
+wait_until 10 window_drawn || fail "the window showed nothing drawn within 10 s of the download"
 
 close_and_expect_exit updates
 echo "$test_name passed"
