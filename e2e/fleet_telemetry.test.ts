@@ -165,4 +165,73 @@ describe('vehicle links through the real host', () => {
     });
     expect(state).toMatchObject({ vehicleId: 'b', lat: -33.5, lon: 151.25, headingDeg: 120, depth: 42.3, hasDepth: true, speedKn: 0, source: 'SDDPT' });
   });
+
+  it('broadcasts the replayed track instead of the live state while replaying, and the live state again after the stop', async () => {
+    const page = await fleetPage();
+    const portB = await freePort();
+    // Enough datagrams for the whole test; the relay is ended once it has read what the test needs.
+    const relay = spawn('/usr/bin/python3', [path.join(import.meta.dirname, 'fixtures', 'nmeaRelay.py'), String(portB), '400']);
+    const stderr: string[] = [];
+    relay.stderr.on('data', (d) => stderr.push(String(d)));
+    const lines = createInterface({ input: relay.stdout });
+    const fixes: { lat: number; lon: number; replaying: boolean }[] = [];
+    let replaying = true;
+    const relayPort = await new Promise<number>((resolve, reject) => {
+      lines.on('line', (line) => {
+        const item = JSON.parse(line);
+        if ('port' in item) resolve(item.port);
+        else if (item.type === 'GGA') fixes.push({ lat: item.lat, lon: item.lon, replaying });
+      });
+      relay.once('exit', () => reject(new Error(`The relay ended: ${stderr.join('')}`)));
+    });
+    const fixCount = async (n: number) => {
+      const deadline = Date.now() + 20_000;
+      while (fixes.length < n) {
+        if (Date.now() > deadline) throw new Error(`Only ${fixes.length} positions reached the relay: ${stderr.join('')}`);
+        await new Promise((resolve) => setTimeout(resolve, 50));
+      }
+    };
+    try {
+      await page.evaluate((relayPort) => {
+        const a = (window as unknown as FleetWindow).__manager.getRuntime('a')!;
+        // The live position, far from the track.
+        a.telemetrySource.setTestPosition(-33.5, 151.25, 42.26, 120);
+        const t0 = Date.now();
+        // A 60 s track running north from 43° N along 5° E, 0.01° in all.
+        const points = Array.from({ length: 61 }, (_, i) => ({
+          timestamp: t0 + i * 1000,
+          lat: 43 + i * (0.01 / 60),
+          lon: 5,
+          depth: 30,
+          headingDeg: 0,
+          pitchDeg: 0,
+          rollDeg: 0,
+          speedKn: 20,
+        }));
+        a.replayTrack({ id: 't1', projectId: 'p1', vehicleId: 'a', name: 'Dive 03', points, videoPath: null, videoOffsetMs: null, videoSourceKind: null, createdAt: new Date(t0).toISOString() });
+        a.broadcaster.start({ targetHost: '127.0.0.1', targetPort: relayPort, sendRateHz: 4 });
+      }, relayPort);
+      await fixCount(6);
+      await page.evaluate(() => (window as unknown as FleetWindow).__manager.getRuntime('a')!.stopReplay());
+      replaying = false;
+      const stoppedAt = fixes.length;
+      await fixCount(stoppedAt + 4);
+
+      // The first datagram after the stop may have been on its way before it.
+      const before = fixes.slice(0, stoppedAt);
+      const after = fixes.slice(stoppedAt + 1);
+      for (const fix of before) {
+        expect(fix.lon).toBeCloseTo(5, 5);
+        expect(fix.lat).toBeGreaterThanOrEqual(43);
+        expect(fix.lat).toBeLessThan(43.01);
+      }
+      // It moves along the track as the replay plays.
+      expect(before.at(-1)!.lat).toBeGreaterThan(before[0].lat);
+      expect(after.length).toBeGreaterThanOrEqual(3);
+      for (const fix of after) expect(fix).toMatchObject({ lat: -33.5, lon: 151.25 });
+    } finally {
+      await page.evaluate(() => (window as unknown as FleetWindow).__manager.dispose());
+      relay.kill();
+    }
+  });
 });
