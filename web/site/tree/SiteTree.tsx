@@ -799,7 +799,8 @@ export function SiteTree(props: SiteTreeProps) {
       const groups = model.chemins.filter((path) => path.startsWith(`${row.famille}/`));
       const entries = familyMenuEntries({
         add: addKey && onAdd ? addListEntries({ terrainPresent, allowed: (key) => key === addKey && addAllowed(key), add: onAdd }) : [],
-        allHidden: (tally?.shown ?? 0) === 0,
+        // A family switched off reads as hidden whatever its items say, as its header's eye does.
+        allHidden: (familyOff(row.famille) && (flags[row.famille]?.onVisible !== undefined || p.onItemsVisible !== undefined)) || (tally?.shown ?? 0) === 0,
         empty: row.compte === 0,
         hasGroups: groups.length > 0,
         setVisible: () => actions.eye(at),

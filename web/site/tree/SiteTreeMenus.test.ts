@@ -120,6 +120,15 @@ describe('row menus in the list', () => {
     expect(props.onAdd).toHaveBeenCalledWith('terrain');
   });
 
+  it('offers "Show all" on a family switched off while its items stay shown', async () => {
+    mount({ terrainsVisible: false, onTerrainsVisible: vi.fn() });
+    expect(row(/^Terrains/).getAttribute('aria-label')).toMatch(/, hidden$/);
+    fireEvent.contextMenu(row(/^Terrains/), { clientX: 40, clientY: 50 });
+    await frames();
+    const menu = screen.getByRole('menu', { name: 'Terrains' });
+    expect([...menu.querySelectorAll('.site-menu-libelle')].map((el) => el.textContent)).toEqual(['Show all']);
+  });
+
   it('puts the list options in the panel header and gives the focus back to its button', async () => {
     const header = document.body.appendChild(document.createElement('div'));
     mount({ enteteListe: header, onSiteFolderCreate: vi.fn(() => 'n') });
