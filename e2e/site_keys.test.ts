@@ -1,10 +1,10 @@
 import BetterSqlite3 from 'better-sqlite3';
-import { existsSync, mkdirSync } from 'node:fs';
+import { existsSync } from 'node:fs';
 import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { buildProjectTerrainsModule, loadSeedModule } from './fixtures/projectTerrainsModule';
-import { artifactsDir } from './harness/browser';
+import { themeShots } from './harness/themeShots';
 import { withHost } from './harness/withHost';
 
 // The site list from the keyboard and its row menus, through the real host.
@@ -62,24 +62,6 @@ async function seed(page: Page) {
 }
 
 const focusedName = (page: Page) => page.evaluate(() => document.activeElement?.getAttribute('aria-label') ?? document.activeElement?.tagName);
-const settled = (page: Page) => page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
-
-async function themeShots(page: Page, name: string) {
-  mkdirSync(artifactsDir, { recursive: true });
-  const start = await page.getAttribute('html', 'data-theme');
-  const seen = new Set<string>();
-  for (let i = 0; i < 3; i += 1) {
-    const theme = (await page.getAttribute('html', 'data-theme')) ?? 'theme';
-    if (!seen.has(theme)) {
-      seen.add(theme);
-      await settled(page);
-      await page.screenshot({ path: path.join(artifactsDir, `${name}-${theme}.png`) });
-    }
-    await page.evaluate(() => (document.querySelector('.titlebar-theme') as HTMLElement).click());
-  }
-  for (let i = 0; i < 3 && (await page.getAttribute('html', 'data-theme')) !== start; i += 1) await page.evaluate(() => (document.querySelector('.titlebar-theme') as HTMLElement).click());
-}
-
 describe('the site list from the keyboard, through the real host', () => {
   it('walks, renames, finds, opens menus and deletes a terrain with the viewer\'s question', async () => {
     const page = await openPage('main', host.urls.main);

@@ -1,9 +1,7 @@
-import { mkdirSync } from 'node:fs';
-import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { buildProjectTerrainsModule, loadSeedModule } from './fixtures/projectTerrainsModule';
-import { artifactsDir } from './harness/browser';
+import { settled, themeShots } from './harness/themeShots';
 import { withHost } from './harness/withHost';
 
 // The family header's menu, the list's options menu and the pinned header's menu, through the real host.
@@ -56,30 +54,6 @@ async function seed(page: Page) {
   );
 }
 
-const settled = (page: Page) =>
-  page.evaluate(() =>
-    Promise.all(document.getAnimations().map((a) => a.finished.catch(() => {}))).then(
-      () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))),
-    ),
-  );
-
-/** A screenshot in each theme, back in the theme it started in. */
-async function themeShots(page: Page, name: string) {
-  mkdirSync(artifactsDir, { recursive: true });
-  const start = await page.getAttribute('html', 'data-theme');
-  const seen = new Set<string>();
-  for (let i = 0; i < 3; i += 1) {
-    const theme = (await page.getAttribute('html', 'data-theme')) ?? 'theme';
-    if (!seen.has(theme)) {
-      seen.add(theme);
-      await settled(page);
-      await page.screenshot({ path: path.join(artifactsDir, `${name}-${theme}.png`) });
-    }
-    await page.evaluate(() => (document.querySelector('.titlebar-theme') as HTMLElement).click());
-  }
-  for (let i = 0; i < 3 && (await page.getAttribute('html', 'data-theme')) !== start; i += 1) await page.evaluate(() => (document.querySelector('.titlebar-theme') as HTMLElement).click());
-  expect([...seen].sort()).toEqual(['dark', 'gris', 'light']);
-}
 
 const entryNames = (page: Page, menu: string) =>
   page.getByRole('menu', { name: menu }).locator('[role^="menuitem"]').evaluateAll((els) => els.map((el) => el.querySelector('.site-menu-libelle')?.textContent));
@@ -108,7 +82,7 @@ describe('the site list\'s section menus, through the real host', () => {
     // The family's add entry, then its eye; the window keeps no multiple choice, so no "Select all".
     const entries = await entryNames(page, 'Terrains');
     expect(entries.slice(1)).toEqual(['Hide all']);
-    await themeShots(page, 'site-menus-family');
+    expect(await themeShots(page, 'site-menus-family')).toEqual(['dark', 'gris', 'light']);
     await menu.getByRole('menuitem', { name: /Hide all/ }).click();
     await expect.poll(south).toMatch(/, hidden$/);
     await expect.poll(() => family.getAttribute('aria-label')).toMatch(/, hidden$/);
@@ -146,7 +120,7 @@ describe('the site list\'s section menus, through the real host', () => {
     await menu.waitFor();
     expect(await entryNames(page, 'Site list')).toEqual(expect.arrayContaining(['Expand all', 'Collapse all', 'Show empty folders']));
     expect(await menu.getByRole('menuitemcheckbox', { name: /Show empty folders/ }).getAttribute('aria-checked')).toBe('true');
-    await themeShots(page, 'site-menus-list');
+    expect(await themeShots(page, 'site-menus-list')).toEqual(['dark', 'gris', 'light']);
     await menu.getByRole('menuitem', { name: /Expand all/ }).click();
     await expect.poll(() => measurements.getAttribute('aria-expanded')).toBe('true');
     expect(await survey.getAttribute('aria-expanded')).toBe('true');
@@ -188,7 +162,7 @@ describe('the site list\'s section menus, through the real host', () => {
     const menu = page.getByRole('menu', { name: 'Measurements' });
     await menu.waitFor();
     expect(await entryNames(page, 'Measurements')).toEqual(['Measure', 'Hide all']);
-    await themeShots(page, 'site-menus-pinned');
+    expect(await themeShots(page, 'site-menus-pinned')).toEqual(['dark', 'gris', 'light']);
     await menu.getByRole('menuitem', { name: /Hide all/ }).click();
     const items = page.locator('.site-lignes [role="treeitem"][data-cle^="measurement:"]');
     await expect.poll(() => items.evaluateAll((els) => els.length > 0 && els.every((el) => /, hidden$/.test(el.getAttribute('aria-label') ?? '')))).toBe(true);
