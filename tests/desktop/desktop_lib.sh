@@ -145,6 +145,20 @@ close_and_expect_exit() {
 
 log_has() { grep -qx -- "$2" "$1" 2>/dev/null; }
 
+# saturated_colours <window id> <png>: distinct saturated colours in a capture of the window (a test
+# pattern has six bars and more; a blank or grey window has none).
+saturated_colours() {
+  import -window "$1" "$2" 2>/dev/null || { echo 0; return; }
+  convert "$2" -resize '96x54!' -depth 8 txt:- | awk -F'[(),]' '
+    NR > 1 {
+      r = $2 + 0; g = $3 + 0; b = $4 + 0
+      hi = r; if (g > hi) hi = g; if (b > hi) hi = b
+      lo = r; if (g < lo) lo = g; if (b < lo) lo = b
+      if (hi - lo > 80) seen[int(r / 64) "," int(g / 64) "," int(b / 64)] = 1
+    }
+    END { n = 0; for (k in seen) n++; print n }'
+}
+
 # seed_project <id> <name> (plain text, no quotes): starts the host once, puts the project in through the bridge once the
 # home screen has made the database, and closes the window again.
 seed_project() {

@@ -66,19 +66,7 @@ EOF2
 log="$work/video-recording-page.log"
 : >"$log"
 
-# Distinct saturated colours in a capture of the video window (the pattern has six bars and more).
-saturated_colours() {
-  import -window "$video_id" "$1" 2>/dev/null || { echo 0; return; }
-  convert "$1" -resize '96x54!' -depth 8 txt:- | awk -F'[(),]' '
-    NR > 1 {
-      r = $2 + 0; g = $3 + 0; b = $4 + 0
-      hi = r; if (g > hi) hi = g; if (b > hi) hi = b
-      lo = r; if (g < lo) lo = g; if (b < lo) lo = b
-      if (hi - lo > 80) seen[int(r / 64) "," int(g / 64) "," int(b / 64)] = 1
-    }
-    END { n = 0; for (k in seen) n++; print n }'
-}
-pattern_shown() { (($(saturated_colours "$artifacts/video-window-recording.png") >= 5)); }
+pattern_shown() { (($(saturated_colours "$video_id" "$artifacts/video-window-recording.png") >= 5)); }
 page_said() { grep -q -e "^$1" -e '^error=' "$log"; }
 said() { grep "^$1" "$log" | head -n1 | cut -d= -f2-; }
 
@@ -100,7 +88,7 @@ wait_until 30 page_said playing || fail "the page did not start the replay; it l
 video_id=$(xdotool search --onlyvisible --name '^Velmora 3 - Video$' | head -n1)
 [[ -n $video_id ]] || fail "no visible window named \"Velmora 3 - Video\""
 wait_until 10 pattern_shown ||
-  fail "the video window shows $(saturated_colours "$artifacts/video-window-recording.png") saturated colours, expected 5 or more"
+  fail "the video window shows $(saturated_colours "$video_id" "$artifacts/video-window-recording.png") saturated colours, expected 5 or more"
 # Playing: the picture moves between two captures.
 import -window "$video_id" "$work/a.png"; sleep 0.7; import -window "$video_id" "$work/b.png"
 moving=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)
@@ -124,4 +112,4 @@ import -window "$video_id" "$work/e.png"
 cp "$work/e.png" "$artifacts/video-window-at-2s.png"
 seek_moved=$(clock_difference "$work/c.png" "$work/e.png")
 ((${seek_moved%%.*} > 200)) || fail "after a seek from 6 s to 2 s the clock changed only $seek_moved pixels"
-echo "video window: $(saturated_colours "$artifacts/video-window-recording.png") saturated colours, $moving pixels moved while playing, $still while paused, $seek_moved of the clock after a seek"
+echo "video window: $(saturated_colours "$video_id" "$artifacts/video-window-recording.png") saturated colours, $moving pixels moved while playing, $still while paused, $seek_moved of the clock after a seek"

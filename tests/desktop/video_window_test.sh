@@ -45,19 +45,7 @@ EOF2
 log="$work/video-window-page.log"
 : >"$log"
 
-# Distinct saturated colours in a capture of the window (the pattern has six bars and more).
-saturated_colours() {
-  import -window "$video_id" "$1" 2>/dev/null || { echo 0; return; }
-  convert "$1" -resize '96x54!' -depth 8 txt:- | awk -F'[(),]' '
-    NR > 1 {
-      r = $2 + 0; g = $3 + 0; b = $4 + 0
-      hi = r; if (g > hi) hi = g; if (b > hi) hi = b
-      lo = r; if (g < lo) lo = g; if (b < lo) lo = b
-      if (hi - lo > 80) seen[int(r / 64) "," int(g / 64) "," int(b / 64)] = 1
-    }
-    END { n = 0; for (k in seen) n++; print n }'
-}
-pattern_shown() { (($(saturated_colours "$artifacts/video-window.png") >= 5)); }
+pattern_shown() { (($(saturated_colours "$video_id" "$artifacts/video-window.png") >= 5)); }
 
 start_display
 make_home home
@@ -78,5 +66,5 @@ video_size="$(awk '/^ *Width:/ {print $NF}' <<<"$info")x$(awk '/^ *Height:/ {pri
 
 step "the video window shows the camera's pattern"
 wait_until 30 pattern_shown ||
-  fail "the video window shows $(saturated_colours "$artifacts/video-window.png") saturated colours after 30 s, expected 5 or more"
-echo "video window: $video_size, $(saturated_colours "$artifacts/video-window.png") saturated colours"
+  fail "the video window shows $(saturated_colours "$video_id" "$artifacts/video-window.png") saturated colours after 30 s, expected 5 or more"
+echo "video window: $video_size, $(saturated_colours "$video_id" "$artifacts/video-window.png") saturated colours"
