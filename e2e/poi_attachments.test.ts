@@ -115,7 +115,14 @@ describe('point attachments through the host', () => {
   it(`copies ${BIG_MIB} MiB without the renderer holding it`, async () => {
     const page = await pointsPage();
     const { projectId, ids } = await seedPoints(page, 1);
-    const before = await renderersRssKiB(page);
+    // The level before is the settled one: the home screen behind is still loading for a while.
+    let before = await renderersRssKiB(page);
+    for (let settled = 0, tries = 0; settled < 3 && tries < 30; tries++) {
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      const now = await renderersRssKiB(page);
+      settled = Math.abs(now - before) < 2048 ? settled + 1 : 0;
+      before = now;
+    }
     let peak = before;
     let storing = true;
     const sampling = (async () => {

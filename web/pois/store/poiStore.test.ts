@@ -4,7 +4,7 @@ import { createProject, poiMediaDir } from '../../data';
 import { nodeHost } from '../../data/testing';
 import { fs } from '../../shell/bridge';
 import { createDebouncedWriter } from './debouncedWriter';
-import { createPoi, deletePoi, deletePois, listPois, renamePois, savePoi, updatePois } from './poiStore';
+import { createPoi, deletePoi, deletePois, importPoi, listPois, renamePois, savePoi, updatePois } from './poiStore';
 
 vi.mock('../../shell/bridge', async () => (await import('../../data/testing')).bridgeOnNode());
 afterAll(() => nodeHost.reset());
@@ -56,6 +56,8 @@ describe('creating and saving points', () => {
     expect(first).toMatchObject({ comment: '', tags: [], color: '#3b82f6', visible: true, verticalMode: 'terrain', verticalOffset: 0, terrainElevation: -40, status: null, origin: null });
     expect(second).toMatchObject({ verticalMode: 'absolute', status: 'review', origin: 'vehicle', recordedAt: '2026-01-01T00:00:00.000Z', color: '#a3acb9' });
     expect((await listPois(project.id)).map((p) => p.id)).toEqual([first.id, second.id]);
+    const copy = { ...second, id: 'from-a-bundle', createdAt: '2020-01-01T00:00:00.000Z', updatedAt: '2020-01-02T00:00:00.000Z', folderId: null };
+    expect(await importPoi(copy)).toEqual(copy);
   });
 
   it('saves what the panels edit and never folder, type, status, vehicle, recorded time or origin', async () => {

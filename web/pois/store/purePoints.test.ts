@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { nextPoiName, typeRenames, isAutoPoiName } from './poiNames';
 import { addPoiTag, allTagsOf, changedTags } from './poiTags';
 import { poiFromRow, type PoiRow } from './poiRecord';
@@ -103,5 +103,26 @@ describe('vertical placement', () => {
     const types = new Map([['t', { color: '#e5484d' }]]);
     expect(poiDisplayColor({ typeId: 't', color: '#3b82f6' }, types)).toBe('#e5484d');
     expect(poiDisplayColor({ typeId: 'gone', color: '#3b82f6' }, types)).toBe('#3b82f6');
+  });
+});
+
+describe('the target folder of new points', () => {
+  it('is kept per project, cleared by none, and reads none from a storage that fails', async () => {
+    const { getPoiTargetFolder, setPoiTargetFolder } = await import('./targetFolder');
+    setPoiTargetFolder('p1', 'f1');
+    expect([getPoiTargetFolder('p1'), getPoiTargetFolder('p2')]).toEqual(['f1', null]);
+    expect(localStorage.getItem('velmora.poi.dossierCible.p1')).toBe('f1');
+    setPoiTargetFolder('p1', null);
+    expect(localStorage.getItem('velmora.poi.dossierCible.p1')).toBeNull();
+    const failing = vi.spyOn(Storage.prototype, 'getItem').mockImplementation(() => {
+      throw new Error('SecurityError');
+    });
+    vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
+      throw new Error('QuotaExceededError');
+    });
+    expect(getPoiTargetFolder('p1')).toBeNull();
+    expect(() => setPoiTargetFolder('p1', 'f2')).not.toThrow();
+    failing.mockRestore();
+    vi.restoreAllMocks();
   });
 });
