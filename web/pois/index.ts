@@ -125,3 +125,4 @@ export { poisToGeoJson } from './export/poiGeoJson';
 export { type PoiExportGroup, PLACEMARK_ICON_HOST, poisToKml } from './export/poiKml';
 export { type PoiExportFormat, poiExportFileName, poiExportFormats, savePoiExport } from './export/poiExportFile';
 export { exportGroupsOf } from './export/exportGroups';
+export { type PoiChips, type PoiListApi, type PoiListInputs, POI_FILTER_HANDOFF_MS, usePoiList } from './list/usePoiList';

@@ -23,7 +23,7 @@ const base: PoiListInputs = {
 };
 
 function mount(onPoiFilter = vi.fn()) {
-  const hook = renderHook((props: PoiListInputs) => usePoiList(props), { initialProps: { ...base, onPoiFilter } });
+  const hook = renderHook((props: PoiListInputs) => usePoiList(props), { initialProps: { ...base, onPoiFilter } as PoiListInputs });
   return { hook, onPoiFilter };
 }
 

@@ -1,0 +1,36 @@
+import { poiDisplayColor, poiRowSubtitle, type Poi } from '../../pois';
+import type { SiteKindEntry, SitePoiStatus } from './siteKindEntry';
+
+const STATUS_WORDS: Readonly<Record<Exclude<SitePoiStatus, null>, string>> = {
+  review: ', to review',
+  dismissed: ', dismissed',
+  confirmed: ', confirmed',
+};
+
+const NO_TYPES: ReadonlyMap<string, { color: string }> = new Map();
+
+export const poiEntry: SiteKindEntry<Poi> = {
+  kind: 'poi',
+  records: (props) => props.poi?.records,
+  id: (poi) => poi.id,
+  contents(poi, _all, props) {
+    const e = poi.elevation;
+    const size = Math.abs(e).toFixed(1);
+    const valeur = e < 0 ? `${size} m` : `+${e.toFixed(1)} m`;
+    const spoken = e < 0 ? `${poi.name}, ${size} m depth` : `${poi.name}, ${e.toFixed(1)} m elevation`;
+    const liste = props?.poi?.liste;
+    const row = liste?.rows.get(poi.id);
+    return {
+      nom: poi.name,
+      valeur,
+      enCours: false,
+      libelle: spoken + (poi.status ? STATUS_WORDS[poi.status] : ''),
+      glyph: { icone: 'epingle', couleur: poiDisplayColor(poi, liste?.ctx.typesById ?? NO_TYPES) },
+      visible: poi.visible,
+      statut: poi.status,
+      infobulle: row && liste ? poiRowSubtitle(row, liste.ctx) || undefined : undefined,
+    };
+  },
+  toggle: (props) => props.poi?.toggle,
+  terrainOf: (poi) => poi.sourceDatasetId,
+};
