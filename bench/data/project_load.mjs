@@ -6,10 +6,12 @@
 import { appFolders } from '../../tools/harness/environment.mjs';
 import { alternate } from '../lib/alternate.mjs';
 import { benchRuns } from '../lib/args.mjs';
-import { reportSamples } from '../lib/bench.mjs';
+import { announceBaseline, reportSamples } from '../lib/bench.mjs';
 import { median } from '../lib/stats.mjs';
 import { openShell, shellPasses } from './shell_baseline.mjs';
 import { buildModule, launchBrowser, modulePath, openBenchPage } from './serve_bench_page.mjs';
+
+announceBaseline('the sqlite3 shell running the same selects on the same file (at rest and back to back)');
 
 const SIDE = Number(process.env.TERRAIN_SIDE ?? 1000);
 const RUNS = benchRuns(process.env.LOAD_RUNS, 7);
