@@ -1,6 +1,6 @@
 import { invoke } from './invoke';
 
-// Selects asked for during one task leave together, after it: a screen that loads several
+// Selects asked for together leave together: a screen that loads several
 // kinds of record at once pays one bridge round trip instead of one each. They run on the host
 // in the order they were asked, and each is answered or refused on its own, as it would be
 // alone. A lone select goes as a plain select.
@@ -17,12 +17,14 @@ type BatchResult = { rows: unknown[] } | { error: string };
 // By database name: two loads of one name share the host's connection, so they share this too.
 const waiting = new Map<string, Waiting[]>();
 let scheduled = false;
+let asked = 0;
 
 export function batchedSelect<T>(db: string, query: string, values: readonly unknown[]): Promise<T[]> {
   return new Promise<T[]>((resolve, reject) => {
     const list = waiting.get(db) ?? [];
     if (list.length === 0) waiting.set(db, list);
     list.push({ query, values, resolve: resolve as (rows: never[]) => void, reject });
+    asked += 1;
     if (!scheduled) {
       scheduled = true;
       afterThisTask(sendWaitingSelects);
@@ -57,23 +59,22 @@ function send(db: string, batch: Waiting[]): void {
   );
 }
 
-// A message to ourselves runs right after the current task and its promise jobs, without the
-// clamp nested timers get.
-const queued: (() => void)[] = [];
-let port: MessagePort | undefined;
+// Loads started together reach their select a few awaits in, all within one task: the selects
+// go once a few rounds of promise jobs have passed with none asked, before any other task runs.
+const QUIET_ROUNDS = 3;
 
 function afterThisTask(run: () => void): void {
-  if (typeof MessageChannel === 'undefined') {
-    setTimeout(run, 0);
-    return;
-  }
-  if (!port) {
-    const channel = new MessageChannel();
-    channel.port1.onmessage = () => queued.splice(0).forEach((next) => next());
-    // Under Node a listening port would keep the process alive.
-    (channel.port1 as { unref?: () => void }).unref?.();
-    port = channel.port2;
-  }
-  queued.push(run);
-  if (queued.length === 1) port.postMessage(null);
+  let seen = asked;
+  let quiet = 0;
+  const check = () => {
+    if (asked !== seen) {
+      seen = asked;
+      quiet = 0;
+    } else if (++quiet >= QUIET_ROUNDS) {
+      run();
+      return;
+    }
+    queueMicrotask(check);
+  };
+  queueMicrotask(check);
 }
