@@ -57,7 +57,7 @@ function coverage(fields: Partial<CoverageControl> = {}): CoverageControl {
   return control;
 }
 
-function mount(fields: Partial<RecordPanelProps> & { runtime?: FakeRuntime; hold?: DiveVideoHold } = {}) {
+function mount(fields: Omit<Partial<RecordPanelProps>, 'runtime'> & { runtime?: FakeRuntime; hold?: DiveVideoHold } = {}) {
   const video = fakeVideo(log);
   const runtime = fields.runtime ?? fakeRuntime('rov-1', log);
   const props: RecordPanelProps = {
@@ -182,7 +182,7 @@ describe('RecordPanel: starting and stopping', () => {
 });
 
 describe('RecordPanel: pending dives', () => {
-  async function stopped(fields: Partial<RecordPanelProps> = {}, withVideo = false) {
+  async function stopped(fields: Omit<Partial<RecordPanelProps>, 'runtime'> = {}, withVideo = false) {
     const mounted = mount(fields);
     fireEvent.click(button('Start recording'));
     await flush();

@@ -76,7 +76,7 @@ export function fakeVideo(log: string[] = []) {
   const failing = { preview: false, discard: false };
   const calls: DiveVideoCalls = {
     tempVideoRecordingPath: async () => `/tmp/velmora3-video-${++paths}.mp4`,
-    startVideoRecording: vi.fn((source: VideoSource, path: string) => {
+    startVideoRecording: vi.fn((_source: VideoSource, path: string) => {
       log.push(`video ${path}`);
       const start = deferred<RecordingStart>();
       starts.push(start);
