@@ -162,6 +162,21 @@ describe('FleetRecordPanel: one dive across the fleet', () => {
     expect(screen.queryByRole('group', { name: 'Stopped dive' })).toBeNull();
   });
 
+  it('leaves a vehicle deleted mid-recording to the recovery', async () => {
+    const [a, b, c] = fleet('ROV 1', 'ROV 2', 'ROV 3');
+    const { props, view } = mount([a, b, c], { videoSource: null });
+    fireEvent.click(button('Start recording'));
+    await tick(2000);
+    c.recorder.dispose();
+    view.rerender(createElement(FleetRecordPanel, { ...props, flotte: props.flotte.slice(0, 2) }));
+    fireEvent.click(button('Stop and save…'));
+    expect(screen.getByText('Recorded 2 tracks · 6 samples')).toBeTruthy();
+    expect(screen.queryByRole('status')).toBeNull();
+    fireEvent.click(button('Save'));
+    await flush();
+    expect((props.onSaveRecording as ReturnType<typeof vi.fn>).mock.calls.map((call) => call[3])).toEqual(['rov-1', 'rov-2']);
+  });
+
   it.each([
     [1, 'its vehicle'],
     [2, 'its two vehicles'],

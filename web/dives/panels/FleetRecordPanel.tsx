@@ -139,6 +139,8 @@ export function FleetRecordPanel(props: FleetRecordPanelProps) {
     const pistes: PendingTrack[] = [];
     const empty: string[] = [];
     for (const { entry, ticks } of session.vehicles) {
+      // A vehicle deleted meanwhile had its recorders disposed, its rows left for the recovery.
+      if (!flotte.some((e) => e.id === entry.id)) continue;
       if (ticks.couverture || covering(entry.id)) props.onStopCoverageRecording?.(entry.id);
       const recorder = entry.runtime.recorder;
       if (!ticks.trace && !recorder.isRecording()) continue;
