@@ -146,7 +146,6 @@ describe('recording one vehicle', () => {
     await page.waitForTimeout(10_000);
     await shoot(page, 'recording');
     expect(await page.getByRole('timer', { name: 'Recording time' }).textContent()).toMatch(/^REC 0:1\d$/);
-    const stoppedAt = await page.evaluate(() => Date.now());
     await page.getByRole('button', { name: 'Stop and save…' }).click();
     const recorded = page.getByText(/^Recorded \d+ samples · video$/);
     await recorded.waitFor();
@@ -156,6 +155,8 @@ describe('recording one vehicle', () => {
     await page.getByRole('button', { name: 'Save' }).click();
     await page.getByRole('group', { name: 'Stopped dive' }).waitFor({ state: 'detached', timeout: 60_000 });
     await page.getByText('Dive 01', { exact: true }).waitFor();
+    await page.getByText(/^\d+ pts, 0:\d\d$/).waitFor();
+    await shoot(page, 'library');
 
     const projectId = await api(page, (p) => p.projectId);
     const row = withDatabase((db) => db.prepare('SELECT id, vehicle_id, name, points, video_path, video_offset_ms FROM rov_traces WHERE project_id = ?').get(projectId) as TraceRow);
@@ -165,7 +166,8 @@ describe('recording one vehicle', () => {
     const duration = Number(
       execFileSync('ffprobe', ['-v', 'error', '-show_entries', 'format=duration', '-of', 'csv=p=0', path.join(appData(), row.video_path!)], { encoding: 'utf8' }),
     );
-    expect(Math.abs(duration - (stoppedAt - hold.recordingStartedAtMs!) / 1000)).toBeLessThan(1.5);
+    // The video covers the dive: its length is the track's, from the first sample to the last.
+    expect(Math.abs(duration - (points.at(-1)!.timestamp - points[0].timestamp) / 1000)).toBeLessThan(1.5);
     expect(existsSync(hold.stagingPath!)).toBe(false);
     expect(checkpointCount(projectId)).toBe(0);
     await api(page, (p) => p.stopVideo());
@@ -217,12 +219,17 @@ describe('recording the fleet', () => {
     const table = page.getByRole('table', { name: 'What each vehicle records' });
     await table.waitFor();
     await expect.poll(() => page.getByRole('checkbox', { name: 'Track, ROV 2' }).isChecked()).toBe(true);
+    await page.evaluate(({ url, first }) => (window as unknown as RecordWindow).__recordPanel.setVideoSource({ kind: 'rtsp', url, vehicleId: first }), { url: rtspUrl(), first });
+    await page.getByRole('checkbox', { name: 'Video, ROV 1' }).waitFor();
+    expect(await page.getByLabel('Video not available for ROV 2').textContent()).toBe('—');
     await shoot(page, 'fleet');
     await page.getByRole('button', { name: 'Start recording' }).click();
+    await page.waitForFunction(() => (window as unknown as RecordWindow).__recordPanel.hold.held()?.recordingStartedAtMs != null, null, { timeout: 30_000 });
     await page.getByText('Switching the vehicle above changes nothing here: the dive keeps its two vehicles.').waitFor();
     await page.waitForTimeout(3_000);
+    await shoot(page, 'fleet-recording');
     await page.getByRole('button', { name: 'Stop and save…' }).click();
-    await page.getByText(/^Recorded 2 tracks · \d+ samples$/).waitFor();
+    await page.getByText(/^Recorded 2 tracks · \d+ samples · video$/).waitFor();
     withDatabase((db) =>
       db.exec(`CREATE TRIGGER refuse_second BEFORE INSERT ON rov_traces WHEN NEW.vehicle_id = '${second}' BEGIN SELECT RAISE(ABORT, 'refused by the test'); END;`),
     );
@@ -238,6 +245,8 @@ describe('recording the fleet', () => {
     const traces = await api(page, (p) => p.listTraces());
     expect(traces.map((t) => [t.name, t.vehicleId]).sort()).toEqual([['Dive 01', first], ['Dive 01', second]].sort());
     expect(await api(page, (p) => p.dives())).toHaveLength(1);
+    expect(traces.map((t) => [t.vehicleId, t.videoPath !== null]).sort()).toEqual([[first, true], [second, false]].sort());
+    await api(page, (p) => p.stopVideo());
   }, 90_000);
 
   it('keeps the video on the first vehicle’s track when a second vehicle joins mid-recording', async () => {
