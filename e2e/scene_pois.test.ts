@@ -39,6 +39,7 @@ interface PoiPage {
       bounds(ids: string[]): [number[], number[]];
       head(id: string): [number, number];
       clear(): void;
+      terrainDrawn(): boolean;
       capture(): Promise<string>;
     };
   };
@@ -58,6 +59,12 @@ async function openScene() {
   });
   await page.evaluate(() => win().sceneFixture.setSize(1000, 600));
   await page.evaluate(() => win().sceneFixture.idleWait('timer'));
+}
+
+/** A crowd or the looks, once the terrain under them is drawn. */
+async function show(what: 'crowd' | 'looks') {
+  await page.evaluate((w) => (w === 'crowd' ? win().sceneFixture.pois.crowd(2000) : win().sceneFixture.pois.looks()), what);
+  await page.waitForFunction(() => win().sceneFixture.pois.terrainDrawn());
 }
 
 const state = async (frames = 3): Promise<PoiState> => {
@@ -90,7 +97,7 @@ const inner = (s: PoiState) => s.clusters.find((c) => c.x > 150 && c.x < 850 && 
 describe('point markers and clusters in the live scene', () => {
   it('collapses 2,000 points seen from above into count discs, the selected one a pin', async () => {
     await openScene();
-    await page.evaluate(() => win().sceneFixture.pois.crowd(2000));
+    await show('crowd');
     const before = await state(6);
     expect(before.clusters.length).toBeGreaterThan(10);
     const clustered = before.clusters.reduce((n, c) => n + c.ids.length, 0);
@@ -108,7 +115,7 @@ describe('point markers and clusters in the live scene', () => {
 
   it('names a hovered disc\'s points in the view\'s title and frames them on a click, but not while measuring', async () => {
     await openScene();
-    await page.evaluate(() => win().sceneFixture.pois.crowd(2000));
+    await show('crowd');
     const s = await state(6);
     const disc = inner(s);
     await page.mouse.move(disc.x, disc.y);
@@ -134,7 +141,7 @@ describe('point markers and clusters in the live scene', () => {
 
   it('captures every pin unclustered, and clusters again on the next frame', async () => {
     await openScene();
-    await page.evaluate(() => win().sceneFixture.pois.crowd(2000));
+    await show('crowd');
     const s = await state(6);
     const live = await shot('poi-before-capture');
     // The discs are drawn over the view; under the biggest one the live view shows no pins.
@@ -152,16 +159,22 @@ describe('point markers and clusters in the live scene', () => {
   it.each(['dark', 'light'] as const)('draws the pin looks at a fixed size in the %s theme', async (theme) => {
     await openScene();
     await page.evaluate((t) => win().sceneFixture.setTheme(t), theme);
-    await page.evaluate(() => win().sceneFixture.pois.looks());
+    await show('looks');
     const image = await shot(`poi-looks-${theme}`);
     const heads = await Promise.all([0, 1, 2, 3, 4, 5].map((i) => page.evaluate((id) => win().sceneFixture.pois.head(id), `look${i}`)));
     expect((await state()).clusters).toEqual([]);
     await page.evaluate(() => win().sceneFixture.pois.clear());
     const bare = await shot(`poi-looks-${theme}-bare`);
     // Every pin is drawn where its head is, the faded one too.
-    for (const [x, y] of heads) {
-      const [px, py] = [Math.round(x), Math.round(y)];
-      expect(image.pixel(px, py).slice(0, 3)).not.toEqual(bare.pixel(px, py).slice(0, 3));
-    }
+    const changed = ([x, y]: number[]) => {
+      let n = 0;
+      for (let dy = -6; dy <= 6; dy++)
+        for (let dx = -6; dx <= 6; dx++) {
+          const [a, b] = [image.pixel(Math.round(x + dx), Math.round(y + dy)), bare.pixel(Math.round(x + dx), Math.round(y + dy))];
+          if (Math.abs(a[0] - b[0]) + Math.abs(a[1] - b[1]) + Math.abs(a[2] - b[2]) > 30) n++;
+        }
+      return n;
+    };
+    expect(heads.map((h) => changed(h) > 40)).toEqual([true, true, true, true, true, true]);
   });
 });
