@@ -331,7 +331,6 @@ describe('a feature with no layer yet', () => {
     ['setPoiClustering', (m) => m.setPoiClustering(true), undefined],
     ['focusPoi', (m) => m.focusPoi('p'), undefined],
     ['focusPois', (m) => m.focusPois(['p', 'q']), undefined],
-    ['setRelativeNavigationState', (m) => m.setRelativeNavigationState([]), undefined],
     ['setVectorLayer', (m) => m.setVectorLayer({ id: 'v' }, 'site'), undefined],
     ['setVectorLayerVisible', (m) => m.setVectorLayerVisible('v', false), undefined],
     ['setVectorLayerOpacity', (m) => m.setVectorLayerOpacity('v', 0.5), undefined],

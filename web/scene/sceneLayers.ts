@@ -17,6 +17,7 @@ import type { RealisticView } from './modes/realisticView';
 import { ModelAssetCache } from './models';
 import { CameraPathPreviewRenderer } from './paths';
 import { TerrainCursorRing, type PointerInput } from './pointer';
+import { RelnavLines } from './relnav';
 import { HeightScaleRuler } from './rulers';
 import type { TerrainLayers } from './terrain/terrainLayers';
 import { AdaptiveGridLayer, DepthRulerLayer, SeaVolumesLayer, TerrainDetailLayer, type TerrainDetailDeps } from './terrain/terrainSceneLayers';
@@ -40,6 +41,7 @@ export function createDrawnLayers(view: HTMLElement) {
     imageryTextures: new ImageryCompositor() satisfies DrapedImagery & { id: typeof IMAGERY_LAYER },
     vehicleFleet,
     cameraFov: new CameraFovLayer() satisfies VehicleCones & { id: typeof CAMERA_FOV_LAYER },
+    relnavLines: new RelnavLines(),
     cameraPathRenderer: new CameraPathPreviewRenderer(),
     measurements: new MeasurementsLayer(view),
     heightScaleRenderer: new HeightScaleRuler(),
@@ -80,6 +82,7 @@ export function sceneLayers(d: DrawnLayers, p: LayerParts): SceneLayer[] {
     d.imageryTextures,
     d.vehicleFleet,
     d.cameraFov,
+    d.relnavLines,
     d.cameraPathRenderer,
     d.measurements,
     d.heightScaleRenderer,
