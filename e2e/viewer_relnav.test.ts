@@ -33,9 +33,10 @@ async function startSender(port: number, lat: string, lon: string): Promise<() =
   return () => clearInterval(timer);
 }
 
-function xyzText(lon: number, lat: number, depth: number, half = 20): string {
+// A gentle slope some 400 m across.
+function xyzText(lon: number, lat: number, depth: number, half = 12): string {
   let text = 'lon lat depth\n';
-  for (let r = -half; r <= half; r++) for (let k = -half; k <= half; k++) text += `${lon + k * 0.0004} ${lat + r * 0.0004} ${depth + ((r + k) % 3)}\n`;
+  for (let r = -half; r <= half; r++) for (let k = -half; k <= half; k++) text += `${lon + k * 0.0002} ${lat + r * 0.0002} ${depth + r * 0.2}\n`;
   return text;
 }
 
@@ -61,18 +62,36 @@ async function seed(page: Page): Promise<void> {
 
 const LINE = [0x8a, 0x97, 0xa6];
 
-/** Pixels that changed between the two shots and match the known-trend line at 0.85 over the later shot. */
-function linePixels(withLine: Image, without: Image): number {
-  let count = 0;
+/**
+ * Pixels left of `right` that changed between the two shots and match the known-trend line at 0.85
+ * over the later shot: their count, their width across, and how far they stray from one straight line.
+ */
+function linePixels(withLine: Image, without: Image, right: number) {
+  const xs: number[] = [];
+  const ys: number[] = [];
   for (let y = 0; y < withLine.height; y++) {
-    for (let x = 0; x < withLine.width; x++) {
+    for (let x = 0; x < right; x++) {
       const seen = withLine.pixel(x, y);
       const behind = without.pixel(x, y);
       if (Math.abs(seen[0] - behind[0]) + Math.abs(seen[1] - behind[1]) + Math.abs(seen[2] - behind[2]) < 24) continue;
-      if ([0, 1, 2].every((i) => Math.abs(seen[i] - (0.85 * LINE[i] + 0.15 * behind[i])) < 14)) count++;
+      if ([0, 1, 2].every((i) => Math.abs(seen[i] - (0.85 * LINE[i] + 0.15 * behind[i])) < 14)) {
+        xs.push(x);
+        ys.push(y);
+      }
     }
   }
-  return count;
+  const n = xs.length;
+  const mx = xs.reduce((a, b) => a + b, 0) / n;
+  const my = ys.reduce((a, b) => a + b, 0) / n;
+  let sxy = 0;
+  let sxx = 0;
+  for (let i = 0; i < n; i++) {
+    sxy += (xs[i] - mx) * (ys[i] - my);
+    sxx += (xs[i] - mx) ** 2;
+  }
+  const slope = sxx > 0 ? sxy / sxx : 0;
+  const stray = Math.sqrt(ys.reduce((a, y, i) => a + (y - my - slope * (xs[i] - mx)) ** 2, 0) / Math.max(1, n));
+  return { count: n, across: n > 0 ? Math.max(...xs) - Math.min(...xs) : 0, stray };
 }
 
 describe('relative navigation in the project window', () => {
@@ -98,8 +117,8 @@ describe('relative navigation in the project window', () => {
     }
     await expect.poll(() => links.locator('.rov-port').allTextContents()).toEqual(ports.map((p) => `UDP ${p}`));
     await links.getByRole('button', { name: 'Start all' }).click();
-    // 0.2' of longitude apart: some 270 m across the terrain's middle.
-    const stops = [await startSender(ports[0], '4300.0000', '00459.9000'), await startSender(ports[1], '4300.0000', '00500.1000')];
+    // 0.1' of longitude apart: some 136 m across the terrain's middle.
+    const stops = [await startSender(ports[0], '4300.0000', '00459.9500'), await startSender(ports[1], '4300.0000', '00500.0500')];
     let withLine: Buffer;
     try {
       await expect.poll(() => links.locator('.rov-lien-etat').allTextContents(), { timeout: 10_000 }).toEqual([expect.stringMatching(/^Receiving/), expect.stringMatching(/^Receiving/)]);
@@ -115,6 +134,11 @@ describe('relative navigation in the project window', () => {
     await page.waitForTimeout(1000);
     const without = await page.screenshot();
     writeFileSync(path.join(artifactsDir, 'viewer-relnav-no-line.png'), without);
-    expect(linePixels(decodePng(withLine), decodePng(without))).toBeGreaterThan(40);
+    // The scene left of the inspector, where the link texts change too.
+    const right = Math.floor((await page.locator('.inspecteur').boundingBox())!.x);
+    const line = linePixels(decodePng(withLine), decodePng(without), right);
+    expect(line.count).toBeGreaterThan(40);
+    expect(line.across).toBeGreaterThan(60);
+    expect(line.stray).toBeLessThan(2);
   }, 150_000);
 });
