@@ -37,6 +37,16 @@ describe('createRelnavStore', () => {
     store.detruire();
   });
 
+  it('hands on new positions when a pair starts to alert between two equal rounded figures', () => {
+    const near = (cpaM: number) => pairRecord({ threeDCpa: { status: 'approaching', cpaM, tcpaS: 100 } });
+    const { store, set, after } = polling([near(50.4)]);
+    expect(store.alertes()).toEqual([]);
+    set([near(49.6)]);
+    expect(store.alertes()).toHaveLength(1);
+    expect(after.mock.calls.at(-1)![0][0].threeDCpa.cpaM).toBe(49.6);
+    store.detruire();
+  });
+
   it('hands the kept positions on every tick and is silent after detruire', () => {
     const steady = pairRecord();
     const { store, after, listener, set } = polling([steady]);

@@ -22,7 +22,7 @@ const NONE: readonly never[] = Object.freeze([]);
 export function createRelnavStore({ lire, periodeMs, apresTick }: RelnavStoreOptions): RelnavStore {
   let positions: readonly RelativePosition[] = NONE;
   let alertes: readonly RelnavAlert[] = NONE;
-  let positionsKey = positionsDigest(positions);
+  let positionsKey = '';
   let alertesKey = alertsDigest(alertes);
   const listeners = new Set<() => void>();
   let alive = true;
@@ -31,15 +31,17 @@ export function createRelnavStore({ lire, periodeMs, apresTick }: RelnavStoreOpt
     if (!alive) return;
     const read = lire();
     let changed = false;
-    const key = positionsDigest(read);
+    const current = relnavAlerts(read);
+    const alerting = new Set(current.map((a) => pairKey(a.a, a.b)));
+    // Which pairs alert is shown too (the lines' colour): a closest approach crossing 50 m
+    // between two rounded figures must still reach the scene on this tick.
+    const key = `${positionsDigest(read)}\u0003${[...alerting].join('\u0001')}`;
     if (key !== positionsKey) {
       positionsKey = key;
       positions = read;
       changed = true;
     }
 
-    const current = relnavAlerts(read);
-    const alerting = new Set(current.map((a) => pairKey(a.a, a.b)));
     const byKey = new Map(read.map((p) => [pairKey(p.a, p.b), p]));
     const kept: RelnavAlert[] = [];
     // An alert whose pair lost its fix stays, naming who lost it, until the pair is valid again.
