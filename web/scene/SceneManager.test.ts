@@ -322,7 +322,6 @@ describe('a feature with no layer yet', () => {
   const cast = { id: 'c', latitude: 0, longitude: 0, visible: true, samples: [], kind: 'ctd' };
   // Each call of the feature's facade, and what it answers while nothing draws it.
   const calls: [string, (m: SceneManager) => unknown, unknown][] = [
-    ['setRelativeNavigationState', (m) => m.setRelativeNavigationState([]), undefined],
     ['setVectorLayer', (m) => m.setVectorLayer({ id: 'v' }, 'site'), undefined],
     ['setVectorLayerVisible', (m) => m.setVectorLayerVisible('v', false), undefined],
     ['setVectorLayerOpacity', (m) => m.setVectorLayerOpacity('v', 0.5), undefined],

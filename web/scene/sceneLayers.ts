@@ -19,6 +19,7 @@ import { ModelAssetCache } from './models';
 import { CameraPathPreviewRenderer } from './paths';
 import { TerrainCursorRing, type ClusterDiscClicks, type PointerInput, type PoiPicks } from './pointer';
 import { PoiClusterLayer, PoiRenderer } from './pois';
+import { RelnavLines } from './relnav';
 import { HeightScaleRuler } from './rulers';
 import type { TerrainLayers } from './terrain/terrainLayers';
 import { AdaptiveGridLayer, DepthRulerLayer, SeaVolumesLayer, TerrainDetailLayer, type TerrainDetailDeps } from './terrain/terrainSceneLayers';
@@ -49,6 +50,7 @@ export function createDrawnLayers(view: HTMLElement, calls: DrawnLayerCalls) {
     imageryTextures: new ImageryCompositor() satisfies DrapedImagery & { id: typeof IMAGERY_LAYER },
     vehicleFleet,
     cameraFov: new CameraFovLayer() satisfies VehicleCones & { id: typeof CAMERA_FOV_LAYER },
+    relnavLines: new RelnavLines(),
     cameraPathRenderer: new CameraPathPreviewRenderer(),
     measurements: new MeasurementsLayer(view),
     heightScaleRenderer: new HeightScaleRuler(),
@@ -94,6 +96,7 @@ export function sceneLayers(d: DrawnLayers, p: LayerParts): SceneLayer[] {
     d.imageryTextures,
     d.vehicleFleet,
     d.cameraFov,
+    d.relnavLines,
     d.cameraPathRenderer,
     d.measurements,
     d.heightScaleRenderer,

@@ -11,7 +11,8 @@ import { ImageryDraping, type ImageryCompositor } from './imagery';
 import { MODEL_INSTANCE_LAYER, type ModelInstancesLayer } from './modelInstances';
 import type { PoiCluster, PoiInput, ScreenCentre } from '../pois';
 import { POI_LAYER, PointsOfInterest, type PoiMarkers } from './pointsOfInterest';
-import { RELNAV_LAYER, type RelnavLineEntry, type RelnavLines } from './relativeNavigation';
+import { lostPair, pairRecord } from '../../fleet/testing';
+import type { RelnavLineEntry } from './relativeNavigation';
 import { ORIGIN, recording, recordingLayer, recordingOn, sceneHarness, slope } from './testing/sceneHarness';
 import { VECTOR_LAYER, type VectorLayerRenderer } from './vectorLayers';
 import { noVehicles, type VehicleSide } from './vehicleSide';
@@ -375,7 +376,7 @@ describe('relative-navigation link lines', () => {
     m.addLayer('a', slope, ORIGIN);
     m.addLayer('b', slope, east);
     m.setLayerExaggeration('a', 2);
-    const lines = recordingLayer<RelnavLines>(m, RELNAV_LAYER);
+    const lines = recordingOn(m.drawn.relnavLines);
     const layers = new Map<string, string | null>([
       ['rov', 'a'],
       ['tms', 'a'],
@@ -390,9 +391,9 @@ describe('relative-navigation link lines', () => {
     m.vehicleSide = vehicles;
     if (withWorld) m.setWorldProjector(createEnuProjector(ORIGIN));
     m.setRelativeNavigationState([
-      { a: 'rov', b: 'tms', trend: 'closing', validity: { horizontal: true } },
-      { a: 'rov', b: 'ship', trend: 'opening', validity: { horizontal: true } },
-      { a: 'rov', b: 'ghost', trend: 'steady', validity: { horizontal: false } },
+      pairRecord({ a: 'rov', b: 'tms', trend: 'closing' }),
+      pairRecord({ a: 'rov', b: 'ship', trend: 'opening', slantRangeM: 5, horizontalRangeM: 5 }),
+      lostPair({ a: 'rov', b: 'ghost', trend: 'stable' }),
     ]);
     scene.frame();
     return (lines.callsTo('update').at(-1)![0] as RelnavLineEntry[]);
@@ -402,6 +403,7 @@ describe('relative-navigation link lines', () => {
     const [same] = linked(false);
     expect(same.key).toBe('rov tms');
     expect(same.visible).toBe(true);
+    expect(same.alerte).toBe(false);
     expect([same.from.toArray(), same.to.toArray()]).toEqual([
       [1, -200, 2],
       [5, -150, 6],
@@ -412,7 +414,12 @@ describe('relative-navigation link lines', () => {
     const [, cross, invalid] = linked(false);
     expect(cross.visible).toBe(false);
     expect(cross.to.toArray()).toEqual([0, 0, 0]);
-    expect(invalid).toMatchObject({ key: 'rov ghost', visible: false });
+    expect(invalid).toMatchObject({ key: 'rov ghost', visible: false, alerte: false });
+  });
+
+  it('marks a pair by the alerts\' own rule', () => {
+    const [, close] = linked(true);
+    expect(close).toMatchObject({ key: 'rov ship', trend: 'opening', alerte: true });
   });
 
   it('carries a cross-layer end through the world frame into the first vehicle frame', () => {
