@@ -35,6 +35,17 @@ describe('the sql and fs plug-ins through the real host', () => {
         values: ['orphan', 99],
       }),
     ).toEqual({ ok: false, error: 'FOREIGN KEY constraint failed' });
+    // Several selects in one call: each its rows or its own error, in order.
+    expect(
+      await invokeOk(page, 'plugin:sql|select_batch', {
+        db,
+        statements: [
+          { query: 'SELECT name FROM poi WHERE depth > $1', values: [10] },
+          { query: 'SELECT name FROM nowhere', values: [] },
+          { query: 'SELECT count(*) AS n FROM poi' },
+        ],
+      }),
+    ).toEqual([{ rows: [{ name: 'Wreck' }] }, { error: 'no such table: nowhere' }, { rows: [{ n: 1 }] }]);
 
     expect(existsSync(path.join(host.home, '.config/com.velmora3.app/velmora3.db'))).toBe(true);
     expect(existsSync(path.join(host.home, '.local/share/com.velmora3.app/velmora3.db'))).toBe(false);
@@ -97,6 +108,7 @@ describe('the sql and fs plug-ins through the real host', () => {
       ['plugin:fs|write_file', { path: 'projects/v1/traces/t1/video.mp4', data: [1], options: appData }],
       ['plugin:fs|read_dir', { path: 'projects/v1', options: appData }],
       ['plugin:sql|load', { db: 'sqlite:velmora3.db' }],
+      ['plugin:sql|select_batch', { db: 'sqlite:velmora3.db', statements: [{ query: 'SELECT 1' }] }],
     ] as const) {
       expect(await invokeSettled(video, cmd, args)).toEqual({ ok: false, error: `Command ${cmd} not allowed by ACL` });
     }

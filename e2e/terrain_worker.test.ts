@@ -22,6 +22,7 @@ const ENTRY = `
 import { runImportWorker, encodeGebcoGridFile } from ${JSON.stringify(path.join(root, 'web/terrain/index.ts'))};
 import { runRasterImport } from ${JSON.stringify(path.join(root, 'web/terrain/worker/rasterImportJob.ts'))};
 import { chunkForKeeping } from ${JSON.stringify(path.join(root, 'web/terrain/worker/sharedLevelArrays.ts'))};
+import { readGeoTiffGrid } from ${JSON.stringify(path.join(root, 'web/terrain/readers/geoTiffGrid.ts'))};
 import { startImportWorker } from ${JSON.stringify(path.join(root, 'web/terrain/worker/runImportWorker.ts'))};
 // the real import worker, with the kinds of message it sends noted on the side
 const seenTypes = new Set();
@@ -30,7 +31,7 @@ const watchedStart = (kind) => {
   worker.addEventListener('message', (event) => seenTypes.add(event.data.type));
   return worker;
 };
-window.terrain = { runImportWorker, encodeGebcoGridFile, runRasterImport, chunkForKeeping, watchedStart, seenTypes };
+window.terrain = { runImportWorker, encodeGebcoGridFile, runRasterImport, chunkForKeeping, watchedStart, seenTypes, readGeoTiffGrid };
 window.terrainReady = true;
 `;
 
@@ -119,6 +120,31 @@ describe('the import workers in Chromium', () => {
     expect(got.gebco).toEqual([70, 4, 'EPSG:4326']);
     expect(got.geotiff).toEqual([6, 4, 1]);
     expect(got.refused).toBe('This GeoTIFF is in WGS 84 / UTM zone 31N (EPSG:32631). Velmora reads GeoTIFF terrains in WGS84 (EPSG:4326).');
+  });
+
+  it('decodes a compressed GeoTIFF\'s blocks in its decoder workers to the heights read on one thread', async () => {
+    const page = await terrainPage();
+    const workers: string[] = [];
+    page.on('worker', (worker) => workers.push(worker.url()));
+    const got = await page.evaluate(async () => {
+      const { runImportWorker, readGeoTiffGrid } = (window as any).terrain;
+      const results = [];
+      for (const name of ['slope_100km.tif', 'layout_deflate_tiled.tif']) {
+        const bytes = await (await fetch(`/fixtures/geotiff/${name}`)).arrayBuffer();
+        const alone = await readGeoTiffGrid(bytes.slice(0), name);
+        const imported = await runImportWorker({ type: 'import', format: 'geotiff', sourceFileName: name, buffer: bytes }).result;
+        const heights: Float32Array = imported.mesh.heightGrid.geodeticElevations;
+        const differing = alone.elevations.findIndex((v: number, i: number) => !Object.is(v, heights[i]));
+        results.push({ name, cells: [alone.elevations.length, heights.length], differing });
+      }
+      return results;
+    });
+    expect(got).toEqual([
+      { name: 'slope_100km.tif', cells: [expect.any(Number), expect.any(Number)], differing: -1 },
+      { name: 'layout_deflate_tiled.tif', cells: [expect.any(Number), expect.any(Number)], differing: -1 },
+    ]);
+    for (const { cells } of got) expect(cells[0]).toBe(cells[1]);
+    expect(workers.some((url) => /geoTiffTiles\.worker/.test(url))).toBe(true);
   });
 
   it('bundles the geodesy into both workers and keeps three.js out of them', () => {

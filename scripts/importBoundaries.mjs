@@ -140,7 +140,8 @@ function refusalOf(from, target) {
     if (toFloor > fromFloor) {
       return `upward import: web/${from.folder} (floor ${fromFloor}) may not import web/${target.folder} (floor ${toFloor})`;
     }
-    for (const direction of DIRECTIONS) {
+    // A fixture page assembles a screen as the top-level files do; nothing imports it.
+    for (const direction of from.inFixture ? [] : DIRECTIONS) {
       const refused = direction({ from, target });
       if (refused) return `direction: ${refused}`;
     }

@@ -50,6 +50,8 @@ describe('the page import check', () => {
       refused: [
         ['dives/track.ts', 2, '../fleet', 'direction'],
         ['dives/track.ts', 3, '../fleet/stores', 'sub-entry'],
+        // A test page of web/dives may use the fleet's entry, as the top-level files do.
+        ['dives/fixture/page.tsx', 3, '../../fleet/runtime', 'deep import'],
         ['fleet/runtime.ts', 2, '../dives', 'direction'],
         ['pois/filing.ts', 2, '../site', 'direction'],
         ['site/folders/names.ts', 2, '../../pois', 'direction'],
@@ -67,7 +69,7 @@ describe('the page import check', () => {
   });
 
   it.each([
-    { name: 'subEntries', lines: ['subEntries/terrain/layer.ts:2: "../dives/recording" sub-entry: web/dives/recording/index.ts may be imported by web/fleet, not web/terrain'], last: '6 refused import(s), 0 circle(s)' },
+    { name: 'subEntries', lines: ['subEntries/terrain/layer.ts:2: "../dives/recording" sub-entry: web/dives/recording/index.ts may be imported by web/fleet, not web/terrain'], last: '7 refused import(s), 0 circle(s)' },
     { name: 'circle', lines: ['circle: 2 files import one another round:', '  scripts/fixtures/importBoundaries/circle/geo/a.ts'], last: '0 refused import(s), 1 circle(s)' },
   ])('fails the command on $name with the file, the line, the import and the rule', ({ name, lines, last }) => {
     const run = spawnSync(process.execPath, [script, fixture(name)], { encoding: 'utf8' });

@@ -5,8 +5,10 @@ import { appFolders, makeHome } from '../../tools/harness/environment.mjs';
 import { runDesktopJson } from '../../tools/harness/desktopHost.mjs';
 import { sideOrder } from '../lib/alternate.mjs';
 import { benchRuns } from '../lib/args.mjs';
-import { reportSamples } from '../lib/bench.mjs';
+import { announceBaseline, reportSamples } from '../lib/bench.mjs';
 import { serveByteFiles, writeByteFiles } from './byteFiles.mjs';
+
+announceBaseline('fetch() of the same bytes and text from a loopback static server');
 
 const RUNS = benchRuns(process.env.RUNS, 7);
 const { home, remove } = makeHome('velmora3-bytes-desktop-');

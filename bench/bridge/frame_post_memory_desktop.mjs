@@ -11,7 +11,9 @@ import { appFolders, hostEnv, makeHome } from '../../tools/harness/environment.m
 import { hostBinary } from '../../tools/harness/host.mjs';
 import { sideOrder } from '../lib/alternate.mjs';
 import { benchRuns } from '../lib/args.mjs';
-import { reportSamples } from '../lib/bench.mjs';
+import { announceBaseline, reportSamples } from '../lib/bench.mjs';
+
+announceBaseline('the host in BASELINE_BIN carrying the same posted frames');
 
 const current = hostBinary();
 const baseline = process.env.BASELINE_BIN;

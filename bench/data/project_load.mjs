@@ -6,10 +6,12 @@
 import { appFolders } from '../../tools/harness/environment.mjs';
 import { alternate } from '../lib/alternate.mjs';
 import { benchRuns } from '../lib/args.mjs';
-import { reportSamples } from '../lib/bench.mjs';
+import { announceBaseline, reportSamples } from '../lib/bench.mjs';
 import { median } from '../lib/stats.mjs';
 import { openShell, shellPasses } from './shell_baseline.mjs';
 import { buildModule, launchBrowser, modulePath, openBenchPage } from './serve_bench_page.mjs';
+
+announceBaseline('the sqlite3 shell running the same selects on the same file (at rest and back to back); a select call each for the batch');
 
 const SIDE = Number(process.env.TERRAIN_SIDE ?? 1000);
 const RUNS = benchRuns(process.env.LOAD_RUNS, 7);
@@ -113,6 +115,21 @@ try {
         }, [setup.projectId, REPEAT]);
   await alternate([{ name: 'page' }, { name: 'sqlite3 shell' }], 1, backToBack);
   const back = await alternate([{ name: 'page' }, { name: 'sqlite3 shell' }], LOOPS, backToBack);
+  // What one round trip saves: the same statements straight through the bridge, as one batch
+  // against one select call each sent at once, back to back as above.
+  const rawCalls = (side) =>
+    page.evaluate(async ([list, repeat, batched]) => {
+      const ipc = window.__VELMORA_IPC__;
+      const db = 'sqlite:velmora3.db';
+      const once = batched
+        ? () => ipc.invoke('plugin:sql|select_batch', { db, statements: list })
+        : () => Promise.all(list.map(({ query, values }) => ipc.invoke('plugin:sql|select', { db, query, values })));
+      const started = performance.now();
+      for (let i = 0; i < repeat; i++) await once();
+      return (performance.now() - started) / repeat;
+    }, [statements, REPEAT, side.name === 'one batch']);
+  await alternate([{ name: 'one batch' }, { name: 'a call each' }], 1, rawCalls);
+  const raw = await alternate([{ name: 'one batch' }, { name: 'a call each' }], LOOPS, rawCalls);
 
   const terrains = median(runs.map((r) => r.terrainsMs));
   const last = runs[runs.length - 1];
@@ -126,6 +143,7 @@ try {
     figures: [
       { figure: 'project selects at rest (after 1 s idle)', baseline: 'sqlite3 shell', samples: rest },
       { figure: `project selects back to back (${REPEAT} times over, a pass)`, baseline: 'sqlite3 shell', samples: back },
+      { figure: 'the same selects straight through the bridge, a pass', baseline: 'a call each', samples: raw },
     ],
   });
 } finally {

@@ -7,9 +7,11 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { appFolders, makeHome } from '../../tools/harness/environment.mjs';
 import { benchRuns } from '../lib/args.mjs';
-import { reportSamples } from '../lib/bench.mjs';
+import { announceBaseline, reportSamples } from '../lib/bench.mjs';
 import { openShell, shellPasses } from './shell_baseline.mjs';
 import { buildOneFileModule, placeModule, runDesktopPage } from './desktop_bench_page.mjs';
+
+announceBaseline('the sqlite3 shell running the same selects on the same file (at rest and back to back)');
 
 const RUNS = benchRuns(process.env.LOAD_RUNS, 15);
 const REPEAT = 20;

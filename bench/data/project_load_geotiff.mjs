@@ -13,8 +13,10 @@ import { writeSeamountGeoTiff } from './seamount_geotiff.mjs';
 import { buildModule, launchBrowser, modulePath, openBenchPage } from './serve_bench_page.mjs';
 import { hostBinary } from '../../tools/harness/host.mjs';
 import { benchRuns } from '../lib/args.mjs';
-import { reportSamples } from '../lib/bench.mjs';
+import { announceBaseline, reportSamples } from '../lib/bench.mjs';
 import { sideOrder } from '../lib/alternate.mjs';
+
+announceBaseline('the host in BASELINE_BIN opening the same project with the same page code');
 
 const SIDE = Number(process.env.TERRAIN_SIDE ?? 4000);
 const RUNS = benchRuns(process.env.LOAD_RUNS && Math.max(5, Number(process.env.LOAD_RUNS)), 5);

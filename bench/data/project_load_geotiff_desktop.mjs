@@ -12,8 +12,10 @@ import { appDataDir, buildOneFileModule, placeModule, runDesktopPage } from './d
 import { writeSeamountGeoTiff } from './seamount_geotiff.mjs';
 import { hostBinary } from '../../tools/harness/host.mjs';
 import { benchRuns } from '../lib/args.mjs';
-import { reportSamples } from '../lib/bench.mjs';
+import { announceBaseline, reportSamples } from '../lib/bench.mjs';
 import { sideOrder } from '../lib/alternate.mjs';
+
+announceBaseline('the host in BASELINE_BIN reading the same stored source');
 
 const SIDE = Number(process.env.TERRAIN_SIDE ?? 4000);
 const RUNS = benchRuns(process.env.LOAD_RUNS && Math.max(5, Number(process.env.LOAD_RUNS)), 5);

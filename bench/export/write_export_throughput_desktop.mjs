@@ -5,8 +5,10 @@ import { join } from 'node:path';
 import { runDesktopJson } from '../../tools/harness/desktopHost.mjs';
 import { appFolders, makeHome } from '../../tools/harness/environment.mjs';
 import { benchRuns } from '../lib/args.mjs';
-import { reportSamples } from '../lib/bench.mjs';
+import { announceBaseline, reportSamples } from '../lib/bench.mjs';
 import { throughputLines } from './throughput.mjs';
+
+announceBaseline('none: ms a write and MB/s of payload stand alone');
 
 const runs = benchRuns(process.env.RUNS, 5);
 const size = Number(process.env.MEGABYTES ?? 50) * 1e6;

@@ -5,8 +5,10 @@
 // The drag's figure is a frame interval, printed but never a goal: this machine draws in software.
 import { sideOrder } from '../lib/alternate.mjs';
 import { benchRuns } from '../lib/args.mjs';
-import { reportSamples } from '../lib/bench.mjs';
+import { announceBaseline, reportSamples } from '../lib/bench.mjs';
 import { openSeededHome, spread } from './home_seed.mjs';
+
+announceBaseline('the same drag over the same page with the globe\'s frame hidden');
 
 const RUNS = benchRuns(process.env.GLOBE_RUNS, 5);
 

@@ -7,7 +7,9 @@
 import { openSeededHome, spread } from './home_seed.mjs';
 import { sideOrder } from '../lib/alternate.mjs';
 import { benchRuns } from '../lib/args.mjs';
-import { reportSamples } from '../lib/bench.mjs';
+import { announceBaseline, reportSamples } from '../lib/bench.mjs';
+
+announceBaseline('the same rows built as plain DOM cards, and a plain loop filtering the same texts');
 
 const RUNS = benchRuns(process.env.HOME_RUNS, 9);
 const WORD = 'harbour';

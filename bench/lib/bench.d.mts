@@ -10,6 +10,8 @@ export interface Figure {
   sides: Side[];
   warmup?: number;
 }
+export function baselineLine(baselines: (string | undefined)[]): string;
+export function announceBaseline(text: string, out?: (line: string) => void): void;
 export function scriptTime(work: () => unknown): Promise<number>;
 export function measureFigure(figure: Figure & { bench: string; runs: number }): Promise<FigureResult>;
 export function runBench(options: {

@@ -33,6 +33,17 @@ export function reportSamples({ bench, figures, argv = process.argv.slice(2), en
   return results;
 }
 
+/** The line a bench opens with: what its figures are set against, before any other output. */
+export function baselineLine(baselines) {
+  const names = [...new Set(baselines.filter((name) => name !== undefined))];
+  return `baseline: ${names.length > 0 ? names.join('; ') : 'none (figures stand alone)'}`;
+}
+
+/** Prints the opening line for a bench whose sides are measured elsewhere (reportSamples). */
+export function announceBaseline(text, out = console.log) {
+  out(`baseline: ${text}`);
+}
+
 /**
  * Runs a bench's figures with the run count of its arguments (--runs, BENCH_RUNS, else `runs`)
  * and reports them. `figures` is a list, or a function of the arguments answering one.
@@ -40,6 +51,7 @@ export function reportSamples({ bench, figures, argv = process.argv.slice(2), en
 export async function runBench({ bench, runs = 5, figures, argv, env, out }) {
   const args = readArgs(argv, env, { runs });
   const list = typeof figures === 'function' ? await figures(args) : figures;
+  (out ?? console.log)(baselineLine(list.map((figure) => figure.baseline)));
   const results = [];
   for (const figure of list) results.push(await measureFigure({ bench, runs: args.runs, ...figure }));
   report(results, { save: args.save, out });

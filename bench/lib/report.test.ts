@@ -1,6 +1,7 @@
 // @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { benchRuns, readArgs } from './args.mjs';
+import { baselineLine, runBench } from './bench.mjs';
 import { figureResult, jsonLine, report, spread, tableLines } from './report.mjs';
 
 const result = figureResult({
@@ -86,5 +87,30 @@ describe("a runner's own run count", () => {
 
   it('refuses a count that is not whole', () => {
     expect(() => benchRuns('2.5', 7, {})).toThrow('Reading the run count failed: "2.5"');
+  });
+});
+
+describe("a bench's opening line", () => {
+  it.each([
+    { baselines: ['sqlite3 shell', 'sqlite3 shell', 'bare page'], want: 'baseline: sqlite3 shell; bare page' },
+    { baselines: [undefined, 'GDAL in process'], want: 'baseline: GDAL in process' },
+    { baselines: [undefined], want: 'baseline: none (figures stand alone)' },
+  ])('names $baselines', ({ baselines, want }) => {
+    expect(baselineLine(baselines)).toBe(want);
+  });
+
+  it('comes before anything a run prints', async () => {
+    const lines: string[] = [];
+    const side = (name: string) => ({ name, run: () => (lines.push(`ran ${name}`), 1) });
+    await runBench({
+      bench: 'b',
+      runs: 1,
+      figures: [{ figure: 'f', baseline: 'bare', sides: [side('ours'), side('bare')] }],
+      argv: [],
+      env: {},
+      out: (line) => lines.push(line),
+    });
+    expect(lines[0]).toBe('baseline: bare');
+    expect(lines.slice(1, 3).sort()).toEqual(['ran bare', 'ran ours']);
   });
 });

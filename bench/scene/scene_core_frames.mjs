@@ -10,8 +10,10 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { sideOrder } from '../lib/alternate.mjs';
 import { benchRuns } from '../lib/args.mjs';
-import { reportSamples } from '../lib/bench.mjs';
+import { announceBaseline, reportSamples } from '../lib/bench.mjs';
 import { launchChromium, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
+
+announceBaseline('the scene manager of the checkout in BASELINE, and bare three.js drawing the same levels');
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const baseline = process.env.BASELINE;

@@ -7,9 +7,11 @@ import { JSDOM } from 'jsdom';
 import { importModules } from '../../tools/harness/libraryBuild.mjs';
 import { sideOrder } from '../lib/alternate.mjs';
 import { benchRuns } from '../lib/args.mjs';
-import { reportSamples } from '../lib/bench.mjs';
+import { announceBaseline, reportSamples } from '../lib/bench.mjs';
 import { spread } from '../lib/report.mjs';
 import { median } from '../lib/stats.mjs';
+
+announceBaseline('the same cone rays cast on the drawn meshes (the pass\'s frame time and heap stand alone)');
 
 const dom = new JSDOM('<!doctype html><html><body></body></html>', { url: 'http://localhost/' });
 for (const key of ['window', 'document', 'navigator', 'localStorage', 'HTMLElement', 'getComputedStyle']) {

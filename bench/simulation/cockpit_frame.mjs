@@ -7,7 +7,9 @@ import { fileURLToPath } from 'node:url';
 import { importLibrary } from '../../tools/harness/libraryBuild.mjs';
 import { alternate } from '../lib/alternate.mjs';
 import { benchRuns } from '../lib/args.mjs';
-import { reportSamples } from '../lib/bench.mjs';
+import { announceBaseline, reportSamples } from '../lib/bench.mjs';
+
+announceBaseline('5 bare sampleTerrainHeight calls a sub-step on the points flown over');
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const { CockpitSimulator, lawnmowerLines, defaultSimulationSettings, vehicleClassPresets, sampleTerrainHeight } = await importLibrary(

@@ -10,7 +10,9 @@ import { hostEnv, makeHome } from '../../tools/harness/environment.mjs';
 import { hostBinary } from '../../tools/harness/host.mjs';
 import { alternate } from '../lib/alternate.mjs';
 import { readArgs } from '../lib/args.mjs';
-import { reportSamples } from '../lib/bench.mjs';
+import { announceBaseline, reportSamples } from '../lib/bench.mjs';
+
+announceBaseline('a bare WebKitGTK page (bare_webkit.cpp), exec to its first reply and to its exit');
 
 const host = hostBinary();
 const bare = process.env.BARE_WEBKIT_BIN ?? path.join(path.dirname(host), 'bench/native/startup/bare_webkit_startup');

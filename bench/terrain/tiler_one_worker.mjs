@@ -17,9 +17,11 @@ import { Worker } from 'node:worker_threads';
 import { buildLibrary } from '../../tools/harness/libraryBuild.mjs';
 import { sideOrder } from '../lib/alternate.mjs';
 import { benchRuns } from '../lib/args.mjs';
-import { reportSamples } from '../lib/bench.mjs';
+import { announceBaseline, reportSamples } from '../lib/bench.mjs';
 import { spread } from '../lib/report.mjs';
 import { median } from '../lib/stats.mjs';
+
+announceBaseline('raw martini meshing the same tiles at the same error levels (and the tiler before it)');
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const tmp = mkdtempSync(path.join(os.tmpdir(), 'velmora-tiler-bench-'));

@@ -11,8 +11,10 @@ import { fileURLToPath } from 'node:url';
 import { launchChromium, servePageBench } from '../lib/pageBench.mjs';
 import { sideOrder } from '../lib/alternate.mjs';
 import { benchRuns } from '../lib/args.mjs';
-import { reportSamples } from '../lib/bench.mjs';
+import { announceBaseline, reportSamples } from '../lib/bench.mjs';
 import { spread } from '../lib/report.mjs';
+
+announceBaseline('the same job cutting every tile on the raster worker\'s own thread');
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const runs = benchRuns(process.argv[2], 5);

@@ -12,10 +12,12 @@ import { buildPage } from '../../tools/harness/libraryBuild.mjs';
 import { serveStatic } from '../../tools/harness/staticServer.mjs';
 import { sideOrder } from '../lib/alternate.mjs';
 import { benchRuns } from '../lib/args.mjs';
-import { reportSamples } from '../lib/bench.mjs';
+import { announceBaseline, reportSamples } from '../lib/bench.mjs';
 import { peakRss } from './ceiling_page.mjs';
 import { writeSurvey } from './write_survey.mjs';
 import { launchChromium } from '../../tools/harness/chromium.mjs';
+
+announceBaseline('the same file cut to 1 MB, and wc -l counting its rows');
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');

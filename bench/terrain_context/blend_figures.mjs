@@ -13,7 +13,9 @@ import { JSDOM } from 'jsdom';
 import { importLibrary } from '../../tools/harness/libraryBuild.mjs';
 import { alternate } from '../lib/alternate.mjs';
 import { benchRuns } from '../lib/args.mjs';
-import { reportSamples, runBench } from '../lib/bench.mjs';
+import { announceBaseline, reportSamples, runBench } from '../lib/bench.mjs';
+
+announceBaseline('placing the survey nodes alone, brute-force inverse-distance weighting, and the panel\'s steps run bare');
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const tmp = mkdtempSync(path.join(os.tmpdir(), 'velmora-context-bench-'));

@@ -8,8 +8,10 @@ import { fileURLToPath } from 'node:url';
 import { importLibrary } from '../../tools/harness/libraryBuild.mjs';
 import { alternate } from '../lib/alternate.mjs';
 import { benchRuns } from '../lib/args.mjs';
-import { reportSamples } from '../lib/bench.mjs';
+import { announceBaseline, reportSamples } from '../lib/bench.mjs';
 import { summary } from '../lib/stats.mjs';
+
+announceBaseline('a plain min/max loop, the per-cell area test and bare sampleTerrainHeight calls');
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const look = await importLibrary(path.join(here, 'measure_entry.ts'));

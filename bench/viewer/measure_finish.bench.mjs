@@ -13,7 +13,9 @@ import { startHost } from '../../tools/harness/host.mjs';
 import { sideOrder } from '../lib/alternate.mjs';
 import { summary } from '../lib/stats.mjs';
 import { benchRuns } from '../lib/args.mjs';
-import { reportSamples } from '../lib/bench.mjs';
+import { announceBaseline, reportSamples } from '../lib/bench.mjs';
+
+announceBaseline('the same measurement finished in a project with none stored');
 
 const root = resolve(import.meta.dirname, '../..');
 const PREFIX = '/__bench__/measure/';

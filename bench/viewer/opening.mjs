@@ -19,6 +19,9 @@ import { veilCardHtml, veilCardStyle, veilMotion } from './veilCard.mjs';
 import { launchChromium } from '../../tools/harness/chromium.mjs';
 import { sideOrder } from '../lib/alternate.mjs';
 import { benchRuns } from '../lib/args.mjs';
+import { announceBaseline } from '../lib/bench.mjs';
+
+announceBaseline('the sum of the opening\'s parts in a page of their own on the same host (selects and source read, import worker, bare scene drawn once)');
 
 const root = resolve(import.meta.dirname, '../..');
 const FORMAT = process.env.TERRAIN_FORMAT ?? 'xyz';

@@ -52,3 +52,6 @@ export { TraceReplayer, DivePlayer, type TrackBounds } from './replay';
 export { TraceReplayControls, type TraceReplayControlsProps } from './replay/TraceReplayControls';
 export { DiveReplayStrip, type DiveReplayStripProps, type ReplayVehicle } from './replay/DiveReplayStrip';
 export { trackReplayRefusal, diveGhostSpec, type ReplayGhostSpec, type GhostVehicle } from './replay/replayStart';
+// The record panels, with the window's video hold they share.
+export * from './panels';
+export { createDiveVideoHold, type DiveVideoHold, type DiveVideoCalls, type HeldVideo, type EndedRecording } from './recording/diveVideoHold';

@@ -95,3 +95,26 @@ export { LinksPanel, type LinksPanelProps } from './panels/LinksPanel';
 export { LinksRestartNotice, type LinksRestartNoticeProps } from './panels/LinksRestartNotice';
 export { linksFleet } from './panels/linksFleet';
 export type { RovPanelProps, RovSections, RovDisplay, Section, SectionContext } from './panels/rovPanelProps';
+export {
+  pairKey,
+  closestApproach,
+  RelativeNavigationEngine,
+  RELNAV_PERIOD_MS,
+  relnavAlert,
+  relnavAlerts,
+  createRelnavStore,
+  distanceText,
+  useRelnavPositions,
+  useRelnavAlerts,
+  useHasRelnavAlert,
+  useRelativeNavigation,
+  fleetRelnavSource,
+  type RelativePosition,
+  type RelnavAlert,
+  type RelnavSource,
+  type RelnavTrend,
+  type RangeRateMetric,
+  type Cpa,
+  type CpaStatus,
+  type RelnavStore,
+} from './relnav';

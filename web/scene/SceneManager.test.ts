@@ -283,7 +283,8 @@ describe('SceneManager life', () => {
     expect(ready.length).toBeGreaterThanOrEqual(1);
     const live = ready.filter((m) => !m.fermee);
     expect(live).toHaveLength(1);
-    expect(element.querySelectorAll('canvas')).toHaveLength(1);
+    // The view's canvas, and the discs' over it.
+    expect([...element.querySelectorAll('canvas')].map((c) => c.className)).toEqual(['', 'poi-grappes']);
     const disposing = vi.spyOn(live[0], 'dispose');
     view.unmount();
     expect(disposing).toHaveBeenCalledTimes(1);
@@ -321,17 +322,6 @@ describe('a feature with no layer yet', () => {
   const cast = { id: 'c', latitude: 0, longitude: 0, visible: true, samples: [], kind: 'ctd' };
   // Each call of the feature's facade, and what it answers while nothing draws it.
   const calls: [string, (m: SceneManager) => unknown, unknown][] = [
-    ['setPois', (m) => m.setPois([{ poi: { id: 'p' }, layerId: 'site' }]), undefined],
-    ['removePoiMarker', (m) => m.removePoiMarker('p'), undefined],
-    ['setSelectedPoi', (m) => m.setSelectedPoi('p'), undefined],
-    ['setPoiLayerVisible', (m) => m.setPoiLayerVisible(false), undefined],
-    ['setPoiFilter', (m) => m.setPoiFilter(new Set(['p'])), undefined],
-    ['setPoiChoice', (m) => m.setPoiChoice(new Set(['p'])), undefined],
-    ['setPoiHover', (m) => m.setPoiHover('p'), undefined],
-    ['setPoiClustering', (m) => m.setPoiClustering(true), undefined],
-    ['focusPoi', (m) => m.focusPoi('p'), undefined],
-    ['focusPois', (m) => m.focusPois(['p', 'q']), undefined],
-    ['setRelativeNavigationState', (m) => m.setRelativeNavigationState([]), undefined],
     ['setVectorLayer', (m) => m.setVectorLayer({ id: 'v' }, 'site'), undefined],
     ['setVectorLayerVisible', (m) => m.setVectorLayerVisible('v', false), undefined],
     ['setVectorLayerOpacity', (m) => m.setVectorLayerOpacity('v', 0.5), undefined],

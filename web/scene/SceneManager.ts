@@ -89,7 +89,7 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
 
   constructor(container: HTMLElement) {
     super(container);
-    const r = (this.drawn = createDrawnLayers(container));
+    const r = (this.drawn = createDrawnLayers(container, { focusPois: (ids) => this.focusPois(ids) }));
     const hooks = this.hooks;
     this.terrain = new TerrainLayers({
       scene: this.scene,
@@ -134,6 +134,7 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
       heightRuler: r.heightScaleRenderer,
       timing,
       inCockpit: () => this.cockpitVehicleId !== null,
+      viewWidth: () => this.largeurVue,
       viewHeight: () => this.hauteurVue,
     });
     Object.assign(this.pointer.hooks, {
@@ -685,7 +686,7 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
   }
 
   setPoiLayerVisible(visible: boolean): void {
-    this.#pois()?.setVisible(visible);
+    this.#pois()?.setLayerVisible(visible);
   }
 
   setPoiFilter(ids: ReadonlySet<string> | null): void {
@@ -705,12 +706,16 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
   }
 
   focusPoi(poiId: string): void {
-    this.moves.focusPoint(this.#pois()?.markerPosition(poiId) ?? null);
+    this.moves.focusPoint(this.#pois()?.getMarkerPosition(poiId) ?? null);
   }
 
   /** One point as `focusPoi`; several framed from the current viewing direction. */
   focusPois(poiIds: readonly string[]): void {
-    this.moves.focusPoints(poiIds.map((id) => this.#pois()?.markerPosition(id) ?? null));
+    if (poiIds.length === 1) return this.focusPoi(poiIds[0]);
+    const box = this.#pois()?.getBounds(poiIds) ?? null;
+    if (!box) return;
+    this.pointer.glide.cancel();
+    this.moves.focusPointsBox(box);
   }
 
   upsertMeasurement(measurement: MeasurementInput, layerId: string): void {
@@ -976,15 +981,15 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
 
   #defineFeatureSteps(): void {
     const steps = this.frameSteps;
-    // The markers' layer is still to come; the step stays here until it lands.
+    // Markers, then the discs they hand over: two layers, so the manager runs the pair.
     steps.define('poiMarkers', ({ now }) => this.pois.update(now, this.largeurVue, this.hauteurVue));
   }
 
-  // The layers of the features not drawn yet: absent until each lands.
   #pois(): PoiMarkers | undefined {
     return this.layers.get<PoiMarkers>(POI_LAYER);
   }
 
+  // The layers of the features not drawn yet: absent until each lands.
   #models(): ModelInstancesLayer | undefined {
     return this.layers.get<ModelInstancesLayer>(MODEL_INSTANCE_LAYER);
   }

@@ -23,12 +23,12 @@ export const FRAME_STEPS = [
   { name: 'relativeNavigation' },
   { name: 'seaAnimation' },
   { name: 'measurementLabels' },
-  { name: 'poiMarkers' },
+  { name: 'poiMarkers', failure: 'POI markers update failed -- markers may be stale.' },
   { name: 'depthRuler' },
   { name: 'realisticView' },
   { name: 'draw' },
   { name: 'nextFrame', own: true },
-] as const satisfies readonly { name: string; own?: true; everyMs?: number }[];
+] as const satisfies readonly { name: string; own?: true; everyMs?: number; failure?: string }[];
 
 type StepEntry = (typeof FRAME_STEPS)[number];
 /** A step whose body a feature supplies; the others are the loop's own. */
@@ -53,6 +53,8 @@ interface Slot {
   lastRun: number;
   body: FrameStepBody | null;
   failed: boolean;
+  /** The line a failure is logged with, where the step has its own. */
+  failure: string | null;
 }
 
 /**
@@ -62,7 +64,14 @@ interface Slot {
  */
 export class FrameSteps {
   readonly #slots: Slot[] = FRAME_STEPS.filter((s): s is Exclude<StepEntry, { own: true }> => !('own' in s)).map(
-    (s) => ({ name: s.name, everyMs: 'everyMs' in s ? s.everyMs : 0, lastRun: -Infinity, body: null, failed: false }),
+    (s) => ({
+      name: s.name,
+      everyMs: 'everyMs' in s ? s.everyMs : 0,
+      lastRun: -Infinity,
+      body: null,
+      failed: false,
+      failure: 'failure' in s ? s.failure : null,
+    }),
   );
   readonly #log: (line: string, error: unknown) => void;
 
@@ -90,7 +99,7 @@ export class FrameSteps {
       } catch (error) {
         if (!slot.failed) {
           slot.failed = true;
-          this.#log(`[Velmora3] Frame step "${slot.name}" failed -- the view goes on without it and tries again each frame.`, error);
+          this.#log(slot.failure ?? `[Velmora3] Frame step "${slot.name}" failed -- the view goes on without it and tries again each frame.`, error);
         }
         continue;
       }

@@ -4,6 +4,7 @@ import { CameraFovLayer, CoverageTextures } from './coverage';
 import type { COVERAGE_LAYER, CoverageDraping, CoverageTextures as DrapedCoverage } from './features/coverage';
 import type { CurrentPlayback } from './features/currentPlayback';
 import type { GebcoContext } from './features/gebcoContext';
+import type { POI_CLUSTER_LAYER, POI_LAYER, PoiClusterDiscs, PoiMarkers } from './features/pointsOfInterest';
 import type { IMAGERY_LAYER, ImageryCompositor as DrapedImagery } from './features/imagery';
 import type { RelativeNavigation } from './features/relativeNavigation';
 import type { WavesAndBoat } from './features/wavesAndBoat';
@@ -16,7 +17,9 @@ import type { NoTerrainMode } from './modes/noTerrainMode';
 import type { RealisticView } from './modes/realisticView';
 import { ModelAssetCache } from './models';
 import { CameraPathPreviewRenderer } from './paths';
-import { TerrainCursorRing, type PointerInput } from './pointer';
+import { TerrainCursorRing, type ClusterDiscClicks, type PointerInput, type PoiPicks } from './pointer';
+import { PoiClusterLayer, PoiRenderer } from './pois';
+import { RelnavLines } from './relnav';
 import { HeightScaleRuler } from './rulers';
 import type { TerrainLayers } from './terrain/terrainLayers';
 import { AdaptiveGridLayer, DepthRulerLayer, SeaVolumesLayer, TerrainDetailLayer, type TerrainDetailDeps } from './terrain/terrainSceneLayers';
@@ -27,11 +30,18 @@ import { VehicleFleetLayer } from './vehicles';
 // borrows from it; the passes over the vehicles and the pointer first). A new layer is one
 // entry here; a feature not built yet has none.
 
+/** What the drawn layers call back into the scene for. */
+export interface DrawnLayerCalls {
+  /** Frames several points: a click on a cluster disc. */
+  focusPois(ids: readonly string[]): void;
+}
+
 /** The layers that draw from the start, by name; the manager's parts are built on them. */
-export function createDrawnLayers(view: HTMLElement) {
+export function createDrawnLayers(view: HTMLElement, calls: DrawnLayerCalls) {
   // The vehicles in the scene share the parsed models with the placed ones.
   const modelAssetCache = new ModelAssetCache();
   const vehicleFleet = new VehicleFleetLayer({ cache: modelAssetCache });
+  const poiRenderer = new PoiRenderer();
   return {
     modelAssetCache,
     terrainCursor: new TerrainCursorRing(),
@@ -40,12 +50,18 @@ export function createDrawnLayers(view: HTMLElement) {
     imageryTextures: new ImageryCompositor() satisfies DrapedImagery & { id: typeof IMAGERY_LAYER },
     vehicleFleet,
     cameraFov: new CameraFovLayer() satisfies VehicleCones & { id: typeof CAMERA_FOV_LAYER },
+    relnavLines: new RelnavLines(),
     cameraPathRenderer: new CameraPathPreviewRenderer(),
     measurements: new MeasurementsLayer(view),
     heightScaleRenderer: new HeightScaleRuler(),
     grille: new NoTerrainGrid(),
     chutes: new DropLines(),
     fantomeRenderer: new GhostRenderer(vehicleGhostParts(modelAssetCache, vehicleFleet)),
+    poiRenderer: poiRenderer satisfies PoiMarkers & PoiPicks & { id: typeof POI_LAYER },
+    couchePoi: new PoiClusterLayer(
+      (ids) => calls.focusPois(ids),
+      (ids) => poiRenderer.namesOf(ids),
+    ) satisfies PoiClusterDiscs & ClusterDiscClicks & { id: typeof POI_CLUSTER_LAYER },
   };
 }
 
@@ -80,12 +96,16 @@ export function sceneLayers(d: DrawnLayers, p: LayerParts): SceneLayer[] {
     d.imageryTextures,
     d.vehicleFleet,
     d.cameraFov,
+    d.relnavLines,
     d.cameraPathRenderer,
     d.measurements,
     d.heightScaleRenderer,
     d.grille,
     d.chutes,
     d.fantomeRenderer,
+    // Pins over the other things, the discs over the pins.
+    d.poiRenderer,
+    d.couchePoi,
     p.realisticView,
     p.vehicles,
     p.ghostPass,

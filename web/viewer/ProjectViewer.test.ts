@@ -39,6 +39,7 @@ vi.mock('../data', async (original) => ({
   dbUpdateDatasetStyle: vi.fn(async () => undefined),
   dbSelectSiteFolders: vi.fn(async () => []),
   dbSelectSiteFolderItems: vi.fn(async () => []),
+  dbSelectProject: vi.fn(async () => null),
 }));
 
 // The window's vehicles have tests of their own; here the project has none to set up.

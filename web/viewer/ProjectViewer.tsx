@@ -47,7 +47,7 @@ import { applyLighting, parseLighting } from './lighting';
 import { MeasurementPusher } from './measurementPush';
 import { openTerrains } from './openTerrains';
 import { useOcclusion } from './occlusion/useOcclusion';
-import { projectCentreOrigin, projectCentreProjector } from './projectCentre';
+import { projectCentreOrigin } from './projectCentre';
 import { goTo } from './selection/goTo';
 import { useFamilies } from './selection/useFamilies';
 import { useImageryLayers } from './layers/useImageryLayers';
@@ -69,6 +69,7 @@ import { useNoTerrainFallback } from './readout/useNoTerrainFallback';
 import { useLinksReceiving } from './vehicles/useLinksReceiving';
 import { useVehicles } from './vehicles/useVehicles';
 import { RovPanelMount } from './fleet/RovPanelMount';
+import { useWindowRelativeNavigation } from './fleet/useWindowRelativeNavigation';
 import { ViewerAlerts } from './ViewerAlerts';
 import { ViewerChrome } from './ViewerChrome';
 import './viewer.css';
@@ -422,9 +423,8 @@ export function ProjectViewer(props: ProjectViewerProps) {
     });
   }, [scene, pusher, drawable, selectedMeasurementId, frameOf]);
 
-  useEffect(() => {
-    if (scene) scene.setWorldProjector(projectCentreProjector(project));
-  }, [scene, project]);
+  // The table and the alert chip read its store, the vehicle labels its source, once they are here.
+  useWindowRelativeNavigation({ project, scene, manager: vehicles.manager, vehicles: vehicles.vehicles, terrains });
 
   // Without terrain or centre, the frame goes where a vehicle first reports a fix.
   const noTerrain = !loading && openingError === null && terrains.length === 0;

@@ -80,7 +80,8 @@ class Window : public std::enable_shared_from_this<Window> {
   /// cannot be written at all goes out as the error of its call.
   void send(const Json& item);
   /// A reply whose value is JSON text made elsewhere (large byte arrays skip the JSON tree), under
-  /// `field`: "value", or "table" for rows the page rebuilds (see Invocation::resolve_table).
+  /// `field`: "value", or "table" for rows the page rebuilds (see Invocation::resolve_table),
+  /// "tables" for several of them (Invocation::resolve_tables).
   void send_raw_reply(std::uint64_t id, std::string value_json, std::string_view field = "value");
 
   /// A reply of bytes under "bytes": a short array inline as its numbers; from kByteReplyMin on (or

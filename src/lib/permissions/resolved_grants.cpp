@@ -75,6 +75,7 @@ const std::vector<HeldPermission> kMainOnly = {
     {"sql", {"close"}},
     {"sql", {"load"}},
     {"sql", {"select"}},
+    {"sql", {"select_batch"}},  // held with select: the same selects, sent together
     {"sql", {"execute"}},
     {"fs", kFsCreateAppDirs},
     {"fs", kFsReadAppDirsRecursive},

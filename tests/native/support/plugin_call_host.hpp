@@ -35,6 +35,15 @@ inline fw::Json rows_of_table(const fw::Json& table) {
 }
 
 /// What a page's call came back with.
+/// A batch's results as the page's bridge rebuilds them: `{rows}` or `{error}` each.
+inline fw::Json results_of_tables(const fw::Json& items) {
+  fw::Json results = fw::Json::array();
+  for (const auto& item : items)
+    results.push_back(item.contains("error") ? fw::Json{{"error", item["error"]}}
+                                             : fw::Json{{"rows", rows_of_table(item["table"])}});
+  return results;
+}
+
 struct CallReply {
   bool ok = false;
   fw::Json value;     // when ok
@@ -126,9 +135,10 @@ class PluginCallHost {
     CallReply reply;
     reply.ok = item.value("ok", false);
     if (reply.ok)
-      reply.value = item.contains("table")   ? rows_of_table(item["table"])
-                    : item.contains("bytes") ? bytes_of(item["bytes"])
-                                             : item["value"];
+      reply.value = item.contains("table")    ? rows_of_table(item["table"])
+                    : item.contains("tables") ? results_of_tables(item["tables"])
+                    : item.contains("bytes")  ? bytes_of(item["bytes"])
+                                              : item["value"];
     else
       reply.error = item.value("error", "");
     return reply;

@@ -118,14 +118,9 @@ export class CameraMoves implements SceneLayer {
     if (at) this.applyPose(pointFocus(at));
   }
 
-  /** One point as `focusPoint`; several framed from the current viewing direction. */
-  focusPoints(points: readonly (THREE.Vector3 | null)[]): void {
-    if (points.length === 1) {
-      this.focusPoint(points[0]);
-      return;
-    }
-    const box = new THREE.Box3();
-    for (const at of points) if (at) box.expandByPoint(at);
+  /** A box of points framed from the current viewing direction; nothing without one. */
+  focusPointsBox(box: THREE.Box3 | null): void {
+    if (!box || box.isEmpty()) return;
     const { camera, controls } = this.#host;
     const direction = camera.position.clone().sub(controls.target);
     const pose = pointsFocus(box, direction, this.viewFrame());

@@ -3,7 +3,7 @@ import { describe, expect, it, vi } from 'vitest';
 import { CTD_CAST_LAYER, type CtdCastRenderer } from './ctdCasts';
 import type { ImageryCompositor } from './imagery';
 import { MODEL_INSTANCE_LAYER, type ModelInstancesLayer } from './modelInstances';
-import { POI_LAYER, type PoiMarkers } from './pointsOfInterest';
+import type { PoiMarkers } from './pointsOfInterest';
 import { ORIGIN, recordingLayer, recordingOn, sceneHarness, slope } from './testing/sceneHarness';
 import { noVehicles } from './vehicleSide';
 import type { SceneManager } from '../SceneManager';
@@ -91,7 +91,15 @@ describe('focusing one thing', () => {
     const m = scene.make();
     m.addLayer('site', slope, ORIGIN);
     const at = new THREE.Vector3(100, -120, 40);
-    recordingLayer<PoiMarkers>(m, POI_LAYER, { markerPosition: (id: string) => ({ a: at, b: new THREE.Vector3(300, -100, 240) })[id] ?? null } as Partial<PoiMarkers>);
+    const points: Record<string, THREE.Vector3> = { a: at, b: new THREE.Vector3(300, -100, 240) };
+    recordingOn<PoiMarkers>(m.drawn.poiRenderer, {
+      getMarkerPosition: (id: string) => points[id] ?? null,
+      getBounds: (ids: readonly string[]) => {
+        const box = new THREE.Box3();
+        for (const id of ids) if (points[id]) box.expandByPoint(points[id]);
+        return box.isEmpty() ? null : box;
+      },
+    });
     recordingLayer<ModelInstancesLayer>(m, MODEL_INSTANCE_LAYER, { position: (id: string) => (id === 'wreck' ? at : null) });
     recordingLayer<CtdCastRenderer>(m, CTD_CAST_LAYER, {
       castBox: (id: string) => (id === 'cast' ? new THREE.Box3(new THREE.Vector3(0, -500, 0), new THREE.Vector3(2, -100, 2)) : null),

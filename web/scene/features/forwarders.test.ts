@@ -9,8 +9,10 @@ import { CTD_CAST_LAYER, type CtdCastRenderer } from './ctdCasts';
 import { CURRENT_ARROW_LAYER, type CurrentArrowRenderer, type TimelinePlayer } from './currentPlayback';
 import { ImageryDraping, type ImageryCompositor } from './imagery';
 import { MODEL_INSTANCE_LAYER, type ModelInstancesLayer } from './modelInstances';
-import { POI_CLUSTER_LAYER, POI_LAYER, type PoiClusterDiscs, type PoiMarkers } from './pointsOfInterest';
-import { RELNAV_LAYER, type RelnavLineEntry, type RelnavLines } from './relativeNavigation';
+import type { PoiCluster, PoiInput, ScreenCentre } from '../pois';
+import { POI_LAYER, PointsOfInterest, type PoiMarkers } from './pointsOfInterest';
+import { lostPair, pairRecord } from '../../fleet/testing';
+import type { RelnavLineEntry } from './relativeNavigation';
 import { ORIGIN, recording, recordingLayer, recordingOn, sceneHarness, slope } from './testing/sceneHarness';
 import { VECTOR_LAYER, type VectorLayerRenderer } from './vectorLayers';
 import { noVehicles, type VehicleSide } from './vehicleSide';
@@ -30,6 +32,10 @@ function siteScene(): SceneManager {
   return m;
 }
 
+function poi(id: string, at = 0.0001): PoiInput {
+  return { id, latitude: at, longitude: at, elevation: -80, terrainElevation: -90, color: '#ff8800', visible: true, name: id, review: false, dismissed: false };
+}
+
 const IMAGERY = { id: 'img', width: 1, height: 1, rgba: new Uint8Array(4), bounds: { west: 0, south: 0, east: 0, north: 0 }, opacity: 1, visible: true };
 
 describe('forwarders that need a layer frame', () => {
@@ -37,7 +43,6 @@ describe('forwarders that need a layer frame', () => {
   const player: TimelinePlayer = { isPlaying: () => true, getElapsedMs: () => 0, checkEndOfPlayback() {} };
   // The measurements' drawing and the imagery compositor are layers of every scene; the others stand in for layers to come.
   const cases: [string, string, (m: SceneManager, layer: string) => unknown][] = [
-    ['setPois', POI_LAYER, (m, l) => m.setPois([{ poi: { id: 'p' }, layerId: l }])],
     ['upsertMeasurement', 'measurements', (m, l) => m.upsertMeasurement({ id: 'm', points: [], labelText: '', selected: false, closed: false }, l)],
     ['upsertModelInstance', MODEL_INSTANCE_LAYER, (m, l) => m.upsertModelInstance({ id: 'i' }, l)],
     ['upsertCtdCastMarker', CTD_CAST_LAYER, (m, l) => m.upsertCtdCastMarker(cast, l)],
@@ -67,6 +72,8 @@ describe('forwarders that need a layer frame', () => {
     expect(m.waves.overlay).toBeNull();
     expect(m.captureCameraKeyframe(layerId)).toBeNull();
     expect(m.projectLonLatToSceneXZ(layerId, 0.001, 0.001)).toBeNull();
+    m.setPois([{ poi: poi('p'), layerId }]);
+    expect(m.drawn.poiRenderer.getMarkerPosition('p')).toBeNull();
   });
 
   it('draws measurements, models and casts in the layer frame with its exaggeration', () => {
@@ -134,39 +141,72 @@ describe('forwarders that need a layer frame', () => {
 describe('points of interest', () => {
   it('follows the list, keeping markers of layers without a frame as they were', () => {
     const m = siteScene();
-    const markers = recordingLayer<PoiMarkers>(m, POI_LAYER, { ids: () => ['old', 'onBare', 'onSite'] });
+    const markers = m.drawn.poiRenderer;
     m.setPois([
-      { poi: { id: 'onSite' }, layerId: 'site' },
-      { poi: { id: 'onBare' }, layerId: 'bare' },
+      { poi: poi('old'), layerId: 'site' },
+      { poi: poi('kept'), layerId: 'site' },
     ]);
-    expect(markers.callsTo('upsert').map(([p]) => (p as { id: string }).id)).toEqual(['onSite']);
-    expect(markers.callsTo('remove')).toEqual([['old']]);
+    const kept = markers.getMarkerPosition('kept')!;
+    m.setPois([
+      { poi: poi('onSite', 0.0001), layerId: 'site' },
+      { poi: poi('onBare'), layerId: 'bare' },
+      // Moved, but its terrain has no frame: it stays where it was.
+      { poi: poi('kept', 0.0005), layerId: 'bare' },
+    ]);
+    expect(['old', 'onBare'].map((id) => markers.getMarkerPosition(id))).toEqual([null, null]);
+    expect(markers.getMarkerPosition('kept')!.distanceTo(kept)).toBe(0);
+    const at = createEnuProjector(ORIGIN).toSceneLocal(0.0001, 0.0001, -80);
+    expect(markers.getMarkerPosition('onSite')!.distanceTo(new THREE.Vector3(...at))).toBeLessThan(1e-6);
+  });
+
+  it('forwards the point calls to the markers under their names', () => {
+    const m = siteScene();
+    const markers = recordingOn<PoiMarkers>(m.drawn.poiRenderer);
+    const ids = new Set(['a']);
+    m.removePoiMarker('a');
+    m.setSelectedPoi('a');
+    m.setPoiLayerVisible(false);
+    m.setPoiFilter(ids);
+    m.setPoiChoice(ids);
+    m.setPoiHover(null);
+    m.setPoiClustering(false);
+    expect(markers.calls.filter(([n]) => n !== 'update')).toEqual([
+      ['remove', ['a']],
+      ['setSelected', ['a']],
+      ['setLayerVisible', [false]],
+      ['setFilter', [ids]],
+      ['setChoice', [ids]],
+      ['setHover', [null]],
+      ['setClustering', [false]],
+    ]);
   });
 
   it('hands clusters and centres to the discs only when their versions change, and logs a failure once', () => {
     const m = siteScene();
-    const versions = { versionGrappes: 1, versionCentres: 1 };
+    const versions = { grappes: 1, centres: 1 };
     let fail = false;
-    recordingLayer<PoiMarkers>(m, POI_LAYER, {
-      get versionGrappes() {
-        return versions.versionGrappes;
-      },
-      get versionCentres() {
-        return versions.versionCentres;
-      },
-      grappes: () => ['cluster'],
-      centres: () => ['centre'],
+    const cluster: PoiCluster = { ids: ['a', 'b', 'c'], couleur: null, centre: new THREE.Vector3() };
+    const centre: ScreenCentre = { x: 10, y: 20 };
+    const markers = m.drawn.poiRenderer;
+    vi.spyOn(markers, 'versionGrappes', 'get').mockImplementation(() => versions.grappes);
+    vi.spyOn(markers, 'versionCentres', 'get').mockImplementation(() => versions.centres);
+    recordingOn<PoiMarkers>(markers, {
+      grappes: () => [cluster],
+      centresGrappes: () => [centre],
       update: () => {
         if (fail) throw new Error('no canvas');
       },
-    } as Partial<PoiMarkers>);
-    const discs = recordingLayer<PoiClusterDiscs>(m, POI_CLUSTER_LAYER);
+    });
+    const discs = recordingOn(m.drawn.couchePoi);
     scene.frame();
     scene.frame();
-    expect(discs.calls.map(([n]) => n)).toEqual(['poser', 'placer']);
-    versions.versionCentres = 2;
+    expect(discs.calls).toEqual([
+      ['poser', [[cluster]]],
+      ['placer', [[centre], 1000, 600]],
+    ]);
+    versions.centres = 2;
     scene.frame();
-    versions.versionGrappes = 2;
+    versions.grappes = 2;
     scene.frame();
     // New clusters forget the centres, so they are placed again with the same version.
     expect(discs.calls.map(([n]) => n)).toEqual(['poser', 'placer', 'placer', 'poser', 'placer']);
@@ -174,9 +214,39 @@ describe('points of interest', () => {
     fail = true;
     scene.frame();
     scene.frame();
-    // The loop's one failure policy: the step is named once while it keeps failing.
-    const failed = '[Velmora3] Frame step "poiMarkers" failed -- the view goes on without it and tries again each frame.';
-    expect(error.mock.calls.filter(([line]) => line === failed)).toHaveLength(1);
+    expect(error.mock.calls.map(([line]) => line)).toEqual(['POI markers update failed -- markers may be stale.']);
+    // Working again, then failing again, is told again.
+    fail = false;
+    scene.frame();
+    fail = true;
+    scene.frame();
+    expect(error).toHaveBeenCalledTimes(2);
+  });
+
+  it('updates the markers when there is no disc layer', () => {
+    const m = siteScene();
+    const markers = recording<PoiMarkers>({ versionGrappes: 1, versionCentres: 1 } as Partial<PoiMarkers>);
+    const layers = new Map<string, unknown>([[POI_LAYER, markers]]);
+    const host = { camera: m.camera, repere: () => null, layers: { get: (id: string) => layers.get(id) } };
+    new PointsOfInterest(host as unknown as ConstructorParameters<typeof PointsOfInterest>[0]).update(5, 800, 400);
+    expect(markers.calls).toEqual([['update', [m.camera, 800, 400, 5]]]);
+  });
+
+  it('frames one point closely and several by the box of their markers', () => {
+    const m = siteScene();
+    m.setPois([
+      { poi: poi('a', 0), layerId: 'site' },
+      { poi: poi('b', 0.002), layerId: 'site' },
+    ]);
+    const a = m.drawn.poiRenderer.getMarkerPosition('a')!;
+    const b = m.drawn.poiRenderer.getMarkerPosition('b')!;
+    m.focusPois(['a']);
+    expect(m.controls.target.distanceTo(a)).toBeLessThan(1e-6);
+    m.focusPois(['a', 'b', 'unknown']);
+    expect(m.controls.target.distanceTo(a.clone().add(b).multiplyScalar(0.5))).toBeLessThan(1e-6);
+    const before = m.camera.position.clone();
+    m.focusPois(['unknown', 'other']);
+    expect(m.camera.position.distanceTo(before)).toBe(0);
   });
 });
 
@@ -306,7 +376,7 @@ describe('relative-navigation link lines', () => {
     m.addLayer('a', slope, ORIGIN);
     m.addLayer('b', slope, east);
     m.setLayerExaggeration('a', 2);
-    const lines = recordingLayer<RelnavLines>(m, RELNAV_LAYER);
+    const lines = recordingOn(m.drawn.relnavLines);
     const layers = new Map<string, string | null>([
       ['rov', 'a'],
       ['tms', 'a'],
@@ -321,9 +391,9 @@ describe('relative-navigation link lines', () => {
     m.vehicleSide = vehicles;
     if (withWorld) m.setWorldProjector(createEnuProjector(ORIGIN));
     m.setRelativeNavigationState([
-      { a: 'rov', b: 'tms', trend: 'closing', validity: { horizontal: true } },
-      { a: 'rov', b: 'ship', trend: 'opening', validity: { horizontal: true } },
-      { a: 'rov', b: 'ghost', trend: 'steady', validity: { horizontal: false } },
+      pairRecord({ a: 'rov', b: 'tms', trend: 'closing' }),
+      pairRecord({ a: 'rov', b: 'ship', trend: 'opening', slantRangeM: 5, horizontalRangeM: 5 }),
+      lostPair({ a: 'rov', b: 'ghost', trend: 'stable' }),
     ]);
     scene.frame();
     return (lines.callsTo('update').at(-1)![0] as RelnavLineEntry[]);
@@ -333,6 +403,7 @@ describe('relative-navigation link lines', () => {
     const [same] = linked(false);
     expect(same.key).toBe('rov tms');
     expect(same.visible).toBe(true);
+    expect(same.alerte).toBe(false);
     expect([same.from.toArray(), same.to.toArray()]).toEqual([
       [1, -200, 2],
       [5, -150, 6],
@@ -343,7 +414,12 @@ describe('relative-navigation link lines', () => {
     const [, cross, invalid] = linked(false);
     expect(cross.visible).toBe(false);
     expect(cross.to.toArray()).toEqual([0, 0, 0]);
-    expect(invalid).toMatchObject({ key: 'rov ghost', visible: false });
+    expect(invalid).toMatchObject({ key: 'rov ghost', visible: false, alerte: false });
+  });
+
+  it('marks a pair by the alerts\' own rule', () => {
+    const [, close] = linked(true);
+    expect(close).toMatchObject({ key: 'rov ship', trend: 'opening', alerte: true });
   });
 
   it('carries a cross-layer end through the world frame into the first vehicle frame', () => {

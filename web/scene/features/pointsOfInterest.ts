@@ -1,29 +1,27 @@
 import type * as THREE from 'three';
-import type { FeatureHost, PlacedFrame } from '../sceneHost';
+import type { PoiCluster, PoiEntry, PoiFrameOf, ScreenCentre } from '../pois';
+import type { FeatureHost } from '../sceneHost';
 
 export const POI_LAYER = 'poiRenderer';
 export const POI_CLUSTER_LAYER = 'couchePoi';
 
-/** A point as the scene is handed it; its markers' layer reads the rest of its fields. */
-export interface PoiEntry {
-  poi: { readonly id: string };
-  layerId: string;
-}
+export type { PoiEntry };
 
-/** What the scene calls on the point markers' layer. Clusters and centres pass through to the discs untouched. */
+/** What the scene calls on the point markers' layer. */
 export interface PoiMarkers {
-  update(camera: THREE.PerspectiveCamera, width: number, height: number, now: number): void;
+  update(camera: THREE.Camera, width: number, height: number, now: number): void;
   readonly versionGrappes: number;
   readonly versionCentres: number;
-  grappes(): readonly unknown[];
-  centres(): readonly unknown[];
-  /** Places or replaces one marker. */
-  upsert(poi: PoiEntry['poi'], frame: PlacedFrame): void;
+  grappes(): readonly PoiCluster[];
+  centresGrappes(): readonly ScreenCentre[];
+  /** Places the listed points in their terrains' frames and removes the markers not listed. */
+  synchroniser(entries: readonly PoiEntry[], layerOf: PoiFrameOf): void;
   remove(poiId: string): void;
-  ids(): Iterable<string>;
-  markerPosition(poiId: string): THREE.Vector3 | null;
+  getMarkerPosition(poiId: string): THREE.Vector3 | null;
+  getBounds(poiIds: readonly string[]): THREE.Box3 | null;
+  namesOf(poiIds: readonly string[]): string[];
   setSelected(poiId: string | null): void;
-  setVisible(visible: boolean): void;
+  setLayerVisible(visible: boolean): void;
   setFilter(ids: ReadonlySet<string> | null): void;
   setChoice(ids: ReadonlySet<string>): void;
   setHover(poiId: string | null): void;
@@ -32,8 +30,8 @@ export interface PoiMarkers {
 
 /** What the scene calls on the cluster discs' layer. */
 export interface PoiClusterDiscs {
-  poser(clusters: readonly unknown[]): void;
-  placer(centres: readonly unknown[], width: number, height: number): void;
+  poser(clusters: readonly PoiCluster[]): void;
+  placer(centres: readonly ScreenCentre[], width: number, height: number): void;
 }
 
 /** Point markers placed in their layers' frames, and the cluster discs over the view. */
@@ -48,23 +46,19 @@ export class PointsOfInterest {
 
   /** Markers follow the list; a point whose layer has no frame keeps its marker as it was. */
   setPois(entries: readonly PoiEntry[]): void {
-    const markers = this.#host.layers.get<PoiMarkers>(POI_LAYER);
-    if (!markers) return;
-    const listed = new Set<string>();
-    for (const { poi, layerId } of entries) {
-      listed.add(poi.id);
+    this.#host.layers.get<PoiMarkers>(POI_LAYER)?.synchroniser(entries, (layerId) => {
       const frame = this.#host.repere(layerId);
-      if (frame) markers.upsert(poi, { projector: frame.projector, exaggeration: frame.exaggeration });
-    }
-    for (const id of [...markers.ids()]) if (!listed.has(id)) markers.remove(id);
+      return frame ? { projector: frame.projector, exaggeration: frame.exaggeration } : null;
+    });
   }
 
   /** Every frame: markers, then the discs when the clusters or their centres changed. */
   update(now: number, width: number, height: number): void {
     const markers = this.#host.layers.get<PoiMarkers>(POI_LAYER);
-    const discs = this.#host.layers.get<PoiClusterDiscs>(POI_CLUSTER_LAYER);
-    if (!markers || !discs) return;
+    if (!markers) return;
     markers.update(this.#host.camera, width, height, now);
+    const discs = this.#host.layers.get<PoiClusterDiscs>(POI_CLUSTER_LAYER);
+    if (!discs) return;
     if (markers.versionGrappes !== this.#clusterVersion) {
       this.#clusterVersion = markers.versionGrappes;
       discs.poser(markers.grappes());
@@ -72,7 +66,7 @@ export class PointsOfInterest {
     }
     if (markers.versionCentres !== this.#centreVersion) {
       this.#centreVersion = markers.versionCentres;
-      discs.placer(markers.centres(), width, height);
+      discs.placer(markers.centresGrappes(), width, height);
     }
   }
 }

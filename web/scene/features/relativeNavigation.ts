@@ -1,39 +1,17 @@
 import * as THREE from 'three';
 import { layerToWorldFrame, worldToLayerFrame } from '../../dives/worldFrames';
+import { relnavAlert, type RelativePosition, type RelnavTrend } from '../../fleet';
 import type { EnuProjector } from '../../geo';
 import type { SceneLayer } from '../core/sceneLayer';
+import { RELNAV_LAYER, type RelnavLineEntry, type RelnavLines } from '../relnav';
 import type { FeatureHost } from '../sceneHost';
 
-export const RELNAV_LAYER = 'relativeNavigationLines';
-
-/** One link line between two vehicles, both ends in the first one's frame. */
-export interface RelnavLineEntry {
-  key: string;
-  from: THREE.Vector3;
-  to: THREE.Vector3;
-  trend: unknown;
-  visible: boolean;
-  alerte: boolean;
-}
-
-/** What the scene calls on the link lines' layer. */
-export interface RelnavLines {
-  /** Draws the listed lines and removes those whose key is gone. */
-  update(lines: readonly RelnavLineEntry[]): void;
-}
-
-/** The fields of a vehicle pair the link lines read. */
-export interface RelativePosition {
-  a: string;
-  b: string;
-  trend: unknown;
-  validity: { horizontal: boolean };
-}
+export { RELNAV_LAYER, type RelnavLineEntry, type RelnavLines, type RelativePosition };
 
 interface Pair {
   a: string;
   b: string;
-  trend: unknown;
+  trend: RelnavTrend;
   visible: boolean;
   alerte: boolean;
 }
@@ -43,8 +21,6 @@ export class RelativeNavigation implements SceneLayer {
   readonly id = 'relativeNavigation';
   readonly step = 'relativeNavigation';
   worldProjector: EnuProjector | null = null;
-  /** Whether a pair is in alert; the relative navigation supplies it. */
-  alertOf: (pair: RelativePosition) => unknown = () => null;
   readonly #pairs = new Map<string, Pair>();
   readonly #host: FeatureHost;
 
@@ -60,7 +36,8 @@ export class RelativeNavigation implements SceneLayer {
         b: p.b,
         trend: p.trend,
         visible: p.validity.horizontal,
-        alerte: this.alertOf(p) != null,
+        // The chip's rule, so a line and the alert never disagree.
+        alerte: relnavAlert(p) !== null,
       });
     }
   }

@@ -52,10 +52,10 @@ const noHooks = (): PointerHooks => ({
   placeBoat() {},
 });
 
-/** What a click or hover asks of the point markers, once their feature draws them. */
+/** What a click or hover asks of the point markers. */
 export interface PoiPicks {
-  /** The marker under a point of the view, CSS pixels. */
-  pickScreen(x: number, y: number): string | null;
+  /** The marker under a point of the view, CSS pixels, seen with that camera and view size. */
+  pickScreen(x: number, y: number, camera: THREE.Camera, width: number, height: number): string | null;
 }
 
 /** What a click asks of the points' cluster discs: true when a disc took it. */
@@ -76,6 +76,7 @@ export interface PointerDeps {
   heightRuler: HeightScaleRuler;
   timing: PageTiming;
   inCockpit(): boolean;
+  viewWidth(): number;
   viewHeight(): number;
 }
 
@@ -265,11 +266,15 @@ export class PointerInput implements SceneLayer {
     return {
       terrainHit: () => this.raycastTerrainHit(),
       clusterDisc: () => this.#d.clusterDiscs()?.cliquer(x, y) ?? false,
-      poi: () => this.#d.pois()?.pickScreen(x, y) ?? null,
+      poi: () => this.#pickPoi(x, y),
       model: () => this.hooks.pickModel(this.raycaster),
       ctdCast: () => this.hooks.pickCtdCast(this.raycaster),
       placeBoat: (px, pz) => this.hooks.placeBoat(px, pz),
     };
+  }
+
+  #pickPoi(x: number, y: number): string | null {
+    return this.#d.pois()?.pickScreen(x, y, this.#d.camera, this.#d.viewWidth(), this.#d.viewHeight()) ?? null;
   }
 
   handlePointerUp(event: PointerEvent): void {
@@ -312,7 +317,7 @@ export class PointerInput implements SceneLayer {
   handleMarkerDoubleClick(event: PointerEvent): boolean {
     if (!this.setRay(event.clientX, event.clientY)) return false;
     const rect = this.#d.container.getBoundingClientRect();
-    const poi = this.#d.pois()?.pickScreen(event.clientX - rect.left, event.clientY - rect.top) ?? null;
+    const poi = this.#pickPoi(event.clientX - rect.left, event.clientY - rect.top);
     if (poi !== null) return (this.hooks.focusPoi(poi), true);
     const model = this.hooks.pickModel(this.raycaster);
     if (model !== null) return (this.hooks.focusModel(model), true);

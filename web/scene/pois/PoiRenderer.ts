@@ -12,6 +12,8 @@ import type { PoiEntry, PoiFrameOf, PoiInput } from './poiInput';
 // and one line set on the GPU, refilled only when the drawn pins change.
 
 const FIRST_CAPACITY = 256;
+/** Each 8-bit sRGB channel value in linear light, as the shader mixes colours. */
+const SRGB_TO_LINEAR = Float32Array.from({ length: 256 }, (_, v) => new THREE.Color().setRGB(v / 255, 0, 0, THREE.SRGBColorSpace).r);
 
 export class PoiRenderer implements SceneLayer {
   readonly id = 'poiRenderer';
@@ -27,7 +29,6 @@ export class PoiRenderer implements SceneLayer {
   readonly #stemMaterial = new THREE.LineBasicMaterial({ color: 0xffffff, transparent: true, opacity: 0.35, depthWrite: false, fog: true });
   #seenHighlights = -1;
   #seenRecords = -1;
-  readonly #colour = new THREE.Color();
 
   constructor() {
     this.group.name = 'poi';
@@ -147,26 +148,40 @@ export class PoiRenderer implements SceneLayer {
     const colour = geometry.getAttribute('poiColour') as THREE.InstancedBufferAttribute;
     const state = geometry.getAttribute('poiState') as THREE.InstancedBufferAttribute;
     const stemPositions = this.#stems.geometry.getAttribute('position') as THREE.BufferAttribute;
+    // Written straight into the arrays: thousands of pins are refilled on every re-clustering.
+    const o = offset.array as Float32Array;
+    const c = colour.array as Float32Array;
+    const st = state.array as Float32Array;
+    const sp = stemPositions.array as Float32Array;
     const r = this.records;
     const h = this.highlights;
     let stems = 0;
     for (let k = 0; k < drawn.length; k++) {
       const s = drawn[k];
       const id = r.ids[s];
-      offset.setXYZ(k, r.x[s], r.y[s], r.z[s]);
-      this.#colour.setHex(r.colour[s]);
-      colour.setXYZ(k, this.#colour.r, this.#colour.g, this.#colour.b);
+      const x = r.x[s];
+      const y = r.y[s];
+      const z = r.z[s];
+      o[k * 3] = x;
+      o[k * 3 + 1] = y;
+      o[k * 3 + 2] = z;
+      const hex = r.colour[s];
+      c[k * 3] = SRGB_TO_LINEAR[(hex >> 16) & 255];
+      c[k * 3 + 1] = SRGB_TO_LINEAR[(hex >> 8) & 255];
+      c[k * 3 + 2] = SRGB_TO_LINEAR[hex & 255];
       const lifted = this.layout.isHighlightedSlot(s);
-      const bits =
+      st[k] =
         (r.review[s] ? STATE_REVIEW : 0) |
         (r.dismissed[s] ? STATE_DISMISSED : 0) |
         (id === h.selected || h.choice.has(id) ? STATE_HIGHLIGHTED : 0) |
         (id === h.hovered ? STATE_HOVERED : 0);
-      state.setX(k, bits);
-      const seabed = Number.isNaN(r.seabedY[s]) ? null : r.seabedY[s];
-      if (seabed !== null && wantsStem(r.y[s], seabed, r.offSeabed[s] === 1, lifted)) {
-        stemPositions.setXYZ(stems * 2, r.x[s], r.y[s], r.z[s]);
-        stemPositions.setXYZ(stems * 2 + 1, r.x[s], seabed, r.z[s]);
+      const seabed = r.seabedY[s];
+      if (!Number.isNaN(seabed) && wantsStem(y, seabed, r.offSeabed[s] === 1, lifted)) {
+        const at = stems * 6;
+        sp[at] = sp[at + 3] = x;
+        sp[at + 1] = y;
+        sp[at + 4] = seabed;
+        sp[at + 2] = sp[at + 5] = z;
         stems++;
       }
     }

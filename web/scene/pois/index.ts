@@ -9,3 +9,5 @@ export type { PoiEntry, PoiFrameOf, PoiInput } from './poiInput';
 export { headLiftPx, markerHeightPx, projectHeads, MARKER_SCALE, type HeadProjection } from './screenProjection';
 export { MarkerLayout, type PoiCluster, type ScreenCentre } from './markerLayout';
 export { PoiRenderer } from './PoiRenderer';
+export { PoiClusterOverlay } from './PoiClusterOverlay';
+export { PoiClusterLayer } from './PoiClusterLayer';

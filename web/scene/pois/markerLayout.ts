@@ -39,6 +39,8 @@ export class MarkerLayout {
   #heads: HeadProjection = { x: new Float64Array(0), y: new Float64Array(0), depth: new Float64Array(0) };
   #seenRecords = -1;
   #seenHighlights = -1;
+  #scratch = { x: new Float64Array(0), y: new Float64Array(0), colour: new Int32Array(0), highlighted: new Uint8Array(0) };
+  #inCluster = new Uint8Array(0);
   readonly #cadence = new ReclusterCadence();
   readonly #vp = new THREE.Matrix4();
   readonly #lastVp = new THREE.Matrix4();
@@ -167,27 +169,26 @@ export class MarkerLayout {
   #layOut(clustering: boolean): void {
     const visible = this.#visible;
     const heads = this.#heads;
+    const n = visible.length;
+    const scratch = this.#scratchFor(n);
+    for (let k = 0; k < n; k++) {
+      const s = visible[k];
+      scratch.x[k] = heads.x[s];
+      scratch.y[k] = heads.y[s];
+      scratch.colour[k] = this.records.colour[s];
+      scratch.highlighted[k] = this.#highlighted[s];
+    }
     const found: ScreenCluster[] =
       clustering && this.#camera
-        ? clusterScreenPoints(
-            {
-              count: visible.length,
-              x: visible.map((s) => heads.x[s]),
-              y: visible.map((s) => heads.y[s]),
-              colour: visible.map((s) => this.records.colour[s]),
-              highlighted: visible.map((s) => this.#highlighted[s]),
-            },
-            this.#width,
-            this.#height,
-            this.highlights.clustering,
-          )
+        ? clusterScreenPoints({ count: n, ...scratch }, this.#width, this.#height, this.highlights.clustering)
         : [];
-    const inCluster = new Set<number>();
+    // Slots inside a kept cluster, marked by slot.
+    const inCluster = this.#inCluster.length >= this.records.capacity ? this.#inCluster.fill(0) : (this.#inCluster = new Uint8Array(this.records.capacity));
     const grappes = found.map((c) => {
       const centre = new THREE.Vector3();
       const ids = c.members.map((m) => {
         const s = visible[m];
-        inCluster.add(s);
+        inCluster[s] = 1;
         centre.x += this.records.x[s];
         centre.y += this.records.y[s];
         centre.z += this.records.z[s];
@@ -201,12 +202,21 @@ export class MarkerLayout {
       this.grappes = grappes;
       this.versionGrappes++;
     }
-    const shown = visible.filter((s) => !inCluster.has(s));
+    const shown = found.length === 0 ? visible : visible.filter((s) => inCluster[s] === 0);
     const order = depthBucketOrder(shown, this.#camera ? heads.depth : null, this.#highlighted);
     if (!sameList(order, this.drawn)) {
       this.drawn = order;
       this.versionDrawn++;
     }
+  }
+
+  /** Screen arrays for the clustering, reused from frame to frame. */
+  #scratchFor(n: number) {
+    if (this.#scratch.x.length < n) {
+      const size = Math.max(n, this.#scratch.x.length * 2);
+      this.#scratch = { x: new Float64Array(size), y: new Float64Array(size), colour: new Int32Array(size), highlighted: new Uint8Array(size) };
+    }
+    return this.#scratch;
   }
 
   #placeCentres(): void {

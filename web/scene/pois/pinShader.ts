@@ -18,12 +18,20 @@ uniform float perspective;
 varying vec2 vIcon;
 varying vec3 vColour;
 varying float vState;
+#include <common>
 #include <fog_pars_vertex>
+#include <logdepthbuf_pars_vertex>
 void main() {
   vec4 mvPosition = modelViewMatrix * vec4(poiOffset, 1.0);
   float size = perspective > 0.5 ? markerScale * -mvPosition.z : markerScale;
   mvPosition.xy += position.xy * size;
+  // The quad faces the eye at its anchor's depth, where the seabed it stands on would cut it:
+  // drawn nearer by its own height, same place and size on screen, so only relief in front hides it.
+  if (perspective > 0.5) mvPosition.xyz *= 1.0 - markerScale;
+  else mvPosition.z += markerScale;
   gl_Position = projectionMatrix * mvPosition;
+  // The scene's depth buffer is logarithmic: a pin must write its depth the same way to be tested against the seabed.
+  #include <logdepthbuf_vertex>
   vIcon = vec2(uv.x * 64.0, (1.0 - uv.y) * 64.0);
   vColour = poiColour;
   vState = poiState;
@@ -36,6 +44,7 @@ varying vec2 vIcon;
 varying vec3 vColour;
 varying float vState;
 #include <fog_pars_fragment>
+#include <logdepthbuf_pars_fragment>
 
 float aa;
 float disc(vec2 p, vec2 c, float r) { return clamp((r - length(p - c)) / aa + 0.5, 0.0, 1.0); }
@@ -52,6 +61,7 @@ void over(inout vec4 acc, vec3 c, float a) {
 bool has(float bit) { return mod(floor(vState / bit), 2.0) > 0.5; }
 
 void main() {
+  #include <logdepthbuf_fragment>
   // Icon units per screen pixel: antialiasing spans one pixel at any marker size.
   aa = max(fwidth(vIcon.y), 1e-4);
   vec2 p = vIcon;

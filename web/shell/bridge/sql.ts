@@ -1,4 +1,5 @@
 import { invoke } from './invoke';
+import { batchedSelect, sendWaitingSelects } from './selectBatches';
 
 // The host's SQLite databases, each a file in the application's configuration
 // folder named "sqlite:<file>". "$N" in a query takes values[N - 1].
@@ -24,6 +25,7 @@ export class Database {
   }
 
   async execute(query: string, values: readonly BindValue[] = []): Promise<QueryResult> {
+    sendWaitingSelects();
     const [rowsAffected, lastInsertId] = await invoke<[number, number]>('plugin:sql|execute', {
       db: this.path,
       query,
@@ -32,12 +34,14 @@ export class Database {
     return { rowsAffected, lastInsertId };
   }
 
+  // Selects asked for in the same task share one round trip (see selectBatches).
   async select<T>(query: string, values: readonly BindValue[] = []): Promise<T[]> {
-    return invoke<T[]>('plugin:sql|select', { db: this.path, query, values });
+    return batchedSelect<T>(this.path, query, values);
   }
 
   // Answers once the statements sent before it have run and the file is closed.
   async close(): Promise<boolean> {
+    sendWaitingSelects();
     return invoke<boolean>('plugin:sql|close', { db: this.path });
   }
 }

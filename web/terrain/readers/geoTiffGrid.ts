@@ -2,6 +2,7 @@ import { fromArrayBuffer, type GeoTIFFImage } from 'geotiff';
 import type { ElevationGrid } from '../elevationGrid';
 import { checkGridSize } from '../gridSizeCap';
 import { describeGeoTiffCrs, type CrsGeoKeys } from './describeGeoTiffCrs';
+import type { StartTileDecoders } from './tileDecoders';
 
 // a view of a whole buffer is read in place; only a part of a larger one is copied out
 function arrayBufferOf(bytes: ArrayBuffer | Uint8Array): ArrayBuffer {
@@ -18,8 +19,15 @@ const PIXEL_IS_POINT = 2;
  * pixel centres. Refusals new to a stored terrain (a colour image) apply only
  * to a new import (atImport). With reuseBytes the caller hands the bytes over:
  * the heights may be reordered where they lie and kept as a view of them.
+ * With decoders, a compressed file's blocks are decoded side by side in them.
  */
-export async function readGeoTiffGrid(bytes: ArrayBuffer | Uint8Array, name: string, atImport = true, reuseBytes = false): Promise<ElevationGrid> {
+export async function readGeoTiffGrid(
+  bytes: ArrayBuffer | Uint8Array,
+  name: string,
+  atImport = true,
+  reuseBytes = false,
+  decoders?: StartTileDecoders,
+): Promise<ElevationGrid> {
   const buffer = arrayBufferOf(bytes);
   const tiff = await fromArrayBuffer(buffer);
   const image = await tiff.getImage(0);
@@ -47,7 +55,7 @@ export async function readGeoTiffGrid(bytes: ArrayBuffer | Uint8Array, name: str
   const [west, south, east, north] = image.getBoundingBox();
   const dx = (east - west) / width;
   const dy = (north - south) / height;
-  const elevations = (await readPlainBlocks(image, buffer, noData, reuseBytes)) ?? (await readFirstBand(image, noData));
+  const elevations = (await readPlainBlocks(image, buffer, noData, reuseBytes)) ?? (await readFirstBand(image, noData, decoders));
   // samples that mark points sit at the tie points; those that cover areas, at the pixel centres
   const inset = keys.GTRasterTypeGeoKey === PIXEL_IS_POINT ? 0 : 0.5;
   return {
@@ -71,10 +79,19 @@ function noDataMarker(noData: number | null, float32: boolean): number | null {
 }
 
 /** The first band through the library's decoder, image rows flipped so the south row comes first. */
-async function readFirstBand(image: GeoTIFFImage, noData: number | null): Promise<Float32Array> {
+async function readFirstBand(image: GeoTIFFImage, noData: number | null, decoders?: StartTileDecoders): Promise<Float32Array> {
   const width = image.getWidth();
   const height = image.getHeight();
-  const [band] = (await image.readRasters({ samples: [0] })) as unknown as ArrayLike<number>[];
+  const compressed = (image.getFileDirectory().getValue('Compression') ?? 1) !== 1;
+  const blocks = Math.ceil(width / image.getTileWidth()) * Math.ceil(height / image.getTileHeight());
+  const pool = decoders && compressed && blocks > 1 ? decoders() : null;
+  let bands: ArrayLike<number>[];
+  try {
+    bands = (await image.readRasters({ samples: [0], pool })) as unknown as ArrayLike<number>[];
+  } finally {
+    void pool?.destroy();
+  }
+  const [band] = bands;
   const marker = noDataMarker(noData, band instanceof Float32Array);
   const elevations = new Float32Array(width * height);
   for (let r = 0; r < height; r++) {

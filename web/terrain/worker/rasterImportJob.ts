@@ -10,8 +10,9 @@ export async function readGridByFormat(request: ImportRequest, ownBytes = false)
     case 'gebco':
       return readGebcoGridFile(buffer, request.sourceFileName);
     case 'geotiff': {
-      const { readGeoTiffGrid } = await import('../readers/geoTiffGrid');
-      return readGeoTiffGrid(buffer, request.sourceFileName, !request.rebuild, ownBytes);
+      const [{ readGeoTiffGrid }, { startTileDecoders }] = await Promise.all([import('../readers/geoTiffGrid'), import('../readers/tileDecoders')]);
+      const decoders = typeof Worker === 'undefined' ? undefined : startTileDecoders;
+      return readGeoTiffGrid(buffer, request.sourceFileName, !request.rebuild, ownBytes, decoders);
     }
     case 'netcdf': {
       const { readNetcdfGrid } = await import('../readers/netcdfGrid');

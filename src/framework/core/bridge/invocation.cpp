@@ -35,6 +35,11 @@ void Invocation::resolve_table(std::string table_json) {
   window_->send_raw_reply(id_, std::move(table_json), "table");
 }
 
+void Invocation::resolve_tables(std::string items_json) {
+  if (!claim()) return;
+  window_->send_raw_reply(id_, std::move(items_json), "tables");
+}
+
 void Invocation::resolve_bytes(std::vector<std::uint8_t> bytes) {
   if (!claim()) return;
   window_->send_bytes_reply(id_, std::move(bytes));

@@ -36,6 +36,9 @@ class Invocation {
   /// rows under the same column names, each row an array in its columns' order. Column names are
   /// then sent once instead of once a row, which halves a typical reply.
   void resolve_table(std::string table_json);
+  /// Answers with several results in one reply: `[{"table": …} | {"error": text}, …]`, which the
+  /// page's bridge turns into `[{rows} | {error}, …]`, each table rebuilt as resolve_table's is.
+  void resolve_tables(std::string items_json);
   /// Answers with bytes the page receives as a Uint8Array (see Window::send_bytes_reply).
   void resolve_bytes(std::vector<std::uint8_t> bytes);
   /// Answers with the bytes of a text the page decodes as UTF-8 into a string, as the text's own

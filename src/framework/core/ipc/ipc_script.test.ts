@@ -379,6 +379,11 @@ describe('invoke', () => {
       expected: { ok: true, value: [{ a: 2 }] },
     },
     {
+      name: 'several tables and errors, each rebuilt on its own in order',
+      reply: { ok: true, tables: [{ table: [['id'], [[1], [2]]] }, { error: 'no such table: pois' }, { table: [] }] },
+      expected: { ok: true, value: [{ rows: [{ id: 1 }, { id: 2 }] }, { error: 'no such table: pois' }, { rows: [] }] },
+    },
+    {
       name: 'an error, as the host wrote it',
       reply: { ok: false, error: 'Command no_such_command not found' },
       expected: { ok: false, error: 'Command no_such_command not found' },

@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/core/util/json.hpp"
 
@@ -15,6 +16,21 @@ struct SqlStatementCall {
   /// call, so they live as long as it), or a shared empty one when absent or null.
   const Json* values = nullptr;
 };
+
+/// A select_batch call: selects that wait on nothing but each other's turn, run one after another
+/// in one job, each answered on its own.
+struct SqlBatchCall {
+  struct Statement {
+    std::string query;
+    const Json* values = nullptr;  // as SqlStatementCall::values
+  };
+  std::string db;
+  std::vector<Statement> statements;
+};
+
+/// Reads `db` and `statements`, an array of `{query, values}` objects, each read as a select's
+/// `query` and `values` are, under the `statements` key with the item's index in the reason.
+SqlBatchCall read_sql_batch_call(const Json& args, std::string_view command);
 
 /// Reads `db`, `query` and `values` with the framework's argument errors
 /// ("invalid args `<key>` for command `<command>`: <reason>"), in that order.

@@ -1,5 +1,6 @@
 #include "framework/plugins/sql/sql_plugin.hpp"
 
+#include <algorithm>
 
 #include "framework/core/app.hpp"
 #include "framework/core/util/error.hpp"
@@ -60,6 +61,8 @@ bool SqlPlugin::handle(App& app, const std::string& command, const InvocationPtr
     run(call, false);
   } else if (command == "select") {
     run(call, true);
+  } else if (command == "select_batch") {
+    run_batch(call);
   } else if (command == "close") {
     close(call);
   } else {
@@ -118,6 +121,32 @@ void SqlPlugin::run(const InvocationPtr& call, bool select) {
     } catch (const std::exception& e) {
       call->reject(e.what());
     }
+  });
+}
+
+void SqlPlugin::run_batch(const InvocationPtr& call) {
+  SqlBatchCall batch = read_sql_batch_call(call->args(), "select_batch");
+  auto connection = loaded(*connections_, batch.db);
+  connection->post([call, batch = std::move(batch)](sqlite3* handle, const std::string& open_error) {
+    if (!handle) {
+      call->reject(open_error);
+      return;
+    }
+    // One reply for all: each statement's table or its own error, as a lone select would answer.
+    std::string out = "[";
+    for (const auto& statement : batch.statements) {
+      if (out.size() > 1) out += ',';
+      try {
+        std::string table = sql_select(handle, statement.query, *statement.values, kSqlReplyMax - std::min(out.size(), kSqlReplyMax));
+        out += "{\"table\":";
+        out += table;
+        out += '}';
+      } catch (const std::exception& e) {
+        out += Json{{"error", e.what()}}.dump(-1, ' ', false, Json::error_handler_t::replace);
+      }
+    }
+    out += ']';
+    call->resolve_tables(std::move(out));
   });
 }
 

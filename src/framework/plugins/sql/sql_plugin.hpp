@@ -20,6 +20,8 @@ class SqlConnection;
 ///   thread has ended.
 /// - `execute` {db, query, values} answers [rowsAffected, lastInsertId].
 /// - `select` {db, query, values} answers the rows as objects keyed by column name.
+/// - `select_batch` {db, statements: [{query, values}, …]} runs the selects one after another in
+///   one job and answers, in order, each one's rows or its error text, as lone selects would.
 /// - `close` {db} closes after the statements queued before it and answers whether it was open;
 ///   without `db` every connection is closed.
 ///
@@ -39,6 +41,7 @@ class SqlPlugin : public Plugin {
   using Connections = std::map<std::string, std::shared_ptr<SqlConnection>>;
   void load(App& app, const InvocationPtr& call);
   void run(const InvocationPtr& call, bool select);
+  void run_batch(const InvocationPtr& call);
   void close(const InvocationPtr& call);
   using Counter = std::shared_ptr<std::atomic<std::size_t>>;
   static void close_all(Connections closing, const Counter& closing_threads, std::function<void()> done);

@@ -150,7 +150,7 @@ SqlExecuteResult sql_execute(sqlite3* db, const std::string& query, const Json& 
   return result;
 }
 
-std::string sql_select(sqlite3* db, const std::string& query, const Json& values) {
+std::string sql_select(sqlite3* db, const std::string& query, const Json& values, std::size_t limit) {
   std::string out = "[";
   std::string columns;       // the current statement's names, as a JSON array
   std::string open_columns;  // those of the pair whose rows are being written, if any
@@ -177,7 +177,7 @@ std::string sql_select(sqlite3* db, const std::string& query, const Json& values
     for (int column = 0; column < count; ++column) {
       if (column) out += ',';
       append_column_value(out, statement, column);
-      if (out.size() > kSqlReplyMax) throw Error(kSqlReplyTooLarge);
+      if (out.size() > limit) throw Error(kSqlReplyTooLarge);
     }
     out += ']';
   };

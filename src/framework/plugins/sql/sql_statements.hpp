@@ -30,7 +30,7 @@ SqlExecuteResult sql_execute(sqlite3* db, const std::string& query, const Json& 
 /// same column names that yielded rows, each row an array of values in its SQLite type (integer,
 /// real, text, null; a blob as an array of byte numbers; a real that is not finite as null).
 /// Text that is not UTF-8 has each bad sequence replaced by U+FFFD, so the reply stays JSON.
-/// Throws Error(kSqlReplyTooLarge) once the reply passes kSqlReplyMax.
-std::string sql_select(sqlite3* db, const std::string& query, const Json& values);
+/// Throws Error(kSqlReplyTooLarge) once the reply passes `limit` (a batch's share of kSqlReplyMax).
+std::string sql_select(sqlite3* db, const std::string& query, const Json& values, std::size_t limit = kSqlReplyMax);
 
 }  // namespace fw

@@ -60,6 +60,8 @@ TEST(Admission, WindowsGetTheirOwnGrants) {
       {"shell", "execute", "video", false},
       {"sql", "execute", "main", true},
       {"sql", "select", "video", false},
+      {"sql", "select_batch", "main", true},
+      {"sql", "select_batch", "video", false},
       {"app", "version", "video", true},
       {"event", "emit_to", "video", true},
       {"path", "resolve_directory", "video", true},
@@ -152,12 +154,12 @@ std::size_t grant_count(const std::string& label) {
 
 TEST(ResolvedTables, HoldTheResolvedGrantsOfBothWindows) {
   const auto& tables = authority().tables();
-  EXPECT_EQ(tables.allowed.size(), 133u);
-  EXPECT_EQ(grant_count("main"), 181u);
+  EXPECT_EQ(tables.allowed.size(), 134u);
+  EXPECT_EQ(grant_count("main"), 182u);
   EXPECT_EQ(grant_count("video"), 103u);
   std::size_t grants = 0;
   for (const auto& [key, list] : tables.allowed) grants += list.size();
-  EXPECT_EQ(grants, 284u);
+  EXPECT_EQ(grants, 285u);
   EXPECT_TRUE(tables.denied.empty());
 
   const std::map<std::string, std::size_t> video_per_namespace = {
@@ -185,7 +187,7 @@ TEST(ResolvedTables, HoldTheResolvedGrantsOfBothWindows) {
       {"dialog", {"message", "open", "save"}},
       {"opener", {"open_url", "reveal_item_in_dir"}},
       {"shell", {"execute"}},
-      {"sql", {"close", "load", "select", "execute"}},
+      {"sql", {"close", "load", "select", "select_batch", "execute"}},
       {"fs", {"copy_file", "create", "exists", "fstat", "ftruncate", "lstat", "mkdir", "open", "read", "read_dir",
               "read_file", "read_text_file", "read_text_file_lines", "read_text_file_lines_next", "remove", "rename",
               "scope-app-index", "scope-app-recursive", "seek", "stat", "truncate", "unwatch", "watch", "write",

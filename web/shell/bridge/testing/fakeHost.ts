@@ -5,7 +5,12 @@ import { bridgeScript as scriptText } from '../../../../src/framework/core/ipc/b
 // host played by the test.
 
 // `bytes`: a byte reply as the host sends a short one, the array of its numbers.
-export type Answer = { ok: true; value: unknown } | { ok: true; bytes: number[] } | { ok: false; error: string };
+// `tables`: several results in one reply, each `{table}` (column names, then rows) or `{error}`.
+export type Answer =
+  | { ok: true; value: unknown }
+  | { ok: true; bytes: number[] }
+  | { ok: true; tables: unknown[] }
+  | { ok: false; error: string };
 
 export interface HostCall {
   cmd: string;
@@ -30,7 +35,7 @@ export interface FakeHost {
   /** The calls the page made since the last test began, in order. A test may empty it. */
   calls: HostCall[];
   /** How the host answers each call (a promise holds the reply back); set back to the default before every test. */
-  answer: (cmd: string) => Answer | Promise<Answer>;
+  answer: (cmd: string, args: Record<string, unknown>) => Answer | Promise<Answer>;
   /** Sends an item to the page as the host would. */
   send: SendToPage;
 }
@@ -40,7 +45,9 @@ export interface FakeHost {
  * with `answer`. It injects the script before the file's tests and forgets calls and any
  * changed answer before each test. By default every call answers null.
  */
-export function useFakeHost(defaultAnswer: (cmd: string) => Answer | Promise<Answer> = () => ({ ok: true, value: null })): FakeHost {
+export function useFakeHost(
+  defaultAnswer: (cmd: string, args: Record<string, unknown>) => Answer | Promise<Answer> = () => ({ ok: true, value: null }),
+): FakeHost {
   let send: SendToPage = () => {
     throw new Error('Sending to the page failed: the bridge is injected in beforeAll');
   };
@@ -58,7 +65,7 @@ export function useFakeHost(defaultAnswer: (cmd: string) => Answer | Promise<Ans
         return;
       }
       host.calls.push({ cmd: message.cmd, args: message.args });
-      const reply = host.answer(message.cmd);
+      const reply = host.answer(message.cmd, message.args);
       if (reply instanceof Promise) void reply.then((late) => send({ id: message.id, ...late }));
       else queueMicrotask(() => send({ id: message.id, ...reply }));
     });

@@ -1,6 +1,7 @@
   // Reply decoding: how a command's result crossed the channel. The host names one field per
   // reply, a kind of encoding the framework offers every command: "value" is the JSON value
-  // itself, "table" rows as column names and value arrays, "bytes" a byte array (a Uint8Array
+  // itself, "table" rows as column names and value arrays, "tables" several results each rows
+  // as "table" or an error text, "bytes" a byte array (a Uint8Array
   // for the caller), short ones inline as numbers, longer ones fetched once as a binary response.
 
   // Rows the host sent as a table, `[columns, rows, columns, rows, …]`, back as the array of
@@ -66,6 +67,14 @@
     },
     table: function (table) {
       return Array.isArray(table) ? rowsOfTable(table) : undefined;
+    },
+    tables: function (items) {
+      if (!Array.isArray(items)) return undefined;
+      return items.map(function (item) {
+        return item !== null && typeof item === 'object' && typeof item.error === 'string'
+          ? { error: item.error }
+          : { rows: Array.isArray(item && item.table) ? rowsOfTable(item.table) : [] };
+      });
     },
     bytes: function (bytes) {
       if (Array.isArray(bytes)) return Uint8Array.from(bytes);

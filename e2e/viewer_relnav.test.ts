@@ -1,0 +1,144 @@
+import { mkdirSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import type { Page } from 'playwright-core';
+import { beforeAll, describe, expect, it } from 'vitest';
+import { buildProjectTerrainsModule, loadSeedModule } from './fixtures/projectTerrainsModule';
+import { artifactsDir } from './harness/browser';
+import { decodePng, type Image } from './harness/png';
+import { udpSockets } from './harness/udpSockets';
+import { withHost } from './harness/withHost';
+
+// The link line between two vehicles of a project opened from the home screen, their links
+// started from the Links list and fed by outside senders, as a crew would.
+
+let files: Map<string, string>;
+beforeAll(async () => {
+  files = await buildProjectTerrainsModule();
+}, 180_000);
+const { host, openPage } = withHost({ args: ['--test-control'] });
+const { bound, freePort } = udpSockets();
+
+const withChecksum = (body: string) => {
+  let sum = 0;
+  for (const c of body) sum ^= c.charCodeAt(0);
+  return `$${body}*${sum.toString(16).toUpperCase().padStart(2, '0')}\r\n`;
+};
+
+// A vehicle holding still at (lat minutes, lon minutes), 12.5 m down, five fixes a second.
+async function startSender(port: number, lat: string, lon: string): Promise<() => void> {
+  const socket = await bound();
+  const timer = setInterval(() => {
+    for (const line of [`GPGGA,120000,${lat},N,${lon},E,1,08,0.9,0.0,M,0.0,M,,`, 'GPHDT,90.0,T', 'SDDPT,12.5,0.0']) socket.send(withChecksum(line), port, '127.0.0.1');
+  }, 200);
+  return () => clearInterval(timer);
+}
+
+// A gentle slope some 400 m across.
+function xyzText(lon: number, lat: number, depth: number, half = 12): string {
+  let text = 'lon lat depth\n';
+  for (let r = -half; r <= half; r++) for (let k = -half; k <= half; k++) text += `${lon + k * 0.0002} ${lat + r * 0.0002} ${depth + r * 0.2}\n`;
+  return text;
+}
+
+async function seed(page: Page): Promise<void> {
+  await loadSeedModule(page, files);
+  await page.evaluate(
+    async ({ text }) => {
+      const data = (window as any).__seed;
+      const request = {
+        type: 'import', format: 'xyz', sourceFileName: 'bay.xyz', text, delimiter: 'space', hasHeader: true,
+        mapping: { lonColumn: 0, latColumn: 1, elevationColumn: 2 }, coordinateSystem: { kind: 'wgs84' }, elevationSign: 'depth',
+      };
+      const project = await data.createProject('Two ROVs', '');
+      await data.importDataset(project.id, request, await data.runImportWorker(request).result);
+      for (const [id, name] of [['rov-a', 'Alpha'], ['rov-b', 'Bravo']]) {
+        await data.dbInsertVehicle({ id, project_id: project.id, name, type: 'rov', model_asset_id: null, color: '#3b82f6' });
+        await new Promise((resolve) => setTimeout(resolve, 5));
+      }
+    },
+    { text: xyzText(5, 43, 40) },
+  );
+}
+
+const LINE = [0x8a, 0x97, 0xa6];
+
+/**
+ * Pixels left of `right` that changed between the two shots and match the known-trend line at 0.85
+ * over the later shot: their count, their width across, and how far they stray from one straight line.
+ */
+function linePixels(withLine: Image, without: Image, right: number) {
+  const xs: number[] = [];
+  const ys: number[] = [];
+  for (let y = 0; y < withLine.height; y++) {
+    for (let x = 0; x < right; x++) {
+      const seen = withLine.pixel(x, y);
+      const behind = without.pixel(x, y);
+      if (Math.abs(seen[0] - behind[0]) + Math.abs(seen[1] - behind[1]) + Math.abs(seen[2] - behind[2]) < 24) continue;
+      if ([0, 1, 2].every((i) => Math.abs(seen[i] - (0.85 * LINE[i] + 0.15 * behind[i])) < 14)) {
+        xs.push(x);
+        ys.push(y);
+      }
+    }
+  }
+  const n = xs.length;
+  const mx = xs.reduce((a, b) => a + b, 0) / n;
+  const my = ys.reduce((a, b) => a + b, 0) / n;
+  let sxy = 0;
+  let sxx = 0;
+  for (let i = 0; i < n; i++) {
+    sxy += (xs[i] - mx) * (ys[i] - my);
+    sxx += (xs[i] - mx) ** 2;
+  }
+  const slope = sxx > 0 ? sxy / sxx : 0;
+  const stray = Math.sqrt(ys.reduce((a, y, i) => a + (y - my - slope * (xs[i] - mx)) ** 2, 0) / Math.max(1, n));
+  return { count: n, across: n > 0 ? Math.max(...xs) - Math.min(...xs) : 0, stray };
+}
+
+describe('relative navigation in the project window', () => {
+  it('draws the line between two receiving vehicles over the terrain, and takes it away when their links go quiet', async () => {
+    const page = await openPage('main', host.urls.main);
+    await page.setViewportSize({ width: 1280, height: 760 });
+    await seed(page);
+    await page.reload();
+    await page.locator('.home-carte', { has: page.locator('.home-carte-nom', { hasText: 'Two ROVs' }) }).dblclick();
+    await page.waitForFunction(() => performance.getEntriesByName('scene-first-terrain-frame').length > 0, undefined, { timeout: 60_000 });
+    await page.getByRole('button', { name: 'Monitor' }).click();
+    const panel = page.locator('.rov-panel');
+    await panel.waitFor();
+    await panel.getByRole('tab', { name: 'Setup' }).click();
+    const links = panel.getByRole('region', { name: 'Links' });
+    await expect.poll(() => links.locator('.rov-port').count(), { timeout: 20_000 }).toBe(2);
+    const ports = [await freePort(), await freePort()];
+    for (const [i, port] of ports.entries()) {
+      await links.locator('.rov-port').nth(i).click();
+      const field = links.getByLabel(/^UDP port for/);
+      await field.fill(String(port));
+      await field.press('Enter');
+    }
+    await expect.poll(() => links.locator('.rov-port').allTextContents()).toEqual(ports.map((p) => `UDP ${p}`));
+    await links.getByRole('button', { name: 'Start all' }).click();
+    // 0.1' of longitude apart: some 136 m across the terrain's middle.
+    const stops = [await startSender(ports[0], '4300.0000', '00459.9500'), await startSender(ports[1], '4300.0000', '00500.0500')];
+    let withLine: Buffer;
+    try {
+      await expect.poll(() => links.locator('.rov-lien-etat').allTextContents(), { timeout: 10_000 }).toEqual([expect.stringMatching(/^Receiving/), expect.stringMatching(/^Receiving/)]);
+      // Still vehicles: a stable trend once the range rate has held 1.5 s.
+      await page.waitForTimeout(4000);
+      withLine = await page.screenshot();
+      mkdirSync(artifactsDir, { recursive: true });
+      writeFileSync(path.join(artifactsDir, 'viewer-relnav-line.png'), withLine);
+    } finally {
+      for (const stop of stops) stop();
+    }
+    await expect.poll(() => links.locator('.rov-lien-etat').allTextContents(), { timeout: 10_000 }).not.toContainEqual(expect.stringMatching(/^Receiving/));
+    await page.waitForTimeout(1000);
+    const without = await page.screenshot();
+    writeFileSync(path.join(artifactsDir, 'viewer-relnav-no-line.png'), without);
+    // The scene left of the inspector, where the link texts change too.
+    const right = Math.floor((await page.locator('.inspecteur').boundingBox())!.x);
+    const line = linePixels(decodePng(withLine), decodePng(without), right);
+    expect(line.count).toBeGreaterThan(40);
+    expect(line.across).toBeGreaterThan(60);
+    expect(line.stray).toBeLessThan(2);
+  }, 150_000);
+});

@@ -1,0 +1,1 @@
+export { RelnavLines, RELNAV_LAYER, type RelnavLineEntry } from './RelnavLines';
