@@ -1,15 +1,13 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type CSSProperties } from 'react';
 import { dbSelectDatasets, isMonitoringDemo, saveProjectThumbnail, type ProjectRow } from '../data';
 import { ImageryImportDialog, ImageryPropertiesPanel, type ImageryLayer } from '../layers';
-import type { Poi } from '../pois';
+import type { Poi, PoiVehicle } from '../pois';
 import { clearKeyframeIconCache, ViewStatsBar, ViewportCanvas, type SceneManager } from '../scene';
 import { createEnuProjector } from '../geo';
 import {
   buildSiteFiling,
-  listSiteFolders,
   listSitePlacements,
   siteItemCount,
-  type SiteFolder,
   type SiteKindProps,
   type SitePlacement,
   type SiteSelection,
@@ -51,7 +49,8 @@ import { projectCentreOrigin } from './projectCentre';
 import { goTo } from './selection/goTo';
 import { useFamilies } from './selection/useFamilies';
 import { useImageryLayers } from './layers/useImageryLayers';
-import { usePoints } from './points/usePoints';
+import { usePoiController } from './points/usePoiController';
+import { usePoints, type PointsApi } from './points/usePoints';
 import type { ViewerSelection } from './selection/selectionTypes';
 import { useViewerSelection } from './selection/useViewerSelection';
 import { SitePanel } from './sitePanel/SitePanel';
@@ -90,6 +89,8 @@ const messageOf = (error: unknown) => (error instanceof Error ? error.message : 
 // The importers this window has: a model or CTD file is accepted once its wizard is here.
 const IMPORTERS: DropImporters = { modele: false, odv: null };
 const DROP_EXTENSIONS = dropExtensions(IMPORTERS);
+// The window holds no recorded dives yet; the points' dive groups wait for them.
+const NO_DIVES: readonly never[] = [];
 
 /** The project window: its scene, its terrains and measurements, and what the user changes. */
 export function ProjectViewer(props: ProjectViewerProps) {
@@ -112,7 +113,6 @@ export function ProjectViewer(props: ProjectViewerProps) {
   // Measurements wait until the opening's terrains are on screen, so they never delay that frame.
   const [terrainsShown, setTerrainsShown] = useState(false);
   const [sitePanelFolded, setSitePanelFolded] = useState(false);
-  const [siteFolders, setSiteFolders] = useState<SiteFolder[]>([]);
   const [sitePlacements, setSitePlacements] = useState<SitePlacement[]>([]);
   const viewportRef = useRef<HTMLElement>(null);
   const lighting = useRef(parseLighting(project));
@@ -165,25 +165,19 @@ export function ProjectViewer(props: ProjectViewerProps) {
     [pois.length, vehicles.selectedVehicleId, imageryOpen],
   );
 
-  // The folders are read here until the site's own controller writes them.
+  // The placements are read here until the site's own controller writes them.
   useEffect(() => {
     let current = true;
-    Promise.all([listSiteFolders(projectId), listSitePlacements(projectId)]).then(
-      ([folders, placements]) => {
-        if (!current) return;
-        setSiteFolders(folders.filter((folder) => folder.family === 'site'));
-        setSitePlacements(placements);
+    listSitePlacements(projectId).then(
+      (placements) => {
+        if (current) setSitePlacements(placements);
       },
-      (error: unknown) => console.error("Couldn't load the site's folders", error),
+      (error: unknown) => console.error("Couldn't load the site's placements", error),
     );
     return () => {
       current = false;
     };
   }, [projectId]);
-  const siteFiled = useMemo(
-    () => buildSiteFiling({ folders: siteFolders, pois: [], placements: sitePlacements, dives: [] }),
-    [siteFolders, sitePlacements],
-  );
 
   const reloadMeasurements = useCallback(
     () => listMeasurements(projectId).then(setMeasurements, (error: unknown) => console.error("Couldn't load the measurements", error)),
@@ -269,8 +263,50 @@ export function ProjectViewer(props: ProjectViewerProps) {
   });
   const loadImageryLayers = imagery.loadImageryLayers;
 
+  // The points' folders, types, choice and bulk changes; its writes go through the points' own list.
+  const pointsApi = useRef<PointsApi | null>(null);
+  const setPoisThroughList = useCallback((update: Poi[] | ((list: Poi[]) => Poi[])) => {
+    if (pointsApi.current) pointsApi.current.setPois(update);
+    else setPois(update);
+  }, []);
+  const poiVehicles = useMemo<PoiVehicle[]>(() => vehicles.vehicles.map((v) => ({ id: v.id, name: v.name })), [vehicles.vehicles]);
+  const choosePoi = sel.choisir;
+  const selectKind = sel.select;
+  const pointController = usePoiController({
+    projectId,
+    pois,
+    setPois: setPoisThroughList,
+    plongees: NO_DIVES,
+    vehicles: poiVehicles,
+    selectedPoiId: sel.state.selected.poi,
+    onSelectPoi: useCallback((id: string | null) => (id === null ? selectKind('poi', null) : choosePoi({ type: 'poi', id })), [selectKind, choosePoi]),
+    confirm: dialogs.confirm,
+    announce: dialogs.annoncer,
+    frame: useCallback((ids: readonly string[]) => sceneRef.current?.focusPois(ids), []),
+  });
+  const siteFolders = pointController.folders;
+  const siteFiled = useMemo(
+    () => buildSiteFiling({ folders: siteFolders, pois, placements: sitePlacements, dives: [] }),
+    [siteFolders, pois, sitePlacements],
+  );
+  const { choice: poiChoice, hovered: poiHovered, retained: poiRetained } = pointController;
+  useEffect(() => {
+    scene?.setPoiChoice(poiChoice);
+  }, [scene, poiChoice]);
+  useEffect(() => {
+    scene?.setPoiHover(poiHovered);
+  }, [scene, poiHovered]);
+  useEffect(() => {
+    scene?.setPoiFilter(poiRetained);
+  }, [scene, poiRetained]);
+  const poiChoiceKeys = useMemo(() => [...poiChoice].map((id) => `poi:${id}`), [poiChoice]);
+  const pointsChosen = sel.pointsChosen;
+  useEffect(() => {
+    if (poiChoice.size >= 2) pointsChosen(poiChoice.size);
+  }, [poiChoice, pointsChosen]);
+
   // Loads, draws, writes and deletes the points; its actions go to the point panels and the site list as they come.
-  usePoints({
+  const points = usePoints({
     projectId,
     scene,
     terrainsShown,
@@ -279,11 +315,13 @@ export function ProjectViewer(props: ProjectViewerProps) {
     setPois,
     selectedPoiId: sel.state.selected.poi,
     selectPoi: (id) => selectTerrain('poi', id),
+    typesById: pointController.typesById,
     confirm: dialogs.confirm,
     annoncer: dialogs.annoncer,
     inscrireEcritures: ecritures.inscrire,
     inscrireHote: removal.inscrireHote,
   });
+  pointsApi.current = points;
 
   const onProgress = useCallback(
     (name: string, phase: string) =>
@@ -435,6 +473,25 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const receiving = useLinksReceiving(vehicles.manager, noTerrain && noTerrainOrigin === null);
   const { empty, receivingWithoutTerrain } = noTerrainHints({ noTerrain, hasOrigin: noTerrainOrigin !== null, receiving, stage, sitePanelFolded });
   const measurementActions = tools.list;
+  // The list's eye and rename go through the points' delayed writer, as the point panel's edits do.
+  const editPoi = points.edit;
+  const poiToggle = useCallback(
+    (id: string, visible: boolean) => {
+      const poi = pois.find((p) => p.id === id);
+      if (poi && poi.visible !== visible) editPoi({ ...poi, visible, updatedAt: new Date().toISOString() });
+    },
+    [pois, editPoi],
+  );
+  const poiRename = useCallback(
+    (id: string, name: string) => {
+      const poi = pois.find((p) => p.id === id);
+      const trimmed = name.trim();
+      if (poi && trimmed !== '' && trimmed !== poi.name) editPoi({ ...poi, name: trimmed, updatedAt: new Date().toISOString() });
+    },
+    [pois, editPoi],
+  );
+  const supprimerPois = points.supprimerPois;
+  const poiDeleteNow = useCallback((id: string) => supprimerPois([id]), [supprimerPois]);
   const siteKinds = useMemo<SiteKindProps>(
     () => ({
       terrain: {
@@ -457,8 +514,15 @@ export function ProjectViewer(props: ProjectViewerProps) {
         askDelete: imagery.askDelete,
         deleteNow: imagery.deleteNow,
       },
+      poi: {
+        records: pois,
+        toggle: poiToggle,
+        rename: poiRename,
+        askDelete: points.askDelete,
+        deleteNow: poiDeleteNow,
+      },
     }),
-    [terrains, measurements, imageryLayers, edits.changeVisibility, renommerTerrain, removal.demander, removal.supprimerTerrain, measurementActions, imagery],
+    [terrains, measurements, imageryLayers, pois, edits.changeVisibility, renommerTerrain, removal.demander, removal.supprimerTerrain, measurementActions, imagery, poiToggle, poiRename, points.askDelete, poiDeleteNow],
   );
   const selectedImagery = selection?.type === 'imagery' ? (imageryLayers.find((l) => l.id === selection.id) ?? null) : null;
   const imageryTerrain = selectedImagery ? terrains.find((t) => t.id === selectedImagery.sourceLayerId) : undefined;
@@ -509,6 +573,8 @@ export function ProjectViewer(props: ProjectViewerProps) {
             onMeasurementsVisible: showMeasurements,
             siteFolders,
             siteFiled,
+            ...pointController.listProps,
+            choice: poiChoiceKeys,
           }}
         />
         <main

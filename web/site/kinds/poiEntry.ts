@@ -14,14 +14,16 @@ export const poiEntry: SiteKindEntry<Poi> = {
   records: (props) => props.poi?.records,
   id: (poi) => poi.id,
   contents(poi, _all, props) {
-    const e = poi.elevation;
+    // Rows may come from a bundle made elsewhere: a missing height or name reads as none.
+    const e = Number.isFinite(poi.elevation) ? poi.elevation : 0;
+    const name = typeof poi.name === 'string' ? poi.name : '';
     const size = Math.abs(e).toFixed(1);
     const valeur = e < 0 ? `${size} m` : `+${e.toFixed(1)} m`;
-    const spoken = e < 0 ? `${poi.name}, ${size} m depth` : `${poi.name}, ${e.toFixed(1)} m elevation`;
+    const spoken = e < 0 ? `${name}, ${size} m depth` : `${name}, ${e.toFixed(1)} m elevation`;
     const liste = props?.poi?.liste;
     const row = liste?.rows.get(poi.id);
     return {
-      nom: poi.name,
+      nom: name,
       valeur,
       enCours: false,
       libelle: spoken + (poi.status ? STATUS_WORDS[poi.status] : ''),
