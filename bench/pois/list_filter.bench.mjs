@@ -18,7 +18,7 @@ const ctx = buildPoiListContext({ plongees, types, folders, vehicles });
 const { rows } = readPoiRows(pois, ctx);
 const sorted = sortPoiRows(rows, 'newest');
 const range = poiDayRange(rows, plongees);
-const filed = new Set(pois.filter((p) => p.folderId !== null).map((p) => `poi:${p.id}`));
+const filed = new Set(pois.filter((p) => p.folderId !== null).map((p) => p.id));
 const bottes = sorted.map((row) => row.botte);
 const noChips = { typeIds: [], statuses: [], tags: [], vehicleIds: [] };
 // What a crew types, one keystroke at a time.
@@ -28,7 +28,7 @@ let sink = 0;
 const ours = () => {
   for (const text of keystrokes) {
     const kept = filterPoiRows(sorted, { text, ...noChips }) ?? sorted;
-    const unfiled = kept.filter((row) => !filed.has(`poi:${row.id}`));
+    const unfiled = kept.filter((row) => !filed.has(row.id));
     const groups = groupPoiRows(unfiled, 'day', ctx, { ...range, oldestFirst: false, withEmptyFolders: false });
     const retained = new Set(kept.map((row) => row.id));
     sink += groups.length + retained.size;
