@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type CSSProperties } from 'react';
 import { dbSelectDatasets, isMonitoringDemo, saveProjectThumbnail, type ProjectRow } from '../data';
 import { ImageryImportDialog, ImageryPropertiesPanel, type ImageryLayer } from '../layers';
+import type { Poi } from '../pois';
 import { clearKeyframeIconCache, ViewStatsBar, ViewportCanvas, type SceneManager } from '../scene';
 import { createEnuProjector } from '../geo';
 import {
@@ -50,6 +51,7 @@ import { projectCentreOrigin } from './projectCentre';
 import { goTo } from './selection/goTo';
 import { useFamilies } from './selection/useFamilies';
 import { useImageryLayers } from './layers/useImageryLayers';
+import { usePoints } from './points/usePoints';
 import type { ViewerSelection } from './selection/selectionTypes';
 import { useViewerSelection } from './selection/useViewerSelection';
 import { SitePanel } from './sitePanel/SitePanel';
@@ -103,6 +105,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const [failed, setFailed] = useState<FailedTerrain[]>([]);
   const [measurements, setMeasurements] = useState<Measurement[]>([]);
   const [imageryLayers, setImageryLayers] = useState<ImageryLayer[]>([]);
+  const [pois, setPois] = useState<Poi[]>([]);
   const [wizardOpen, setWizardOpen] = useState(false);
   const [imageryOpen, setImageryOpen] = useState(false);
   const [contextStatus, setContextStatus] = useState<ContextStatus>('idle');
@@ -125,7 +128,10 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const inscrireEcritures = ecritures.inscrire;
   useEffect(() => inscrireEcritures(edits.savePending), [inscrireEcritures, edits.savePending]);
   const renommerTerrain = useTerrainRename({ setTerrains, showNotice });
-  const lists = useMemo(() => ({ terrain: terrains, measurement: measurements, imagery: imageryLayers }), [terrains, measurements, imageryLayers]);
+  const lists = useMemo(
+    () => ({ terrain: terrains, poi: pois, measurement: measurements, imagery: imageryLayers }),
+    [terrains, pois, measurements, imageryLayers],
+  );
   const sel = useViewerSelection({ lists });
   const { selection, panel, stage } = sel.state;
   const activeTerrainId = sel.state.selected.terrain;
@@ -133,7 +139,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const { families, toggleFamily } = useFamilies({
     scene,
     terrains,
-    counts: { terrains: terrains.length, measurements: measurements.length, imagery: imageryLayers.length },
+    counts: { points: pois.length, terrains: terrains.length, measurements: measurements.length, imagery: imageryLayers.length },
   });
   useStageEffects(projectId, stage, panel === 'simulation', false);
   useMonitoringDemo(isMonitoringDemo(project), sel.changeStage);
@@ -152,10 +158,11 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const vehicles = useVehicles({ project, scene, primary, activeTerrain, mountedAt, confirm: dialogs.confirm, afficher: showNotice });
   const slots = useMemo(
     () => ({
+      points: { count: pois.length },
       vehicles: { selectedVehicleId: vehicles.selectedVehicleId },
       imagery: { ouvrirImport: () => setImageryOpen(true), importOuvert: imageryOpen },
     }),
-    [vehicles.selectedVehicleId, imageryOpen],
+    [pois.length, vehicles.selectedVehicleId, imageryOpen],
   );
 
   // The folders are read here until the site's own controller writes them.
@@ -261,6 +268,22 @@ export function ProjectViewer(props: ProjectViewerProps) {
     inscrireHote: removal.inscrireHote,
   });
   const loadImageryLayers = imagery.loadImageryLayers;
+
+  // Loads, draws, writes and deletes the points; its actions go to the point panels and the site list as they come.
+  usePoints({
+    projectId,
+    scene,
+    terrainsShown,
+    familyShown: families.points,
+    pois,
+    setPois,
+    selectedPoiId: sel.state.selected.poi,
+    selectPoi: (id) => selectTerrain('poi', id),
+    confirm: dialogs.confirm,
+    annoncer: dialogs.annoncer,
+    inscrireEcritures: ecritures.inscrire,
+    inscrireHote: removal.inscrireHote,
+  });
 
   const onProgress = useCallback(
     (name: string, phase: string) =>

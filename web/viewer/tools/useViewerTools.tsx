@@ -17,7 +17,7 @@ import { useMeasuring } from './useMeasuring';
 import { useToolState } from './useToolState';
 import { useViewerKeys } from './useViewerKeys';
 import { NEXT_HANDLES, type KeyAction } from './viewerKeys';
-import { inCockpit, type ViewerSlots } from './viewerSlots';
+import { inCockpit, pointActions, type ViewerSlots } from './viewerSlots';
 
 interface ViewerToolInputs {
   project: ProjectRow;
@@ -193,9 +193,9 @@ export function useViewerTools(inputs: ViewerToolInputs) {
       case 'frame':
         return frame();
       case 'mark':
-        return slots.points?.marquerPoint(action.kind);
+        return slots.points?.marquerPoint?.(action.kind);
       case 'digit':
-        return slots.points?.chiffre(event) === true;
+        return slots.points?.chiffre?.(event) === true;
       case 'handles':
         return actions.chooseHandles(NEXT_HANDLES[tools.handles ?? 'none']);
       case 'measureEscape':
@@ -222,7 +222,7 @@ export function useViewerTools(inputs: ViewerToolInputs) {
       draftPoints: measuring.draftPoints,
       placing: tools.pointTool === 'add' || tools.modelTool === 'place',
       modelSelected: (slots.models?.selectedInstance ?? null) !== null,
-      has: { points: !!slots.points, waterColumn: !!slots.waterColumn, relnav: !!slots.relnav, models: !!slots.models },
+      has: { points: pointActions(slots), waterColumn: !!slots.waterColumn, relnav: !!slots.relnav, models: !!slots.models },
     }),
     run,
     setHeightScale: (on) => live.current.scene?.setHeightScaleActive(on),
