@@ -29,3 +29,5 @@ export {
   type NewVectorLayer,
 } from './vectorService';
 export { placeTooltip } from './tooltipPlacement';
+export { ShapefileImportDialog, type ShapefileImportDialogProps } from './ShapefileImportDialog';
+export { VectorHoverTooltip, type VectorHoverTooltipProps } from './VectorHoverTooltip';
