@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type CSSProperties } from 'react';
 import { dbSelectDatasets, isMonitoringDemo, saveProjectThumbnail, type ProjectRow } from '../data';
-import { ImageryImportDialog, ImageryPropertiesPanel, type ImageryLayer } from '../layers';
+import { ImageryImportDialog, ImageryPropertiesPanel, ShapefileImportDialog, VectorHoverTooltip, type ImageryLayer, type VectorLayer } from '../layers';
+import { sampleTerrainHeight } from '../terrain/workerSafe';
 import { clearKeyframeIconCache, ViewStatsBar, ViewportCanvas, type SceneManager } from '../scene';
 import { createEnuProjector } from '../geo';
 import {
@@ -50,6 +51,7 @@ import { projectCentreOrigin, projectCentreProjector } from './projectCentre';
 import { goTo } from './selection/goTo';
 import { useFamilies } from './selection/useFamilies';
 import { useImageryLayers } from './layers/useImageryLayers';
+import { useVectorLayers } from './layers/useVectorLayers';
 import type { ViewerSelection } from './selection/selectionTypes';
 import { useViewerSelection } from './selection/useViewerSelection';
 import { SitePanel } from './sitePanel/SitePanel';
@@ -104,6 +106,8 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const [imageryLayers, setImageryLayers] = useState<ImageryLayer[]>([]);
   const [wizardOpen, setWizardOpen] = useState(false);
   const [imageryOpen, setImageryOpen] = useState(false);
+  const [vectorLayers, setVectorLayers] = useState<VectorLayer[]>([]);
+  const [vectorOpen, setVectorOpen] = useState(false);
   const [contextStatus, setContextStatus] = useState<ContextStatus>('idle');
   // Measurements wait until the opening's terrains are on screen, so they never delay that frame.
   const [terrainsShown, setTerrainsShown] = useState(false);
@@ -124,7 +128,10 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const inscrireEcritures = ecritures.inscrire;
   useEffect(() => inscrireEcritures(edits.savePending), [inscrireEcritures, edits.savePending]);
   const renommerTerrain = useTerrainRename({ setTerrains, showNotice });
-  const lists = useMemo(() => ({ terrain: terrains, measurement: measurements, imagery: imageryLayers }), [terrains, measurements, imageryLayers]);
+  const lists = useMemo(
+    () => ({ terrain: terrains, measurement: measurements, imagery: imageryLayers, vector: vectorLayers }),
+    [terrains, measurements, imageryLayers, vectorLayers],
+  );
   const sel = useViewerSelection({ lists });
   const { selection, panel, stage } = sel.state;
   const activeTerrainId = sel.state.selected.terrain;
@@ -132,7 +139,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const { families, toggleFamily } = useFamilies({
     scene,
     terrains,
-    counts: { terrains: terrains.length, measurements: measurements.length, imagery: imageryLayers.length },
+    counts: { terrains: terrains.length, measurements: measurements.length, imagery: imageryLayers.length, vectors: vectorLayers.length },
   });
   useStageEffects(projectId, stage, panel === 'simulation', false);
   useMonitoringDemo(isMonitoringDemo(project), sel.changeStage);
@@ -153,8 +160,9 @@ export function ProjectViewer(props: ProjectViewerProps) {
     () => ({
       vehicles: { selectedVehicleId: vehicles.selectedVehicleId },
       imagery: { ouvrirImport: () => setImageryOpen(true), importOuvert: imageryOpen },
+      vectors: { ouvrirImport: () => setVectorOpen(true), importOuvert: vectorOpen },
     }),
-    [vehicles.selectedVehicleId, imageryOpen],
+    [vehicles.selectedVehicleId, imageryOpen, vectorOpen],
   );
 
   // The folders are read here until the site's own controller writes them.
@@ -242,6 +250,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
       setFailed((rows) => rows.filter((row) => ids.has(row.id)));
       await reloadMeasurements();
       await imagery.reread();
+      await vectors.reread();
     },
   });
 
@@ -260,6 +269,26 @@ export function ProjectViewer(props: ProjectViewerProps) {
     inscrireHote: removal.inscrireHote,
   });
   const loadImageryLayers = imagery.loadImageryLayers;
+
+  const vectorTerrains = useMemo(
+    () => terrains.map((t) => ({ id: t.id, heightAt: (x: number, z: number) => sampleTerrainHeight(t.mesh.heightGrid, x, z) })),
+    [terrains],
+  );
+  const vectors = useVectorLayers({
+    projectId,
+    scene,
+    terrains: vectorTerrains,
+    terrainsShown,
+    familyShown: families.vectors,
+    vectorLayers,
+    setVectorLayers,
+    compter: imports.compter,
+    afficher: showNotice,
+    confirm: dialogs.confirm,
+    inscrireEcritures: ecritures.inscrire,
+    inscrireHote: removal.inscrireHote,
+  });
+  const loadVectorLayers = vectors.loadVectorLayers;
 
   const onProgress = useCallback(
     (name: string, phase: string) =>
@@ -287,6 +316,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
       setScene(manager);
       void reloadMeasurements();
       void loadImageryLayers();
+      void loadVectorLayers();
       openTerrains({
         scene: manager,
         projectId,
@@ -315,7 +345,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
           if (sceneRef.current === manager) setLoading(false);
         });
     },
-    [projectId, reloadMeasurements, loadImageryLayers, onProgress],
+    [projectId, reloadMeasurements, loadImageryLayers, loadVectorLayers, onProgress],
   );
 
   useEffect(
@@ -434,8 +464,27 @@ export function ProjectViewer(props: ProjectViewerProps) {
         askDelete: imagery.askDelete,
         deleteNow: imagery.deleteNow,
       },
+      vector: {
+        records: vectorLayers,
+        toggle: vectors.changeVisibility,
+        rename: vectors.rename,
+        askDelete: vectors.askDelete,
+        deleteNow: vectors.deleteNow,
+      },
     }),
-    [terrains, measurements, imageryLayers, edits.changeVisibility, renommerTerrain, removal.demander, removal.supprimerTerrain, measurementActions, imagery],
+    [
+      terrains,
+      measurements,
+      imageryLayers,
+      vectorLayers,
+      edits.changeVisibility,
+      renommerTerrain,
+      removal.demander,
+      removal.supprimerTerrain,
+      measurementActions,
+      imagery,
+      vectors,
+    ],
   );
   const selectedImagery = selection?.type === 'imagery' ? (imageryLayers.find((l) => l.id === selection.id) ?? null) : null;
   const imageryTerrain = selectedImagery ? terrains.find((t) => t.id === selectedImagery.sourceLayerId) : undefined;
@@ -536,7 +585,9 @@ export function ProjectViewer(props: ProjectViewerProps) {
             imageryImport={
               imageryOpen && <ImageryImportDialog onImport={imagery.importer} lire={imagery.lire} onClose={() => setImageryOpen(false)} />
             }
+            shapefileImport={vectorOpen && <ShapefileImportDialog onImport={vectors.importer} onClose={() => setVectorOpen(false)} />}
           />
+          {scene && vectorLayers.length > 0 && <VectorHoverTooltip sceneManager={scene} layers={vectorLayers} />}
           {notice && (
             <div key={notice.n} className="cockpit-annonce" role="status">
               {notice.texte}
