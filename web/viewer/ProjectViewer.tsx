@@ -1,6 +1,14 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type CSSProperties } from 'react';
 import { dbSelectDatasets, isMonitoringDemo, saveProjectThumbnail, type ProjectRow } from '../data';
-import { ImageryImportDialog, ImageryPropertiesPanel, ShapefileImportDialog, VectorHoverTooltip, type ImageryLayer, type VectorLayer } from '../layers';
+import {
+  ImageryImportDialog,
+  ImageryPropertiesPanel,
+  ShapefileImportDialog,
+  VectorHoverTooltip,
+  VectorPropertiesPanel,
+  type ImageryLayer,
+  type VectorLayer,
+} from '../layers';
 import { sampleTerrainHeight } from '../terrain/workerSafe';
 import { clearKeyframeIconCache, ViewStatsBar, ViewportCanvas, type SceneManager } from '../scene';
 import { createEnuProjector } from '../geo';
@@ -489,6 +497,9 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const selectedImagery = selection?.type === 'imagery' ? (imageryLayers.find((l) => l.id === selection.id) ?? null) : null;
   const imageryTerrain = selectedImagery ? terrains.find((t) => t.id === selectedImagery.sourceLayerId) : undefined;
   const imagerySupport = imageryTerrain ? { nom: imageryTerrain.name, onChoisir: () => sel.choisir({ type: 'terrain', id: imageryTerrain.id }) } : null;
+  const selectedVector = selection?.type === 'vector' ? (vectorLayers.find((l) => l.id === selection.id) ?? null) : null;
+  const vectorTerrain = selectedVector ? terrains.find((t) => t.id === selectedVector.sourceLayerId) : undefined;
+  const vectorSupport = vectorTerrain ? { nom: vectorTerrain.name, onChoisir: () => sel.choisir({ type: 'terrain', id: vectorTerrain.id }) } : null;
   const siteCount = siteItemCount({ kinds: siteKinds, contexte: contextStatus });
   const records = tools.records;
   const siteGoTo = useCallback((item: SiteSelection) => scene && goTo(scene, item as ViewerSelection, records), [scene, records]);
@@ -610,6 +621,21 @@ export function ProjectViewer(props: ProjectViewerProps) {
                   support={imagerySupport}
                   onOpacityChange={imagery.changeOpacity}
                   onDelete={imagery.askDelete}
+                />
+              ),
+            }
+          }
+          vecteur={
+            selectedVector && {
+              titre: selectedVector.name,
+              onRenommer: (name) => vectors.rename(selectedVector.id, name),
+              panneau: (
+                <VectorPropertiesPanel
+                  layer={selectedVector}
+                  support={vectorSupport}
+                  onOpacityChange={vectors.changeOpacity}
+                  onColorChange={vectors.changeColor}
+                  onDelete={vectors.askDelete}
                 />
               ),
             }

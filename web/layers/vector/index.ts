@@ -31,3 +31,4 @@ export {
 export { placeTooltip } from './tooltipPlacement';
 export { ShapefileImportDialog, type ShapefileImportDialogProps } from './ShapefileImportDialog';
 export { VectorHoverTooltip, type VectorHoverTooltipProps } from './VectorHoverTooltip';
+export { VectorPropertiesPanel, type VectorPropertiesPanelProps } from './VectorPropertiesPanel';
