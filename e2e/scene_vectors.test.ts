@@ -18,7 +18,8 @@ interface Vectors {
   hoverAt(lon: number, lat: number, offsetPx?: number, exaggeration?: number): { layerId: string; featureIndex: number } | null;
   firstVertex(id: string, exaggeration: number): { y: number; seabed: number; terrainY: number };
   materials(id: string): { transparent: boolean; opacity: number; type: string }[];
-  geometries(): number;
+  watchGeometries(id: string): number;
+  disposedGeometries(): number;
   countPicks(): void;
   picks(): number;
   disposeDrawing(): void;
@@ -28,10 +29,10 @@ interface VectorPage {
 }
 
 const line = (coordinates: Position[]): Feature => ({ geometry: { type: 'LineString', coordinates }, properties: {} });
-const ROADS = [line([[5.002, 43.004], [5.012, 43.004]]), line([[5.002, 43.008], [5.012, 43.008]])];
+const ROADS = [line([[5.002, 42.996], [5.012, 42.996]]), line([[5.002, 42.992], [5.012, 42.992]])];
 const TARGETS: Feature[] = [
-  { geometry: { type: 'Point', coordinates: [5.004, 43.012] }, properties: {} },
-  { geometry: { type: 'MultiPoint', coordinates: [[5.008, 43.012], [5.01, 43.012]] }, properties: {} },
+  { geometry: { type: 'Point', coordinates: [5.004, 42.990] }, properties: {} },
+  { geometry: { type: 'MultiPoint', coordinates: [[5.008, 42.990], [5.01, 42.990]] }, properties: {} },
 ];
 
 const { host, openPage } = withHost();
@@ -70,34 +71,35 @@ describe('the vector layers drawing', () => {
     await vectors((f, [roads, targets]) => {
       f.set('roads', 'polyline', roads);
       f.set('targets', 'point', targets);
-      f.look(5.007, 43.008, 1500, 60);
+      f.look(5.007, 42.992, 1500, 60);
     }, [ROADS, TARGETS]);
     await frames();
     const cases: [string, Position, number, { layerId: string; featureIndex: number } | null][] = [
-      ['the first road', [5.006, 43.004], 0, { layerId: 'roads', featureIndex: 0 }],
-      ['the second road', [5.006, 43.008], 0, { layerId: 'roads', featureIndex: 1 }],
-      ['30 px beside the second road', [5.006, 43.008], 30, null],
-      ['the single target', [5.004, 43.012], 0, { layerId: 'targets', featureIndex: 0 }],
-      ['a dot of the multipoint', [5.01, 43.012], 0, { layerId: 'targets', featureIndex: 1 }],
-      ['between the targets', [5.006, 43.012], 0, null],
+      ['the first road', [5.006, 42.996], 0, { layerId: 'roads', featureIndex: 0 }],
+      ['the second road', [5.006, 42.992], 0, { layerId: 'roads', featureIndex: 1 }],
+      ['30 px beside the second road', [5.006, 42.992], 30, null],
+      ['the single target', [5.004, 42.990], 0, { layerId: 'targets', featureIndex: 0 }],
+      ['a dot of the multipoint', [5.01, 42.990], 0, { layerId: 'targets', featureIndex: 1 }],
+      ['between the targets', [5.006, 42.990], 0, null],
     ];
     for (const [name, [lon, lat], offset, expected] of cases) {
       expect(await vectors((f, [lon, lat, offset]) => f.hoverAt(lon, lat, offset), [lon, lat, offset]), name).toEqual(expected);
     }
+    if (process.env.VECTOR_SHOT) await page.screenshot({ path: process.env.VECTOR_SHOT });
     // A hidden layer is not picked.
     await vectors((f) => f.visible('roads', false));
-    expect(await vectors((f) => f.hoverAt(5.006, 43.004))).toBeNull();
-    if (process.env.VECTOR_SHOT) await page.screenshot({ path: process.env.VECTOR_SHOT });
+    expect(await vectors((f) => f.hoverAt(5.006, 42.996))).toBeNull();
   });
 
   it('hovers a one-pixel line from 5 km', async () => {
     await openScene();
     await vectors((f, roads) => {
       f.set('roads', 'polyline', roads);
-      f.look(5.007, 43.004, 5000, 30);
-    }, ROADS);
+      f.look(5.007, 42.996, 5000, 30);
+    }, ROADS.slice(0, 1));
     await frames();
-    expect(await vectors((f) => f.hoverAt(5.006, 43.004, 4))).toEqual({ layerId: 'roads', featureIndex: 0 });
+    expect(await vectors((f) => f.hoverAt(5.006, 42.996, 4))).toEqual({ layerId: 'roads', featureIndex: 0 });
+    expect(await vectors((f) => f.hoverAt(5.006, 42.996, 40))).toBeNull();
   });
 
   it('makes the materials transparent exactly below full opacity', async () => {
@@ -131,36 +133,29 @@ describe('the vector layers drawing', () => {
     expect(at4.y).toBeCloseTo((at4.terrainY + 0.5) * 4, 2);
     expect(at4.y - at4.seabed).toBeCloseTo(2, 2);
     // Still picked where it is now drawn.
-    await vectors((f) => f.look(5.007, 43.006, 1500, 60));
+    await vectors((f) => f.look(5.007, 42.994, 1500, 60));
     await frames();
-    expect(await vectors((f) => f.hoverAt(5.006, 43.004, 0, 4))).toEqual({ layerId: 'roads', featureIndex: 0 });
+    expect(await vectors((f) => f.hoverAt(5.006, 42.996, 0, 4))).toEqual({ layerId: 'roads', featureIndex: 0 });
   });
 
-  it('frees its geometries on removal, and after dispose the pointer no longer asks it', async () => {
+  it('frees its geometries on removal and on dispose, and after dispose the pointer no longer asks it', async () => {
     await openScene();
-    await frames();
-    const before = await vectors((f) => f.geometries());
     await vectors((f, [roads, targets]) => {
       f.set('roads', 'polyline', roads);
       f.set('targets', 'point', targets);
+      f.look(5.007, 42.992, 1500, 60);
     }, [ROADS, TARGETS]);
     await frames();
-    expect(await vectors((f) => f.geometries())).toBe(before + 2);
+    expect(await vectors((f) => [f.watchGeometries('roads'), f.watchGeometries('targets')])).toEqual([1, 1]);
     await vectors((f) => f.remove('roads'));
-    await frames();
-    expect(await vectors((f) => f.geometries())).toBe(before + 1);
+    expect(await vectors((f) => f.disposedGeometries())).toBe(1);
 
-    await vectors((f) => {
-      f.look(5.007, 43.008, 1500, 60);
-      f.countPicks();
-    });
-    await frames();
-    expect(await vectors((f) => f.hoverAt(5.004, 43.012))).toEqual({ layerId: 'targets', featureIndex: 0 });
+    await vectors((f) => f.countPicks());
+    expect(await vectors((f) => f.hoverAt(5.004, 42.990))).toEqual({ layerId: 'targets', featureIndex: 0 });
     expect(await vectors((f) => f.picks())).toBe(1);
     await vectors((f) => f.disposeDrawing());
-    await frames();
-    expect(await vectors((f) => f.geometries())).toBe(before);
-    expect(await vectors((f) => f.hoverAt(5.004, 43.012))).toBeNull();
+    expect(await vectors((f) => f.disposedGeometries())).toBe(2);
+    expect(await vectors((f) => f.hoverAt(5.004, 42.990))).toBeNull();
     expect(await vectors((f) => f.picks())).toBe(1);
   });
 });
