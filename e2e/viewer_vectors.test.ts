@@ -120,7 +120,7 @@ describe('shapefiles in the project window', () => {
 
     // a colour is drawn at once and saved
     await siteRow(page, 'roads').click();
-    await page.getByLabel('Colour').fill('#1e8cff');
+    await page.locator('.vecteur-proprietes input[type=color]').fill('#1e8cff');
     await expect.poll(() => vectors(seeded.project).find((l) => l.name === 'roads')!.color).toBe('#1e8cff');
     await expect.poll(async () => pixelsOf(await shot(page, 'shapefile-recoloured'), 'blue').length, { timeout: 20_000 }).toBeGreaterThan(40);
 
@@ -135,7 +135,7 @@ describe('shapefiles in the project window', () => {
     await page.getByRole('button', { name: 'Delete shapefile' }).click();
     await page.getByRole('dialog').getByRole('button', { name: 'Delete shapefile' }).click();
     await expect.poll(() => vectors(seeded.project).map((l) => l.name)).toEqual(['lakes']);
-    expect(existsSync(folder(stored[1]))).toBe(false);
+    await expect.poll(() => existsSync(folder(stored[1]))).toBe(false);
     await expect.poll(() => siteRow(page, 'roads').count()).toBe(0);
 
     // the terrain under the lakes takes them along
