@@ -396,6 +396,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
     measurements,
     setMeasurements,
     imageryLayers,
+    vectorLayers,
     sel,
     toggleFamily,
     changerStyle: edits.changerStyle,
