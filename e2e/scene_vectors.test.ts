@@ -132,10 +132,10 @@ describe('the vector layers drawing', () => {
     const at4 = await vectors((f) => f.firstVertex('roads', 4));
     expect(at4.y).toBeCloseTo((at4.terrainY + 0.5) * 4, 2);
     expect(at4.y - at4.seabed).toBeCloseTo(2, 2);
-    // Still picked where it is now drawn.
     await vectors((f) => f.look(5.007, 42.994, 1500, 60));
     await frames();
-    expect(await vectors((f) => f.hoverAt(5.006, 42.996, 0, 4))).toEqual({ layerId: 'roads', featureIndex: 0 });
+    // Still picked where it is now drawn: at its first vertex, which lies on the lifted seabed.
+    expect(await vectors((f) => f.hoverAt(5.002, 42.996, 0, 4))).toEqual({ layerId: 'roads', featureIndex: 0 });
   });
 
   it('frees its geometries on removal and on dispose, and after dispose the pointer no longer asks it', async () => {

@@ -3,6 +3,7 @@ import type { EnuProjector } from '../../geo';
 import type { LayerHost, SceneLayer } from '../core/sceneLayer';
 import type { Unsubscribe } from '../core/hooks';
 import { PICK_TOLERANCE_PX } from '../pointer';
+import { SegmentGrid } from './segmentGrid';
 import { lineBlocks, pointBlocks, type VectorBlock } from './vectorBlocks';
 import type { VectorLayerDrawing, VectorLayerInput, VectorPick } from './types';
 
@@ -14,6 +15,30 @@ interface Drawn {
   group: THREE.Group;
   material: THREE.LineBasicMaterial | THREE.PointsMaterial;
   blocks: VectorBlock[];
+  /** What a hover searches. */
+  grid: SegmentGrid | null;
+}
+
+/** Every segment (or dot, as a segment of no length) of the blocks, for the hover's grid. */
+function gridOf(blocks: readonly VectorBlock[]): SegmentGrid | null {
+  const n = blocks.reduce((sum, block) => sum + block.features.length, 0);
+  if (n === 0) return null;
+  const a = new Float32Array(n * 3);
+  const b = new Float32Array(n * 3);
+  const features = new Int32Array(n);
+  let at = 0;
+  for (const block of blocks) {
+    const p = block.object.geometry.getAttribute('position').array as Float32Array;
+    const dots = block.object instanceof THREE.Points;
+    for (let s = 0; s < block.features.length; s++, at++) {
+      const from = dots ? s * 3 : s * 6;
+      const to = dots ? from : from + 3;
+      a.set(p.subarray(from, from + 3), at * 3);
+      b.set(p.subarray(to, to + 3), at * 3);
+      features[at] = block.features[s];
+    }
+  }
+  return new SegmentGrid(a, b, features);
 }
 
 function applyOpacity(material: THREE.Material, opacity: number): void {
@@ -23,8 +48,6 @@ function applyOpacity(material: THREE.Material, opacity: number): void {
   material.opacity = opacity;
   material.depthWrite = !transparent;
 }
-
-const sphere = new THREE.Sphere();
 
 /**
  * Shapefile layers drawn over their terrain: each layer one group of blocks, its lines as
@@ -57,7 +80,7 @@ export class VectorLayerRenderer implements SceneLayer, VectorLayerDrawing {
     const group = new THREE.Group();
     group.name = `vector:${input.id}`;
     group.visible = input.visible;
-    const drawn: Drawn = { input: { ...input }, group, material, blocks: [] };
+    const drawn: Drawn = { input: { ...input }, group, material, blocks: [], grid: null };
     this.#build(drawn, projector, exaggeration);
     this.#layers.set(input.id, drawn);
     this.object.add(group);
@@ -102,35 +125,15 @@ export class VectorLayerRenderer implements SceneLayer, VectorLayerDrawing {
     drawn.input = { ...drawn.input, color: colour };
   }
 
-  /** The feature nearest along the ray among the visible layers, within the pointer's tolerance. */
+  /** The feature nearest along the ray among the visible layers, within the pointer's tolerance in pixels. */
   pickFeature(raycaster: THREE.Raycaster): VectorPick | null {
-    const pixel = this.#metresPerPixelAt();
-    const saved = { line: raycaster.params.Line.threshold, points: raycaster.params.Points.threshold };
+    if (!this.object.visible) return null;
+    const perMetre = PICK_TOLERANCE_PX * this.#pixelPerMetre();
     let best: (VectorPick & { distance: number }) | null = null;
-    try {
-      for (const [layerId, drawn] of this.#layers) {
-        if (!drawn.group.visible || !this.object.visible) continue;
-        for (const block of drawn.blocks) {
-          const geometry = block.object.geometry;
-          if (!geometry.boundingSphere) continue;
-          sphere.copy(geometry.boundingSphere).applyMatrix4(block.object.matrixWorld);
-          // The tolerance is so many pixels at the block's nearest distance along the ray.
-          const distance = Math.max(raycaster.ray.origin.distanceTo(sphere.center) - sphere.radius, 1);
-          const threshold = PICK_TOLERANCE_PX * pixel(distance);
-          raycaster.params.Line.threshold = threshold;
-          raycaster.params.Points.threshold = threshold;
-          const hits = raycaster.intersectObject(block.object, false);
-          for (const hit of hits) {
-            if (best && hit.distance >= best.distance) continue;
-            const index = hit.index ?? 0;
-            const featureIndex = block.object instanceof THREE.Points ? block.features[index] : block.features[Math.floor(index / 2)];
-            if (featureIndex !== undefined) best = { layerId, featureIndex, distance: hit.distance };
-          }
-        }
-      }
-    } finally {
-      raycaster.params.Line.threshold = saved.line;
-      raycaster.params.Points.threshold = saved.points;
+    for (const [layerId, drawn] of this.#layers) {
+      if (!drawn.group.visible || !drawn.grid) continue;
+      const hit = drawn.grid.pick(raycaster.ray, perMetre);
+      if (hit && (!best || hit.distance < best.distance)) best = { layerId, featureIndex: hit.featureIndex, distance: hit.distance };
     }
     return best && { layerId: best.layerId, featureIndex: best.featureIndex };
   }
@@ -153,6 +156,7 @@ export class VectorLayerRenderer implements SceneLayer, VectorLayerDrawing {
       drawn.group.add(block.object);
     }
     drawn.group.updateMatrixWorld(true);
+    drawn.grid = gridOf(drawn.blocks);
   }
 
   #freeBlocks(drawn: Drawn): void {
@@ -161,13 +165,14 @@ export class VectorLayerRenderer implements SceneLayer, VectorLayerDrawing {
       block.object.removeFromParent();
     }
     drawn.blocks = [];
+    drawn.grid = null;
   }
 
-  #metresPerPixelAt(): (distance: number) => number {
+  /** Metres one pixel spans per metre of distance from the camera. */
+  #pixelPerMetre(): number {
     const host = this.#host;
     const height = host?.viewSize().height ?? 0;
-    if (!host || !(height > 0)) return () => 0;
-    const perMetre = (2 * Math.tan((host.camera.fov * Math.PI) / 360)) / height;
-    return (distance) => distance * perMetre;
+    if (!host || !(height > 0)) return 0;
+    return (2 * Math.tan((host.camera.fov * Math.PI) / 360)) / height;
   }
 }
