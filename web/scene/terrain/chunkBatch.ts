@@ -39,6 +39,7 @@ export class ChunkBatch extends THREE.BatchedMesh {
   /** Each chunk's instance and slot (-1: not yet placed). */
   readonly #instance: Int32Array;
   readonly #slot: Int32Array;
+  readonly #chunkOfInstance: number[] = [];
   #maxVertices: number;
   #maxIndices: number;
 
@@ -61,15 +62,32 @@ export class ChunkBatch extends THREE.BatchedMesh {
     this.setGeometryAt(slot, geometry);
     this.#slotSphere[slot] = sphere;
     const old = this.#slot[chunk];
-    if (this.#instance[chunk] < 0) this.#instance[chunk] = this.addInstance(slot);
-    else this.setGeometryIdAt(this.#instance[chunk], slot);
+    if (this.#instance[chunk] < 0) {
+      this.#instance[chunk] = this.addInstance(slot);
+      this.#chunkOfInstance[this.#instance[chunk]] = chunk;
+    } else this.setGeometryIdAt(this.#instance[chunk], slot);
     this.#slot[chunk] = slot;
     if (old >= 0) this.#release(old);
   }
 
-  /** The slot id drawing a chunk, or -1. */
+  /** The level a chunk is drawn at, or -1 before it is placed. */
+  levelOf(chunk: number): number {
+    const slot = this.#slot[chunk];
+    return slot < 0 ? -1 : this.#slotLevel[slot];
+  }
+
+  /** The slot holding a chunk's level (its ranges in the batch's buffers), or -1. */
   slotOf(chunk: number): number {
     return this.#slot[chunk];
+  }
+
+  /** The chunks the last draw list holds, after culling. */
+  drawnChunks(): number[] {
+    const state = this as unknown as BatchDrawState;
+    const ids = state._indirectTexture.image.data as Uint32Array;
+    const out: number[] = [];
+    for (let k = 0; k < state._multiDrawCount; k++) out.push(this.#chunkOfInstance[ids[k]]);
+    return out;
   }
 
   override getBoundingSphereAt(geometryId: number, target: THREE.Sphere): THREE.Sphere {
