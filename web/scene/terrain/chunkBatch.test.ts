@@ -7,7 +7,7 @@ import { chunkGeometry } from './chunkGeometry';
 import { TerrainLayers } from './terrainLayers';
 
 const wave = (x: number, z: number) => -500 + 40 * Math.sin(x / 300) * Math.cos(z / 200);
-const strip17 = formulaTerrain(1089, 65, wave);
+const field = formulaTerrain(545, 545, wave);
 
 function layerOf(exaggeration: number) {
   const layers = new TerrainLayers({
@@ -17,7 +17,7 @@ function layerOf(exaggeration: number) {
     requestWarmUp: vi.fn(),
     now: () => performance.now(),
   });
-  const layer = layers.add('a', strip17);
+  const layer = layers.add('a', field);
   layers.setExaggeration('a', exaggeration);
   return { layers, layer };
 }
@@ -45,16 +45,16 @@ function slotContents(batch: ChunkBatch, slot: number) {
 }
 
 describe('a layer drawn as one batch', () => {
-  // [case, camera position, target, exaggeration]
-  const poses: [string, [number, number, number], [number, number, number], number][] = [
-    ['fit-all from above', [544, 2500, 544], [544, -500, 544], 1],
-    ['oblique', [-600, 600, -600], [544, -500, 544], 1],
-    ['grazing near the seabed', [100, -430, 100], [900, -480, 900], 1],
-    ['looking away from the terrain', [544, 200, -400], [544, 200, -3000], 1],
-    ['grazing at exaggeration 4', [100, -1500, 100], [900, -2000, 900], 4],
+  // [case, camera position, target, exaggeration, chunks in view]
+  const poses: [string, [number, number, number], [number, number, number], number, 'all' | 'some' | 'none'][] = [
+    ['fit-all from above', [0, 9000, 1], [0, -500, 0], 1, 'all'],
+    ['oblique', [-1500, 1500, 0], [2000, -500, 0], 1, 'some'],
+    ['grazing near the seabed', [-2400, -430, -2400], [0, -480, 0], 1, 'some'],
+    ['looking away from the terrain', [0, 200, -4700], [0, 200, -9000], 1, 'none'],
+    ['grazing at exaggeration 4', [-2400, -1500, -2400], [0, -2000, 0], 4, 'some'],
   ];
 
-  it.each(poses)('draws each chunk in view at its chosen level: %s', (_, position, target, e) => {
+  it.each(poses)('draws each chunk in view at its chosen level: %s', (_, position, target, e, inView) => {
     const { layers, layer } = layerOf(e);
     const c = camera(position, target);
     layers.updateLod(1000, c, 800);
@@ -65,13 +65,15 @@ describe('a layer drawn as one batch', () => {
     const drawn = layer.batch.drawnChunks().map((i) => `${i}:${layer.batch.levelOf(i)}`);
     expect(new Set(drawn).size).toBe(drawn.length);
     expect(drawn.sort()).toEqual(expected.sort());
-    if (position[2] !== -400) expect(drawn.length).toBeGreaterThan(0);
+    const share = { all: layer.entries.length, none: 0 }[inView as 'all' | 'none'];
+    if (share !== undefined) expect(drawn.length).toBe(share);
+    else expect(drawn.length).toBeGreaterThan(0), expect(drawn.length).toBeLessThan(layer.entries.length);
     layers.dispose();
   });
 
   it('holds in each chunk’s slot exactly its drawn level, after zooming in and out again', () => {
     const { layers, layer } = layerOf(1);
-    const steps = [camera([544, 150_000, 544], [544, -500, 544]), camera([100, -430, 100], [900, -480, 900]), camera([-300, -200, -300], [544, -500, 544])];
+    const steps = [camera([0, 150_000, 1], [0, -500, 0]), camera([-2400, -430, -2400], [0, -480, 0]), camera([-3000, -200, -3000], [0, -500, 0])];
     steps.forEach((c, k) => layers.updateLod(1000 + 200 * k, c, 800));
     const levels = new Set(layer.entries.map((e) => e.currentLod));
     expect(levels.size).toBeGreaterThan(1);
@@ -91,7 +93,7 @@ describe('a layer drawn as one batch', () => {
   });
 
   it('writes only the swapped chunk’s slot, reusing a slot its level left', () => {
-    const chunks = strip17.chunks;
+    const chunks = field.chunks;
     const room = levelRoom(chunks);
     const material = new THREE.MeshStandardMaterial();
     const geometryAt = (i: number, level: number) => chunkGeometry(chunks[i], chunks[i].lods[level]);
