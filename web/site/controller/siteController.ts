@@ -135,7 +135,7 @@ export class SiteController {
 
   /** Settles once every write queued so far has. */
   settled(): Promise<void> {
-    return this.queue.push(() => undefined);
+    return this.queue.idle();
   }
 
   dispose(): void {

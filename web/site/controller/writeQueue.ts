@@ -53,6 +53,8 @@ export class WriteQueue {
         this.putOff = true;
         return;
       }
+      // This reload serves every one put off before it.
+      this.putOff = false;
       const done = this.waiting;
       this.waiting = [];
       try {
@@ -61,6 +63,11 @@ export class WriteQueue {
         for (const step of done) step();
       }
     });
+  }
+
+  /** Settles once nothing is pending, reloads queued meanwhile included. */
+  async idle(): Promise<void> {
+    while (this.pending > 0) await this.chain;
   }
 
   /** A new project: what was put off for the old one is dropped. */
