@@ -48,7 +48,7 @@ async function seedFiling(projectId: string, rows: [kind: string, id: string, fo
 }
 
 async function filed(projectId: string): Promise<string[]> {
-  const rows = await db().select<{ item_kind: string; item_id: string; folder_id: string }[]>(
+  const rows = await db().select<{ item_kind: string; item_id: string; folder_id: string }>(
     'SELECT item_kind, item_id, folder_id FROM site_folder_items WHERE project_id = $1 ORDER BY item_kind, item_id',
     [projectId],
   );
@@ -56,7 +56,7 @@ async function filed(projectId: string): Promise<string[]> {
 }
 
 async function folderRows(projectId: string): Promise<string[]> {
-  const rows = await db().select<{ id: string; parent_id: string | null; name: string }[]>(
+  const rows = await db().select<{ id: string; parent_id: string | null; name: string }>(
     'SELECT id, parent_id, name FROM site_folders WHERE project_id = $1 ORDER BY id',
     [projectId],
   );
