@@ -1,3 +1,4 @@
+import './controller.css';
 import { useState } from 'react';
 import { ModalDialog } from '../../shell';
 import type { FolderDeletionTexts } from './texts';
