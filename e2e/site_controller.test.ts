@@ -164,18 +164,19 @@ describe('the site controller through the real host', () => {
     await dialog.getByText('Deleting a terrain also deletes its measurements.', { exact: false }).waitFor();
     await themeShots(page, 'site-controller-delete-folder');
     await dialog.getByRole('button', { name: 'Delete folder and 2 terrains' }).click();
+    // The notice lasts a few seconds; the deletions behind it may take longer.
+    await expect.poll(() => notice(page).textContent()).toContain('Deleted folder Survey and 2 terrains');
     await expect.poll(() => rows('SELECT id FROM datasets WHERE project_id = ?', s.project), { timeout: 30_000 }).toEqual([]);
     await expect.poll(() => rows('SELECT id FROM measurements WHERE project_id = ?', s.project)).toEqual([]);
     await expect.poll(() => folders(s.project).map((f) => f.name)).toEqual(['Wrecks']);
     expect(filed(s.project)).toEqual([]);
-    await expect.poll(() => notice(page).textContent()).toContain('Deleted folder Survey and 2 terrains');
   }, 240_000);
 
   it('files a terrain imported from "Add to this folder" into that folder', async () => {
     const page = await openPage('main', host.urls.main);
     const s = await open(page, 'Auto filing');
     await page.getByRole('treeitem', { name: /^Wrecks/ }).click({ button: 'right' });
-    await page.getByRole('menuitem', { name: /Add to this folder/ }).hover();
+    await page.getByRole('menuitem', { name: /Add to this folder/ }).click();
     await page.getByRole('menuitem', { name: /Import terrain…/ }).click();
     const file = path.join(host.home, 'bay.xyz');
     writeFileSync(file, xyzText(5.01, 43.005, 25));
