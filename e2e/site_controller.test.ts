@@ -117,16 +117,17 @@ describe('the site controller through the real host', () => {
     await field.waitFor();
     await field.fill('Anchors');
     await page.keyboard.press('Enter');
-    await expect.poll(() => folders(s.project).map((f) => f.name)).toEqual(['Anchors', 'Survey', 'Wrecks']);
+    // Each notice lasts a few seconds: read before the database.
     await expect.poll(() => notice(page).textContent()).toContain('Created folder Anchors');
+    await expect.poll(() => folders(s.project).map((f) => f.name)).toEqual(['Anchors', 'Survey', 'Wrecks']);
 
     // Ctrl+G with a terrain selected makes a folder holding it.
     await row(page, `terrain:${s.south}`).click();
     await page.keyboard.press('Control+g');
+    await expect.poll(() => notice(page).textContent()).toContain('Created folder New folder with 1 terrain');
     await expect.poll(() => folders(s.project).map((f) => f.name)).toEqual(['Anchors', 'New folder', 'Survey', 'Wrecks']);
     const made = () => folders(s.project).find((f) => f.name === 'New folder')!.id;
     await expect.poll(() => filed(s.project).find((r) => r.item_id === s.south)?.folder_id).toBe(made());
-    await expect.poll(() => notice(page).textContent()).toContain('Created folder New folder with 1 terrain');
 
     // Three measurements chosen, then Move to… files them in Wrecks.
     await expandFamily(page, 'measurements');
@@ -137,18 +138,18 @@ describe('the site controller through the real host', () => {
     await page.keyboard.press('Control+Shift+M');
     await page.getByRole('menuitem', { name: 'Wrecks' }).click();
     const inWrecks = () => filed(s.project).filter((r) => r.folder_id === s.wrecks).map((r) => r.item_id);
-    await expect.poll(inWrecks).toEqual(s.measurements);
     await expect.poll(() => notice(page).textContent()).toContain('Moved 3 measurements to Wrecks');
+    await expect.poll(inWrecks).toEqual(s.measurements);
     await themeShots(page, 'site-controller-moved');
 
     await page.locator('.site-lignes').focus();
     await row(page, `folder:${s.wrecks}`).or(page.getByRole('treeitem', { name: /^Wrecks/ })).first().focus();
     await page.keyboard.press('Control+z');
-    await expect.poll(inWrecks).toEqual([]);
     await expect.poll(() => notice(page).textContent()).toContain('Undone · Moved 3 measurements to Wrecks');
+    await expect.poll(inWrecks).toEqual([]);
     await page.keyboard.press('Control+y');
-    await expect.poll(inWrecks).toEqual(s.measurements);
     await expect.poll(() => notice(page).textContent()).toContain('Redone · Moved 3 measurements to Wrecks');
+    await expect.poll(inWrecks).toEqual(s.measurements);
   }, 240_000);
 
   it('deletes a folder with its two terrains when the box is ticked: datasets, measurements and folder go', async () => {
