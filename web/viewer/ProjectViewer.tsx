@@ -13,16 +13,7 @@ import type { Poi } from '../pois';
 import { sampleTerrainHeight } from '../terrain/workerSafe';
 import { clearKeyframeIconCache, ViewStatsBar, ViewportCanvas, type SceneManager } from '../scene';
 import { createEnuProjector } from '../geo';
-import {
-  buildSiteFiling,
-  listSiteFolders,
-  listSitePlacements,
-  siteItemCount,
-  type SiteFolder,
-  type SiteKindProps,
-  type SitePlacement,
-  type SiteSelection,
-} from '../site';
+import { siteItemCount, useSiteController, type SiteKindProps, type SiteSelection } from '../site';
 import { FileDropZone, nextScreenStarted, StageBar, subscribeTheme, themeBackgroundColor, type LeaveGuard } from '../shell';
 import {
   appendProgressStep,
@@ -124,8 +115,6 @@ export function ProjectViewer(props: ProjectViewerProps) {
   // Measurements wait until the opening's terrains are on screen, so they never delay that frame.
   const [terrainsShown, setTerrainsShown] = useState(false);
   const [sitePanelFolded, setSitePanelFolded] = useState(false);
-  const [siteFolders, setSiteFolders] = useState<SiteFolder[]>([]);
-  const [sitePlacements, setSitePlacements] = useState<SitePlacement[]>([]);
   const viewportRef = useRef<HTMLElement>(null);
   const lighting = useRef(parseLighting(project));
   const dialogs = useConfirmation();
@@ -176,26 +165,6 @@ export function ProjectViewer(props: ProjectViewerProps) {
       vectors: { ouvrirImport: () => setVectorOpen(true), importOuvert: vectorOpen },
     }),
     [pois.length, vehicles.selectedVehicleId, imageryOpen, vectorOpen],
-  );
-
-  // The folders are read here until the site's own controller writes them.
-  useEffect(() => {
-    let current = true;
-    Promise.all([listSiteFolders(projectId), listSitePlacements(projectId)]).then(
-      ([folders, placements]) => {
-        if (!current) return;
-        setSiteFolders(folders.filter((folder) => folder.family === 'site'));
-        setSitePlacements(placements);
-      },
-      (error: unknown) => console.error("Couldn't load the site's folders", error),
-    );
-    return () => {
-      current = false;
-    };
-  }, [projectId]);
-  const siteFiled = useMemo(
-    () => buildSiteFiling({ folders: siteFolders, pois: [], placements: sitePlacements, dives: [] }),
-    [siteFolders, sitePlacements],
   );
 
   const reloadMeasurements = useCallback(
@@ -528,6 +497,18 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const showTerrains = useCallback((shown: boolean) => toggleFamily('terrains', shown), [toggleFamily]);
   const showMeasurements = useCallback((shown: boolean) => toggleFamily('measurements', shown), [toggleFamily]);
   const ouverture = loading ? 'chargement' : openingError !== null ? 'erreur' : null;
+  const site = useSiteController({
+    projectId,
+    kinds: siteKinds,
+    selection,
+    choisir: sel.choisir as (item: SiteSelection) => void,
+    fermerInspecteur: sel.fermer,
+    confirm: dialogs.confirm,
+    announce: dialogs.annoncer,
+    allerDansSite: siteGoTo,
+    ajouterAuSite: tools.ajouterAuSite,
+    ajoutActif: tools.ajoutActif,
+  });
 
   return (
     <FileDropZone
@@ -565,8 +546,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
             onTerrainsVisible: showTerrains,
             measurementsVisible: families.measurements,
             onMeasurementsVisible: showMeasurements,
-            siteFolders,
-            siteFiled,
+            ...site.listProps,
           }}
         />
         <main
@@ -702,6 +682,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
         }
         paletteAndSheet={tools.paletteAndSheet}
         confirmation={dialogs.dialogue}
+        siteController={site.dialogue}
       />
     </FileDropZone>
   );
