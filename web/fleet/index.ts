@@ -112,6 +112,7 @@ export {
   cpaText,
   RelnavTable,
   RelnavAlertBanner,
+  relnavChipShown,
   type RelnavTableProps,
   type RelnavAlertBannerProps,
   type RelativePosition,

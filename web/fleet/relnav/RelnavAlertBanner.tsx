@@ -22,10 +22,9 @@ const NO_ALERTS: readonly RelnavAlert[] = [];
 export function RelnavAlertBanner({ relnav, alertes, vehicles, tableau, onBasculerTableau }: RelnavAlertBannerProps) {
   const fromStore = useRelnavAlerts(relnav);
   const list = relnav ? fromStore : (alertes ?? NO_ALERTS);
+  if (!relnavChipShown(list, tableau)) return null;
   const first = list[0];
-  const lost = first?.sansFix ?? [];
-  // The open table shows the pair already, but not that a fix was lost.
-  if (!first || (tableau && lost.length === 0)) return null;
+  const lost = first.sansFix ?? [];
   const title = tableau ? 'Hide the relative navigation table' : 'Show the relative navigation table';
   return (
     <button type="button" className="relnav-puce" data-sans-fix={lost.length > 0 ? 'oui' : undefined} title={title} onClick={onBasculerTableau}>
@@ -34,6 +33,12 @@ export function RelnavAlertBanner({ relnav, alertes, vehicles, tableau, onBascul
       {list.length > 1 && <span className="relnav-puce-plus">{`+${list.length - 1}`}</span>}
     </button>
   );
+}
+
+/** The open table shows the pair already, but not that a fix was lost. */
+export function relnavChipShown(alerts: readonly RelnavAlert[], tableau: boolean): boolean {
+  const first = alerts[0];
+  return first !== undefined && (!tableau || (first.sansFix ?? []).length > 0);
 }
 
 function pairText(alert: RelnavAlert, vehicles: readonly RelnavVehicle[]): string {

@@ -22,4 +22,4 @@ export {
   trendText,
 } from './relnavText';
 export { RelnavTable, type RelnavTableProps, type RelnavVehicle } from './RelnavTable';
-export { RelnavAlertBanner, type RelnavAlertBannerProps } from './RelnavAlertBanner';
+export { RelnavAlertBanner, relnavChipShown, type RelnavAlertBannerProps } from './RelnavAlertBanner';
