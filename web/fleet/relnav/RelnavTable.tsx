@@ -61,9 +61,6 @@ export function RelnavTable({ relnav, positions, vehicles, visible, onFermer }: 
   if (!shown) return null;
   return (
     <div ref={box} className="relnav-plaque" role="region" aria-label="Relative navigation">
-      <button type="button" className="relnav-fermer" title="Hide the relative navigation table (T)" aria-label="Hide the relative navigation table" onClick={onFermer}>
-        ×
-      </button>
       <table className="relnav-table">
         <thead>
           <tr>
@@ -75,6 +72,11 @@ export function RelnavTable({ relnav, positions, vehicles, visible, onFermer }: 
             {!narrow && <th scope="col">Rate</th>}
             <th scope="col">Closest approach</th>
             <th scope="col">Trend</th>
+            <td className="relnav-fermeture">
+              <button type="button" className="relnav-fermer" title="Hide the relative navigation table (T)" aria-label="Hide the relative navigation table" onClick={onFermer}>
+                ×
+              </button>
+            </td>
           </tr>
         </thead>
         <tbody>
@@ -136,9 +138,13 @@ function useNarrowedPairColumn(box: RefObject<HTMLDivElement | null>, shown: boo
   measure.current = () => {
     const el = box.current;
     if (!el) return;
+    const table = el.querySelector<HTMLElement>('table');
     const names = [...el.querySelectorAll<HTMLElement>('.relnav-paire-nom')];
+    if (!table) return;
     el.style.removeProperty('--relnav-paire-l');
-    const overflow = el.scrollWidth - el.clientWidth;
+    const style = getComputedStyle(el);
+    const room = el.clientWidth - parseFloat(style.paddingLeft || '0') - parseFloat(style.paddingRight || '0');
+    const overflow = table.offsetWidth - room;
     if (overflow <= 0 || names.length === 0) return;
     const pairWidth = Math.max(...names.map((n) => n.offsetWidth));
     el.style.setProperty('--relnav-paire-l', `${Math.max(MIN_PAIR_PX, pairWidth - overflow - 1)}px`);

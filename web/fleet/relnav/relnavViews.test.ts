@@ -117,6 +117,33 @@ describe('the relative navigation table', () => {
     return vi.waitFor(() => expect(headers()).toContain('Rel. bearing')).finally(() => viewport.remove());
   });
 
+  it.each([
+    ['a table that fits', 300, 280, undefined],
+    ['a table 60 px too wide', 300, 360, '59px'],
+    ['a table far too wide', 300, 600, '40px'],
+  ])('narrows the pair column for %s', (_name, room, tableWidth, expected) => {
+    const width = (el: HTMLElement, name: 'clientWidth' | 'offsetWidth') => {
+      if (name === 'clientWidth' && el.classList.contains('relnav-plaque')) return room;
+      if (name === 'offsetWidth' && el.tagName === 'TABLE') return tableWidth;
+      if (name === 'offsetWidth' && el.classList.contains('relnav-paire-nom')) return 120;
+      return 0;
+    };
+    const client = vi.spyOn(HTMLElement.prototype, 'clientWidth', 'get').mockImplementation(function (this: HTMLElement) {
+      return width(this, 'clientWidth');
+    });
+    const offset = vi.spyOn(HTMLElement.prototype, 'offsetWidth', 'get').mockImplementation(function (this: HTMLElement) {
+      return width(this, 'offsetWidth');
+    });
+    try {
+      render(createElement(RelnavTable, { positions: [closing()], vehicles: VEHICLES, visible: true, onFermer: () => undefined }));
+      const value = screen.getByRole('region', { name: 'Relative navigation' }).style.getPropertyValue('--relnav-paire-l');
+      expect(value || undefined).toBe(expected);
+    } finally {
+      client.mockRestore();
+      offset.mockRestore();
+    }
+  });
+
   it('reads a list handed in when it has no store', () => {
     render(createElement(RelnavTable, { positions: [closing({ slantRangeM: 9.96 })], vehicles: [], visible: true, onFermer: () => undefined }));
     expect(rowTexts()).toEqual([['a → b', '10.0 m', '90°', '-5 m', '+0°', '-2.0 m/s', '5.0 m in 3 min 20 s', 'CLOSING']]);
