@@ -12,6 +12,8 @@ export interface RelnavOverlayProps {
   viewport: RefObject<HTMLElement | null>;
 }
 
+const COUNTS = ['--relnav-puce-lignes', '--relnav-plaque-lignes', '--relnav-lignes'];
+
 /** The table above the alert chip, at the bottom left of the view above the readout row. */
 export function RelnavOverlay({ store, vehicles, table, viewport }: RelnavOverlayProps) {
   const alerts = useRelnavAlerts(store);
@@ -24,11 +26,20 @@ export function RelnavOverlay({ store, vehicles, table, viewport }: RelnavOverla
     if (!view) return;
     const height = plaque.current?.firstElementChild ? plaque.current.getBoundingClientRect().height : null;
     const counts = relnavLineCounts(chip, height);
-    view.style.setProperty('--relnav-puce-lignes', String(counts.puce));
-    view.style.setProperty('--relnav-plaque-lignes', String(counts.plaque));
-    view.style.setProperty('--relnav-lignes', String(counts.lignes));
+    // The left panel stands beside the view, not in it: it reads them from the view's parent.
+    for (const el of [view, view.parentElement]) {
+      el?.style.setProperty('--relnav-puce-lignes', String(counts.puce));
+      el?.style.setProperty('--relnav-plaque-lignes', String(counts.plaque));
+      el?.style.setProperty('--relnav-lignes', String(counts.lignes));
+    }
   };
   useLayoutEffect(() => apply.current());
+  useLayoutEffect(() => {
+    const view = viewport.current;
+    return () => {
+      for (const el of [view, view?.parentElement]) for (const name of COUNTS) el?.style.removeProperty(name);
+    };
+  }, [viewport]);
   const [observer] = useState(() => (typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(() => apply.current())));
   useLayoutEffect(() => {
     const el = plaque.current;
