@@ -195,6 +195,18 @@ describe('relative navigation in the project window', () => {
       await expect.poll(() => table.count(), { timeout: 8_000, interval: 100 }).toBe(0);
       expect(Date.now() - gone).toBeGreaterThan(19_000);
       expect(Date.now() - gone).toBeLessThan(22_500);
+
+      // The Live ROV panel's switch toggles it as T does, and follows what is shown.
+      const panel = page.locator('.rov-panel');
+      await panel.getByRole('tab', { name: 'Fly' }).click();
+      const toggle = panel.getByRole('switch', { name: 'Relative navigation table' });
+      expect(await toggle.getAttribute('aria-checked')).toBe('false');
+      await toggle.click();
+      await expect.poll(() => table.count()).toBe(1);
+      expect(await toggle.getAttribute('aria-checked')).toBe('true');
+      await pressT();
+      await expect.poll(() => toggle.getAttribute('aria-checked')).toBe('false');
+      expect(await table.count()).toBe(0);
     } finally {
       for (const stop of stops) stop();
     }
