@@ -150,15 +150,28 @@ function useNarrowedPairColumn(box: RefObject<HTMLDivElement | null>, shown: boo
     el.style.setProperty('--relnav-paire-l', `${Math.max(MIN_PAIR_PX, pairWidth - overflow - 1)}px`);
   };
   useLayoutEffect(() => measure.current());
-  const [observer] = useState(() =>
-    typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(() => measure.current()),
-  );
+  // Measured on the next frame: narrowing inside the observer's callback would resize what it watches.
+  const [observer] = useState(() => {
+    if (typeof ResizeObserver === 'undefined') return null;
+    let frame = 0;
+    return new ResizeObserver(() => {
+      cancelAnimationFrame(frame);
+      frame = requestAnimationFrame(() => measure.current());
+    });
+  });
   useLayoutEffect(() => {
     const el = box.current;
     if (!shown || !el || !observer) return undefined;
-    const room = el.parentElement ?? el;
-    observer.observe(room);
-    return () => observer.unobserve(room);
+    // Any box up to the view may be what gives the table its room.
+    const watched: HTMLElement[] = [];
+    for (let node: HTMLElement | null = el; node; node = node.parentElement) {
+      watched.push(node);
+      if (node.hasAttribute('data-relnav') || node === document.body) break;
+    }
+    for (const node of watched) observer.observe(node);
+    return () => {
+      for (const node of watched) observer.unobserve(node);
+    };
   }, [shown, observer, box]);
   useLayoutEffect(() => () => observer?.disconnect(), [observer]);
 }
