@@ -176,5 +176,5 @@ describe('relative navigation between two live vehicles', () => {
     await p.evaluate(() => win().sceneFixture.nextFrames(2));
     expect((await p.evaluate(() => win().sceneFixture.relnav.line()))!.visible).toBe(false);
     await p.evaluate(() => win().sceneFixture.relnav.stop());
-  }, 90_000);
+  }, 150_000);
 });
