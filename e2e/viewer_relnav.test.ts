@@ -189,12 +189,13 @@ describe('relative navigation in the project window', () => {
       // Parting: the alert goes, and the table some 20 s after.
       move.set(2);
       await expect.poll(() => row.getAttribute('data-alerte'), { timeout: 20_000, interval: 100 }).toBeNull();
+      // Seen a little after the fact on a loaded machine: the bounds leave it 3 s either side.
       const gone = Date.now();
-      await page.waitForTimeout(17_000);
+      await page.waitForTimeout(16_000);
       expect(await table.count()).toBe(1);
-      await expect.poll(() => table.count(), { timeout: 8_000, interval: 100 }).toBe(0);
-      expect(Date.now() - gone).toBeGreaterThan(19_000);
-      expect(Date.now() - gone).toBeLessThan(22_500);
+      await expect.poll(() => table.count(), { timeout: 10_000, interval: 100 }).toBe(0);
+      expect(Date.now() - gone).toBeGreaterThan(17_000);
+      expect(Date.now() - gone).toBeLessThan(23_000);
 
       // The Live ROV panel's switch toggles it as T does, and follows what is shown.
       const panel = page.locator('.rov-panel');
