@@ -1,6 +1,16 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type CSSProperties } from 'react';
 import { dbSelectDatasets, isMonitoringDemo, saveProjectThumbnail, type ProjectRow } from '../data';
-import { ImageryImportDialog, ImageryPropertiesPanel, type ImageryLayer } from '../layers';
+import {
+  ImageryImportDialog,
+  ImageryPropertiesPanel,
+  ShapefileImportDialog,
+  VectorHoverTooltip,
+  VectorPropertiesPanel,
+  type ImageryLayer,
+  type VectorLayer,
+} from '../layers';
+import type { Poi } from '../pois';
+import { sampleTerrainHeight } from '../terrain/workerSafe';
 import { clearKeyframeIconCache, ViewStatsBar, ViewportCanvas, type SceneManager } from '../scene';
 import { createEnuProjector } from '../geo';
 import {
@@ -50,6 +60,8 @@ import { projectCentreOrigin } from './projectCentre';
 import { goTo } from './selection/goTo';
 import { useFamilies } from './selection/useFamilies';
 import { useImageryLayers } from './layers/useImageryLayers';
+import { usePoints } from './points/usePoints';
+import { useVectorLayers } from './layers/useVectorLayers';
 import type { ViewerSelection } from './selection/selectionTypes';
 import { useViewerSelection } from './selection/useViewerSelection';
 import { SitePanel } from './sitePanel/SitePanel';
@@ -105,8 +117,11 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const [failed, setFailed] = useState<FailedTerrain[]>([]);
   const [measurements, setMeasurements] = useState<Measurement[]>([]);
   const [imageryLayers, setImageryLayers] = useState<ImageryLayer[]>([]);
+  const [pois, setPois] = useState<Poi[]>([]);
   const [wizardOpen, setWizardOpen] = useState(false);
   const [imageryOpen, setImageryOpen] = useState(false);
+  const [vectorLayers, setVectorLayers] = useState<VectorLayer[]>([]);
+  const [vectorOpen, setVectorOpen] = useState(false);
   const [contextStatus, setContextStatus] = useState<ContextStatus>('idle');
   // Measurements wait until the opening's terrains are on screen, so they never delay that frame.
   const [terrainsShown, setTerrainsShown] = useState(false);
@@ -127,7 +142,10 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const inscrireEcritures = ecritures.inscrire;
   useEffect(() => inscrireEcritures(edits.savePending), [inscrireEcritures, edits.savePending]);
   const renommerTerrain = useTerrainRename({ setTerrains, showNotice });
-  const lists = useMemo(() => ({ terrain: terrains, measurement: measurements, imagery: imageryLayers }), [terrains, measurements, imageryLayers]);
+  const lists = useMemo(
+    () => ({ terrain: terrains, poi: pois, measurement: measurements, imagery: imageryLayers, vector: vectorLayers }),
+    [terrains, pois, measurements, imageryLayers, vectorLayers],
+  );
   const sel = useViewerSelection({ lists });
   const { selection, panel, stage } = sel.state;
   const activeTerrainId = sel.state.selected.terrain;
@@ -135,7 +153,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const { families, toggleFamily } = useFamilies({
     scene,
     terrains,
-    counts: { terrains: terrains.length, measurements: measurements.length, imagery: imageryLayers.length },
+    counts: { points: pois.length, terrains: terrains.length, measurements: measurements.length, imagery: imageryLayers.length, vectors: vectorLayers.length },
   });
   useStageEffects(projectId, stage, panel === 'simulation', false);
   useMonitoringDemo(isMonitoringDemo(project), sel.changeStage);
@@ -158,11 +176,13 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const toggleRelnav = relnavTable.basculer;
   const slots = useMemo(
     () => ({
+      points: { count: pois.length },
       vehicles: { selectedVehicleId: vehicles.selectedVehicleId },
       imagery: { ouvrirImport: () => setImageryOpen(true), importOuvert: imageryOpen },
+      vectors: { ouvrirImport: () => setVectorOpen(true), importOuvert: vectorOpen },
       relnav: { basculer: () => toggleRelnav('utilisateur') },
     }),
-    [vehicles.selectedVehicleId, imageryOpen, toggleRelnav],
+    [pois.length, vehicles.selectedVehicleId, imageryOpen, vectorOpen, toggleRelnav],
   );
 
   // The folders are read here until the site's own controller writes them.
@@ -250,6 +270,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
       setFailed((rows) => rows.filter((row) => ids.has(row.id)));
       await reloadMeasurements();
       await imagery.reread();
+      await vectors.reread();
     },
   });
 
@@ -268,6 +289,42 @@ export function ProjectViewer(props: ProjectViewerProps) {
     inscrireHote: removal.inscrireHote,
   });
   const loadImageryLayers = imagery.loadImageryLayers;
+
+  // Loads, draws, writes and deletes the points; its actions go to the point panels and the site list as they come.
+  usePoints({
+    projectId,
+    scene,
+    terrainsShown,
+    familyShown: families.points,
+    pois,
+    setPois,
+    selectedPoiId: sel.state.selected.poi,
+    selectPoi: (id) => selectTerrain('poi', id),
+    confirm: dialogs.confirm,
+    annoncer: dialogs.annoncer,
+    inscrireEcritures: ecritures.inscrire,
+    inscrireHote: removal.inscrireHote,
+  });
+
+  const vectorTerrains = useMemo(
+    () => terrains.map((t) => ({ id: t.id, heightAt: (x: number, z: number) => sampleTerrainHeight(t.mesh.heightGrid, x, z) })),
+    [terrains],
+  );
+  const vectors = useVectorLayers({
+    projectId,
+    scene,
+    terrains: vectorTerrains,
+    terrainsShown,
+    familyShown: families.vectors,
+    vectorLayers,
+    setVectorLayers,
+    compter: imports.compter,
+    afficher: showNotice,
+    confirm: dialogs.confirm,
+    inscrireEcritures: ecritures.inscrire,
+    inscrireHote: removal.inscrireHote,
+  });
+  const loadVectorLayers = vectors.loadVectorLayers;
 
   const onProgress = useCallback(
     (name: string, phase: string) =>
@@ -295,6 +352,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
       setScene(manager);
       void reloadMeasurements();
       void loadImageryLayers();
+      void loadVectorLayers();
       openTerrains({
         scene: manager,
         projectId,
@@ -323,7 +381,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
           if (sceneRef.current === manager) setLoading(false);
         });
     },
-    [projectId, reloadMeasurements, loadImageryLayers, onProgress],
+    [projectId, reloadMeasurements, loadImageryLayers, loadVectorLayers, onProgress],
   );
 
   useEffect(
@@ -366,6 +424,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
     measurements,
     setMeasurements,
     imageryLayers,
+    vectorLayers,
     sel,
     toggleFamily,
     changerStyle: edits.changerStyle,
@@ -438,12 +497,34 @@ export function ProjectViewer(props: ProjectViewerProps) {
         askDelete: imagery.askDelete,
         deleteNow: imagery.deleteNow,
       },
+      vector: {
+        records: vectorLayers,
+        toggle: vectors.changeVisibility,
+        rename: vectors.rename,
+        askDelete: vectors.askDelete,
+        deleteNow: vectors.deleteNow,
+      },
     }),
-    [terrains, measurements, imageryLayers, edits.changeVisibility, renommerTerrain, removal.demander, removal.supprimerTerrain, measurementActions, imagery],
+    [
+      terrains,
+      measurements,
+      imageryLayers,
+      vectorLayers,
+      edits.changeVisibility,
+      renommerTerrain,
+      removal.demander,
+      removal.supprimerTerrain,
+      measurementActions,
+      imagery,
+      vectors,
+    ],
   );
   const selectedImagery = selection?.type === 'imagery' ? (imageryLayers.find((l) => l.id === selection.id) ?? null) : null;
   const imageryTerrain = selectedImagery ? terrains.find((t) => t.id === selectedImagery.sourceLayerId) : undefined;
   const imagerySupport = imageryTerrain ? { nom: imageryTerrain.name, onChoisir: () => sel.choisir({ type: 'terrain', id: imageryTerrain.id }) } : null;
+  const selectedVector = selection?.type === 'vector' ? (vectorLayers.find((l) => l.id === selection.id) ?? null) : null;
+  const vectorTerrain = selectedVector ? terrains.find((t) => t.id === selectedVector.sourceLayerId) : undefined;
+  const vectorSupport = vectorTerrain ? { nom: vectorTerrain.name, onChoisir: () => sel.choisir({ type: 'terrain', id: vectorTerrain.id }) } : null;
   const siteCount = siteItemCount({ kinds: siteKinds, contexte: contextStatus });
   const records = tools.records;
   const siteGoTo = useCallback((item: SiteSelection) => scene && goTo(scene, item as ViewerSelection, records), [scene, records]);
@@ -541,7 +622,9 @@ export function ProjectViewer(props: ProjectViewerProps) {
             imageryImport={
               imageryOpen && <ImageryImportDialog onImport={imagery.importer} lire={imagery.lire} onClose={() => setImageryOpen(false)} />
             }
+            shapefileImport={vectorOpen && <ShapefileImportDialog onImport={vectors.importer} onClose={() => setVectorOpen(false)} />}
           />
+          {scene && vectorLayers.length > 0 && <VectorHoverTooltip sceneManager={scene} layers={vectorLayers} />}
           {notice && (
             <div key={notice.n} className="cockpit-annonce" role="status">
               {notice.texte}
@@ -564,6 +647,21 @@ export function ProjectViewer(props: ProjectViewerProps) {
                   support={imagerySupport}
                   onOpacityChange={imagery.changeOpacity}
                   onDelete={imagery.askDelete}
+                />
+              ),
+            }
+          }
+          vecteur={
+            selectedVector && {
+              titre: selectedVector.name,
+              onRenommer: (name) => vectors.rename(selectedVector.id, name),
+              panneau: (
+                <VectorPropertiesPanel
+                  layer={selectedVector}
+                  support={vectorSupport}
+                  onOpacityChange={vectors.changeOpacity}
+                  onColorChange={vectors.changeColor}
+                  onDelete={vectors.askDelete}
                 />
               ),
             }

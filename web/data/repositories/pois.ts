@@ -116,12 +116,12 @@ export async function dbUpdatePoisBulk(ids: readonly string[], patch: PoiBulkPat
   return result.rowsAffected;
 }
 
-export async function dbSelectPoiTags(ids: readonly string[]): Promise<{ id: string; tags: string }[]> {
+export async function dbSelectPoiTags(ids: readonly string[], db?: SqlDatabase): Promise<{ id: string; tags: string }[]> {
   if (ids.length === 0) return [];
-  return (await getDatabase()).select(`SELECT id, tags FROM pois WHERE id IN (${placeholders(ids.length)})`, ids);
+  return (db ?? (await getDatabase())).select(`SELECT id, tags FROM pois WHERE id IN (${placeholders(ids.length)})`, ids);
 }
 
-export async function dbRenamePoisBulk(renames: readonly { id: string; name: string }[]): Promise<void> {
+export async function dbRenamePoisBulk(renames: readonly { id: string; name: string }[], db?: SqlDatabase): Promise<void> {
   if (renames.length === 0) return;
   const values: BindValue[] = [];
   const whens: string[] = [];
@@ -132,26 +132,26 @@ export async function dbRenamePoisBulk(renames: readonly { id: string; name: str
     idRefs.push(`$${values.length - 1}`);
   }
   values.push(nowIso());
-  await (await getDatabase()).execute(
+  await (db ?? (await getDatabase())).execute(
     `UPDATE pois SET name = CASE id ${whens.join(' ')} ELSE name END, updated_at = $${values.length} WHERE id IN (${idRefs.join(', ')})`,
     values,
   );
 }
 
-export async function dbDeletePoi(id: string): Promise<void> {
-  const db = await getDatabase();
-  await db.execute('DELETE FROM poi_attachments WHERE poi_id = $1', [id]);
-  await db.execute('DELETE FROM pois WHERE id = $1', [id]);
+export async function dbDeletePoi(id: string, db?: SqlDatabase): Promise<void> {
+  const connection = db ?? (await getDatabase());
+  await connection.execute('DELETE FROM poi_attachments WHERE poi_id = $1', [id]);
+  await connection.execute('DELETE FROM pois WHERE id = $1', [id]);
 }
 
-export async function dbDeletePoisAttachments(ids: readonly string[]): Promise<void> {
+export async function dbDeletePoisAttachments(ids: readonly string[], db?: SqlDatabase): Promise<void> {
   if (ids.length === 0) return;
-  await (await getDatabase()).execute(`DELETE FROM poi_attachments WHERE poi_id IN (${placeholders(ids.length)})`, ids);
+  await (db ?? (await getDatabase())).execute(`DELETE FROM poi_attachments WHERE poi_id IN (${placeholders(ids.length)})`, ids);
 }
 
-export async function dbDeletePoisBulk(ids: readonly string[]): Promise<void> {
+export async function dbDeletePoisBulk(ids: readonly string[], db?: SqlDatabase): Promise<void> {
   if (ids.length === 0) return;
-  await (await getDatabase()).execute(`DELETE FROM pois WHERE id IN (${placeholders(ids.length)})`, ids);
+  await (db ?? (await getDatabase())).execute(`DELETE FROM pois WHERE id IN (${placeholders(ids.length)})`, ids);
 }
 
 export async function dbCountPoisAttachments(ids: readonly string[]): Promise<number> {

@@ -1,4 +1,4 @@
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { appendFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { NodeDatabase } from './nodeDatabase';
@@ -87,11 +87,12 @@ export function bridgeOnNode() {
     }
   }
 
-  type Options = { baseDir?: string; recursive?: boolean };
+  type Options = { baseDir?: string; recursive?: boolean; append?: boolean };
   const fs = {
     readFile: (p: string, o?: Options) => hostCall(() => new Uint8Array(readFileSync(onDisk(p, o)))),
     readTextFile: (p: string, o?: Options) => hostCall(() => readFileSync(onDisk(p, o), 'utf8')),
-    writeFile: (p: string, data: Uint8Array, o?: Options) => hostCall(() => writeFileSync(onDisk(p, o), data)),
+    writeFile: (p: string, data: Uint8Array, o?: Options) =>
+      hostCall(() => (o?.append ? appendFileSync(onDisk(p, o), data) : writeFileSync(onDisk(p, o), data))),
     writeTextFile: (p: string, data: string, o?: Options) => hostCall(() => writeFileSync(onDisk(p, o), data)),
     exists: (p: string, o?: Options) => hostCall(() => existsSync(onDisk(p, o))),
     mkdir: (p: string, o?: Options) => hostCall(() => void mkdirSync(onDisk(p, o), { recursive: o?.recursive ?? false })),

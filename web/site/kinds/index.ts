@@ -3,10 +3,11 @@ import { imageryEntry } from './imageryEntry';
 import { measurementEntry } from './measurementEntry';
 import type { SiteKindEntry } from './siteKindEntry';
 import { terrainEntry } from './terrainEntry';
+import { vectorEntry } from './vectorEntry';
 
-export const SITE_KIND_ENTRIES: readonly SiteKindEntry[] = [terrainEntry, measurementEntry, imageryEntry];
+export const SITE_KIND_ENTRIES: readonly SiteKindEntry[] = [terrainEntry, measurementEntry, imageryEntry, vectorEntry];
 
 export type { SiteKindEntry, SiteItemContents, SiteGlyph, SitePoiStatus } from './siteKindEntry';
-export type { SiteKindProps, SiteKindField, SiteTerrainRecord, SiteMeasurementRecord, SiteImageryRecord } from './siteKindProps';
+export type { SiteKindProps, SiteKindField, SiteTerrainRecord, SiteMeasurementRecord, SiteImageryRecord, SiteVectorRecord } from './siteKindProps';
 export { KIND_ADD_KEYS, kindDeletable, kindHasEye, kindRenamable, type SiteAddKey } from './kindFacts';
 export { siteMeasurementLabel } from './measurementEntry';

@@ -1,5 +1,5 @@
 import type { ToolState } from './toolState';
-import type { ViewerSlots } from './viewerSlots';
+import { pointActions, type ViewerSlots } from './viewerSlots';
 
 export type AddKey = 'poi' | 'mesure' | 'terrain' | 'imagery' | 'vector' | 'model' | 'ctd' | 'contexte' | 'houle';
 
@@ -21,7 +21,7 @@ export function ajoutPossible(slots: ViewerSlots, key: AddKey): boolean {
     case 'contexte':
       return true;
     case 'poi':
-      return slots.points !== undefined;
+      return pointActions(slots);
     case 'imagery':
       return slots.imagery !== undefined;
     case 'vector':
@@ -39,7 +39,7 @@ export function ajouterAuSite(inputs: AddInputs, key: AddKey): void {
   const { slots } = inputs;
   switch (key) {
     case 'poi':
-      if (slots.points) inputs.armPoi();
+      if (pointActions(slots)) inputs.armPoi();
       return;
     case 'mesure':
       return inputs.armMeasure();

@@ -17,7 +17,7 @@ import { useMeasuring } from './useMeasuring';
 import { useToolState } from './useToolState';
 import { useViewerKeys } from './useViewerKeys';
 import { NEXT_HANDLES, type KeyAction } from './viewerKeys';
-import { inCockpit, type ViewerSlots } from './viewerSlots';
+import { inCockpit, pointActions, type ViewerSlots } from './viewerSlots';
 
 interface ViewerToolInputs {
   project: ProjectRow;
@@ -27,6 +27,8 @@ interface ViewerToolInputs {
   measurements: readonly Measurement[];
   /** Where each imagery layer is draped, for going to it. */
   imageryLayers?: readonly { id: string; sourceLayerId: string }[];
+  /** Where each shapefile is draped and what it covers, for going to it. */
+  vectorLayers?: readonly { id: string; sourceLayerId: string; bounds: { west: number; south: number; east: number; north: number } }[];
   setMeasurements(update: (list: Measurement[]) => Measurement[]): void;
   sel: ViewerSelectionApi;
   toggleFamily(key: FamilyKey, shown: boolean): void;
@@ -84,12 +86,17 @@ export function useViewerTools(inputs: ViewerToolInputs) {
     afficher: inputs.afficher,
   });
   const imageryLayers = inputs.imageryLayers;
+  const vectorLayers = inputs.vectorLayers;
   const records = useMemo(
     () => ({
       ...measurementRecords(measurements),
       imageryTerrain: (id: string) => imageryLayers?.find((l) => l.id === id)?.sourceLayerId ?? null,
+      vector: (id: string) => {
+        const layer = vectorLayers?.find((l) => l.id === id);
+        return layer ? { terrain: layer.sourceLayerId, bounds: layer.bounds } : null;
+      },
     }),
-    [measurements, imageryLayers],
+    [measurements, imageryLayers, vectorLayers],
   );
 
   const [paletteOpen, setPaletteOpen] = useState(false);
@@ -193,9 +200,9 @@ export function useViewerTools(inputs: ViewerToolInputs) {
       case 'frame':
         return frame();
       case 'mark':
-        return slots.points?.marquerPoint(action.kind);
+        return slots.points?.marquerPoint?.(action.kind);
       case 'digit':
-        return slots.points?.chiffre(event) === true;
+        return slots.points?.chiffre?.(event) === true;
       case 'handles':
         return actions.chooseHandles(NEXT_HANDLES[tools.handles ?? 'none']);
       case 'measureEscape':
@@ -222,7 +229,7 @@ export function useViewerTools(inputs: ViewerToolInputs) {
       draftPoints: measuring.draftPoints,
       placing: tools.pointTool === 'add' || tools.modelTool === 'place',
       modelSelected: (slots.models?.selectedInstance ?? null) !== null,
-      has: { points: !!slots.points, waterColumn: !!slots.waterColumn, relnav: !!slots.relnav, models: !!slots.models },
+      has: { points: pointActions(slots), waterColumn: !!slots.waterColumn, relnav: !!slots.relnav, models: !!slots.models },
     }),
     run,
     setHeightScale: (on) => live.current.scene?.setHeightScaleActive(on),

@@ -4,12 +4,13 @@
  * key refused, so nothing is offered before it works.
  */
 export interface ViewerSlots {
+  /** The count arrives with the window's list of points; the point tools and keys come with their own actions. */
   points?: {
     count: number;
     /** Marks a point from the selected vehicle: on the seabed under it, or at its position. */
-    marquerPoint(kind: 'terrain' | 'absolute'): void;
+    marquerPoint?(kind: 'terrain' | 'absolute'): void;
     /** A digit key the filter let through; answers whether it was used. */
-    chiffre(event: KeyboardEvent): boolean;
+    chiffre?(event: KeyboardEvent): boolean;
   };
   models?: {
     count: number;
@@ -33,5 +34,8 @@ export interface ViewerSlots {
 }
 
 export const NO_SLOTS: ViewerSlots = {};
+
+/** Whether the point tools and keys are here, not only the window's count of points. */
+export const pointActions = (slots: ViewerSlots): boolean => slots.points?.marquerPoint !== undefined && slots.points.chiffre !== undefined;
 
 export const inCockpit = (slots: ViewerSlots): boolean => slots.cockpit?.actif === true;
