@@ -111,7 +111,7 @@ function PairRow({ ids, pair, vehicles, alerte, narrow }: PairRowProps) {
       <td className="relnav-paire">
         <span className="relnav-paire-nom">{`${nameA} → ${nameB}`}</span>
       </td>
-      <td title={slant ? 'Slant range' : 'Horizontal range (no depth on one side)'}>
+      <td title={range === null ? undefined : slant ? 'Slant range' : 'Horizontal range (no depth on one side)'}>
         {formatDistance(range)}
         {!slant && range !== null && <span className="relnav-qualif"> horiz.</span>}
       </td>
