@@ -71,6 +71,8 @@ import { useLinksReceiving } from './vehicles/useLinksReceiving';
 import { useVehicles } from './vehicles/useVehicles';
 import { RovPanelMount } from './fleet/RovPanelMount';
 import { useWindowRelativeNavigation } from './fleet/useWindowRelativeNavigation';
+import { useRelnavTableState } from './fleet/useRelnavTableState';
+import { RelnavOverlay } from './fleet/RelnavOverlay';
 import { ViewerAlerts } from './ViewerAlerts';
 import { ViewerChrome } from './ViewerChrome';
 import './viewer.css';
@@ -157,14 +159,19 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const primary = terrains[0] ?? null;
   const primaryProjector = useMemo(() => (primary ? createEnuProjector(primary.origin) : null), [primary?.origin]);
   const vehicles = useVehicles({ project, scene, primary, activeTerrain, mountedAt, confirm: dialogs.confirm, afficher: showNotice });
+  // The table and the alert chip read its store; the vehicle labels will read its source.
+  const relnav = useWindowRelativeNavigation({ project, scene, manager: vehicles.manager, vehicles: vehicles.vehicles, terrains });
+  const relnavTable = useRelnavTableState(relnav.store);
+  const toggleRelnav = relnavTable.basculer;
   const slots = useMemo(
     () => ({
       points: { count: pois.length },
       vehicles: { selectedVehicleId: vehicles.selectedVehicleId },
       imagery: { ouvrirImport: () => setImageryOpen(true), importOuvert: imageryOpen },
       vectors: { ouvrirImport: () => setVectorOpen(true), importOuvert: vectorOpen },
+      relnav: { basculer: () => toggleRelnav('utilisateur') },
     }),
-    [pois.length, vehicles.selectedVehicleId, imageryOpen, vectorOpen],
+    [pois.length, vehicles.selectedVehicleId, imageryOpen, vectorOpen, toggleRelnav],
   );
 
   const reloadMeasurements = useCallback(
@@ -428,9 +435,6 @@ export function ProjectViewer(props: ProjectViewerProps) {
     });
   }, [scene, pusher, drawable, selectedMeasurementId, frameOf]);
 
-  // The table and the alert chip read its store, the vehicle labels its source, once they are here.
-  useWindowRelativeNavigation({ project, scene, manager: vehicles.manager, vehicles: vehicles.vehicles, terrains });
-
   // Without terrain or centre, the frame goes where a vehicle first reports a fix.
   const noTerrain = !loading && openingError === null && terrains.length === 0;
   const fallback = useNoTerrainFallback(noTerrain && projectCentreOrigin(project, null) === null, vehicles.fallbackSources);
@@ -565,6 +569,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
           {sceneMayStart && <ViewportCanvas onReady={onReady} />}
           <StageBar etape={stage} onEtape={sel.changeStage} simulation={panel === 'simulation'} onSimulation={() => sel.toggle('simulation')} />
           <ViewStatsBar sceneManager={scene} />
+          <RelnavOverlay store={relnav.store} vehicles={vehicles.vehicles} table={relnavTable} viewport={viewportRef} />
           <ViewerChrome
             scene={scene}
             eclairage={lighting}
@@ -661,7 +666,15 @@ export function ProjectViewer(props: ProjectViewerProps) {
             />
           )}
           <MeasurementPanel {...tools.measurementPanel} />
-          <RovPanelMount open={panel === 'rov'} onClose={sel.fermer} vehicles={vehicles} primary={primary} projector={primaryProjector} />
+          <RovPanelMount
+            open={panel === 'rov'}
+            onClose={sel.fermer}
+            vehicles={vehicles}
+            primary={primary}
+            projector={primaryProjector}
+            tableauRelnav={relnavTable.shown}
+            onTableauRelnav={relnavTable.regler}
+          />
         </ViewerInspector>
       </div>
       <AfterBodyDialogs
