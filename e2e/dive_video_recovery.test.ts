@@ -5,7 +5,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { launchBrowser } from './harness/browser';
+import { artifactsDir, launchBrowser } from './harness/browser';
 import { hostBridgeElement, openHostFixturePage } from './harness/hostFixturePage';
 import { startHost, type RunningHost } from './harness/host';
 import { describePageErrors, watchPageErrors, type PageErrorRecord } from './harness/pageErrors';
@@ -196,7 +196,7 @@ describe('a dive recorded with video', () => {
   }, 180_000);
 
   it('keeps its video when its page is reloaded while the host lives, and leaves no encoder recording', async () => {
-    const host = hosts.at(-1)!;
+    const host = hosts.at(-1) ?? (await newHost());
     const page = await openPanels(host);
     const { projectId, held, stopSender } = await startDiveWithVideo(page);
     await page.waitForTimeout(12_000);
@@ -210,6 +210,10 @@ describe('a dive recorded with video', () => {
     const { seconds } = await expectRecoveredWithVideo(page, projectId, held);
     expect(seconds).toBeGreaterThan(8);
     expectNoPageErrors(page);
+    // The project reopened: its track list shows the recovered dive with its video.
+    await page.goto(`${page.url().split('?')[0]}?project=${projectId}`, { waitUntil: 'load' });
+    await page.getByText(/^Recovered dive · /).waitFor();
+    await page.screenshot({ path: path.join(artifactsDir, 'dive-video-recovered.png') });
     await page.context().close();
   }, 120_000);
 });
