@@ -175,6 +175,7 @@ describe('a dive recorded with video', () => {
     const { projectId, held, stopSender } = await startDiveWithVideo(page);
     await page.waitForTimeout(20_000);
     expectNoPageErrors(page);
+    expect(processesNaming(held.stagingPath!)).toHaveLength(1);
     const killedAt = Date.now();
     hostA.process.kill('SIGKILL');
     await new Promise((resolve) => hostA.process.once('exit', resolve));
@@ -184,6 +185,7 @@ describe('a dive recorded with video', () => {
     expect(Date.now() - killedAt).toBeLessThan(5_000);
     const span = (killedAt - firstSampleMs(projectId)) / 1000;
     const staged = probedSeconds(held.stagingPath!);
+    console.log(`staged video ${staged.toFixed(2)} s for a recorded span of ${span.toFixed(2)} s`);
     expect(Math.abs(staged - span)).toBeLessThan(2);
     await page.context().close();
 
