@@ -1,3 +1,4 @@
+import type { Poi, PoiListContext, PoiListRow } from '../../pois';
 import type { Measurement } from '../../terrain';
 
 /** The fields of a terrain that its row reads; the viewer's terrain layers have them. */
@@ -44,10 +45,16 @@ export interface SiteKindField<R> {
   duplicate?: (id: string) => void;
 }
 
+/** The points, with the list's lookups the tree adds for their colour and tooltip. */
+export interface SitePoiField extends SiteKindField<Poi> {
+  liste?: { ctx: PoiListContext; rows: ReadonlyMap<string, PoiListRow> };
+}
+
 /** Per kind, what the window holds; a kind's issue adds its field. */
 export interface SiteKindProps {
   terrain?: SiteKindField<SiteTerrainRecord>;
   measurement?: SiteKindField<SiteMeasurementRecord>;
   imagery?: SiteKindField<SiteImageryRecord>;
   vector?: SiteKindField<SiteVectorRecord>;
+  poi?: SitePoiField;
 }
