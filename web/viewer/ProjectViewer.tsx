@@ -9,7 +9,7 @@ import {
   type ImageryLayer,
   type VectorLayer,
 } from '../layers';
-import type { Poi, PoiVehicle } from '../pois';
+import { countPoiAttachments, getPoiTargetFolder, setPoiTargetFolder, type Poi, type PoiVehicle } from '../pois';
 import { sampleTerrainHeight } from '../terrain/workerSafe';
 import { clearKeyframeIconCache, ViewStatsBar, ViewportCanvas, type SceneManager } from '../scene';
 import { createEnuProjector } from '../geo';
@@ -597,6 +597,9 @@ export function ProjectViewer(props: ProjectViewerProps) {
     pois,
     setPois: setPoisFromSite,
     supprimerPois: points.supprimerPois,
+    countPoiAttachments,
+    getPoiTargetFolder,
+    setPoiTargetFolder,
     focusPois: (ids) => sceneRef.current?.focusPois(ids),
     kinds: siteKinds,
     selection,
