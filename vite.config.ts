@@ -79,8 +79,26 @@ function webpStatic(): Plugin {
   };
 }
 
+// The Draco decoder's files, under /draco/gltf/: the glTF loader fetches them from the page's own table.
+const dracoDir = fileURLToPath(new URL('./node_modules/three/examples/jsm/libs/draco/gltf', import.meta.url));
+const DRACO_FILES = ['draco_decoder.js', 'draco_decoder.wasm', 'draco_wasm_wrapper.js'];
+
+function dracoStatic(): Plugin {
+  return {
+    name: 'draco-static',
+    apply: 'build',
+    writeBundle() {
+      for (const file of DRACO_FILES) {
+        const to = join(distDir, 'draco', 'gltf', file);
+        mkdirSync(dirname(to), { recursive: true });
+        cpSync(join(dracoDir, file), to);
+      }
+    },
+  };
+}
+
 export default defineConfig({
-  plugins: [cesiumStatic(), webpStatic(), webpAddresses()],
+  plugins: [cesiumStatic(), webpStatic(), dracoStatic(), webpAddresses()],
   root: webRoot,
   base: '/',
   // Automatic JSX runtime, same as tsconfig's "react-jsx".

@@ -20,6 +20,7 @@ import { CAMERA_FOV_LAYER, SceneVehicles, projectToScreen, type CameraFovLayer, 
 import { GhostPass } from './ghosts';
 import { vehicleDisplaySize } from './vehicles';
 import { ModelHandles, PointerInput, type ClusterDiscClicks, type CursorInfo, type PoiPicks, type PointerCallbacks, type PointerHooks, type TransformMode } from './pointer';
+import type { ModelFormat } from './models';
 import { timing } from './pageTiming';
 import { createDrawnLayers, sceneLayers, type DrawnLayers } from './sceneLayers';
 import { createDepthScaleRuler, createSeaVolume, type DepthScaleRuler } from './sea';
@@ -730,10 +731,8 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
     this.drawn.measurements.measurementRenderer.setLayerVisible(visible);
   }
 
-  ensureModelAssetLoaded(assetId: string, format: string, bytes: Uint8Array): Promise<void> {
-    const cache = this.drawn.modelAssetCache;
-    if (format !== 'glb') return Promise.reject(new Error(`Unsupported model format: "${format}".`));
-    return cache.ensureAssetLoaded(assetId, format, bytes);
+  ensureModelAssetLoaded(assetId: string, format: ModelFormat, bytes: Uint8Array): Promise<void> {
+    return this.drawn.modelAssetCache.ensureAssetLoaded(assetId, format, bytes);
   }
 
   upsertModelInstance(instance: ModelInstanceInput, layerId: string): void {
