@@ -155,6 +155,8 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
       controls: this.controls,
       layerFrame: (layerId) => this.repere(layerId),
     });
+    // The handles move and scale the placed models' own groups.
+    this.modelHandles.models = r.modelRenderer;
     this.vehicles = new SceneVehicles({
       scene: this.scene,
       camera: this.camera,
@@ -737,7 +739,7 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
 
   upsertModelInstance(instance: ModelInstanceInput, layerId: string): void {
     const frame = this.repere(layerId);
-    if (frame) this.#models()?.upsert(instance, { projector: frame.projector, exaggeration: frame.exaggeration });
+    if (frame) this.#models()?.upsert(instance, frame.projector, frame.exaggeration);
   }
 
   removeModelInstance(instanceId: string): void {
@@ -749,11 +751,11 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
   }
 
   setModelLayerVisible(visible: boolean): void {
-    this.#models()?.setVisible(visible);
+    this.#models()?.setLayerVisible(visible);
   }
 
   focusModel(instanceId: string): void {
-    this.moves.focusPoint(this.#models()?.position(instanceId) ?? null);
+    this.moves.focusPoint(this.#models()?.getInstancePosition(instanceId) ?? null);
   }
 
   focusVehicle(vehicleId: string): void {
@@ -988,11 +990,11 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
     return this.layers.get<PoiMarkers>(POI_LAYER);
   }
 
-  // The layers of the features not drawn yet: absent until each lands.
   #models(): ModelInstancesLayer | undefined {
     return this.layers.get<ModelInstancesLayer>(MODEL_INSTANCE_LAYER);
   }
 
+  // The layers of the features not drawn yet: absent until each lands.
   #casts(): CtdCastRenderer | undefined {
     return this.layers.get<CtdCastRenderer>(CTD_CAST_LAYER);
   }

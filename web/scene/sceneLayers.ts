@@ -15,7 +15,7 @@ import { ImageryCompositor } from './imagery';
 import { MeasurementsLayer } from './measurements/MeasurementsLayer';
 import type { NoTerrainMode } from './modes/noTerrainMode';
 import type { RealisticView } from './modes/realisticView';
-import { ModelAssetCache } from './models';
+import { ModelAssetCache, ModelInstancesLayer } from './models';
 import { CameraPathPreviewRenderer } from './paths';
 import { TerrainCursorRing, type ClusterDiscClicks, type PointerInput, type PoiPicks } from './pointer';
 import { PoiClusterLayer, PoiRenderer } from './pois';
@@ -44,6 +44,7 @@ export function createDrawnLayers(view: HTMLElement, calls: DrawnLayerCalls) {
   const poiRenderer = new PoiRenderer();
   return {
     modelAssetCache,
+    modelRenderer: new ModelInstancesLayer(modelAssetCache),
     terrainCursor: new TerrainCursorRing(),
     // Their callers reach these by id: each carries that id and meets what its callers type.
     coverageTextures: new CoverageTextures() satisfies DrapedCoverage & { id: typeof COVERAGE_LAYER },
@@ -94,6 +95,7 @@ export function sceneLayers(d: DrawnLayers, p: LayerParts): SceneLayer[] {
     d.terrainCursor,
     d.coverageTextures,
     d.imageryTextures,
+    d.modelRenderer,
     d.vehicleFleet,
     d.cameraFov,
     d.relnavLines,

@@ -100,7 +100,8 @@ export async function loadModel(bytes: Uint8Array, format: ModelFormat, label = 
   else if (format === 'ply') scene = parsePly(bytes);
   else scene = await parseGltf(bytes, label);
   scene.updateMatrixWorld(true);
-  const bounds = new THREE.Box3().setFromObject(scene);
+  // Every vertex, not the boxes a glTF file states: those can hide a NaN position.
+  const bounds = new THREE.Box3().setFromObject(scene, true);
   const finite = [bounds.min, bounds.max].every((v) => Number.isFinite(v.x) && Number.isFinite(v.y) && Number.isFinite(v.z));
   const anyNaN = [bounds.min, bounds.max].some((v) => Number.isNaN(v.x) || Number.isNaN(v.y) || Number.isNaN(v.z));
   if (!anyNaN && bounds.isEmpty()) throw new Error(`${label} contains no visible geometry.`);
