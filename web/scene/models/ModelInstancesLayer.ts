@@ -63,6 +63,8 @@ export class ModelInstancesLayer implements SceneLayer, Contract {
     placed.group.visible = instance.visible;
     placed.clone.scale.setScalar(instance.displayScale);
     this.updatePivotForScale(instance.id, instance.displayScale);
+    // Picks and the selection box may come before the next frame.
+    placed.group.updateMatrixWorld(true);
     if (this.#selectedId === instance.id) this.refreshSelectionHighlight();
   }
 
