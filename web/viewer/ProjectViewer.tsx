@@ -51,6 +51,7 @@ import { projectCentreOrigin } from './projectCentre';
 import { goTo } from './selection/goTo';
 import { useFamilies } from './selection/useFamilies';
 import { useImageryLayers } from './layers/useImageryLayers';
+import { useModelLayers } from './layers/useModelLayers';
 import { usePoints } from './points/usePoints';
 import type { ViewerSelection } from './selection/selectionTypes';
 import { useViewerSelection } from './selection/useViewerSelection';
@@ -155,7 +156,11 @@ export function ProjectViewer(props: ProjectViewerProps) {
   }, [terrains, activeTerrainId, selectTerrain]);
   const primary = terrains[0] ?? null;
   const primaryProjector = useMemo(() => (primary ? createEnuProjector(primary.origin) : null), [primary?.origin]);
-  const vehicles = useVehicles({ project, scene, primary, activeTerrain, mountedAt, confirm: dialogs.confirm, afficher: showNotice });
+  // Placed models and the vehicles share one loader: each file is read and parsed once.
+  const models = useModelLayers({ projectId, scene, terrains, terrainsShown, familyShown: families.models });
+  const loadModels = models.loadModels;
+  const vehicleModels = useMemo(() => ({ assets: models.modelAssets, loadAssetOnce: models.loadAssetOnce }), [models.modelAssets, models.loadAssetOnce]);
+  const vehicles = useVehicles({ project, scene, primary, activeTerrain, mountedAt, confirm: dialogs.confirm, afficher: showNotice, models: vehicleModels });
   const slots = useMemo(
     () => ({
       points: { count: pois.length },
@@ -250,8 +255,11 @@ export function ProjectViewer(props: ProjectViewerProps) {
       setFailed((rows) => rows.filter((row) => ids.has(row.id)));
       await reloadMeasurements();
       await imagery.reread();
+      await loadModels();
     },
   });
+  const inscrireHoteTerrain = removal.inscrireHote;
+  useEffect(() => inscrireHoteTerrain(models.terrainHost), [inscrireHoteTerrain, models.terrainHost]);
 
   const imagery = useImageryLayers({
     projectId,
@@ -311,6 +319,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
       setScene(manager);
       void reloadMeasurements();
       void loadImageryLayers();
+      void loadModels();
       openTerrains({
         scene: manager,
         projectId,
@@ -339,7 +348,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
           if (sceneRef.current === manager) setLoading(false);
         });
     },
-    [projectId, reloadMeasurements, loadImageryLayers, onProgress],
+    [projectId, reloadMeasurements, loadImageryLayers, loadModels, onProgress],
   );
 
   useEffect(
