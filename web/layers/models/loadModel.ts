@@ -21,6 +21,27 @@ export const PLY_POINT_SIZE = 0.05;
 const EMPTY = 'data:application/octet-stream;base64,';
 const onlyEmbedded = (url: string): string => (url.startsWith('data:') || url.startsWith('blob:') ? url : EMPTY);
 
+const DRACO_PATH = '/draco/gltf/';
+
+/**
+ * Starts its workers from the page's own worker file: the page runs no worker from a blob:
+ * address, which is where the stock loader puts the decoder it joins at run time.
+ */
+class PageDracoLoader extends DRACOLoader {
+  declare decoderPending: Promise<void> | null;
+  declare decoderConfig: Record<string, unknown>;
+  declare workerSourceURL: string;
+
+  _initDecoder(): Promise<void> {
+    const wasm = new THREE.FileLoader(this.manager).setResponseType('arraybuffer');
+    const pending = (this.decoderPending ??= wasm.loadAsync(`${DRACO_PATH}draco_decoder.wasm`).then((binary) => {
+      this.decoderConfig.wasmBinary = binary;
+      this.workerSourceURL = `${DRACO_PATH}draco_worker.js`;
+    }));
+    return pending;
+  }
+}
+
 let gltfLoader: GLTFLoader | null = null;
 
 function theGltfLoader(): GLTFLoader {
@@ -28,8 +49,8 @@ function theGltfLoader(): GLTFLoader {
   const manager = new THREE.LoadingManager();
   manager.setURLModifier(onlyEmbedded);
   // The decoder's own files come from the page, so it keeps a manager without the blanking.
-  const draco = new DRACOLoader(new THREE.LoadingManager());
-  draco.setDecoderPath('/draco/gltf/');
+  const draco = new PageDracoLoader(new THREE.LoadingManager());
+  draco.setDecoderPath(DRACO_PATH);
   gltfLoader = new GLTFLoader(manager).setDRACOLoader(draco).setMeshoptDecoder(MeshoptDecoder);
   return gltfLoader;
 }
