@@ -4,6 +4,8 @@ import type { TerrainRecordHost } from '../dialogs/terrainDeletion';
 
 /** Marked each time a stored model reaches the scene (benches wait for it). */
 export const MODEL_DRAWN_MARK = 'model-instance-drawn';
+/** Marked once per asset parsed into the scene's cache, with the asset id. */
+export const MODEL_PARSED_MARK = 'model-asset-parsed';
 
 /** What the placed models need of the scene. */
 export interface ModelScene {
@@ -33,7 +35,9 @@ export function assetLoader(scene: ModelScene, read: typeof readModelFile = read
   return (asset: ModelAsset): Promise<void> => {
     let load = loads.get(asset.id);
     if (!load) {
-      load = read(asset.projectPath, asset.projectId).then((bytes) => scene.ensureModelAssetLoaded(asset.id, asset.format, bytes));
+      load = read(asset.projectPath, asset.projectId)
+        .then((bytes) => scene.ensureModelAssetLoaded(asset.id, asset.format, bytes))
+        .then(() => void performance.mark(MODEL_PARSED_MARK, { detail: asset.id }));
       loads.set(asset.id, load);
     }
     return load;
@@ -101,7 +105,7 @@ export function useModelLayers(inputs: ModelInputs) {
           const now = drawn.get(instance.id);
           if (pushed.current.scene !== scene || now?.instance !== instance) return;
           scene.upsertModelInstance(instance, layerId);
-          performance.mark(MODEL_DRAWN_MARK);
+          performance.mark(MODEL_DRAWN_MARK, { detail: instance.id });
         },
         (error: unknown) => {
           if (failedAssets.current.has(asset.id)) return;

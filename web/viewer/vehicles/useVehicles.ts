@@ -44,6 +44,9 @@ export interface VehiclesInputs {
   models?: VehicleModels;
 }
 
+/** Marked when a vehicle puts on a model of the project (tests and benches wait for it). */
+export const VEHICLE_MODEL_MARK = 'vehicle-model-worn';
+
 export interface VehicleModels {
   assets: readonly ModelAsset[];
   loadAssetOnce(asset: ModelAsset): Promise<void>;
@@ -291,7 +294,9 @@ export function useVehicles(inputs: VehiclesInputs): WindowVehicles {
       const wearing = told;
       models.loadAssetOnce(asset).then(
         () => {
-          if (wearing.get(entry.id) === key) scene.setVehicleModel(entry.id, asset.id, entry.type);
+          if (wearing.get(entry.id) !== key) return;
+          scene.setVehicleModel(entry.id, asset.id, entry.type);
+          performance.mark(VEHICLE_MODEL_MARK, { detail: { vehicleId: entry.id, assetId: asset.id } });
         },
         (error: unknown) => console.error(`Failed to load model asset "${asset.name}" for vehicle "${vehicle?.name ?? entry.id}":`, error),
       );
