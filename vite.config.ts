@@ -1,4 +1,4 @@
-import { cpSync, mkdirSync, readFileSync } from 'node:fs';
+import { cpSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { defineConfig, type Plugin } from 'vite';
@@ -79,8 +79,39 @@ function webpStatic(): Plugin {
   };
 }
 
+// The Draco decoder's files under /draco/gltf/, and its worker as a file of its own: the page's
+// policy runs no worker from a blob: address, which is how the loader would otherwise start it.
+const dracoDir = fileURLToPath(new URL('./node_modules/three/examples/jsm/libs/draco/gltf', import.meta.url));
+const dracoLoaderFile = fileURLToPath(new URL('./node_modules/three/examples/jsm/loaders/DRACOLoader.js', import.meta.url));
+const DRACO_FILES = ['draco_decoder.js', 'draco_decoder.wasm', 'draco_wasm_wrapper.js'];
+const DRACO_WORKER = 'draco_worker.js';
+
+/** The wrapper followed by the loader's own worker body, as the loader joins them. */
+function dracoWorkerSource(): string {
+  const loader = readFileSync(dracoLoaderFile, 'utf8');
+  const start = loader.indexOf('function DRACOWorker() {');
+  const end = loader.lastIndexOf('export {');
+  if (start < 0 || end < start) throw new Error('The Draco worker body was not found in DRACOLoader.js.');
+  const fn = loader.slice(start, end);
+  const body = fn.substring(fn.indexOf('{') + 1, fn.lastIndexOf('}'));
+  return ['/* draco decoder */', readFileSync(join(dracoDir, 'draco_wasm_wrapper.js'), 'utf8'), '', '/* worker */', body].join('\n');
+}
+
+function dracoStatic(): Plugin {
+  return {
+    name: 'draco-static',
+    apply: 'build',
+    writeBundle() {
+      const folder = join(distDir, 'draco', 'gltf');
+      mkdirSync(folder, { recursive: true });
+      for (const file of DRACO_FILES) cpSync(join(dracoDir, file), join(folder, file));
+      writeFileSync(join(folder, DRACO_WORKER), dracoWorkerSource());
+    },
+  };
+}
+
 export default defineConfig({
-  plugins: [cesiumStatic(), webpStatic(), webpAddresses()],
+  plugins: [cesiumStatic(), webpStatic(), dracoStatic(), webpAddresses()],
   root: webRoot,
   base: '/',
   // Automatic JSX runtime, same as tsconfig's "react-jsx".

@@ -51,7 +51,9 @@ export const SUB_ENTRIES = [
   { files: ['dives/recording/index.ts'], importers: (folder) => folder === 'fleet', who: 'web/fleet' },
   { files: ['dives/replay/index.ts'], importers: (folder) => folder === 'fleet', who: 'web/fleet' },
   { files: ['dives/coverage/index.ts'], importers: (folder) => folder === 'fleet' || folder === 'scene', who: 'web/fleet and web/scene' },
-  { files: ['dives/worldFrames.ts', 'dives/coverage/cameraPose.ts'], importers: (folder) => folder === 'scene', who: 'web/scene' },
+  { files: ['dives/worldFrames.ts'], importers: (folder) => folder === 'scene' || folder === 'layers', who: 'web/scene and web/layers' },
+  { files: ['dives/coverage/cameraPose.ts'], importers: (folder) => folder === 'scene', who: 'web/scene' },
+  { files: ['layers/models/loadModel.ts'], importers: (folder) => folder === 'scene', who: 'web/scene' },
   { files: ['site/folders/index.ts'], importers: (folder) => folder === 'pois', who: 'web/pois' },
   { files: ['video/window/index.ts'], importers: () => false, who: 'the video window\'s entry alone' },
   {

@@ -20,6 +20,7 @@ import { CAMERA_FOV_LAYER, SceneVehicles, projectToScreen, type CameraFovLayer, 
 import { GhostPass } from './ghosts';
 import { vehicleDisplaySize } from './vehicles';
 import { ModelHandles, PointerInput, type ClusterDiscClicks, type CursorInfo, type PoiPicks, type PointerCallbacks, type PointerHooks, type TransformMode } from './pointer';
+import type { ModelFormat } from './models';
 import { timing } from './pageTiming';
 import { createDrawnLayers, sceneLayers, type DrawnLayers } from './sceneLayers';
 import { createDepthScaleRuler, createSeaVolume, type DepthScaleRuler } from './sea';
@@ -154,6 +155,8 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
       controls: this.controls,
       layerFrame: (layerId) => this.repere(layerId),
     });
+    // The handles move and scale the placed models' own groups.
+    this.modelHandles.models = r.modelRenderer;
     this.vehicles = new SceneVehicles({
       scene: this.scene,
       camera: this.camera,
@@ -730,15 +733,13 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
     this.drawn.measurements.measurementRenderer.setLayerVisible(visible);
   }
 
-  ensureModelAssetLoaded(assetId: string, format: string, bytes: Uint8Array): Promise<void> {
-    const cache = this.drawn.modelAssetCache;
-    if (format !== 'glb') return Promise.reject(new Error(`Unsupported model format: "${format}".`));
-    return cache.ensureAssetLoaded(assetId, format, bytes);
+  ensureModelAssetLoaded(assetId: string, format: ModelFormat, bytes: Uint8Array): Promise<void> {
+    return this.drawn.modelAssetCache.ensureAssetLoaded(assetId, format, bytes);
   }
 
   upsertModelInstance(instance: ModelInstanceInput, layerId: string): void {
     const frame = this.repere(layerId);
-    if (frame) this.#models()?.upsert(instance, { projector: frame.projector, exaggeration: frame.exaggeration });
+    if (frame) this.#models()?.upsert(instance, frame.projector, frame.exaggeration);
   }
 
   removeModelInstance(instanceId: string): void {
@@ -750,11 +751,11 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
   }
 
   setModelLayerVisible(visible: boolean): void {
-    this.#models()?.setVisible(visible);
+    this.#models()?.setLayerVisible(visible);
   }
 
   focusModel(instanceId: string): void {
-    this.moves.focusPoint(this.#models()?.position(instanceId) ?? null);
+    this.moves.focusPoint(this.#models()?.getInstancePosition(instanceId) ?? null);
   }
 
   focusVehicle(vehicleId: string): void {
@@ -989,11 +990,11 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
     return this.layers.get<PoiMarkers>(POI_LAYER);
   }
 
-  // The layers of the features not drawn yet: absent until each lands.
   #models(): ModelInstancesLayer | undefined {
     return this.layers.get<ModelInstancesLayer>(MODEL_INSTANCE_LAYER);
   }
 
+  // The layers of the features not drawn yet: absent until each lands.
   #casts(): CtdCastRenderer | undefined {
     return this.layers.get<CtdCastRenderer>(CTD_CAST_LAYER);
   }

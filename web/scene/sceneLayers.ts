@@ -16,7 +16,7 @@ import { ImageryCompositor } from './imagery';
 import { MeasurementsLayer } from './measurements/MeasurementsLayer';
 import type { NoTerrainMode } from './modes/noTerrainMode';
 import type { RealisticView } from './modes/realisticView';
-import { ModelAssetCache } from './models';
+import { ModelAssetCache, ModelInstancesLayer } from './models';
 import { CameraPathPreviewRenderer } from './paths';
 import { TerrainCursorRing, type ClusterDiscClicks, type PointerInput, type PoiPicks } from './pointer';
 import { PoiClusterLayer, PoiRenderer } from './pois';
@@ -46,6 +46,7 @@ export function createDrawnLayers(view: HTMLElement, calls: DrawnLayerCalls) {
   const poiRenderer = new PoiRenderer();
   return {
     modelAssetCache,
+    modelRenderer: new ModelInstancesLayer(modelAssetCache),
     terrainCursor: new TerrainCursorRing(),
     // Their callers reach these by id: each carries that id and meets what its callers type.
     coverageTextures: new CoverageTextures() satisfies DrapedCoverage & { id: typeof COVERAGE_LAYER },
@@ -98,6 +99,7 @@ export function sceneLayers(d: DrawnLayers, p: LayerParts): SceneLayer[] {
     d.coverageTextures,
     d.imageryTextures,
     d.vectorLayers,
+    d.modelRenderer,
     d.vehicleFleet,
     d.cameraFov,
     d.relnavLines,

@@ -54,6 +54,7 @@ import { useImageryLayers } from './layers/useImageryLayers';
 import { usePoiController } from './points/usePoiController';
 import { usePoints, type PointsApi } from './points/usePoints';
 import { useVectorLayers } from './layers/useVectorLayers';
+import { useModelLayers } from './layers/useModelLayers';
 import type { ViewerSelection } from './selection/selectionTypes';
 import { useViewerSelection } from './selection/useViewerSelection';
 import { SitePanel } from './sitePanel/SitePanel';
@@ -161,7 +162,11 @@ export function ProjectViewer(props: ProjectViewerProps) {
   }, [terrains, activeTerrainId, selectTerrain]);
   const primary = terrains[0] ?? null;
   const primaryProjector = useMemo(() => (primary ? createEnuProjector(primary.origin) : null), [primary?.origin]);
-  const vehicles = useVehicles({ project, scene, primary, activeTerrain, mountedAt, confirm: dialogs.confirm, afficher: showNotice });
+  // Placed models and the vehicles share one loader: each file is read and parsed once.
+  const models = useModelLayers({ projectId, scene, terrains, terrainsShown, familyShown: families.models });
+  const loadModels = models.loadModels;
+  const vehicleModels = useMemo(() => ({ assets: models.modelAssets, loadAssetOnce: models.loadAssetOnce }), [models.modelAssets, models.loadAssetOnce]);
+  const vehicles = useVehicles({ project, scene, primary, activeTerrain, mountedAt, confirm: dialogs.confirm, afficher: showNotice, models: vehicleModels });
   // The table and the alert chip read its store; the vehicle labels will read its source.
   const relnav = useWindowRelativeNavigation({ project, scene, manager: vehicles.manager, vehicles: vehicles.vehicles, terrains });
   const relnavTable = useRelnavTableState(relnav.store);
@@ -243,8 +248,11 @@ export function ProjectViewer(props: ProjectViewerProps) {
       await reloadMeasurements();
       await imagery.reread();
       await vectors.reread();
+      await loadModels();
     },
   });
+  const inscrireHoteTerrain = removal.inscrireHote;
+  useEffect(() => inscrireHoteTerrain(models.terrainHost), [inscrireHoteTerrain, models.terrainHost]);
 
   const imagery = useImageryLayers({
     projectId,
@@ -363,6 +371,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
       void reloadMeasurements();
       void loadImageryLayers();
       void loadVectorLayers();
+      void loadModels();
       openTerrains({
         scene: manager,
         projectId,
@@ -391,7 +400,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
           if (sceneRef.current === manager) setLoading(false);
         });
     },
-    [projectId, reloadMeasurements, loadImageryLayers, loadVectorLayers, onProgress],
+    [projectId, reloadMeasurements, loadImageryLayers, loadVectorLayers, loadModels, onProgress],
   );
 
   useEffect(

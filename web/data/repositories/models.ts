@@ -76,13 +76,15 @@ const INSTANCE_COLUMNS = [
   'updated_at',
 ];
 
-export async function dbInsertModelInstance<T = Row>(row: Row): Promise<T> {
+/** Stamps both times with now, unless told to keep the row's own (a record moved in from elsewhere). */
+export async function dbInsertModelInstance<T = Row>(row: Row, options: { keepTimes?: boolean } = {}): Promise<T> {
   const now = nowIso();
+  const times = options.keepTimes ? { created_at: row.created_at ?? now, updated_at: row.updated_at ?? now } : { created_at: now, updated_at: now };
   return insertAndReadBack<T>(
     await getDatabase(),
     'model_instances',
     INSTANCE_COLUMNS,
-    { ...row, created_at: now, updated_at: now },
+    { ...row, ...times },
     'Failed to create model instance.',
   );
 }

@@ -2,7 +2,7 @@ import * as THREE from 'three';
 import { describe, expect, it, vi } from 'vitest';
 import { CTD_CAST_LAYER, type CtdCastRenderer } from './ctdCasts';
 import type { ImageryCompositor } from './imagery';
-import { MODEL_INSTANCE_LAYER, type ModelInstancesLayer } from './modelInstances';
+import type { ModelInstancesLayer } from './modelInstances';
 import type { PoiMarkers } from './pointsOfInterest';
 import { ORIGIN, recordingLayer, recordingOn, sceneHarness, slope } from './testing/sceneHarness';
 import { noVehicles } from './vehicleSide';
@@ -100,7 +100,7 @@ describe('focusing one thing', () => {
         return box.isEmpty() ? null : box;
       },
     });
-    recordingLayer<ModelInstancesLayer>(m, MODEL_INSTANCE_LAYER, { position: (id: string) => (id === 'wreck' ? at : null) });
+    recordingOn<ModelInstancesLayer>(m.drawn.modelRenderer, { getInstancePosition: (id: string) => (id === 'wreck' ? at : null) });
     recordingLayer<CtdCastRenderer>(m, CTD_CAST_LAYER, {
       castBox: (id: string) => (id === 'cast' ? new THREE.Box3(new THREE.Vector3(0, -500, 0), new THREE.Vector3(2, -100, 2)) : null),
     });

@@ -1,3 +1,5 @@
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
 import * as THREE from 'three';
 import { describe, expect, it, vi } from 'vitest';
 import { createEnuProjector } from '../../geo';
@@ -8,7 +10,7 @@ import { COVERAGE_FAILED } from './coverage';
 import { CTD_CAST_LAYER, type CtdCastRenderer } from './ctdCasts';
 import { CURRENT_ARROW_LAYER, type CurrentArrowRenderer, type TimelinePlayer } from './currentPlayback';
 import { ImageryDraping, type ImageryCompositor } from './imagery';
-import { MODEL_INSTANCE_LAYER, type ModelInstancesLayer } from './modelInstances';
+import { MODEL_INSTANCE_LAYER } from './modelInstances';
 import type { PoiCluster, PoiInput, ScreenCentre } from '../pois';
 import { POI_LAYER, PointsOfInterest, type PoiMarkers } from './pointsOfInterest';
 import { lostPair, pairRecord } from '../../fleet/testing';
@@ -37,15 +39,17 @@ function poi(id: string, at = 0.0001): PoiInput {
 }
 
 const VECTOR = { id: 'v', geometryType: 'polyline' as const, parts: [], color: '#e8b83c', opacity: 1, visible: true };
+const MODEL = { id: 'i', modelAssetId: 'a', latitude: 0, longitude: 0, elevation: -10, headingDeg: 0, pitchDeg: 0, rollDeg: 0, displayScale: 1, visible: true };
+
 const IMAGERY = { id: 'img', width: 1, height: 1, rgba: new Uint8Array(4), bounds: { west: 0, south: 0, east: 0, north: 0 }, opacity: 1, visible: true };
 
 describe('forwarders that need a layer frame', () => {
   const cast = { id: 'c1', latitude: 0, longitude: 0, visible: true, samples: [], kind: 'ctd' };
   const player: TimelinePlayer = { isPlaying: () => true, getElapsedMs: () => 0, checkEndOfPlayback() {} };
-  // The measurements' drawing and the imagery compositor are layers of every scene; the others stand in for layers to come.
+  // The measurements' drawing, the placed models and the imagery compositor are layers of every scene; the others stand in for layers to come.
   const cases: [string, string, (m: SceneManager, layer: string) => unknown][] = [
     ['upsertMeasurement', 'measurements', (m, l) => m.upsertMeasurement({ id: 'm', points: [], labelText: '', selected: false, closed: false }, l)],
-    ['upsertModelInstance', MODEL_INSTANCE_LAYER, (m, l) => m.upsertModelInstance({ id: 'i' }, l)],
+    ['upsertModelInstance', MODEL_INSTANCE_LAYER, (m, l) => m.upsertModelInstance(MODEL, l)],
     ['upsertCtdCastMarker', CTD_CAST_LAYER, (m, l) => m.upsertCtdCastMarker(cast, l)],
     ['setVectorLayer', VECTOR_LAYER, (m, l) => m.setVectorLayer(VECTOR, l)],
     ['setImageryLayer', 'imageryTextures', (m, l) => m.setImageryLayer(IMAGERY, l)],
@@ -63,6 +67,7 @@ describe('forwarders that need a layer frame', () => {
         stand[key] = { calls };
       } else if (key === 'imageryTextures') stand[key] = recordingOn(m.drawn.imageryTextures);
       else if (key === VECTOR_LAYER) stand[key] = recordingOn(m.drawn.vectorLayers);
+      else if (key === MODEL_INSTANCE_LAYER) stand[key] = recordingOn(m.drawn.modelRenderer);
       else stand[key] = recordingLayer(m, key, { ids: () => [] as string[] });
     }
     for (const [name, key, call] of cases) {
@@ -78,23 +83,28 @@ describe('forwarders that need a layer frame', () => {
     expect(m.drawn.poiRenderer.getMarkerPosition('p')).toBeNull();
   });
 
-  it('draws measurements, models and casts in the layer frame with its exaggeration', () => {
+  it('draws measurements, models and casts in the layer frame with its exaggeration', async () => {
     const m = siteScene();
     m.setLayerExaggeration('site', 3);
     const upserts = vi.spyOn(m.drawn.measurements.measurementRenderer, 'upsert');
-    const models = recordingLayer<ModelInstancesLayer>(m, MODEL_INSTANCE_LAYER);
     const casts = recordingLayer<CtdCastRenderer>(m, CTD_CAST_LAYER);
     m.upsertMeasurement({ id: 'm1', points: [{ localX: 5, elevation: -120, localZ: -7 }], labelText: '12 m', selected: true, closed: false }, 'site');
     const [[{ id, points, labelText, selected, closed }]] = upserts.mock.calls as unknown as [[{ id: string; points: THREE.Vector3[]; labelText: string; selected: boolean; closed: boolean }]];
     expect([id, labelText, selected, closed]).toEqual(['m1', '12 m', true, false]);
     expect(points[0].toArray()).toEqual([5, -360, -7]);
-    m.upsertModelInstance({ id: 'i1' }, 'site');
+    // The placed models' own layer, not a stand-in.
+    await m.ensureModelAssetLoaded('a', 'glb', new Uint8Array(readFileSync(path.resolve(__dirname, '../../../resources/halvard_rov.glb'))));
+    const model = { ...MODEL, id: 'i1', latitude: 0.0001, longitude: 0.0002, elevation: -120 };
+    m.upsertModelInstance(model, 'site');
+    const [x, y, z] = m.terrain.layers.get('site')!.projector!.toSceneLocal(model.longitude, model.latitude, model.elevation);
+    const drawn = m.drawn.modelRenderer.getInstancePosition('i1')!;
+    expect(drawn.x).toBeCloseTo(x, 6);
+    expect(drawn.y).toBeCloseTo(y * 3, 6);
+    expect(drawn.z).toBeCloseTo(z, 6);
     m.upsertCtdCastMarker(cast, 'site');
-    for (const calls of [models.callsTo('upsert'), casts.callsTo('upsert')]) {
-      const frame = calls[0][1] as { projector: unknown; exaggeration: number };
-      expect(frame.exaggeration).toBe(3);
-      expect(frame.projector).toBe(m.terrain.layers.get('site')!.projector);
-    }
+    const frame = casts.callsTo('upsert')[0][1] as { projector: unknown; exaggeration: number };
+    expect(frame.exaggeration).toBe(3);
+    expect(frame.projector).toBe(m.terrain.layers.get('site')!.projector);
   });
 
   it('rebuilds a vector layer when its terrain exaggeration changes, and only that one', () => {

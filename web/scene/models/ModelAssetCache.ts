@@ -1,9 +1,11 @@
 import * as THREE from 'three';
 import type { SceneLayer } from '../core/sceneLayer';
 import { bakeModel } from './bakeModel';
-import { loadGlb } from './loadGlb';
+import { loadModel, type ModelFormat } from '../../layers/models/loadModel';
 
-export type ModelFormat = 'glb';
+export type { ModelFormat };
+
+const FORMATS: readonly string[] = ['glb', 'gltf', 'obj', 'ply'];
 
 export interface CachedBounds {
   min: { x: number; y: number; z: number };
@@ -29,8 +31,8 @@ export class ModelAssetCache implements SceneLayer {
 
   async ensureAssetLoaded(key: string, format: ModelFormat, bytes: Uint8Array): Promise<void> {
     if (this.#entries.has(key)) return;
-    if (format !== 'glb') throw new Error(`Unsupported model format: "${String(format)}".`);
-    const { scene, bounds } = await loadGlb(bytes);
+    if (!FORMATS.includes(format)) throw new Error(`Unsupported model format: "${String(format)}".`);
+    const { scene, bounds } = await loadModel(bytes, format);
     if (this.#entries.has(key)) {
       disposeTree(scene);
       return;

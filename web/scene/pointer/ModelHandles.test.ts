@@ -17,7 +17,7 @@ function setup() {
   const root = new THREE.Group();
   group.add(root);
   const pivot = vi.fn();
-  handles.models = { getInstanceGroup: (id) => (id === 'm' ? group : null), getClonedRoot: (id) => (id === 'm' ? root : null), updatePivotForScale: pivot, refreshSelection() {} };
+  handles.models = { getInstanceGroup: (id) => (id === 'm' ? group : null), getClonedRoot: (id) => (id === 'm' ? root : null), updatePivotForScale: pivot, refreshSelectionHighlight() {} };
   const commits: unknown[] = [];
   handles.onCommitted = (id, commit) => commits.push([id, commit]);
   const fire = (type: string, value?: boolean) => (transformControls as unknown as THREE.EventDispatcher).dispatchEvent({ type, value } as never);

@@ -16,7 +16,7 @@ export interface ModelInstanceHooks {
   getInstanceGroup(instanceId: string): THREE.Object3D | null;
   getClonedRoot(instanceId: string): THREE.Object3D | null;
   updatePivotForScale(instanceId: string, scale: number): void;
-  refreshSelection(): void;
+  refreshSelectionHighlight(): void;
 }
 
 export interface ModelHandlesDeps {
@@ -37,7 +37,7 @@ export class ModelHandles {
     getInstanceGroup: () => null,
     getClonedRoot: () => null,
     updatePivotForScale() {},
-    refreshSelection() {},
+    refreshSelectionHighlight() {},
   };
   readonly #d: ModelHandlesDeps;
 
@@ -86,7 +86,7 @@ export class ModelHandles {
         this.models.updatePivotForScale(id, s);
       }
     }
-    this.models.refreshSelection();
+    this.models.refreshSelectionHighlight();
   }
 
   #released(): void {

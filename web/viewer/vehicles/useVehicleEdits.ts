@@ -11,6 +11,8 @@ export interface VehicleEdits {
   onRenameVehicle: (id: string, name: string) => Promise<void>;
   onChangeVehicleType: (id: string, type: VehicleType) => Promise<void>;
   onChangeVehicleColor: (id: string, color: string) => Promise<void>;
+  /** Saves the vehicle's model (null: the type's built-in one); the scene follows the saved list. */
+  onChangeVehicleModel: (id: string, modelAssetId: string | null) => Promise<void>;
   /** Asks first; offered only while more than one vehicle is listed. */
   onDeleteVehicle: (id: string) => void;
   /** The selected vehicle's transport. */
@@ -100,7 +102,7 @@ export function useVehicleEdits(inputs: VehicleEditInputs): VehicleEdits {
   );
 
   const edit = useCallback(
-    async (id: string, change: Partial<Pick<Vehicle, 'name' | 'type' | 'color'>>, action: string) => {
+    async (id: string, change: Partial<Pick<Vehicle, 'name' | 'type' | 'color' | 'modelAssetId'>>, action: string) => {
       const vehicle = live.current.vehicles.find((v) => v.id === id);
       if (!vehicle) return;
       const edited: Vehicle = { ...vehicle, ...change };
@@ -118,6 +120,10 @@ export function useVehicleEdits(inputs: VehicleEditInputs): VehicleEdits {
   const onRenameVehicle = useCallback((id: string, name: string) => edit(id, { name }, 'rename the vehicle'), [edit]);
   const onChangeVehicleType = useCallback((id: string, type: VehicleType) => edit(id, { type }, 'change the vehicle type'), [edit]);
   const onChangeVehicleColor = useCallback((id: string, color: string) => edit(id, { color }, 'change the vehicle colour'), [edit]);
+  const onChangeVehicleModel = useCallback(
+    (id: string, modelAssetId: string | null) => edit(id, { modelAssetId }, 'change the vehicle model'),
+    [edit],
+  );
 
   const remove = useCallback(
     async (id: string) => {
@@ -187,10 +193,11 @@ export function useVehicleEdits(inputs: VehicleEditInputs): VehicleEdits {
       onRenameVehicle,
       onChangeVehicleType,
       onChangeVehicleColor,
+      onChangeVehicleModel,
       onDeleteVehicle,
       onSaveTransport,
       onSaveTransportDe,
     }),
-    [onAddVehicle, onDuplicateVehicle, onRenameVehicle, onChangeVehicleType, onChangeVehicleColor, onDeleteVehicle, onSaveTransport, onSaveTransportDe],
+    [onAddVehicle, onDuplicateVehicle, onRenameVehicle, onChangeVehicleType, onChangeVehicleColor, onChangeVehicleModel, onDeleteVehicle, onSaveTransport, onSaveTransportDe],
   );
 }

@@ -20,6 +20,7 @@ import { createEnuProjector, type EnuProjector, type FrameOrigin } from '../../g
 import { vehicleDisplaySize } from '../../scene';
 import { sampleTerrainHeight } from '../../terrain/workerSafe';
 import type { VideoSource } from '../../video';
+import type { ModelAsset } from '../../layers';
 import type { Confirm } from '../dialogs/useConfirmation';
 import type { FallbackSources } from '../readout/useNoTerrainFallback';
 import type { TerrainLayer } from '../terrainLayer';
@@ -39,6 +40,16 @@ export interface VehiclesInputs {
   afficher: (text: string) => void;
   /** The link and clock the runtimes use; the host's by default. */
   managerOptions?: VehicleManagerOptions;
+  /** The project's model assets and the window's one loader, for the vehicles that wear one. */
+  models?: VehicleModels;
+}
+
+/** Marked when a vehicle puts on a model of the project (tests and benches wait for it). */
+export const VEHICLE_MODEL_MARK = 'vehicle-model-worn';
+
+export interface VehicleModels {
+  assets: readonly ModelAsset[];
+  loadAssetOnce(asset: ModelAsset): Promise<void>;
 }
 
 export interface WindowVehicles extends VehicleEdits {
@@ -262,6 +273,35 @@ export function useVehicles(inputs: VehiclesInputs): WindowVehicles {
       scene.setVehicleStateProvider(entry.id, providerOf(runtime));
     }
   }, [scene, entries, layerId, manager, providerOf]);
+
+  // Each drawn vehicle wears its saved model once the file is parsed, else its type's built-in one.
+  const models = inputs.models;
+  const worn = useRef(new WeakMap<object, Map<string, string>>());
+  useEffect(() => {
+    if (!scene) return;
+    let told = worn.current.get(scene);
+    if (!told) worn.current.set(scene, (told = new Map()));
+    for (const entry of entries) {
+      const vehicle = vehicles.find((v) => v.id === entry.id);
+      const asset = vehicle?.modelAssetId ? models?.assets.find((a) => a.id === vehicle.modelAssetId) : undefined;
+      const key = `${asset?.id ?? ''}|${entry.type}`;
+      if (told.get(entry.id) === key) continue;
+      told.set(entry.id, key);
+      if (!asset || !models) {
+        scene.setVehicleModel(entry.id, null, entry.type);
+        continue;
+      }
+      const wearing = told;
+      models.loadAssetOnce(asset).then(
+        () => {
+          if (wearing.get(entry.id) !== key) return;
+          scene.setVehicleModel(entry.id, asset.id, entry.type);
+          performance.mark(VEHICLE_MODEL_MARK, { detail: { vehicleId: entry.id, assetId: asset.id } });
+        },
+        (error: unknown) => console.error(`Failed to load model asset "${asset.name}" for vehicle "${vehicle?.name ?? entry.id}":`, error),
+      );
+    }
+  }, [scene, entries, vehicles, models]);
 
   // The display settings belong to the selected vehicle; its size alone takes the multiplier.
   useEffect(() => {

@@ -9,6 +9,7 @@ export type VehicleScene = Pick<
   | 'setVehicleLayer'
   | 'setVehicleStateProvider'
   | 'setVehicleVisible'
+  | 'setVehicleModel'
   | 'setVehicleDisplaySize'
   | 'setVehicleTrailVisible'
   | 'clearVehicleTrail'

@@ -1,0 +1,164 @@
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import type { Page } from 'playwright-core';
+import { beforeAll, describe, expect, it } from 'vitest';
+import { allowPageErrors, artifactsDir } from './harness/browser';
+import { buildLibrary } from './harness/libraryBuild.mjs';
+import { decodePng } from './harness/png';
+import { withHost } from './harness/withHost';
+
+// 3D models through the real host's page: the decoders from the page's own assets, no outside
+// file fetched, and a reopened project standing its models on the seabed, one file parsed once
+// for its placements and the vehicle wearing it.
+
+const PREFIX = '/__e2e__/models/';
+const PROJECT = 'Manifold field';
+const fixture = (name: string) => [...readFileSync(new URL(`../tests/fixtures/models/${name}`, import.meta.url))];
+
+let files: Map<string, string>;
+beforeAll(async () => {
+  const entry = fileURLToPath(new URL('./fixtures/modelsEntry.ts', import.meta.url));
+  const built = await buildLibrary({ entry, fileName: 'models.js', base: PREFIX, worker: true });
+  files = new Map([...built.files].map(([name, text]) => [`${PREFIX}${name}`, text]));
+}, 180_000);
+const { host, openPage } = withHost({ args: ['--test-control'] });
+
+async function loadSeed(page: Page): Promise<void> {
+  await page.locator('.home-carte, .etat-vide').first().waitFor();
+  await page.context().route(`**${PREFIX}**`, (route) => {
+    const body = files.get(new URL(route.request().url()).pathname);
+    return body === undefined ? route.fulfill({ status: 404 }) : route.fulfill({ status: 200, contentType: 'text/javascript', body });
+  });
+  await page.evaluate(`import('${PREFIX}models.js').then((module) => { window.__seed = module; })`);
+  await page.waitForFunction(() => '__seed' in window);
+}
+
+// 40 m to 200 m deep over 4.99..5.05 E, 42.99..43.04 N: depth = 40 + 4 k + 1.5 r.
+function seabed(): string {
+  let text = 'lon lat depth\n';
+  for (let r = 0; r <= 25; r++)
+    for (let k = 0; k <= 30; k++) text += `${(4.99 + k * 0.002).toFixed(4)} ${(42.99 + r * 0.002).toFixed(4)} ${(40 + k * 4 + r * 1.5).toFixed(1)}\n`;
+  return text;
+}
+const depthAt = (lon: number, lat: number) => 40 + ((lon - 4.99) / 0.002) * 4 + ((lat - 42.99) / 0.002) * 1.5;
+
+describe('3D models in the project window', () => {
+  it('decodes Draco and meshopt files with the page decoders, and fetches nothing a glTF names', async () => {
+    const page = await openPage('main', host.urls.main);
+    await loadSeed(page);
+    const requests: string[] = [];
+    page.on('request', (request) => requests.push(request.url()));
+    const read = await page.evaluate(
+      async ([draco, meshopt, outside]) => {
+        const seed = (window as any).__seed;
+        const summary = async (bytes: number[], format: string) => {
+          const model = await seed.loadModel(new Uint8Array(bytes), format);
+          return { triangles: model.triangleCount, min: model.bounds.min.toArray(), max: model.bounds.max.toArray() };
+        };
+        const refused = await seed.loadModel(new Uint8Array(outside), 'gltf').then(() => 'loaded', (e: Error) => e.message);
+        return { draco: await summary(draco, 'glb'), meshopt: await summary(meshopt, 'glb'), refused };
+      },
+      [fixture('box-draco.glb'), fixture('box-meshopt.glb'), fixture('outside.gltf')] as const,
+    );
+    for (const model of [read.draco, read.meshopt]) {
+      expect(model.triangles).toBe(12);
+      model.min.forEach((v: number, i: number) => expect(v).toBeCloseTo([-1, 2, -2][i], 2));
+      model.max.forEach((v: number, i: number) => expect(v).toBeCloseTo([1, 3, 2][i], 2));
+    }
+    expect(read.refused).toBe('This model needs the outside file "http://127.0.0.1:9/box.bin": GLB and glTF must be self-contained.');
+    expect(requests.filter((u) => u.includes('127.0.0.1:9'))).toEqual([]);
+    expect(requests.some((u) => u.endsWith('/draco/gltf/draco_worker.js'))).toBe(true);
+  });
+
+  it('reopens a project with its models on the seabed, a damaged file logged, and the vehicle wearing a shared one', async () => {
+    allowPageErrors({ message: /^Failed to load model asset "damaged":/, reason: 'its stored file is no model' });
+    const page = await openPage('main', host.urls.main);
+    await page.setViewportSize({ width: 1400, height: 900 });
+    const logged: string[] = [];
+    page.on('console', (message) => {
+      if (message.type() === 'error') logged.push(message.text());
+    });
+    await loadSeed(page);
+    const places = { draco: [5.01, 43.01], ply: [5.03, 43.02], bare: [5.02, 43.015], broken: [5.015, 43.02] } as const;
+    const ids = await page.evaluate(
+      async ([text, draco, ply, title, at, depths]) => {
+        const seed = (window as any).__seed;
+        const project = await seed.createProject(title, '');
+        const req = {
+          type: 'import', format: 'xyz', sourceFileName: 'seabed.xyz', text, delimiter: 'space', hasHeader: true,
+          mapping: { lonColumn: 0, latColumn: 1, elevationColumn: 2 }, coordinateSystem: { kind: 'wgs84' }, elevationSign: 'depth',
+        };
+        const terrain = await seed.importDataset(project.id, req, await seed.runImportWorker(req).result);
+        const asset = async (name: string, file: string, bytes: number[]) => {
+          const id = seed.newId();
+          const stored = await seed.storeModelFile(project.id, id, { name: file, bytes: new Uint8Array(bytes) });
+          const bounds = { min: { x: -1, y: 2, z: -2 }, max: { x: 1, y: 3, z: 2 } };
+          await seed.createModelAsset({
+            id, projectId: project.id, name, originalFilename: file, format: stored.format, projectPath: stored.projectPath,
+            fileSizeBytes: bytes.length, bounds, triangleCount: 12,
+          });
+          return id;
+        };
+        const place = async (assetId: string, [lon, lat]: readonly number[], depth: number, onTerrain: boolean) => {
+          const made = await seed.createModelInstance({
+            projectId: project.id, modelAssetId: assetId, latitude: lat, longitude: lon, elevation: -depth, terrainElevation: -depth,
+            sourceLayerId: onTerrain ? terrain.id : null,
+          });
+          // Large enough to be seen over the whole site.
+          await seed.dbUpdateModelInstance({
+            id: made.id, name: made.name, source_layer_id: made.sourceLayerId, latitude: lat, longitude: lon, elevation: -depth,
+            terrain_elevation: -depth, vertical_mode: 'terrain', vertical_offset: 0, heading_deg: 30, pitch_deg: 0, roll_deg: 0,
+            display_scale: 60, visible: 1,
+          });
+          return made.id;
+        };
+        const dracoId = await asset('manifold', 'manifold.glb', draco);
+        const plyId = await asset('scan', 'scan.ply', ply);
+        const brokenId = await asset('damaged', 'damaged.glb', [1, 2, 3, 4, 5, 6, 7, 8]);
+        const onDraco = await place(dracoId, at.draco, depths.draco, true);
+        const onPly = await place(plyId, at.ply, depths.ply, true);
+        const bare = await place(dracoId, at.bare, depths.bare, false);
+        const broken = await place(brokenId, at.broken, depths.broken, true);
+        await seed.dbInsertVehicle({ id: 'default', project_id: project.id, name: 'ROV 1', type: 'rov', model_asset_id: dracoId, color: '#3b82f6' });
+        return { dracoId, plyId, onDraco, onPly, bare, broken };
+      },
+      [
+        seabed(), fixture('box-draco.glb'), fixture('box.ply'), PROJECT, places,
+        Object.fromEntries(Object.entries(places).map(([k, [lon, lat]]) => [k, depthAt(lon, lat)])),
+      ] as const,
+    );
+    await page.reload();
+    await page.locator('.home-carte', { has: page.locator('.home-carte-nom', { hasText: PROJECT }) }).dblclick();
+    await page.waitForFunction(() => performance.getEntriesByName('scene-first-terrain-frame').length > 0, undefined, { timeout: 60_000 });
+    const marks = (name: string) => page.evaluate((n) => performance.getEntriesByName(n).map((m) => (m as PerformanceMark).detail), name);
+    await expect.poll(() => marks('model-instance-drawn'), { timeout: 30_000 }).toHaveLength(2);
+    await expect.poll(() => marks('vehicle-model-worn'), { timeout: 30_000 }).toEqual([{ vehicleId: 'default', assetId: ids.dracoId }]);
+    expect((await marks('model-instance-drawn')).sort()).toEqual([ids.onDraco, ids.onPly].sort());
+    // One read and parse of the shared file for its two placements and the vehicle.
+    expect((await marks('model-asset-parsed')).sort()).toEqual([ids.dracoId, ids.plyId].sort());
+    await expect.poll(() => logged.filter((l) => l.startsWith('Failed to load model asset "damaged":')).length, { timeout: 30_000 }).toBe(1);
+
+    // The orange box and the blue scan both show over the seabed.
+    let counts = { orange: 0, blue: 0 };
+    await expect
+      .poll(
+        async () => {
+          const bytes = await page.screenshot();
+          mkdirSync(artifactsDir, { recursive: true });
+          writeFileSync(path.join(artifactsDir, 'viewer-models.png'), bytes);
+          const image = decodePng(bytes);
+          counts = { orange: 0, blue: 0 };
+          for (let y = 0; y < image.height; y += 2)
+            for (let x = 0; x < image.width; x += 2) {
+              const [r, g, b] = image.pixel(x, y);
+              if (r > 150 && r > g + 40 && g > b + 40) counts.orange += 1;
+              if (b > 150 && b > r + 60 && g > r) counts.blue += 1;
+            }
+          return Math.min(counts.orange, counts.blue);
+        },
+        { timeout: 30_000, interval: 500 },
+      )
+      .toBeGreaterThan(20);
+  });
+});
