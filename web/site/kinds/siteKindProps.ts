@@ -1,3 +1,4 @@
+import type { Dive } from '../../dives';
 import type { Measurement } from '../../terrain';
 
 /** The fields of a terrain that its row reads; the viewer's terrain layers have them. */
@@ -32,6 +33,9 @@ export interface SiteVectorRecord {
   sourceLayerId: string;
 }
 
+/** A recorded dive: its tracks grouped, as the window groups them. */
+export type SiteDiveRecord = Dive;
+
 /** One kind's records and what the list may do with them; a missing handler hides its commands. */
 export interface SiteKindField<R> {
   records: readonly R[];
@@ -50,4 +54,5 @@ export interface SiteKindProps {
   measurement?: SiteKindField<SiteMeasurementRecord>;
   imagery?: SiteKindField<SiteImageryRecord>;
   vector?: SiteKindField<SiteVectorRecord>;
+  plongees?: SiteKindField<SiteDiveRecord>;
 }
