@@ -77,6 +77,7 @@ import { MEASURE_FINISH_MARKS } from './tools/useMeasuring';
 import { useViewerTools } from './tools/useViewerTools';
 import { useNoTerrainFallback } from './readout/useNoTerrainFallback';
 import { useLinksReceiving } from './vehicles/useLinksReceiving';
+import { useRecordings, useTrackLists } from './vehicles/useRecordings';
 import { useVehicles } from './vehicles/useVehicles';
 import { RovPanelMount } from './fleet/RovPanelMount';
 import { useWindowRelativeNavigation } from './fleet/useWindowRelativeNavigation';
@@ -140,9 +141,10 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const inscrireEcritures = ecritures.inscrire;
   useEffect(() => inscrireEcritures(edits.savePending), [inscrireEcritures, edits.savePending]);
   const renommerTerrain = useTerrainRename({ setTerrains, showNotice });
+  const tracks = useTrackLists();
   const lists = useMemo(
-    () => ({ terrain: terrains, poi: pois, measurement: measurements, imagery: imageryLayers, vector: vectorLayers }),
-    [terrains, pois, measurements, imageryLayers, vectorLayers],
+    () => ({ terrain: terrains, poi: pois, measurement: measurements, imagery: imageryLayers, vector: vectorLayers, plongee: tracks.dives }),
+    [terrains, pois, measurements, imageryLayers, vectorLayers, tracks.dives],
   );
   const sel = useViewerSelection({ lists });
   const { selection, panel, stage } = sel.state;
@@ -168,14 +170,27 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const primary = terrains[0] ?? null;
   const primaryProjector = useMemo(() => (primary ? createEnuProjector(primary.origin) : null), [primary?.origin]);
   const vehicles = useVehicles({ project, scene, primary, activeTerrain, mountedAt, confirm: dialogs.confirm, afficher: showNotice });
+  const recordings = useRecordings({
+    project,
+    tracks,
+    manager: vehicles.manager,
+    vehicles: vehicles.vehicles,
+    selectedVehicleId: vehicles.selectedVehicleId,
+    confirm: dialogs.confirm,
+    afficher: showNotice,
+    setLeaveStep: vehicles.setLeaveStep,
+  });
+  const { arreterSansEnregistrer, loadTraces } = recordings;
+  const tracksCount = recordings.tracesProjet.length;
   const slots = useMemo(
     () => ({
       points: { count: pois.length },
       vehicles: { selectedVehicleId: vehicles.selectedVehicleId },
+      dives: { tracksCount, arreterSansEnregistrer },
       imagery: { ouvrirImport: () => setImageryOpen(true), importOuvert: imageryOpen },
       vectors: { ouvrirImport: () => setVectorOpen(true), importOuvert: vectorOpen },
     }),
-    [pois.length, vehicles.selectedVehicleId, imageryOpen, vectorOpen],
+    [pois.length, vehicles.selectedVehicleId, tracksCount, arreterSansEnregistrer, imageryOpen, vectorOpen],
   );
 
   // The folders are read here until the site's own controller writes them.
@@ -194,8 +209,8 @@ export function ProjectViewer(props: ProjectViewerProps) {
     };
   }, [projectId]);
   const siteFiled = useMemo(
-    () => buildSiteFiling({ folders: siteFolders, pois: [], placements: sitePlacements, dives: [] }),
-    [siteFolders, sitePlacements],
+    () => buildSiteFiling({ folders: siteFolders, pois: [], placements: sitePlacements, dives: recordings.dives }),
+    [siteFolders, sitePlacements, recordings.dives],
   );
 
   const reloadMeasurements = useCallback(
@@ -343,6 +358,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
       applyLighting(manager, lighting.current);
       manager.setBackgroundColor(themeBackgroundColor());
       setScene(manager);
+      void loadTraces();
       void reloadMeasurements();
       void loadImageryLayers();
       void loadVectorLayers();
@@ -374,7 +390,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
           if (sceneRef.current === manager) setLoading(false);
         });
     },
-    [projectId, reloadMeasurements, loadImageryLayers, loadVectorLayers, onProgress],
+    [projectId, loadTraces, reloadMeasurements, loadImageryLayers, loadVectorLayers, onProgress],
   );
 
   useEffect(
@@ -395,14 +411,15 @@ export function ProjectViewer(props: ProjectViewerProps) {
 
   const importEnCours = imports.importEnCours;
   const savePending = ecritures.savePending;
+  const { etat: recordingState, arreterEtEnregistrer } = recordings;
   const guard = useMemo<LeaveGuard>(
     () => ({
-      etat: () => ({ enregistrements: [], importEnCours: importEnCours(), brouillonCamera: false }),
-      // No recording source exists in this window yet: nothing runs that could be stopped.
-      arreterEtEnregistrer: async () => undefined,
+      // The camera path's draft and the cockpit's recording join with their editors.
+      etat: () => ({ ...recordingState(), importEnCours: importEnCours(), brouillonCamera: false }),
+      arreterEtEnregistrer,
       savePending,
     }),
-    [savePending, importEnCours],
+    [savePending, importEnCours, recordingState, arreterEtEnregistrer],
   );
   useEffect(() => {
     onGardeSortie(guard);
@@ -500,8 +517,10 @@ export function ProjectViewer(props: ProjectViewerProps) {
         askDelete: vectors.askDelete,
         deleteNow: vectors.deleteNow,
       },
+      plongees: { records: tracks.dives },
     }),
     [
+      tracks.dives,
       terrains,
       measurements,
       imageryLayers,
@@ -681,7 +700,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
             />
           )}
           <MeasurementPanel {...tools.measurementPanel} />
-          <RovPanelMount open={panel === 'rov'} onClose={sel.fermer} vehicles={vehicles} primary={primary} projector={primaryProjector} />
+          <RovPanelMount open={panel === 'rov'} onClose={sel.fermer} vehicles={vehicles} recordings={recordings} primary={primary} projector={primaryProjector} />
         </ViewerInspector>
       </div>
       <AfterBodyDialogs
