@@ -221,3 +221,142 @@ describe('what the leave guard sees and does', () => {
     expect(current().videoHeld).toBe(video);
   });
 });
+
+describe('stopping and saving every dive', () => {
+  it('names the dives by the local time of the stop and saves them in parallel', async () => {
+    const { project, vehicles, manager } = await fleet(['ROV 1', 'ROV 2']);
+    const { current } = mount(project, manager, vehicles);
+    vi.setSystemTime(NOW - 120_000);
+    for (const v of vehicles) record(manager, v.id);
+    vi.setSystemTime(NOW);
+    let open!: () => void;
+    gate.holdSaves = new Promise((resolve) => (open = resolve));
+    let done!: Promise<void>;
+    act(() => void (done = current().arreterEtEnregistrer()));
+    // Both saves are under way before either is answered.
+    await waitFor(() => expect(gate.saves.map((s) => [s.vehicleId, s.name])).toEqual(vehicles.map((v) => [v.id, 'Dive 2026-03-05 14:07'])));
+    expect(vehicles.map((v) => manager.getRuntime(v.id)!.recorder.isRecording())).toEqual([false, false]);
+    open();
+    await act(() => done);
+    expect(current().tracesProjet.map((t) => [t.vehicleId, t.name])).toEqual(vehicles.map((v) => [v.id, 'Dive 2026-03-05 14:07']));
+    expect(await dbSelectTraceCheckpoints(project.id)).toEqual([]);
+  });
+
+  it('puts a failed dive back on the list, rejects with the first message, and saves it at the next try', async () => {
+    const { project, vehicles, manager } = await fleet(['ROV 1', 'ROV 2', 'ROV 3']);
+    const { current } = mount(project, manager, vehicles);
+    for (const v of vehicles) record(manager, v.id);
+    gate.failSave.set(vehicles[0].id, 'disk full').set(vehicles[2].id, 'database is locked');
+    await act(() => expect(current().arreterEtEnregistrer()).rejects.toThrow(/^disk full$/));
+    expect(current().etat().enAttente).toEqual(['ROV 1', 'ROV 3']);
+    expect(current().tracesProjet.map((t) => t.vehicleId)).toEqual([vehicles[1].id]);
+
+    gate.failSave.clear();
+    await act(() => current().arreterEtEnregistrer());
+    expect(current().etat().enAttente).toEqual([]);
+    expect(current().tracesProjet.map((t) => t.vehicleId).sort()).toEqual(vehicles.map((v) => v.id).sort());
+  });
+
+  it.each([
+    { label: 'goes with its vehicle\'s dive, offset from its first sample', recorded: true },
+    { label: 'is discarded when its vehicle recorded nothing', recorded: false },
+  ])('the held video $label', async ({ recorded }) => {
+    const { project, vehicles, manager } = await fleet(['ROV 1', 'ROV 2']);
+    const { current, video } = mount(project, manager, vehicles);
+    const [other, filmed] = vehicles;
+    vi.setSystemTime(NOW - 20_000);
+    record(manager, other.id);
+    if (recorded) record(manager, filmed.id);
+    const firstSample = Date.now();
+    act(() => void current().hold.startRecording(filmed.id, RTSP, () => {}));
+    await waitFor(() => expect(video.calls.startVideoRecording).toHaveBeenCalled());
+    await act(async () => video.answer(firstSample + 1_500));
+    await waitFor(() => expect(current().hold.held()?.stagingPath).toBe('/tmp/velmora3-video-1.mp4'));
+    vi.setSystemTime(NOW);
+    await act(() => current().arreterEtEnregistrer());
+    const staged = { stagingPath: '/tmp/velmora3-video-1.mp4', offsetMs: 1_500, sourceKind: 'rtsp' };
+    expect(gate.saves.map((s) => [s.vehicleId, s.video])).toEqual(recorded ? [[other.id, null], [filmed.id, staged]] : [[other.id, null]]);
+    expect(video.calls.discardStagedVideo).toHaveBeenCalledTimes(recorded ? 0 : 1);
+    if (!recorded) expect(video.calls.discardStagedVideo).toHaveBeenCalledWith('/tmp/velmora3-video-1.mp4');
+    expect(current().videoHeld).toBe(false);
+  });
+
+  it('ends the demo leaving no checkpoint, staged file or failed dive', async () => {
+    const { project, vehicles, manager } = await fleet(['ROV 1', 'ROV 2']);
+    const { current, video } = mount(project, manager, vehicles);
+    vi.setSystemTime(NOW - 60_000);
+    record(manager, vehicles[0].id);
+    gate.failSave.set(vehicles[0].id, 'disk full');
+    await act(() => current().arreterEtEnregistrer().catch(() => {}));
+    for (const v of vehicles) record(manager, v.id);
+    act(() => void current().hold.startRecording(vehicles[1].id, RTSP, () => {}));
+    await waitFor(() => expect(video.calls.startVideoRecording).toHaveBeenCalled());
+    await act(async () => video.answer(Date.now()));
+    await waitFor(() => expect(current().hold.held()?.stagingPath).not.toBeNull());
+    vi.setSystemTime(NOW);
+    await act(() => current().arreterSansEnregistrer());
+    expect(await dbSelectTraceCheckpoints(project.id)).toEqual([]);
+    expect(video.calls.discardStagedVideo).toHaveBeenCalledWith('/tmp/velmora3-video-1.mp4');
+    expect(current().etat()).toEqual({ enregistrements: [], enAttente: [], videoEnCours: false, depuisMs: null });
+    expect(gate.saves).toHaveLength(1);
+    expect(await listTraces(project.id)).toEqual([]);
+  });
+
+  it('tells a checkpoint failure once per streak', async () => {
+    const { project, vehicles, manager } = await fleet(['ROV 1']);
+    let failing = true;
+    const store = new CheckpointStore(async () => {
+      if (failing) throw new Error('disk I/O error');
+    });
+    const { inputs } = mount(project, manager, vehicles, { store });
+    const session = store.open({ projectId: project.id, vehicleId: vehicles[0].id });
+    const write = async (points: TraceSample[]) => {
+      store.append(session, NOW, points);
+      await store.settle(session);
+    };
+    await write(samples(NOW, 1));
+    await write(samples(NOW + 1000, 1));
+    failing = false;
+    await write(samples(NOW + 2000, 1));
+    failing = true;
+    await write(samples(NOW + 3000, 1));
+    expect(vi.mocked(inputs.afficher).mock.calls).toEqual([["Couldn't checkpoint the dive · disk I/O error"], ["Couldn't checkpoint the dive · disk I/O error"]]);
+  });
+});
+
+describe('leaving the window', () => {
+  it('saves, leaves what still fails to the next listing, then stops the runtimes', async () => {
+    const project = await createProject(`Leave ${Math.random()}`, '');
+    const vehicle = await createVehicle({ projectId: project.id, name: 'ROV 1', type: 'rov', modelAssetId: null, id: 'default' });
+    const afficher = vi.fn();
+    const scene = recordingScene({ lireEtatsEngins: () => new Map() }).scene;
+    const hook = renderHook(() => {
+      const v = useVehicles({ project, scene, primary: null, activeTerrain: null, mountedAt: NOW, confirm: vi.fn(), afficher, managerOptions: { link: new FakeUdpLink() } });
+      const r = useRecordings({
+        project, tracks: useTrackLists(), manager: v.manager, vehicles: v.vehicles, selectedVehicleId: v.selectedVehicleId,
+        confirm: vi.fn(), afficher, setLeaveStep: v.setLeaveStep, videoCalls: fakeVideo().calls,
+      });
+      return { v, r };
+    });
+    const manager = hook.result.current.v.manager;
+    await waitFor(() => expect(hook.result.current.v.vehicles.map((x) => x.id)).toEqual([vehicle.id]));
+    const runtime = manager.getRuntime('default')!;
+    runtime.recorder.setStateProvider(() => fix('default'));
+    vi.setSystemTime(NOW - 30_000);
+    runtime.recorder.start(5);
+    await waitFor(() => expect(runtime.recorder.getSampleCount()).toBeGreaterThanOrEqual(2));
+    vi.setSystemTime(NOW);
+    vi.spyOn(manager, 'dispose').mockImplementation(() => void gate.log.push('dispose'));
+    gate.failSave.set('default', 'disk full');
+    const errors = vi.spyOn(console, 'error').mockImplementation(() => {});
+    hook.unmount();
+    await waitFor(() => expect(gate.log).toEqual(['save default', 'release', 'dispose']));
+    expect(errors).toHaveBeenCalledWith("Couldn't save the dive in progress on leaving", expect.objectContaining({ message: 'disk full' }));
+
+    // The next opening recovers the dive from its checkpoints.
+    gate.failSave.clear();
+    const listed = await listTraces(project.id);
+    expect(listed.map((t) => [t.vehicleId, t.points.length > 0])).toEqual([['default', true]]);
+    expect(listed[0].name).toMatch(/^Recovered dive/);
+  });
+});
