@@ -1,11 +1,11 @@
 import { useMemo, useState } from 'react';
-import { FleetRecordPanel, RecordPanel } from '../../dives';
 import { RovPanel, type RovSections } from '../../fleet';
 import type { EnuProjector } from '../../geo';
 import { VideoSourcePanel } from '../../video';
 import type { TerrainLayer } from '../terrainLayer';
 import type { WindowRecordings } from '../vehicles/useRecordings';
 import type { WindowVehicles } from '../vehicles/useVehicles';
+import { RecordSection } from './RecordSection';
 import { TrackSection } from './TrackSection';
 
 export interface RovPanelMountProps {
@@ -18,9 +18,6 @@ export interface RovPanelMountProps {
 }
 
 /** The Live ROV panel in the inspector: mounted the first time it opens, then kept while closed. */
-// The panels read the hold themselves; the window's flag follows the hold, not their reports.
-const ignoreActive = () => {};
-
 export function RovPanelMount({ open, onClose, vehicles: v, recordings: r, primary, projector }: RovPanelMountProps) {
   const [opened, setOpened] = useState(open);
   if (open && !opened) setOpened(true);
@@ -28,32 +25,21 @@ export function RovPanelMount({ open, onClose, vehicles: v, recordings: r, prima
   const { videoSource, setVideoSource, selectedVehicleId } = v;
   const vehicleName = v.vehicles.find((vehicle) => vehicle.id === selectedVehicleId)?.name;
   const { runtime, fleet } = v;
-  const { hold, videoHeld } = r;
-  const manyVehicles = v.vehicles.length >= 2;
+  const { videoHeld } = r;
+  const vehicleCount = v.vehicles.length;
   const sections = useMemo<RovSections>(
     () => ({
-      enregistrement: ({ ouvert }) =>
-        manyVehicles ? (
-          <FleetRecordPanel
-            flotte={fleet}
-            selectedVehicleId={selectedVehicleId}
-            traces={r.tracesProjet}
-            onSaveRecording={r.onSaveTraceRecording}
-            videoSource={videoSource}
-            onVideoRecordingActiveChange={ignoreActive}
-            open={ouvert}
-            hold={hold}
-          />
-        ) : (
-          <RecordPanel
-            runtime={runtime}
-            traces={r.traces}
-            onSaveRecording={r.onSaveTraceRecording}
-            videoSource={videoSource}
-            onVideoRecordingActiveChange={ignoreActive}
-            hold={hold}
-          />
-        ),
+      enregistrement: ({ ouvert }) => (
+        <RecordSection
+          vehicleCount={vehicleCount}
+          runtime={runtime}
+          fleet={fleet}
+          selectedVehicleId={selectedVehicleId}
+          videoSource={videoSource}
+          ouvert={ouvert}
+          recordings={r}
+        />
+      ),
       pistes: () => <TrackSection runtime={runtime} recordings={r} />,
       video: ({ onResume }) => (
         <VideoSourcePanel
@@ -67,7 +53,7 @@ export function RovPanelMount({ open, onClose, vehicles: v, recordings: r, prima
         />
       ),
     }),
-    [videoSource, setVideoSource, selectedVehicleId, vehicleName, videoHeld, runtime, fleet, manyVehicles, hold, r],
+    [videoSource, setVideoSource, selectedVehicleId, vehicleName, videoHeld, runtime, fleet, vehicleCount, r],
   );
 
   if (!opened) return null;
