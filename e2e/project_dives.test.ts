@@ -5,7 +5,7 @@ import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { buildProjectTerrainsModule, loadSeedModule } from './fixtures/projectTerrainsModule';
-import { artifactsDir } from './harness/browser';
+import { allowPageErrors, artifactsDir } from './harness/browser';
 import { udpSockets } from './harness/udpSockets';
 import { withHost } from './harness/withHost';
 
@@ -170,9 +170,13 @@ describe("the project window's recorded dives", () => {
       await leaveDialog(page).getByRole('button', { name: 'Stop, save and leave' }).click();
       await expect.poll(() => leaveDialog(page).getByRole('alert').textContent(), { timeout: 20_000 }).toMatch(/^Couldn't save the dive: .*refused by the test/);
       await shot(page, 'project-dives-leave-failed');
+      allowPageErrors({ message: /Couldn't save the dive in progress on leaving/, reason: 'the unmount retries the refused save, which the trigger refuses again' });
+      // The unmount tries once more; its failure is what leaves the dive to the next opening.
+      const retried = page.waitForEvent('console', { predicate: (m) => m.text().includes("Couldn't save the dive in progress on leaving"), timeout: 30_000 });
       await page.getByRole('dialog').getByRole('button', { name: 'Leave without saving' }).click();
       await page.locator('.home-carte').first().waitFor({ timeout: 30_000 });
-      await expect.poll(() => withDatabase((db) => (db.prepare('SELECT COUNT(*) AS n FROM rov_trace_checkpoints').get() as { n: number }).n), { timeout: 10_000 }).toBeGreaterThan(0);
+      await retried;
+      expect((withDatabase((db) => db.prepare('SELECT COUNT(*) AS n FROM rov_trace_checkpoints').get()) as { n: number }).n).toBeGreaterThan(0);
       withDatabase((db) => db.exec('DROP TRIGGER refuse_dives'));
 
       await openProject(page);
