@@ -13,16 +13,7 @@ import type { Poi } from '../pois';
 import { sampleTerrainHeight } from '../terrain/workerSafe';
 import { clearKeyframeIconCache, ViewStatsBar, ViewportCanvas, type SceneManager } from '../scene';
 import { createEnuProjector } from '../geo';
-import {
-  buildSiteFiling,
-  listSiteFolders,
-  listSitePlacements,
-  siteItemCount,
-  type SiteFolder,
-  type SiteKindProps,
-  type SitePlacement,
-  type SiteSelection,
-} from '../site';
+import { siteItemCount, useSiteController, type SiteKindProps, type SiteSelection } from '../site';
 import { FileDropZone, nextScreenStarted, StageBar, subscribeTheme, themeBackgroundColor, type LeaveGuard } from '../shell';
 import {
   appendProgressStep,
@@ -81,6 +72,8 @@ import { useRecordings, useTrackLists } from './vehicles/useRecordings';
 import { useVehicles } from './vehicles/useVehicles';
 import { RovPanelMount } from './fleet/RovPanelMount';
 import { useWindowRelativeNavigation } from './fleet/useWindowRelativeNavigation';
+import { useRelnavTableState } from './fleet/useRelnavTableState';
+import { RelnavOverlay } from './fleet/RelnavOverlay';
 import { ViewerAlerts } from './ViewerAlerts';
 import { ViewerChrome } from './ViewerChrome';
 import './viewer.css';
@@ -125,8 +118,6 @@ export function ProjectViewer(props: ProjectViewerProps) {
   // Measurements wait until the opening's terrains are on screen, so they never delay that frame.
   const [terrainsShown, setTerrainsShown] = useState(false);
   const [sitePanelFolded, setSitePanelFolded] = useState(false);
-  const [siteFolders, setSiteFolders] = useState<SiteFolder[]>([]);
-  const [sitePlacements, setSitePlacements] = useState<SitePlacement[]>([]);
   const viewportRef = useRef<HTMLElement>(null);
   const lighting = useRef(parseLighting(project));
   const dialogs = useConfirmation();
@@ -182,6 +173,10 @@ export function ProjectViewer(props: ProjectViewerProps) {
   });
   const { arreterSansEnregistrer, loadTraces } = recordings;
   const tracksCount = recordings.tracesProjet.length;
+  // The table and the alert chip read its store; the vehicle labels will read its source.
+  const relnav = useWindowRelativeNavigation({ project, scene, manager: vehicles.manager, vehicles: vehicles.vehicles, terrains });
+  const relnavTable = useRelnavTableState(relnav.store);
+  const toggleRelnav = relnavTable.basculer;
   const slots = useMemo(
     () => ({
       points: { count: pois.length },
@@ -189,28 +184,9 @@ export function ProjectViewer(props: ProjectViewerProps) {
       dives: { tracksCount, arreterSansEnregistrer },
       imagery: { ouvrirImport: () => setImageryOpen(true), importOuvert: imageryOpen },
       vectors: { ouvrirImport: () => setVectorOpen(true), importOuvert: vectorOpen },
+      relnav: { basculer: () => toggleRelnav('utilisateur') },
     }),
-    [pois.length, vehicles.selectedVehicleId, tracksCount, arreterSansEnregistrer, imageryOpen, vectorOpen],
-  );
-
-  // The folders are read here until the site's own controller writes them.
-  useEffect(() => {
-    let current = true;
-    Promise.all([listSiteFolders(projectId), listSitePlacements(projectId)]).then(
-      ([folders, placements]) => {
-        if (!current) return;
-        setSiteFolders(folders.filter((folder) => folder.family === 'site'));
-        setSitePlacements(placements);
-      },
-      (error: unknown) => console.error("Couldn't load the site's folders", error),
-    );
-    return () => {
-      current = false;
-    };
-  }, [projectId]);
-  const siteFiled = useMemo(
-    () => buildSiteFiling({ folders: siteFolders, pois: [], placements: sitePlacements, dives: recordings.dives }),
-    [siteFolders, sitePlacements, recordings.dives],
+    [pois.length, vehicles.selectedVehicleId, tracksCount, arreterSansEnregistrer, imageryOpen, vectorOpen, toggleRelnav],
   );
 
   const reloadMeasurements = useCallback(
@@ -476,9 +452,6 @@ export function ProjectViewer(props: ProjectViewerProps) {
     });
   }, [scene, pusher, drawable, selectedMeasurementId, frameOf]);
 
-  // The table and the alert chip read its store, the vehicle labels its source, once they are here.
-  useWindowRelativeNavigation({ project, scene, manager: vehicles.manager, vehicles: vehicles.vehicles, terrains });
-
   // Without terrain or centre, the frame goes where a vehicle first reports a fix.
   const noTerrain = !loading && openingError === null && terrains.length === 0;
   const fallback = useNoTerrainFallback(noTerrain && projectCentreOrigin(project, null) === null, vehicles.fallbackSources);
@@ -547,6 +520,19 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const showTerrains = useCallback((shown: boolean) => toggleFamily('terrains', shown), [toggleFamily]);
   const showMeasurements = useCallback((shown: boolean) => toggleFamily('measurements', shown), [toggleFamily]);
   const ouverture = loading ? 'chargement' : openingError !== null ? 'erreur' : null;
+  const site = useSiteController({
+    projectId,
+    kinds: siteKinds,
+    plongees: tracks.dives,
+    selection,
+    choisir: sel.choisir as (item: SiteSelection) => void,
+    fermerInspecteur: sel.fermer,
+    confirm: dialogs.confirm,
+    announce: dialogs.annoncer,
+    allerDansSite: siteGoTo,
+    ajouterAuSite: tools.ajouterAuSite,
+    ajoutActif: tools.ajoutActif,
+  });
 
   return (
     <FileDropZone
@@ -584,8 +570,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
             onTerrainsVisible: showTerrains,
             measurementsVisible: families.measurements,
             onMeasurementsVisible: showMeasurements,
-            siteFolders,
-            siteFiled,
+            ...site.listProps,
           }}
         />
         <main
@@ -604,6 +589,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
           {sceneMayStart && <ViewportCanvas onReady={onReady} />}
           <StageBar etape={stage} onEtape={sel.changeStage} simulation={panel === 'simulation'} onSimulation={() => sel.toggle('simulation')} />
           <ViewStatsBar sceneManager={scene} />
+          <RelnavOverlay store={relnav.store} vehicles={vehicles.vehicles} table={relnavTable} viewport={viewportRef} />
           <ViewerChrome
             scene={scene}
             eclairage={lighting}
@@ -700,7 +686,16 @@ export function ProjectViewer(props: ProjectViewerProps) {
             />
           )}
           <MeasurementPanel {...tools.measurementPanel} />
-          <RovPanelMount open={panel === 'rov'} onClose={sel.fermer} vehicles={vehicles} recordings={recordings} primary={primary} projector={primaryProjector} />
+          <RovPanelMount
+            open={panel === 'rov'}
+            onClose={sel.fermer}
+            vehicles={vehicles}
+            recordings={recordings}
+            primary={primary}
+            projector={primaryProjector}
+            tableauRelnav={relnavTable.shown}
+            onTableauRelnav={relnavTable.regler}
+          />
         </ViewerInspector>
       </div>
       <AfterBodyDialogs
@@ -721,6 +716,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
         }
         paletteAndSheet={tools.paletteAndSheet}
         confirmation={dialogs.dialogue}
+        siteController={site.dialogue}
       />
     </FileDropZone>
   );

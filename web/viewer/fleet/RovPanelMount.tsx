@@ -15,10 +15,12 @@ export interface RovPanelMountProps {
   recordings: WindowRecordings;
   primary: Pick<TerrainLayer, 'mesh'> | null;
   projector: EnuProjector | null;
+  tableauRelnav: boolean;
+  onTableauRelnav: (on: boolean) => void;
 }
 
 /** The Live ROV panel in the inspector: mounted the first time it opens, then kept while closed. */
-export function RovPanelMount({ open, onClose, vehicles: v, recordings: r, primary, projector }: RovPanelMountProps) {
+export function RovPanelMount({ open, onClose, vehicles: v, recordings: r, primary, projector, tableauRelnav, onTableauRelnav }: RovPanelMountProps) {
   const [opened, setOpened] = useState(open);
   if (open && !opened) setOpened(true);
 
@@ -78,6 +80,8 @@ export function RovPanelMount({ open, onClose, vehicles: v, recordings: r, prima
       projetId={v.projetId}
       onSaveTransportDe={v.onSaveTransportDe}
       sections={sections}
+      tableauRelnav={tableauRelnav}
+      onTableauRelnav={onTableauRelnav}
     />
   );
 }
