@@ -2,6 +2,9 @@
 import { makeHome } from '../../tools/harness/environment.mjs';
 import { runDesktopJson } from '../../tools/harness/desktopHost.mjs';
 import { greetCount, greetProbe, reportGreet } from './greetLatency.mjs';
+import { announceBaseline } from '../lib/bench.mjs';
+
+announceBaseline('none (the round trip\'s latency stands alone)');
 
 const { home, remove } = makeHome('velmora3-greet-desktop-');
 const script = `${greetProbe}; greetLatency(${greetCount()})

@@ -2,6 +2,9 @@
 import { launchChromium } from '../../tools/harness/chromium.mjs';
 import { startHost } from '../../tools/harness/host.mjs';
 import { greetCount, greetProbe, reportGreet } from './greetLatency.mjs';
+import { announceBaseline } from '../lib/bench.mjs';
+
+announceBaseline('none (the round trip\'s latency stands alone)');
 
 const host = await startHost();
 const browser = await launchChromium();

@@ -11,6 +11,9 @@
 import path from 'node:path';
 import { launchChromium, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
 import { quantile, summary } from '../lib/stats.mjs';
+import { announceBaseline } from '../lib/bench.mjs';
+
+announceBaseline('the bare rasterisation of the same footprints into a pass grid (opening); a raster grown 64 cells at a time and uploaded whole (live)');
 
 const RUNS = Number(process.env.COVERAGE_RUNS ?? process.env.BENCH_RUNS ?? 5);
 const entry = path.resolve(import.meta.dirname, 'coverage_page.ts');

@@ -16,6 +16,9 @@ import { processesCpuMs } from '../lib/processCpu.mjs';
 import { startHost } from '../../tools/harness/host.mjs';
 import { appFolders } from '../../tools/harness/environment.mjs';
 import { sideOrder } from '../lib/alternate.mjs';
+import { announceBaseline } from '../lib/bench.mjs';
+
+announceBaseline('one select of every row, then coverageAreaStats in one go, in the same page');
 
 const root = resolve(import.meta.dirname, '../..');
 const RUNS = Number(process.env.COVERAGE_RUNS ?? process.env.BENCH_RUNS ?? 5);

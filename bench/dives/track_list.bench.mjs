@@ -9,6 +9,9 @@
 import BetterSqlite3 from 'better-sqlite3';
 import { fmt, openTrackBench, sixHourSamples, stats } from './trackBenchPage.mjs';
 import { sideOrder } from '../lib/alternate.mjs';
+import { announceBaseline } from '../lib/bench.mjs';
+
+announceBaseline('the same selects, parses, insert and delete called bare, in the same page');
 
 const RUNS = Number(process.env.TRACK_RUNS ?? 4);
 const TRACKS = 20;

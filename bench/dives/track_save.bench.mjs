@@ -4,6 +4,9 @@
 // Run: node bench/dives/track_save.bench.mjs   (TRACK_RUNS=7 by default)
 import { fmt, openTrackBench, sixHourSamples, stats } from './trackBenchPage.mjs';
 import { sideOrder } from '../lib/alternate.mjs';
+import { announceBaseline } from '../lib/bench.mjs';
+
+announceBaseline('one dbInsertTrace of the same JSON plus dbDeleteCheckpointSession, in the same page');
 
 const RUNS = Number(process.env.TRACK_RUNS ?? 7);
 const bench = await openTrackBench('track-save');

@@ -17,6 +17,9 @@ import { sideOrder } from '../lib/alternate.mjs';
 import { benchRuns } from '../lib/args.mjs';
 import { spread } from '../lib/report.mjs';
 import { quantile } from '../lib/stats.mjs';
+import { announceBaseline } from '../lib/bench.mjs';
+
+announceBaseline('a bare page that only counts the same "udp://message" events');
 
 const root = resolve(import.meta.dirname, '../..');
 // A short look (BENCH_RUNS) sends for 10 s instead of a minute.

@@ -7,6 +7,7 @@ cd "$(dirname "$0")/../.."
 build_dir=${1:-build}
 bench="$build_dir/bench/native/gebco_parse_bench"
 [ -x "$bench" ] || { echo "compare_parse: $bench is missing; build with -DVELMORA_BENCH=ON" >&2; exit 1; }
+echo "baseline: a plain Python reader (split into lines, split at commas, float()) of the same text, in the same run"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -6,6 +6,9 @@ import { execFileSync } from 'node:child_process';
 import { startGlobeBenchPage } from './globe_bench_page.mjs';
 import { globeRuns, printFigures, runPairs } from './globe_figures.mjs';
 import { launchChromium } from '../../tools/harness/chromium.mjs';
+import { announceBaseline } from '../lib/bench.mjs';
+
+announceBaseline('a bare engine viewer drawing the same imagery, pins and footprints, in the same browser');
 
 const RUNS = globeRuns();
 const page = await startGlobeBenchPage();

@@ -8,6 +8,9 @@ import path from 'node:path';
 import { startDisplay } from '../../tools/harness/display.mjs';
 import { startGlobeBenchPage } from './globe_bench_page.mjs';
 import { globeRuns, printFigures, runPairs } from './globe_figures.mjs';
+import { announceBaseline } from '../lib/bench.mjs';
+
+announceBaseline('a bare engine viewer drawing the same imagery, pins and footprints, in the same web view');
 
 const RUNS = globeRuns();
 const out = path.resolve(import.meta.dirname, '../../build-globe-bench');

@@ -8,6 +8,11 @@
 #include "fixture_assets.hpp"
 #include "framework/core/asset_serving.hpp"
 
+#include "baseline.hpp"
+
+const char* const bench::kBaseline =
+    "the standard hash map over the same paths; allocating and copying the same decompressed bytes";
+
 namespace {
 
 const fw::AssetTable& table() {

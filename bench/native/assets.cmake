@@ -7,6 +7,6 @@ if(NOT TARGET fixture_page_assets)
     PREFIX fixture_assets)
 endif()
 
-add_executable(asset_lookup_bench ${CMAKE_CURRENT_LIST_DIR}/asset_lookup_bench.cpp)
+add_executable(asset_lookup_bench ${CMAKE_CURRENT_LIST_DIR}/asset_lookup_bench.cpp ${CMAKE_CURRENT_LIST_DIR}/baseline_main.cpp)
 target_link_libraries(asset_lookup_bench PRIVATE
-  fixture_page_assets framework_core benchmark::benchmark_main)
+  fixture_page_assets framework_core benchmark::benchmark)

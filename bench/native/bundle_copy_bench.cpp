@@ -18,6 +18,11 @@
 #include "framework/core/scopes/path_confinement.hpp"
 #include "lib/permissions/configured_scopes.hpp"
 
+#include "baseline.hpp"
+
+const char* const bench::kBaseline =
+    "copying the same files without the path checks, in the same run";
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -10,6 +10,11 @@
 #include "framework/core/bridge/byte_array_codec.hpp"
 #include "framework/core/bridge/page_message_reader.hpp"
 
+#include "baseline.hpp"
+
+const char* const bench::kBaseline =
+    "a plain memcpy of the same bytes; a generic JSON tree of the same payload";
+
 namespace {
 
 // Compressed media (JPEG frames, archives) is close to uniformly random bytes: ~3.6 characters each.

@@ -15,6 +15,11 @@
 #include "gebco/gebco_ascii_parser.hpp"
 #include "gebco/gebco_commands.hpp"
 
+#include "baseline.hpp"
+
+const char* const bench::kBaseline =
+    "none here (bench/gebco/compare_parse.sh sets it beside a plain Python reader of the same text)";
+
 namespace {
 
 constexpr std::int64_t kRows = 1000, kCols = 1000, kRow0 = 20000, kCol0 = 42800;

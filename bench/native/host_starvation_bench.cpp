@@ -25,6 +25,11 @@
 #include "framework/plugins/sql/sql_connection.hpp"
 #include "framework/plugins/sql/sql_statements.hpp"
 
+#include "baseline.hpp"
+
+const char* const bench::kBaseline =
+    "the same stalled calls spawned as ordinary tasks, in the same run; the runaway queries' close has none";
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

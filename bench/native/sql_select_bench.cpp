@@ -7,6 +7,11 @@
 
 #include "framework/plugins/sql/sql_statements.hpp"
 
+#include "baseline.hpp"
+
+const char* const bench::kBaseline =
+    "none (the select's time stands alone)";
+
 namespace {
 
 sqlite3* filled_database() {

@@ -19,6 +19,11 @@
 #include "udp/udp_payloads.hpp"
 #include "udp_test_host.hpp"
 
+#include "baseline.hpp"
+
+const char* const bench::kBaseline =
+    "a plain socket pair's send-to-receive time, in the same run";
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -12,6 +12,11 @@
 #include "updates/minisign.hpp"
 #include "updates/update_commands.hpp"
 
+#include "baseline.hpp"
+
+const char* const bench::kBaseline =
+    "curl fetching the same file from the same local server, in the same run";
+
 namespace {
 
 constexpr std::size_t kPackageBytes = 100'000'000;

@@ -25,6 +25,11 @@
 #include "video/mjpeg_server/jpeg_splitter.hpp"
 #include "video/mjpeg_server/mjpeg_server.hpp"
 
+#include "baseline.hpp"
+
+const char* const bench::kBaseline =
+    "the encoder's output read directly with no client, in the same run";
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -10,6 +10,9 @@ import { median } from '../lib/stats.mjs';
 import { benchRuns } from '../lib/args.mjs';
 import { spread } from '../lib/report.mjs';
 import { sideOrder } from '../lib/alternate.mjs';
+import { announceBaseline } from '../lib/bench.mjs';
+
+announceBaseline('three\'s own ray test on the same mesh for the rays; the mesh\'s own bytes for the trees');
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const runs = benchRuns(process.argv[2], 3);

@@ -10,6 +10,9 @@ import { sideOrder } from '../lib/alternate.mjs';
 import { benchRuns } from '../lib/args.mjs';
 import { spread } from '../lib/report.mjs';
 import { median, quantile } from '../lib/stats.mjs';
+import { announceBaseline } from '../lib/bench.mjs';
+
+announceBaseline('three\'s own ray test on every chunk mesh with the same squeezed ray, in the same Node process');
 
 const dom = new JSDOM('<!doctype html><html><body></body></html>', { url: 'http://localhost/' });
 for (const key of ['window', 'document', 'navigator', 'localStorage', 'HTMLElement', 'getComputedStyle']) {

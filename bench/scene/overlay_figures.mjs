@@ -11,6 +11,9 @@ import { sideOrder } from '../lib/alternate.mjs';
 import { median } from '../lib/stats.mjs';
 import { spread } from '../lib/report.mjs';
 import { benchRuns } from '../lib/args.mjs';
+import { announceBaseline } from '../lib/bench.mjs';
+
+announceBaseline('the same orbiting scene without the overlays, and with them drawn only, in the same page');
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 // A short look (BENCH_RUNS): one round of 20 frames.

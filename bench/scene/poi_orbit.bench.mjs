@@ -8,8 +8,10 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { sideOrder } from '../lib/alternate.mjs';
 import { benchRuns } from '../lib/args.mjs';
-import { reportSamples } from '../lib/bench.mjs';
+import { reportSamples, announceBaseline } from '../lib/bench.mjs';
 import { launchChromium, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
+
+announceBaseline('the same scene without points, in the same page');
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const args = process.argv.slice(2).filter((a) => !a.startsWith('--'));

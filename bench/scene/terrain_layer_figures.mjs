@@ -31,6 +31,9 @@ import { peakRss } from '../terrain/ceiling_page.mjs';
 import { sideOrder } from '../lib/alternate.mjs';
 import { median } from '../lib/stats.mjs';
 import { spread } from '../lib/report.mjs';
+import { announceBaseline } from '../lib/bench.mjs';
+
+announceBaseline('bare three.js drawing the same levels (frames, sweep, compile); the terrain\'s own bytes (memory)');
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const webkit = process.argv.includes('--webkit');

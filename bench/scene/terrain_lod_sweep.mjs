@@ -10,6 +10,9 @@ import { sideOrder } from '../lib/alternate.mjs';
 import { benchRuns } from '../lib/args.mjs';
 import { spread } from '../lib/report.mjs';
 import { median } from '../lib/stats.mjs';
+import { announceBaseline } from '../lib/bench.mjs';
+
+announceBaseline('the same level choices with the geometries built the stock way (computeVertexNormals, computed bounds), in the same Node process');
 
 // The terrain feature's index reaches the page shell, which reads the document at load.
 const dom = new JSDOM('<!doctype html><html><body></body></html>', { url: 'http://localhost/' });

@@ -12,6 +12,9 @@ import { SWIFTSHADER, UNTHROTTLED, launchChromium, scenePageHtml, servePageBench
 import { median } from '../lib/stats.mjs';
 import { spread } from '../lib/report.mjs';
 import { benchRuns } from '../lib/args.mjs';
+import { announceBaseline } from '../lib/bench.mjs';
+
+announceBaseline('the same orbiting scene without the vehicles, in the same page');
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const [runsArg, rounds = 4, frames = 40] = process.argv.slice(2, 5).map(Number);

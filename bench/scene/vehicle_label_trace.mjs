@@ -7,6 +7,9 @@ import { openVehiclePage, summarise, traced } from './vehicle_trace_summary.mjs'
 import { sideOrder } from '../lib/alternate.mjs';
 import { benchRuns } from '../lib/args.mjs';
 import { median } from '../lib/stats.mjs';
+import { announceBaseline } from '../lib/bench.mjs';
+
+announceBaseline('the bare scene without vehicles, traced the same way');
 
 const [frames = 60, roundsArg] = process.argv.slice(2, 4).map(Number);
 const rounds = benchRuns(roundsArg, 3);

@@ -8,6 +8,9 @@ import { SWIFTSHADER, UNTHROTTLED, launchChromium, scenePageHtml, servePageBench
 import { median } from '../lib/stats.mjs';
 import { spread } from '../lib/report.mjs';
 import { benchRuns } from '../lib/args.mjs';
+import { announceBaseline } from '../lib/bench.mjs';
+
+announceBaseline('the bare scene and the whole fleet, in the same page');
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const [runsArg, rounds = 4, frames = 60] = process.argv.slice(2).map(Number);

@@ -5,6 +5,9 @@
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { SWIFTSHADER, UNTHROTTLED, launchChromium, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
+import { announceBaseline } from '../lib/bench.mjs';
+
+announceBaseline('the same frames without the vehicles, profiled the same way');
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const frames = Number(process.argv[2] ?? 80);

@@ -10,6 +10,9 @@ import { sideOrder } from '../lib/alternate.mjs';
 import { median } from '../lib/stats.mjs';
 import { benchRuns } from '../lib/args.mjs';
 import { spread } from '../lib/report.mjs';
+import { announceBaseline } from '../lib/bench.mjs';
+
+announceBaseline('the same scene without each sea feature, in the same page');
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const [runsArg, frames = 30] = process.argv.slice(2).map(Number);

@@ -9,6 +9,9 @@ import { fileURLToPath } from 'node:url';
 import { SWIFTSHADER, UNTHROTTLED, launchChromium, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
 import { benchRuns } from '../lib/args.mjs';
 import { spread } from '../lib/report.mjs';
+import { announceBaseline } from '../lib/bench.mjs';
+
+announceBaseline('the same scene without each sea feature (or the baseline named after its colon), in the same page');
 
 // A slow software draw must not read as a hung GPU process.
 const NO_WATCHDOG = '--disable-gpu-watchdog';

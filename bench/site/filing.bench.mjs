@@ -13,6 +13,9 @@ import { processesCpuMs } from '../lib/processCpu.mjs';
 import { startHost } from '../../tools/harness/host.mjs';
 import { appFolders } from '../../tools/harness/environment.mjs';
 import { median, shellPasses, sqlText } from '../data/shell_baseline.mjs';
+import { announceBaseline } from '../lib/bench.mjs';
+
+announceBaseline('the sqlite3 command-line shell running the same statements on a copy of the database file');
 
 const root = resolve(import.meta.dirname, '../..');
 const RUNS = Number(process.env.FILING_RUNS ?? 5);

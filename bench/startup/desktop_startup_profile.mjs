@@ -11,6 +11,9 @@ import { hostBinary } from '../../tools/harness/host.mjs';
 import { alternate } from '../lib/alternate.mjs';
 import { benchRuns } from '../lib/args.mjs';
 import { summary } from '../lib/stats.mjs';
+import { announceBaseline } from '../lib/bench.mjs';
+
+announceBaseline('the bare WebKitGTK page\'s exec to exit, alternating with the host\'s runs');
 
 const host = hostBinary();
 const bare = process.env.BARE_WEBKIT_BIN ?? path.join(path.dirname(host), 'bench/native/startup/bare_webkit_startup');

@@ -6,6 +6,9 @@
 // Run: node bench/terrain/chromium_ceiling.mjs [sizes...]
 import { launchChromiumServer } from '../../tools/harness/chromium.mjs';
 import { peakRss, startCeilingPage } from './ceiling_page.mjs';
+import { announceBaseline } from '../lib/bench.mjs';
+
+announceBaseline('none (the renderer\'s resident memory at growing sizes stands alone)');
 
 const sizes = process.argv.slice(2).map(Number).filter(Boolean);
 // A short look (BENCH_RUNS) imports the smallest only.

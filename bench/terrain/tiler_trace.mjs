@@ -6,6 +6,9 @@ import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { launchChromium, servePageBench } from '../lib/pageBench.mjs';
+import { announceBaseline } from '../lib/bench.mjs';
+
+announceBaseline('none (a trace of one import; the tiler benches hold the ratios)');
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const args = process.argv.slice(2);

@@ -7,6 +7,9 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { buildWebkitViewer, openInWebkit, stopWebkitDisplay } from '../lib/webkitView.mjs';
 import { peakRss, startCeilingPage } from './ceiling_page.mjs';
+import { announceBaseline } from '../lib/bench.mjs';
+
+announceBaseline('none (the web process\'s resident memory at growing sizes stands alone)');
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const out = path.resolve(here, '../../build-h14');

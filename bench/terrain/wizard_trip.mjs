@@ -13,6 +13,9 @@ import { buildPage } from '../../tools/harness/libraryBuild.mjs';
 import { peakRss } from './ceiling_page.mjs';
 import { makeTripSource } from './trip_sources.mjs';
 import { launchChromium } from '../../tools/harness/chromium.mjs';
+import { announceBaseline } from '../lib/bench.mjs';
+
+announceBaseline('none (the renderer\'s peak memory at growing sizes stands alone)');
 
 const here = import.meta.dirname;
 const root = path.resolve(here, '../..');

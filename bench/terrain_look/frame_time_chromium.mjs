@@ -10,6 +10,9 @@ import { benchRuns } from '../lib/args.mjs';
 import { buildFrameBench } from './frame_bundle.mjs';
 import { printBlockFigures, printFrameFigures } from './frame_figures.mjs';
 import { median } from '../lib/stats.mjs';
+import { announceBaseline } from '../lib/bench.mjs';
+
+announceBaseline('MeshStandardMaterial on the same mesh, in the same page');
 
 const runs = benchRuns(process.argv[2], 3);
 const frames = Number(process.argv[3]) || 200;

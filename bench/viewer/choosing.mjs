@@ -8,6 +8,9 @@
 import { fmt, openSeeded, stats, withSeededPage } from './selectionBench.mjs';
 import { sideOrder } from '../lib/alternate.mjs';
 import { benchRuns } from '../lib/args.mjs';
+import { announceBaseline } from '../lib/bench.mjs';
+
+announceBaseline('a click that mounts the terrain style panel alone, in the same page');
 
 const SIDE = Number(process.env.TERRAIN_SIDE ?? 1000);
 const RUNS = benchRuns(process.env.CHOOSE_RUNS, 9);

@@ -4,6 +4,9 @@
 // further apart from new code made per opening (a script evaluated again, eval, new Function).
 //   node --max-old-space-size=8000 bench/viewer/heap_code.mjs a.heapsnapshot b.heapsnapshot
 import { readFileSync } from 'node:fs';
+import { announceBaseline } from '../lib/bench.mjs';
+
+announceBaseline('none (two heap snapshots of the opening bench compared)');
 
 const short = (url) => url.replace(/\?.*$/, '').replace(/^.*\//, '').replace(/-[A-Za-z0-9_]{8}\.js$/, '.js');
 

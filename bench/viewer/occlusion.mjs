@@ -7,6 +7,9 @@
 import { fmt, stats, withSeededPage } from './selectionBench.mjs';
 import { sideOrder } from '../lib/alternate.mjs';
 import { benchRuns } from '../lib/args.mjs';
+import { announceBaseline } from '../lib/bench.mjs';
+
+announceBaseline('the same frames of the bare scene (no observers, a fixed occlusion) in the same page');
 
 const SIDE = Number(process.env.TERRAIN_SIDE ?? 1000);
 const RUNS = benchRuns(process.env.OCCLUSION_RUNS, 5);

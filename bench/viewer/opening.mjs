@@ -646,7 +646,8 @@ try {
   console.log(`terrain: ${terrain}, 2,000 measurements, ${POINTS} points; ${RUNS} runs each, alternating; min / median / max, ms`);
   console.log(`card to first terrain frame (viewer): ${fmt(stats(pick(viewer, 'total')))}`);
   console.log(`sum of the parts in their own page:   ${fmt(stats(pick(parts, 'total')))}`);
-  console.log(`ratio of the medians: ${ratio.toFixed(2)} (goal at most 1.15)`);
+  const pairs = viewer.map((x, i) => x.total / parts[i].total);
+  console.log(`ratio of the medians: ${ratio.toFixed(2)} (goal at most 1.15); run by run: ${stats(pairs).min.toFixed(2)} / ${stats(pairs).median.toFixed(2)} / ${stats(pairs).max.toFixed(2)}`);
   console.log(`import worker inside the opening:     ${fmt(stats(pick(viewer, 'workerMs')))}`);
   console.log(`import worker alone:                  ${fmt(stats(pick(parts, 'workerMs')))}`);
   console.log(`ratio of the medians: ${workerRatio.toFixed(2)} (goal at most 1.05)`);

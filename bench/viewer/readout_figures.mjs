@@ -15,6 +15,9 @@ import { launchChromium, scenePageHtml, servePageBench } from '../lib/pageBench.
 import { sideOrder } from '../lib/alternate.mjs';
 import { median } from '../lib/stats.mjs';
 import { benchRuns } from '../lib/args.mjs';
+import { announceBaseline } from '../lib/bench.mjs';
+
+announceBaseline('a bare 100 ms poll of getCursorInfo on the same scene');
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const [runsArg, seconds = 3] = process.argv.slice(2).map(Number);

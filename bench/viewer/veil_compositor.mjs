@@ -9,6 +9,9 @@ import { launchChromium } from '../../tools/harness/chromium.mjs';
 import { sideOrder } from '../lib/alternate.mjs';
 import { benchRuns } from '../lib/args.mjs';
 import { spread } from '../lib/report.mjs';
+import { announceBaseline } from '../lib/bench.mjs';
+
+announceBaseline('the veil\'s page held still, alternating with its animated variants');
 
 const ROUNDS = benchRuns(process.env.ROUNDS, 3);
 const HOLD_MS = Number(process.env.HOLD_MS ?? 4000);

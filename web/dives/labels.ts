@@ -21,7 +21,7 @@ export function formatDayMonth(ms: number): string {
 
 const twoDigits = (value: number) => String(value).padStart(2, '0');
 
-export function diveLabel(dive: Dive): string {
+export function diveLabel(dive: Pick<Dive, 'nom' | 'debutMs'>): string {
   const name = dive.nom.trim() || UNTITLED;
   const day = formatDayMonth(dive.debutMs);
   return day ? `${name} · ${day}` : name;

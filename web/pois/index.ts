@@ -84,3 +84,45 @@ export {
 export { type DropKey, type QuickDropFields, DROP_COLOUR, quickDropFields } from './drop/quickDropFields';
 export { type DropTypeKeyTracker, DROP_DIGIT_WINDOW_MS, createDropTypeKeyTracker } from './drop/dropTypeKeyTracker';
 export { type DropCaption, dropCaptionLines } from './drop/dropCaptionLines';
+// The list model behind the points family of the site list.
+export {
+  type PoiDive,
+  type PoiVehicle,
+  type PoiListContext,
+  type PoiListContextInput,
+  type PoiListRow,
+  type PoiRows,
+  DIVE_MARGIN_MS,
+  buildPoiListContext,
+  diveOfPoi,
+  poiMs,
+  readPoiRows,
+  vehicleOfPoi,
+} from './list/poiListRow';
+export { type PoiDayRange, LONG_SPAN_DAYS, poiDayRange, poiDayTitle } from './list/poiDays';
+export {
+  type PoiGroupBy,
+  type PoiSort,
+  POI_GROUP_BYS,
+  POI_SORTS,
+  SITE_POI_GROUP_BYS,
+  groupByButtonText,
+  poiCatchAllTitles,
+  poiGroupByLabels,
+  poiSortLabels,
+  pointsPhrase,
+} from './list/poiListLabels';
+export { type PoiFilter, EMPTY_POI_CHIPS, filterPoiRows, hasPoiChips, poiFilterActive, sortPoiRows } from './list/sortFilter';
+export { type PoiGroup, type PoiGroupOptions, groupCountWithChildren, groupCountsShown, groupPoiRows } from './list/groupPoiRows';
+export { poiRowSubtitle } from './list/poiRowSubtitle';
+export { type PoiListPrefs, DEFAULT_POI_LIST_PREFS, poiListPrefsKey, readPoiListPrefs, writePoiListPrefs } from './list/poiListPrefs';
+export { type PoiTreeModel, POI_CHIP_ROW_HEIGHT, POI_TOOLBAR_HEIGHT, poiHelpState, poiToolbarHeight, showPoiToolbar } from './list/poiTreeModel';
+export { type PoiChangeGroup, applyPoiChange, poiChangeText, restorePoiFields, reversePoiChanges } from './list/poiChanges';
+// The three exports of points.
+export { type PoiExportRow, type PoiExportLookups, buildPoiExportRows } from './export/poiExportRows';
+export { poisToCsv } from './export/poiCsv';
+export { poisToGeoJson } from './export/poiGeoJson';
+export { type PoiExportGroup, PLACEMARK_ICON_HOST, poisToKml } from './export/poiKml';
+export { type PoiExportFormat, poiExportFileName, poiExportFormats, savePoiExport } from './export/poiExportFile';
+export { exportGroupsOf } from './export/exportGroups';
+export { type PoiChips, type PoiListApi, type PoiListInputs, POI_FILTER_HANDOFF_MS, usePoiList } from './list/usePoiList';

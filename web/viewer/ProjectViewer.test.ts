@@ -38,6 +38,7 @@ vi.mock('../data', async (original) => ({
   dbSelectModelInstances: vi.fn(async () => []),
   dbUpdateDatasetStyle: vi.fn(async () => undefined),
   dbSelectSiteFolders: vi.fn(async () => []),
+  dbSelectPoiTypes: vi.fn(async () => []),
   dbSelectSiteFolderItems: vi.fn(async () => []),
   dbSelectProject: vi.fn(async () => null),
 }));
@@ -135,9 +136,10 @@ describe('opening a project in the viewer', () => {
     expect(called('upsertMeasurement').map(([m]) => (m as { id: string }).id)).not.toContain('m3');
     // The surrounding seabed follows the primary terrain.
     expect(fake.contextProps.at(-1)).toMatchObject({ primaryLayerId: 'a', projectId: 'p1', open: false });
-    expect(viewer.view.container.querySelector('.visionneuse')!.getAttribute('data-elements-site')).toBe('5');
-    act(() => (fake.contextProps.at(-1)!.onStatusChange as (s: string) => void)('loading'));
+    // The project's one point counts too.
     expect(viewer.view.container.querySelector('.visionneuse')!.getAttribute('data-elements-site')).toBe('6');
+    act(() => (fake.contextProps.at(-1)!.onStatusChange as (s: string) => void)('loading'));
+    expect(viewer.view.container.querySelector('.visionneuse')!.getAttribute('data-elements-site')).toBe('7');
 
     // A theme change repaints the background and the labels.
     const before = called('upsertMeasurement').length;
@@ -276,7 +278,8 @@ describe('opening a project in the viewer', () => {
     expect(screen.queryByText('This project has no terrain yet.')).toBeNull();
     fireEvent.click(screen.getByRole('button', { name: 'Site — hide' }));
     expect(screen.getByText('This project has no terrain yet.')).toBeTruthy();
-    fireEvent.click(screen.getByRole('button', { name: 'Site (0) — show' }));
+    // The fake database's one point counts in the folded panel.
+    fireEvent.click(screen.getByRole('button', { name: 'Site (1) — show' }));
     fireEvent.click(screen.getByRole('button', { name: 'Import a terrain…' }));
     const wizard = fake.wizard!;
     act(() => (wizard.onClose as () => void)());
@@ -347,6 +350,6 @@ describe('files dropped on the project window', () => {
     expect(screen.queryByRole('dialog', { name: 'Import a terrain' })).toBeNull();
     await act(async () => void drag('drop', [first]));
     await waitFor(() => expect(fake.wizard?.fichierInitial).toBe(first));
-    expect(document.querySelector('.visionneuse')!.getAttribute('data-elements-site')).toBe('1');
+    expect(document.querySelector('.visionneuse')!.getAttribute('data-elements-site')).toBe('2');
   });
 });

@@ -9,7 +9,7 @@ import {
   type ImageryLayer,
   type VectorLayer,
 } from '../layers';
-import type { Poi } from '../pois';
+import { countPoiAttachments, getPoiTargetFolder, setPoiTargetFolder, type Poi, type PoiVehicle } from '../pois';
 import { sampleTerrainHeight } from '../terrain/workerSafe';
 import { clearKeyframeIconCache, ViewStatsBar, ViewportCanvas, type SceneManager } from '../scene';
 import { createEnuProjector } from '../geo';
@@ -51,7 +51,8 @@ import { projectCentreOrigin } from './projectCentre';
 import { goTo } from './selection/goTo';
 import { useFamilies } from './selection/useFamilies';
 import { useImageryLayers } from './layers/useImageryLayers';
-import { usePoints } from './points/usePoints';
+import { usePoiController } from './points/usePoiController';
+import { usePoints, type PointsApi } from './points/usePoints';
 import { useVectorLayers } from './layers/useVectorLayers';
 import type { ViewerSelection } from './selection/selectionTypes';
 import { useViewerSelection } from './selection/useViewerSelection';
@@ -274,8 +275,44 @@ export function ProjectViewer(props: ProjectViewerProps) {
   });
   const loadImageryLayers = imagery.loadImageryLayers;
 
+  // The points' folders, types, choice and bulk changes; its writes go through the points' own list.
+  const pointsApi = useRef<PointsApi | null>(null);
+  const setPoisThroughList = useCallback((update: Poi[] | ((list: Poi[]) => Poi[])) => {
+    if (pointsApi.current) pointsApi.current.setPois(update);
+    else setPois(update);
+  }, []);
+  const poiVehicles = useMemo<PoiVehicle[]>(() => vehicles.vehicles.map((v) => ({ id: v.id, name: v.name })), [vehicles.vehicles]);
+  const choosePoi = sel.choisir;
+  const selectKind = sel.select;
+  const pointController = usePoiController({
+    projectId,
+    pois,
+    setPois: setPoisThroughList,
+    plongees: tracks.dives,
+    vehicles: poiVehicles,
+    selectedPoiId: sel.state.selected.poi,
+    onSelectPoi: useCallback((id: string | null) => (id === null ? selectKind('poi', null) : choosePoi({ type: 'poi', id })), [selectKind, choosePoi]),
+    confirm: dialogs.confirm,
+    announce: dialogs.annoncer,
+    frame: useCallback((ids: readonly string[]) => sceneRef.current?.focusPois(ids), []),
+  });
+  const { choice: poiChoice, hovered: poiHovered, retained: poiRetained } = pointController;
+  useEffect(() => {
+    scene?.setPoiChoice(poiChoice);
+  }, [scene, poiChoice]);
+  useEffect(() => {
+    scene?.setPoiHover(poiHovered);
+  }, [scene, poiHovered]);
+  useEffect(() => {
+    scene?.setPoiFilter(poiRetained);
+  }, [scene, poiRetained]);
+  const pointsChosen = sel.pointsChosen;
+  useEffect(() => {
+    if (poiChoice.size >= 2) pointsChosen(poiChoice.size);
+  }, [poiChoice, pointsChosen]);
+
   // Loads, draws, writes and deletes the points; its actions go to the point panels and the site list as they come.
-  usePoints({
+  const points = usePoints({
     projectId,
     scene,
     terrainsShown,
@@ -284,11 +321,13 @@ export function ProjectViewer(props: ProjectViewerProps) {
     setPois,
     selectedPoiId: sel.state.selected.poi,
     selectPoi: (id) => selectTerrain('poi', id),
+    typesById: pointController.typesById,
     confirm: dialogs.confirm,
     annoncer: dialogs.annoncer,
     inscrireEcritures: ecritures.inscrire,
     inscrireHote: removal.inscrireHote,
   });
+  pointsApi.current = points;
 
   const vectorTerrains = useMemo(
     () => terrains.map((t) => ({ id: t.id, heightAt: (x: number, z: number) => sampleTerrainHeight(t.mesh.heightGrid, x, z) })),
@@ -461,6 +500,25 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const receiving = useLinksReceiving(vehicles.manager, noTerrain && noTerrainOrigin === null);
   const { empty, receivingWithoutTerrain } = noTerrainHints({ noTerrain, hasOrigin: noTerrainOrigin !== null, receiving, stage, sitePanelFolded });
   const measurementActions = tools.list;
+  // The list's eye and rename go through the points' delayed writer, as the point panel's edits do.
+  const editPoi = points.edit;
+  const poiToggle = useCallback(
+    (id: string, visible: boolean) => {
+      const poi = pois.find((p) => p.id === id);
+      if (poi && poi.visible !== visible) editPoi({ ...poi, visible, updatedAt: new Date().toISOString() });
+    },
+    [pois, editPoi],
+  );
+  const poiRename = useCallback(
+    (id: string, name: string) => {
+      const poi = pois.find((p) => p.id === id);
+      const trimmed = name.trim();
+      if (poi && trimmed !== '' && trimmed !== poi.name) editPoi({ ...poi, name: trimmed, updatedAt: new Date().toISOString() });
+    },
+    [pois, editPoi],
+  );
+  const supprimerPois = points.supprimerPois;
+  const poiDeleteNow = useCallback((id: string) => supprimerPois([id]), [supprimerPois]);
   const siteKinds = useMemo<SiteKindProps>(
     () => ({
       terrain: {
@@ -483,6 +541,13 @@ export function ProjectViewer(props: ProjectViewerProps) {
         askDelete: imagery.askDelete,
         deleteNow: imagery.deleteNow,
       },
+      poi: {
+        records: pois,
+        toggle: poiToggle,
+        rename: poiRename,
+        askDelete: points.askDelete,
+        deleteNow: poiDeleteNow,
+      },
       vector: {
         records: vectorLayers,
         toggle: vectors.changeVisibility,
@@ -498,6 +563,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
       measurements,
       imageryLayers,
       vectorLayers,
+      pois,
       edits.changeVisibility,
       renommerTerrain,
       removal.demander,
@@ -505,6 +571,10 @@ export function ProjectViewer(props: ProjectViewerProps) {
       measurementActions,
       imagery,
       vectors,
+      poiToggle,
+      poiRename,
+      points.askDelete,
+      poiDeleteNow,
     ],
   );
   const selectedImagery = selection?.type === 'imagery' ? (imageryLayers.find((l) => l.id === selection.id) ?? null) : null;
@@ -520,8 +590,34 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const showTerrains = useCallback((shown: boolean) => toggleFamily('terrains', shown), [toggleFamily]);
   const showMeasurements = useCallback((shown: boolean) => toggleFamily('measurements', shown), [toggleFamily]);
   const ouverture = loading ? 'chargement' : openingError !== null ? 'erreur' : null;
+  // The site controller files points by their folder; its updates keep every field of the points.
+  const setPoisFromSite = useCallback<NonNullable<Parameters<typeof useSiteController>[0]['setPois']>>(
+    (update) => setPoisThroughList((list) => update(list) as Poi[]),
+    [setPoisThroughList],
+  );
+  // The site controller takes the point controller as the holder of folders and the point choice.
+  const poiOrg = useMemo(
+    () => ({
+      folders: pointController.folders,
+      choice: [...pointController.choice],
+      setChoice: pointController.setChoice,
+      reload: pointController.reload,
+      listProps: pointController.listProps,
+      apply: pointController.apply,
+      onPoisDelete: pointController.listProps.onPoisDelete,
+    }),
+    [pointController.folders, pointController.choice, pointController.setChoice, pointController.reload, pointController.listProps, pointController.apply],
+  );
   const site = useSiteController({
     projectId,
+    org: poiOrg,
+    pois,
+    setPois: setPoisFromSite,
+    supprimerPois: points.supprimerPois,
+    countPoiAttachments,
+    getPoiTargetFolder,
+    setPoiTargetFolder,
+    focusPois: (ids) => sceneRef.current?.focusPois(ids),
     kinds: siteKinds,
     plongees: tracks.dives,
     selection,
@@ -570,6 +666,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
             onTerrainsVisible: showTerrains,
             measurementsVisible: families.measurements,
             onMeasurementsVisible: showMeasurements,
+            ...pointController.listProps,
             ...site.listProps,
           }}
         />

@@ -2,6 +2,7 @@
 
 #include <sys/socket.h>
 
+#include <chrono>
 #include <cstring>
 
 #include "bridge_injection.hpp"
@@ -42,6 +43,28 @@ bool declares_small_body(SoupServerMessage* message) {
 void drop_connection(SoupServerMessage* message) {
   if (GSocket* socket = soup_server_message_get_socket(message)) ::shutdown(g_socket_get_fd(socket), SHUT_RDWR);
 }
+
+constexpr const char* kIdleTimerKey = "velmora-idle-timer";
+
+// A timer that closes `socket` after `ms` unless it is stopped first; it lives on the socket, so
+// it goes with it.
+void close_after(GSocket* socket, guint ms) {
+  GSource* timer = g_timeout_source_new(ms);
+  g_source_set_callback(
+      timer,
+      [](gpointer socket) {
+        g_socket_shutdown(static_cast<GSocket*>(socket), TRUE, TRUE, nullptr);  // refused once closed
+        return G_SOURCE_REMOVE;
+      },
+      socket, nullptr);
+  g_source_attach(timer, g_main_context_get_thread_default());
+  g_object_set_data_full(G_OBJECT(socket), kIdleTimerKey, timer, [](gpointer timer) {
+    g_source_destroy(static_cast<GSource*>(timer));
+    g_source_unref(static_cast<GSource*>(timer));
+  });
+}
+
+void stop_idle_timer(GSocket* socket) { g_object_set_data(G_OBJECT(socket), kIdleTimerKey, nullptr); }
 
 }  // namespace
 
@@ -133,14 +156,19 @@ void ServeBackend::on_request_started(SoupServer*, SoupServerMessage* message, g
 }
 
 // A new request, on a new connection or a kept one: it counts as unadmitted until its headers are
-// judged, and every wait for its head or body ends after the progress time-out.
+// judged, and every wait for its head or body ends after the progress time-out. Between two
+// requests a kept connection is timed by close_after, not by its socket: libsoup stops reading a
+// socket that times out there but leaves it open, and the browser's next request on it would wait
+// for ever.
 void ServeBackend::start_request(SoupServerMessage* message) {
   if (unadmitted_ >= kMostUnadmitted) {
     drop_connection(message);
     return;
   }
-  if (GSocket* socket = soup_server_message_get_socket(message))
+  if (GSocket* socket = soup_server_message_get_socket(message)) {
+    stop_idle_timer(socket);
     g_socket_set_timeout(socket, static_cast<guint>(options_.progress_timeout.count()));
+  }
   ++unadmitted_;
   struct Counted {
     std::weak_ptr<ServeBackend*> alive;
@@ -152,6 +180,18 @@ void ServeBackend::start_request(SoupServerMessage* message) {
   });
   g_signal_connect(message, "got-headers", G_CALLBACK(+[](SoupServerMessage* message, gpointer self) {
                      static_cast<ServeBackend*>(self)->judge_headers(message);
+                   }),
+                   this);
+  g_signal_connect(message, "finished", G_CALLBACK(+[](SoupServerMessage* message, gpointer self) {
+                     // The page's socket has left HTTP and stays open with its page.
+                     auto* kept = static_cast<Admission*>(g_object_get_data(G_OBJECT(message), kAdmissionKey));
+                     if (kept && kept->route == Route::PageSocket) return;
+                     GSocket* socket = soup_server_message_get_socket(message);
+                     if (!socket || g_socket_is_closed(socket)) return;
+                     g_socket_set_timeout(socket, 0);
+                     close_after(socket, static_cast<guint>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                                static_cast<ServeBackend*>(self)->options_.progress_timeout)
+                                                                .count()));
                    }),
                    this);
 }

@@ -2,13 +2,23 @@
 import { diveEntry } from './diveEntry';
 import { imageryEntry } from './imageryEntry';
 import { measurementEntry } from './measurementEntry';
+import { poiEntry } from './poiEntry';
 import type { SiteKindEntry } from './siteKindEntry';
 import { terrainEntry } from './terrainEntry';
 import { vectorEntry } from './vectorEntry';
 
-export const SITE_KIND_ENTRIES: readonly SiteKindEntry[] = [terrainEntry, diveEntry, measurementEntry, imageryEntry, vectorEntry];
+export const SITE_KIND_ENTRIES: readonly SiteKindEntry[] = [terrainEntry, diveEntry, measurementEntry, imageryEntry, vectorEntry, poiEntry];
 
 export type { SiteKindEntry, SiteItemContents, SiteGlyph, SitePoiStatus } from './siteKindEntry';
-export type { SiteKindProps, SiteKindField, SiteTerrainRecord, SiteMeasurementRecord, SiteImageryRecord, SiteVectorRecord, SiteDiveRecord } from './siteKindProps';
+export type {
+  SiteKindProps,
+  SiteKindField,
+  SitePoiField,
+  SiteTerrainRecord,
+  SiteMeasurementRecord,
+  SiteImageryRecord,
+  SiteVectorRecord,
+  SiteDiveRecord,
+} from './siteKindProps';
 export { KIND_ADD_KEYS, kindDeletable, kindHasEye, kindRenamable, type SiteAddKey } from './kindFacts';
 export { siteMeasurementLabel } from './measurementEntry';

@@ -31,7 +31,7 @@ export interface SiteKindEntry<R = any> {
   /** undefined while the window holds no list of this kind. */
   records(props: SiteKindProps): readonly R[] | undefined;
   id(record: R): string;
-  contents(record: R, all: readonly R[]): SiteItemContents;
+  contents(record: R, all: readonly R[], props?: SiteKindProps): SiteItemContents;
   /** The name other texts use, where it differs from the row's. */
   nomDansTextes?(record: R, all: readonly R[]): string;
   toggle?(props: SiteKindProps): ((id: string, visible: boolean) => void) | undefined;

@@ -1,4 +1,5 @@
 import type { Dive } from '../../dives';
+import type { Poi, PoiListContext, PoiListRow } from '../../pois';
 import type { Measurement } from '../../terrain';
 
 /** The fields of a terrain that its row reads; the viewer's terrain layers have them. */
@@ -48,6 +49,11 @@ export interface SiteKindField<R> {
   duplicate?: (id: string) => void;
 }
 
+/** The points, with the list's lookups the tree adds for their colour and tooltip. */
+export interface SitePoiField extends SiteKindField<Poi> {
+  liste?: { ctx: PoiListContext; rows: ReadonlyMap<string, PoiListRow> };
+}
+
 /** Per kind, what the window holds; a kind's issue adds its field. */
 export interface SiteKindProps {
   terrain?: SiteKindField<SiteTerrainRecord>;
@@ -55,4 +61,5 @@ export interface SiteKindProps {
   imagery?: SiteKindField<SiteImageryRecord>;
   vector?: SiteKindField<SiteVectorRecord>;
   plongees?: SiteKindField<SiteDiveRecord>;
+  poi?: SitePoiField;
 }

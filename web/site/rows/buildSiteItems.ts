@@ -29,7 +29,7 @@ function itemsOf(entry: SiteKindEntry, props: SiteKindProps): SiteItem[] | null 
   const toggle = entry.toggle?.(props);
   return records.map((record) => {
     const id = entry.id(record);
-    const contents = entry.contents(record, records);
+    const contents = entry.contents(record, records, props);
     const ref = { kind: entry.kind, id };
     const visible = toggle ? contents.visible : null;
     return {

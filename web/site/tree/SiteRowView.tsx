@@ -195,6 +195,10 @@ function RowView({ row, index, look, actions }: Props) {
         <svg className="icone site-glyphe" viewBox="0 0 16 16" width={14} height={14} aria-hidden="true" focusable="false">
           {item.glyph.dessin}
         </svg>
+      ) : item.glyph.couleur ? (
+        <span className="site-glyphe-teinte" style={{ color: item.glyph.couleur }}>
+          <Icon nom={item.glyph.icone} taille={14} className="site-glyphe" />
+        </span>
       ) : (
         <Icon nom={item.glyph.icone} taille={14} className="site-glyphe" />
       )}

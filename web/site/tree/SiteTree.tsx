@@ -14,6 +14,7 @@ import {
 } from 'react';
 import { createPortal } from 'react-dom';
 import { Icon, MenuButton } from '../../shell';
+import { usePoiList, type PoiDive, type PoiType, type PoiVehicle } from '../../pois';
 import type { SiteFamilyKey } from '../folders/kinds';
 import { nextFolderName } from '../folders/folderOrder';
 import { countPhrase, parseSiteRef, siteRefKey, type SiteRef } from '../folders/siteRef';
@@ -53,6 +54,7 @@ const TOP_MARGIN = 34;
 const EMPTY_MAP: SiteFilingMap = new Map();
 const NO_FOLDERS: readonly SiteFolder[] = [];
 const NO_KEYS: readonly string[] = [];
+const NO_POIS: readonly never[] = [];
 
 export interface SiteTreeHandle {
   /** Marks rows moved by a drop or a move command. */
@@ -93,8 +95,14 @@ export interface SiteTreeProps {
   siteFiled?: SiteFilingMap;
   /** The panel header's element for the list's own header. */
   enteteListe?: HTMLElement | null;
-  /** The points' list model, once the window has points. */
-  pois?: SitePoiFamily | null;
+  /** The dives, which the points' groups and titles read. */
+  plongees?: readonly PoiDive[];
+  /** The point controller's folders, types and vehicles. */
+  poiFolders?: readonly SiteFolder[];
+  poiTypes?: readonly PoiType[];
+  poiVehicles?: readonly PoiVehicle[];
+  /** The points the search and chips retain, for the 3D view; null when nothing filters. */
+  onPoiFilter?: (ids: ReadonlySet<string> | null) => void;
   /** The points' toolbar strip, drawn in its row. */
   outilsPois?: (state: { recherche: string }) => ReactNode;
   onItemsFrame?: (refs: SiteRef[]) => void;
@@ -182,17 +190,34 @@ export function SiteTree(props: SiteTreeProps) {
     setFermes(new Set());
   }
 
+  const poiList = usePoiList({
+    projet,
+    pois: props.kinds.poi?.records ?? NO_POIS,
+    plongees: props.plongees ?? NO_POIS,
+    types: props.poiTypes ?? NO_POIS,
+    vehicles: props.poiVehicles ?? NO_POIS,
+    folders: props.poiFolders ?? props.siteFolders ?? NO_FOLDERS,
+    recherche,
+    range: props.siteFiled ?? EMPTY_MAP,
+    onPoiFilter: props.onPoiFilter,
+  });
+  const poiFamily: SitePoiFamily | null = poiList.arbre;
+  const { ctx: poiCtx, luDe: poiRows } = poiList;
+  const kinds = useMemo(
+    () => (props.kinds.poi ? { ...props.kinds, poi: { ...props.kinds.poi, liste: { ctx: poiCtx, rows: poiRows.byId } } } : props.kinds),
+    [props.kinds, poiCtx, poiRows],
+  );
   const items = useMemo(
     () =>
       buildSiteItems({
-        kinds: props.kinds,
+        kinds,
         contexte: props.contexte,
         contexteVisible: props.contexteVisible,
         onContexteVisible: props.onContexteVisible,
         houle: props.houle,
         onToggleHoule: props.onToggleHoule,
       }),
-    [props.kinds, props.contexte, props.contexteVisible, props.onContexteVisible, props.houle, props.onToggleHoule],
+    [kinds, props.contexte, props.contexteVisible, props.onContexteVisible, props.houle, props.onToggleHoule],
   );
   const model = useMemo(
     () =>
@@ -201,7 +226,7 @@ export function SiteTree(props: SiteTreeProps) {
         dossiers: props.siteFolders ?? NO_FOLDERS,
         filing: props.siteFiled ?? EMPTY_MAP,
         items,
-        pois: props.pois ?? null,
+        pois: poiFamily,
         outilsPois: props.outilsPois !== undefined,
         mots,
         replis,
@@ -211,7 +236,7 @@ export function SiteTree(props: SiteTreeProps) {
         dossiersVides,
         glisse: null,
       }),
-    [projet, props.siteFolders, props.siteFiled, items, props.pois, props.outilsPois, mots, replis, rouverts, fermes, dossiersVides, forProject],
+    [projet, props.siteFolders, props.siteFiled, items, poiFamily, props.outilsPois, mots, replis, rouverts, fermes, dossiersVides, forProject],
   );
   const { rows, positions } = model;
   const virtual = useVirtualRows(listRef, positions, rows.length);
@@ -270,8 +295,9 @@ export function SiteTree(props: SiteTreeProps) {
   const familyOff = (family: SiteFamilyKey | null) => family !== null && flags[family]?.visible === false;
 
   const choiceKeys = props.choice && props.choice.length >= 2 ? props.choice : NO_KEYS;
-  const live = useRef({ props, model, flags, selKey, choiceKeys });
-  live.current = { props, model, flags, selKey, choiceKeys };
+  const poiLens = poiFamily?.lentille === true;
+  const live = useRef({ props, model, flags, selKey, choiceKeys, poiLens });
+  live.current = { props, model, flags, selKey, choiceKeys, poiLens };
   const ignoreClick = useRef<string | null>(null);
   const anchor = useRef<string | null>(null);
   const multi = () => live.current.props.onSiteChoice !== undefined || live.current.props.onPoiChoice !== undefined;
@@ -300,7 +326,7 @@ export function SiteTree(props: SiteTreeProps) {
 
   const setOpen = useCallback(
     (paths: readonly string[], open: boolean) => {
-      const searching = mots.length > 0 || live.current.props.pois?.lentille === true;
+      const searching = mots.length > 0 || live.current.poiLens;
       if (searching) {
         setFermes((set) => {
           const next = new Set(set);
@@ -610,7 +636,7 @@ export function SiteTree(props: SiteTreeProps) {
   };
 
   const searching = mots.length > 0;
-  const filterOn = searching || props.pois?.pastilles === true;
+  const filterOn = searching || poiFamily?.pastilles === true;
   const makeFolder = props.onSiteFolderCreate
     ? () => awaitNew(props.onSiteFolderCreate!({ parentId: null, refs: [] }))
     : props.onFolderCreate

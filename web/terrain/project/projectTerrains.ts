@@ -123,8 +123,8 @@ export function createProjectTerrains<R extends ImportFacts = ImportResult>(engi
     projectId: string,
     onProgress?: (terrainName: string, phase: string) => void,
   ): Promise<TerrainRowAnswer<R>[]> {
-    const datasets = await dbSelectDatasets(projectId);
-    const project = await dbSelectProject(projectId);
+    // Asked together, the two selects go to the host in one round trip.
+    const [datasets, project] = await Promise.all([dbSelectDatasets(projectId), dbSelectProject(projectId)]);
     const stored = project ? projectFrameOrigin(project) : null;
     let origin = stored;
     const naturalOrigins = new Map<string, FrameOrigin>();

@@ -53,6 +53,16 @@ class RawPeer {
   bool wait_closed(std::chrono::milliseconds limit = 5s) {
     return test::spin_until([&] { return read_some() == 0; }, limit);
   }
+  /// Runs the loop until the server has answered `count` requests with 200 (false if it closed first).
+  bool wait_for_answers(std::size_t count, std::chrono::milliseconds limit = 5s) {
+    const auto answered = [&] {
+      std::size_t seen = 0;
+      for (auto at = answer_.find("HTTP/1.1 200"); at != std::string::npos; at = answer_.find("HTTP/1.1 200", at + 1)) ++seen;
+      return seen >= count;
+    };
+    test::spin_until([&] { return read_some() == 0 || answered(); }, limit);
+    return answered();
+  }
   const std::string& answer() const { return answer_; }
   unsigned status() const {
     return answer_.rfind("HTTP/1.1 ", 0) == 0 ? static_cast<unsigned>(std::stoul(answer_.substr(9, 3))) : 0;
@@ -158,6 +168,39 @@ TEST(ServeBounds, AConnectionThatStopsMidRequestIsClosedAfterTheProgressTimeOut)
     EXPECT_FALSE(socket.closed());
     socket.send(R"({"id":1,"cmd":"plugin:echo|length","args":{"text":"four"}})");
     EXPECT_TRUE(socket.wait_for_frames(1));
+  });
+}
+
+// A browser sends its next request on a kept connection it still holds: one left open but no
+// longer read would hold that request for ever, so an idle connection is closed instead.
+TEST(ServeBounds, AKeptConnectionIdleForTheProgressTimeOutIsClosedAndOneIdleLessStillAnswers) {
+  fw::BackendOptions options;
+  options.progress_timeout = 1s;
+  ServeHarness harness(options);
+  harness.run([&] {
+    const std::string request =
+        harness.expand("GET /assets/x.js HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nCookie: velmora-main={main}\r\n\r\n");
+    const struct {
+      const char* name;
+      std::chrono::milliseconds idle;
+      bool answers_again;
+    } cases[] = {
+        {"idle for less than the time-out", 400ms, true},
+        {"idle past the time-out", 2500ms, false},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      RawPeer peer(harness.backend().port());
+      ASSERT_TRUE(peer.send(request));
+      ASSERT_TRUE(peer.wait_for_answers(1)) << peer.answer();
+      test::spin_until([] { return false; }, c.idle);
+      if (c.answers_again) {
+        ASSERT_TRUE(peer.send(request));
+        EXPECT_TRUE(peer.wait_for_answers(2)) << "the kept connection did not answer again: " << peer.answer();
+      } else {
+        EXPECT_TRUE(peer.wait_closed(2s)) << "an idle kept connection stayed open unread";
+      }
+    }
   });
 }
 

@@ -1,0 +1,2 @@
+// Exports written to files the user picks.
+export { writeExportFile } from './writeExportFile';

@@ -1,0 +1,60 @@
+import { compareNatural, normalizeText } from '../../shell';
+import type { PoiStatusKey } from '../types/poiType';
+import type { PoiSort } from './poiListLabels';
+import type { PoiListRow } from './poiListRow';
+
+export interface PoiFilter {
+  text: string;
+  /** "" stands for no type. */
+  typeIds: readonly string[];
+  statuses: readonly PoiStatusKey[];
+  tags: readonly string[];
+  /** "" stands for no vehicle. */
+  vehicleIds: readonly string[];
+}
+
+export const EMPTY_POI_CHIPS: Omit<PoiFilter, 'text'> = { typeIds: [], statuses: [], tags: [], vehicleIds: [] };
+
+export function searchWordsOf(text: string): string[] {
+  return normalizeText(text).split(' ').filter((word) => word !== '');
+}
+
+export function hasPoiChips(filter: Omit<PoiFilter, 'text'>): boolean {
+  return filter.typeIds.length > 0 || filter.statuses.length > 0 || filter.tags.length > 0 || filter.vehicleIds.length > 0;
+}
+
+export function poiFilterActive(filter: PoiFilter): boolean {
+  return searchWordsOf(filter.text).length > 0 || hasPoiChips(filter);
+}
+
+const byId = (a: PoiListRow, b: PoiListRow) => (a.id < b.id ? -1 : a.id > b.id ? 1 : 0);
+const newest = (a: PoiListRow, b: PoiListRow) => b.ms - a.ms || byId(a, b);
+
+const ORDERS: Readonly<Record<PoiSort, (a: PoiListRow, b: PoiListRow) => number>> = {
+  newest,
+  oldest: (a, b) => a.ms - b.ms || byId(a, b),
+  name: (a, b) => compareNatural(a.poi.name, b.poi.name) || newest(a, b),
+  depth: (a, b) => a.profondeur - b.profondeur || newest(a, b),
+};
+
+export function sortPoiRows(rows: readonly PoiListRow[], sort: PoiSort): PoiListRow[] {
+  return [...rows].sort(ORDERS[sort] ?? newest);
+}
+
+/** The rows passing every non-empty chip list and holding every search word; null when nothing filters. */
+export function filterPoiRows(rows: readonly PoiListRow[], filter: PoiFilter): PoiListRow[] | null {
+  const words = searchWordsOf(filter.text);
+  if (words.length === 0 && !hasPoiChips(filter)) return null;
+  const types = filter.typeIds.length > 0 ? new Set(filter.typeIds) : null;
+  const statuses = filter.statuses.length > 0 ? new Set<string>(filter.statuses) : null;
+  const vehicles = filter.vehicleIds.length > 0 ? new Set(filter.vehicleIds) : null;
+  const tags = filter.tags.length > 0 ? new Set(filter.tags.map(normalizeText)) : null;
+  return rows.filter((row) => {
+    if (types && !types.has(row.typeId ?? '')) return false;
+    if (statuses && !statuses.has(row.poi.status ?? 'none')) return false;
+    if (vehicles && !vehicles.has(row.engin ?? '')) return false;
+    if (tags && !row.poi.tags.some((tag) => tags.has(normalizeText(tag)))) return false;
+    for (const word of words) if (!row.botte.includes(word)) return false;
+    return true;
+  });
+}
