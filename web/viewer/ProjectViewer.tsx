@@ -70,6 +70,7 @@ import { MEASURE_FINISH_MARKS } from './tools/useMeasuring';
 import { useViewerTools } from './tools/useViewerTools';
 import { useNoTerrainFallback } from './readout/useNoTerrainFallback';
 import { useLinksReceiving } from './vehicles/useLinksReceiving';
+import { useRecordings, useTrackLists } from './vehicles/useRecordings';
 import { useVehicles } from './vehicles/useVehicles';
 import { RovPanelMount } from './fleet/RovPanelMount';
 import { useWindowRelativeNavigation } from './fleet/useWindowRelativeNavigation';
@@ -95,8 +96,6 @@ const messageOf = (error: unknown) => (error instanceof Error ? error.message : 
 // The importers this window has: a model or CTD file is accepted once its wizard is here.
 const IMPORTERS: DropImporters = { modele: false, odv: null };
 const DROP_EXTENSIONS = dropExtensions(IMPORTERS);
-// The window holds no recorded dives yet; the points' dive groups wait for them.
-const NO_DIVES: readonly never[] = [];
 
 /** The project window: its scene, its terrains and measurements, and what the user changes. */
 export function ProjectViewer(props: ProjectViewerProps) {
@@ -135,9 +134,10 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const inscrireEcritures = ecritures.inscrire;
   useEffect(() => inscrireEcritures(edits.savePending), [inscrireEcritures, edits.savePending]);
   const renommerTerrain = useTerrainRename({ setTerrains, showNotice });
+  const tracks = useTrackLists();
   const lists = useMemo(
-    () => ({ terrain: terrains, poi: pois, measurement: measurements, imagery: imageryLayers, vector: vectorLayers }),
-    [terrains, pois, measurements, imageryLayers, vectorLayers],
+    () => ({ terrain: terrains, poi: pois, measurement: measurements, imagery: imageryLayers, vector: vectorLayers, plongee: tracks.dives }),
+    [terrains, pois, measurements, imageryLayers, vectorLayers, tracks.dives],
   );
   const sel = useViewerSelection({ lists });
   const { selection, panel, stage } = sel.state;
@@ -167,6 +167,18 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const loadModels = models.loadModels;
   const vehicleModels = useMemo(() => ({ assets: models.modelAssets, loadAssetOnce: models.loadAssetOnce }), [models.modelAssets, models.loadAssetOnce]);
   const vehicles = useVehicles({ project, scene, primary, activeTerrain, mountedAt, confirm: dialogs.confirm, afficher: showNotice, models: vehicleModels });
+  const recordings = useRecordings({
+    project,
+    tracks,
+    manager: vehicles.manager,
+    vehicles: vehicles.vehicles,
+    selectedVehicleId: vehicles.selectedVehicleId,
+    confirm: dialogs.confirm,
+    afficher: showNotice,
+    setLeaveStep: vehicles.setLeaveStep,
+  });
+  const { arreterSansEnregistrer, loadTraces } = recordings;
+  const tracksCount = recordings.tracesProjet.length;
   // The table and the alert chip read its store; the vehicle labels will read its source.
   const relnav = useWindowRelativeNavigation({ project, scene, manager: vehicles.manager, vehicles: vehicles.vehicles, terrains });
   const relnavTable = useRelnavTableState(relnav.store);
@@ -175,11 +187,12 @@ export function ProjectViewer(props: ProjectViewerProps) {
     () => ({
       points: { count: pois.length },
       vehicles: { selectedVehicleId: vehicles.selectedVehicleId },
+      dives: { tracksCount, arreterSansEnregistrer },
       imagery: { ouvrirImport: () => setImageryOpen(true), importOuvert: imageryOpen },
       vectors: { ouvrirImport: () => setVectorOpen(true), importOuvert: vectorOpen },
       relnav: { basculer: () => toggleRelnav('utilisateur') },
     }),
-    [pois.length, vehicles.selectedVehicleId, imageryOpen, vectorOpen, toggleRelnav],
+    [pois.length, vehicles.selectedVehicleId, tracksCount, arreterSansEnregistrer, imageryOpen, vectorOpen, toggleRelnav],
   );
 
   const reloadMeasurements = useCallback(
@@ -283,7 +296,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
     projectId,
     pois,
     setPois: setPoisThroughList,
-    plongees: NO_DIVES,
+    plongees: tracks.dives,
     vehicles: poiVehicles,
     selectedPoiId: sel.state.selected.poi,
     onSelectPoi: useCallback((id: string | null) => (id === null ? selectKind('poi', null) : choosePoi({ type: 'poi', id })), [selectKind, choosePoi]),
@@ -368,6 +381,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
       applyLighting(manager, lighting.current);
       manager.setBackgroundColor(themeBackgroundColor());
       setScene(manager);
+      void loadTraces();
       void reloadMeasurements();
       void loadImageryLayers();
       void loadVectorLayers();
@@ -400,7 +414,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
           if (sceneRef.current === manager) setLoading(false);
         });
     },
-    [projectId, reloadMeasurements, loadImageryLayers, loadVectorLayers, loadModels, onProgress],
+    [projectId, loadTraces, reloadMeasurements, loadImageryLayers, loadVectorLayers, loadModels, onProgress],
   );
 
   useEffect(
@@ -421,14 +435,15 @@ export function ProjectViewer(props: ProjectViewerProps) {
 
   const importEnCours = imports.importEnCours;
   const savePending = ecritures.savePending;
+  const { etat: recordingState, arreterEtEnregistrer } = recordings;
   const guard = useMemo<LeaveGuard>(
     () => ({
-      etat: () => ({ enregistrements: [], importEnCours: importEnCours(), brouillonCamera: false }),
-      // No recording source exists in this window yet: nothing runs that could be stopped.
-      arreterEtEnregistrer: async () => undefined,
+      // The camera path's draft and the cockpit's recording join with their editors.
+      etat: () => ({ ...recordingState(), importEnCours: importEnCours(), brouillonCamera: false }),
+      arreterEtEnregistrer,
       savePending,
     }),
-    [savePending, importEnCours],
+    [savePending, importEnCours, recordingState, arreterEtEnregistrer],
   );
   useEffect(() => {
     onGardeSortie(guard);
@@ -549,8 +564,10 @@ export function ProjectViewer(props: ProjectViewerProps) {
         askDelete: vectors.askDelete,
         deleteNow: vectors.deleteNow,
       },
+      plongees: { records: tracks.dives },
     }),
     [
+      tracks.dives,
       terrains,
       measurements,
       imageryLayers,
@@ -611,6 +628,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
     setPoiTargetFolder,
     focusPois: (ids) => sceneRef.current?.focusPois(ids),
     kinds: siteKinds,
+    plongees: tracks.dives,
     selection,
     choisir: sel.choisir as (item: SiteSelection) => void,
     fermerInspecteur: sel.fermer,
@@ -778,6 +796,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
             open={panel === 'rov'}
             onClose={sel.fermer}
             vehicles={vehicles}
+            recordings={recordings}
             primary={primary}
             projector={primaryProjector}
             tableauRelnav={relnavTable.shown}

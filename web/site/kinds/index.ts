@@ -1,4 +1,5 @@
 // The kinds the list shows, one entry each: a kind's issue adds its file and its line here.
+import { diveEntry } from './diveEntry';
 import { imageryEntry } from './imageryEntry';
 import { measurementEntry } from './measurementEntry';
 import { poiEntry } from './poiEntry';
@@ -6,7 +7,7 @@ import type { SiteKindEntry } from './siteKindEntry';
 import { terrainEntry } from './terrainEntry';
 import { vectorEntry } from './vectorEntry';
 
-export const SITE_KIND_ENTRIES: readonly SiteKindEntry[] = [terrainEntry, measurementEntry, imageryEntry, vectorEntry, poiEntry];
+export const SITE_KIND_ENTRIES: readonly SiteKindEntry[] = [terrainEntry, diveEntry, measurementEntry, imageryEntry, vectorEntry, poiEntry];
 
 export type { SiteKindEntry, SiteItemContents, SiteGlyph, SitePoiStatus } from './siteKindEntry';
 export type {
@@ -17,6 +18,7 @@ export type {
   SiteMeasurementRecord,
   SiteImageryRecord,
   SiteVectorRecord,
+  SiteDiveRecord,
 } from './siteKindProps';
 export { KIND_ADD_KEYS, kindDeletable, kindHasEye, kindRenamable, type SiteAddKey } from './kindFacts';
 export { siteMeasurementLabel } from './measurementEntry';

@@ -1,3 +1,4 @@
+import type { Dive } from '../../dives';
 import type { Poi, PoiListContext, PoiListRow } from '../../pois';
 import type { Measurement } from '../../terrain';
 
@@ -33,6 +34,9 @@ export interface SiteVectorRecord {
   sourceLayerId: string;
 }
 
+/** A recorded dive: its tracks grouped, as the window groups them. */
+export type SiteDiveRecord = Dive;
+
 /** One kind's records and what the list may do with them; a missing handler hides its commands. */
 export interface SiteKindField<R> {
   records: readonly R[];
@@ -56,5 +60,6 @@ export interface SiteKindProps {
   measurement?: SiteKindField<SiteMeasurementRecord>;
   imagery?: SiteKindField<SiteImageryRecord>;
   vector?: SiteKindField<SiteVectorRecord>;
+  plongees?: SiteKindField<SiteDiveRecord>;
   poi?: SitePoiField;
 }

@@ -3,12 +3,16 @@ import { RovPanel, type RovSections } from '../../fleet';
 import type { EnuProjector } from '../../geo';
 import { VideoSourcePanel } from '../../video';
 import type { TerrainLayer } from '../terrainLayer';
+import type { WindowRecordings } from '../vehicles/useRecordings';
 import type { WindowVehicles } from '../vehicles/useVehicles';
+import { RecordSection } from './RecordSection';
+import { TrackSection } from './TrackSection';
 
 export interface RovPanelMountProps {
   open: boolean;
   onClose: () => void;
   vehicles: WindowVehicles;
+  recordings: WindowRecordings;
   primary: Pick<TerrainLayer, 'mesh'> | null;
   projector: EnuProjector | null;
   tableauRelnav: boolean;
@@ -16,14 +20,29 @@ export interface RovPanelMountProps {
 }
 
 /** The Live ROV panel in the inspector: mounted the first time it opens, then kept while closed. */
-export function RovPanelMount({ open, onClose, vehicles: v, primary, projector, tableauRelnav, onTableauRelnav }: RovPanelMountProps) {
+export function RovPanelMount({ open, onClose, vehicles: v, recordings: r, primary, projector, tableauRelnav, onTableauRelnav }: RovPanelMountProps) {
   const [opened, setOpened] = useState(open);
   if (open && !opened) setOpened(true);
 
   const { videoSource, setVideoSource, selectedVehicleId } = v;
   const vehicleName = v.vehicles.find((vehicle) => vehicle.id === selectedVehicleId)?.name;
+  const { runtime, fleet } = v;
+  const { videoHeld } = r;
+  const vehicleCount = v.vehicles.length;
   const sections = useMemo<RovSections>(
     () => ({
+      enregistrement: ({ ouvert }) => (
+        <RecordSection
+          vehicleCount={vehicleCount}
+          runtime={runtime}
+          fleet={fleet}
+          selectedVehicleId={selectedVehicleId}
+          videoSource={videoSource}
+          ouvert={ouvert}
+          recordings={r}
+        />
+      ),
+      pistes: () => <TrackSection runtime={runtime} recordings={r} />,
       video: ({ onResume }) => (
         <VideoSourcePanel
           sansTitre
@@ -32,11 +51,11 @@ export function RovPanelMount({ open, onClose, vehicles: v, primary, projector, 
           vehicleId={selectedVehicleId}
           nomEngin={vehicleName}
           onResume={onResume}
-          recordingActive={false}
+          recordingActive={videoHeld}
         />
       ),
     }),
-    [videoSource, setVideoSource, selectedVehicleId, vehicleName],
+    [videoSource, setVideoSource, selectedVehicleId, vehicleName, videoHeld, runtime, fleet, vehicleCount, r],
   );
 
   if (!opened) return null;

@@ -78,6 +78,8 @@ export interface WindowVehicles extends VehicleEdits {
   stateOf: (vehicleId: string) => VehicleState | null;
   /** The listed vehicles' states in the scene, hidden ones included, for the no-terrain frame. */
   fallbackSources: FallbackSources | null;
+  /** A step the unmount awaits before it disposes of the runtimes. */
+  setLeaveStep: (step: (() => Promise<void>) | null) => void;
 }
 
 const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
@@ -316,11 +318,21 @@ export function useVehicles(inputs: VehiclesInputs): WindowVehicles {
     scene.setFollowVehicle(display.follow ? selectedId : null);
   }, [scene, entries, selectedId, display]);
 
-  // Leaving the window takes every demo provider away and stops every runtime.
+  // Leaving the window takes every demo provider away and stops every runtime, once the leave
+  // step (the recordings' save) is through.
+  const leaveStep = useRef<(() => Promise<void>) | null>(null);
+  const setLeaveStep = useCallback((step: (() => Promise<void>) | null) => {
+    leaveStep.current = step;
+  }, []);
   useEffect(
     () => () => {
-      for (const id of manager.getVehicleIds()) manager.getRuntime(id)?.telemetrySource.setDemoProvider(null);
-      manager.dispose();
+      const dispose = () => {
+        for (const id of manager.getVehicleIds()) manager.getRuntime(id)?.telemetrySource.setDemoProvider(null);
+        manager.dispose();
+      };
+      const step = leaveStep.current;
+      if (!step) return dispose();
+      void step().finally(dispose);
     },
     [manager],
   );
@@ -398,6 +410,7 @@ export function useVehicles(inputs: VehiclesInputs): WindowVehicles {
     setVideoSource,
     stateOf,
     fallbackSources,
+    setLeaveStep,
     ...edits,
   };
 }

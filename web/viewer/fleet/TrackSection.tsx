@@ -1,0 +1,31 @@
+import { useState } from 'react';
+import { TraceImportWizard, TraceList } from '../../dives';
+import type { VehicleRuntime } from '../../fleet';
+import type { WindowRecordings } from '../vehicles/useRecordings';
+
+export interface TrackSectionProps {
+  runtime: VehicleRuntime;
+  recordings: WindowRecordings;
+}
+
+/** The Library tab's tracks: the navigation-log import, then the selected vehicle's list. */
+export function TrackSection({ runtime, recordings: r }: TrackSectionProps) {
+  const [importing, setImporting] = useState(false);
+  return (
+    <>
+      <div className="enr-boutons">
+        <button type="button" className="wizard-button" title="Import a navigation log as a replayable track" onClick={() => setImporting(true)}>
+          Import…
+        </button>
+      </div>
+      <TraceList
+        runtime={runtime}
+        traces={r.traces}
+        tracesSansEngin={r.tracesSansEngin}
+        onExportTrace={r.onExportTrace}
+        onDeleteTrace={r.onDeleteTrace}
+      />
+      {importing && <TraceImportWizard onImport={r.onImportTrace} onClose={() => setImporting(false)} />}
+    </>
+  );
+}
