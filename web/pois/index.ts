@@ -75,6 +75,7 @@ export {
   countPoiAttachments,
   createPoiAttachment,
   deletePoiAttachment,
+  discardStoredAttachment,
   listPoiAttachments,
   listProjectAttachments,
   readAttachmentBytes,

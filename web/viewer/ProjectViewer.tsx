@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type CSSProperties } from 'react';
 import { dbSelectDatasets, isMonitoringDemo, saveProjectThumbnail, type ProjectRow } from '../data';
 import { ImageryImportDialog, ImageryPropertiesPanel, type ImageryLayer } from '../layers';
-import type { Poi, PoiVehicle } from '../pois';
+import { PoiPanel, type Poi, type PoiVehicle } from '../pois';
 import { clearKeyframeIconCache, ViewStatsBar, ViewportCanvas, type SceneManager } from '../scene';
 import { createEnuProjector } from '../geo';
 import {
@@ -50,6 +50,7 @@ import { goTo } from './selection/goTo';
 import { useFamilies } from './selection/useFamilies';
 import { useImageryLayers } from './layers/useImageryLayers';
 import { usePoiController } from './points/usePoiController';
+import { usePoiPanel } from './points/usePoiPanel';
 import { usePoints, type PointsApi } from './points/usePoints';
 import type { ViewerSelection } from './selection/selectionTypes';
 import { useViewerSelection } from './selection/useViewerSelection';
@@ -434,6 +435,29 @@ export function ProjectViewer(props: ProjectViewerProps) {
     onEndMonitoringDemo: props.onEndMonitoringDemo,
   });
 
+  // The point panel: the point's own edits through the delayed writer, its filing through the controller.
+  const setPointTool = tools.actions.setPointTool;
+  const poiPanel = usePoiPanel({
+    projectId,
+    open: panel === 'poi',
+    pois,
+    selectedPoiId: sel.state.selected.poi,
+    terrains,
+    points,
+    controller: pointController,
+    toolMode: tools.tools.pointTool,
+    setToolMode: setPointTool,
+    focusPoi: useCallback((id: string) => sceneRef.current?.focusPoi(id), []),
+    dives: NO_DIVES,
+    vehicles: poiVehicles,
+    confirm: dialogs.confirm,
+    annoncer: dialogs.annoncer,
+    onClose: () => {
+      setPointTool('select');
+      sel.fermer();
+    },
+  });
+
   // Measurements are drawn on their terrain once it is in the scene.
   const selectedMeasurementId = tools.drawnSelectedMeasurement;
   const pusher = useMemo(() => new MeasurementPusher(), [scene]);
@@ -671,6 +695,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
               demandeChargement={tools.contextRequests}
             />
           )}
+          <PoiPanel {...poiPanel.panel} />
           <MeasurementPanel {...tools.measurementPanel} />
           <RovPanelMount open={panel === 'rov'} onClose={sel.fermer} vehicles={vehicles} primary={primary} projector={primaryProjector} />
         </ViewerInspector>

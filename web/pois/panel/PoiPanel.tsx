@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { EmptyState, Icon } from '../../shell';
 import type { SiteFolder } from '../../site/folders/index';
 import { ATTACHMENT_MIME_TYPES, type PoiAttachment } from '../attachments/poiAttachment';
@@ -113,7 +113,10 @@ export function PoiPanel(props: PoiPanelProps) {
   const title = poi ? poi.name : 'Points of interest';
   const adding = toolMode === 'add';
   const type = poi?.typeId ? types?.find((t) => t.id === poi.typeId) : undefined;
-  const tagsKnown = props.knownTags && props.knownTags.length > 0 ? props.knownTags : allTagsOf(pois);
+  const given = props.knownTags;
+  // The project's tags stand in when none are given, read only while a point is shown.
+  const shown = open && poi !== null;
+  const tagsKnown = useMemo(() => (!shown ? [] : given && given.length > 0 ? given : allTagsOf(pois)), [shown, given, pois]);
 
   const addTag = (point: Poi) => {
     const next = addPoiTag(point.tags, tagText, tagsKnown);
