@@ -60,7 +60,7 @@ function poiAt(id: string, east: number, fields: Partial<Poi> = {}): Poi {
 }
 
 function setup(fields: Partial<PoiPanelInputs> = {}) {
-  const edit = vi.fn();
+  const edit = vi.fn<(poi: Poi) => void>();
   const announce = vi.fn();
   const base: PoiPanelInputs = {
     projectId: 'p', open: true, pois: [], selectedPoiId: null, terrains: [TERRAIN],
@@ -85,7 +85,7 @@ describe('the point panel’s vertical placement', () => {
     panel.onSnapToTerrain(poi);
     panel.onSetOffset(poi, 2.5);
     panel.onSetDepth(poi, 12.34);
-    const edits = edit.mock.calls.map(([p]: [Poi]) => [p.verticalMode, p.elevation, p.terrainElevation]);
+    const edits = edit.mock.calls.map(([p]) => [p.verticalMode, p.elevation, p.terrainElevation]);
     const expected: unknown[] = [];
     if (sampled !== null) expected.push(['terrain', expect.closeTo(sampled, 2), expect.closeTo(sampled, 2)]);
     if (offsetSeabed !== null) expected.push(['offset', expect.closeTo(offsetSeabed + 2.5, 2), expect.closeTo(offsetSeabed, 2)]);
@@ -105,7 +105,7 @@ describe('the point panel’s edits and provenance', () => {
     panel.onAddTag(dropped, 'coral');
     panel.onAddTag(dropped, 'Kelp');
     panel.onRemoveTag(dropped, 'Coral');
-    expect(edit.mock.calls.map(([p]: [Poi]) => p.tags)).toEqual([['Coral', 'Kelp'], []]);
+    expect(edit.mock.calls.map(([p]) => p.tags)).toEqual([['Coral', 'Kelp'], []]);
   });
 
   it('reads no tags while the panel is closed', () => {
