@@ -1,4 +1,4 @@
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
@@ -9,7 +9,7 @@ import { decodePng, type Image } from './harness/png';
 import { withHost } from './harness/withHost';
 
 // What the test reaches of web/scene/fixture/terrainFixture.ts in the page.
-type Kind = 'strip16' | 'strip17' | 'bowl';
+type Kind = 'strip16' | 'strip17' | 'field' | 'bowl';
 interface TerrainPage {
   sceneFixture: {
     setSize(width: number, height: number): Promise<void>;
@@ -22,6 +22,7 @@ interface TerrainPage {
       setLayerExaggeration(id: string, e: number): void;
       setLayerOpacity(id: string, o: number): void;
       setLayerColorMode(id: string, mode: string): void;
+      setLayerContours(id: string, enabled: boolean, interval: number): void;
       removeLayer(id: string): void;
       fitAll(id?: string): void;
       terrain: { pendingRayTrees: number };
@@ -35,6 +36,7 @@ interface TerrainPage {
       marker(at: [number, number, number] | null, size?: number): void;
       marks(): number;
       memory(): { geometries: number; textures: number };
+      draws(id: string): { calls: number; multiDraw: boolean; chunks: number; drawn: number; pending: number };
     };
   };
 }
@@ -56,9 +58,9 @@ async function openScene() {
   await page.evaluate(() => win().sceneFixture.idleWait('timer'));
 }
 
-async function shot(name: string): Promise<Image> {
+async function shot(name: string, clip?: { x: number; y: number; width: number; height: number }): Promise<Image> {
   await page.evaluate(() => (window as unknown as TerrainPage).sceneFixture.nextFrames(3));
-  const bytes = await page.screenshot({ scale: 'css' });
+  const bytes = await page.screenshot({ scale: 'css', clip });
   mkdirSync(artifactsDir, { recursive: true });
   writeFileSync(path.join(artifactsDir, `${name}.png`), bytes);
   return decodePng(bytes);
@@ -79,6 +81,22 @@ function distinctColours(image: Image): number {
   }
   return seen.size;
 }
+
+/** Share of pixels whose every channel is within `tolerance` of the reference's. */
+function matchingShare(image: Image, reference: Image, tolerance: number): number {
+  if (image.width !== reference.width || image.height !== reference.height) return 0;
+  let same = 0;
+  for (let y = 0; y < image.height; y++) {
+    for (let x = 0; x < image.width; x++) {
+      const a = image.pixel(x, y);
+      const b = reference.pixel(x, y);
+      if (Math.abs(a[0] - b[0]) <= tolerance && Math.abs(a[1] - b[1]) <= tolerance && Math.abs(a[2] - b[2]) <= tolerance) same++;
+    }
+  }
+  return same / (image.width * image.height);
+}
+
+const referenceDir = path.join(path.dirname(new URL(import.meta.url).pathname), 'references');
 
 describe('terrain layers in the live scene', () => {
   it('switches levels on 17 chunks by distance and never on 16', async () => {
@@ -171,4 +189,45 @@ describe('terrain layers in the live scene', () => {
     expect(now).toEqual(fresh);
     expect(await page.evaluate(() => win().sceneFixture.shaderErrors)).toEqual([]);
   });
+
+  it('draws a layer of hundreds of chunks in a handful of calls, with the pixels of one mesh per chunk in every look', async () => {
+    await openScene();
+    await page.evaluate(() => {
+      win().sceneFixture.terrain.add('big', 'field');
+      win().sceneFixture.live().fitAll('big');
+    });
+    await page.waitForFunction(() => win().sceneFixture.terrain.marks() > 0 && win().sceneFixture.terrain.draws('big').pending === 0);
+    await page.evaluate(() => win().sceneFixture.nextFrames(3));
+    const draws = await page.evaluate(() => win().sceneFixture.terrain.draws('big'));
+    // [name, colour mode, contours, opacity]
+    const looks: [string, string, boolean, number][] = [
+      ['elevation-contours', 'elevation', true, 1],
+      ['solid', 'solid', false, 1],
+      ['slope', 'slope', false, 1],
+      ['hillshade', 'hillshade', false, 1],
+      ['see-through', 'elevation', false, 0.5],
+    ];
+    for (const [name, mode, contours, opacity] of looks) {
+      await page.evaluate(
+        ([m, c, o]) => {
+          const live = win().sceneFixture.live();
+          live.setLayerColorMode('big', m);
+          live.setLayerContours('big', c, 10);
+          live.setLayerOpacity('big', o);
+        },
+        [mode, contours, opacity] as [string, boolean, number],
+      );
+      const image = await shot(`scene-terrain-batched-${name}`, { x: 250, y: 150, width: 500, height: 300 });
+      expect(distinctColours(image)).toBeGreaterThan(20);
+      // Taken from the layer when each chunk was a mesh of its own.
+      const reference = decodePng(readFileSync(path.join(referenceDir, `terrain-layer-${name}.png`)));
+      expect(matchingShare(image, reference, 2)).toBeGreaterThanOrEqual(0.999);
+    }
+    expect(await page.evaluate(() => win().sceneFixture.shaderErrors)).toEqual([]);
+    expect(draws.multiDraw).toBe(true);
+    expect(draws.chunks).toBe(289);
+    expect(draws.drawn).toBeGreaterThan(200);
+    // The sea, the ruler and the layer's batch: a one-mesh-per-chunk layer alone would be draws.drawn calls.
+    expect(draws.calls).toBeLessThanOrEqual(8);
+  }, 180_000);
 });

@@ -35,6 +35,8 @@ import { spread } from '../lib/report.mjs';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const webkit = process.argv.includes('--webkit');
 const stepsProfile = process.argv.includes('--steps');
+// --look=terrain|standIn (frames): one material only, for a quicker side-by-side.
+const looksOnly = process.argv.find((a) => a.startsWith('--look='))?.slice('--look='.length);
 // --synced (sweep): every frame of both sides waits for its GPU work, so an interval holds the frame's whole cost.
 const synced = process.argv.includes('--synced');
 // --without=sea,ruler (frames and sweep, a closer look only): the manager's sea volume or depth ruler undrawn.
@@ -79,7 +81,7 @@ async function framesFigure() {
     ['bare', 'terrain'],
     ['manager', 'standIn'],
     ['bare', 'standIn'],
-  ];
+  ].filter(([, look]) => !looksOnly || looksOnly === look);
   const got = Object.fromEntries(sides.map(([s, l]) => [`${s} ${l}`, []]));
   for (let r = 0; r < runs; r++) {
     const { page } = webkit ? {} : await openPage();
@@ -97,6 +99,7 @@ async function framesFigure() {
   console.log('| material | pose | measure | manager | bare three.js | ratio (medians) |');
   console.log('|---|---|---|---|---|---|');
   for (const look of ['terrain', 'standIn']) {
+    if (looksOnly && looksOnly !== look) continue;
     const m = got[`manager ${look}`];
     const b = got[`bare ${look}`];
     m[0].forEach((pose, i) => {

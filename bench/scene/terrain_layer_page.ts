@@ -281,8 +281,7 @@ function managerStage(m: TerrainMesh, look: Look): Stage {
   if (without.includes('sea') && layer.water) layer.water.group.visible = false;
   if (without.includes('ruler') && manager.terrain.echelleProfondeur) manager.terrain.echelleProfondeur.group.visible = false;
   if (look === 'standIn') {
-    const material = standIn();
-    for (const e of manager.terrain.layers.get('t')!.entries) e.mesh.material = material;
+    layer.batch.material = standIn();
   }
   stage.camera = manager.camera;
   stage.renderer = manager.renderer as THREE.WebGLRenderer;

@@ -322,7 +322,7 @@ describe('a feature with no layer yet', () => {
   const cast = { id: 'c', latitude: 0, longitude: 0, visible: true, samples: [], kind: 'ctd' };
   // Each call of the feature's facade, and what it answers while nothing draws it.
   const calls: [string, (m: SceneManager) => unknown, unknown][] = [
-    ['setVectorLayer', (m) => m.setVectorLayer({ id: 'v' }, 'site'), undefined],
+    ['setVectorLayer', (m) => m.setVectorLayer({ id: 'v', geometryType: 'point', parts: [], color: '#e8b83c', opacity: 1, visible: true }, 'site'), undefined],
     ['setVectorLayerVisible', (m) => m.setVectorLayerVisible('v', false), undefined],
     ['setVectorLayerOpacity', (m) => m.setVectorLayerOpacity('v', 0.5), undefined],
     ['setVectorLayerColor', (m) => m.setVectorLayerColor('v', '#00ff00'), undefined],

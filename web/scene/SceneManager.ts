@@ -36,7 +36,7 @@ import { MODEL_INSTANCE_LAYER, type ModelInstanceInput, type ModelInstancesLayer
 import { POI_CLUSTER_LAYER, POI_LAYER, PointsOfInterest, type PoiEntry, type PoiMarkers } from './features/pointsOfInterest';
 import { RelativeNavigation, type RelativePosition } from './features/relativeNavigation';
 import { gridSpacingPixels, shownGridSpacing } from './features/sceneStats';
-import { VECTOR_LAYER, VectorLayers, type VectorLayerInput, type VectorLayerRenderer } from './features/vectorLayers';
+import { VECTOR_LAYER, VectorLayers, type VectorLayerDrawing, type VectorLayerInput } from './features/vectorLayers';
 import { WavesAndBoat, type WaveTimelinePlayer } from './features/wavesAndBoat';
 import { NoTerrainMode, type NoTerrainSetting } from './modes/noTerrainMode';
 import { RealisticView, type LensPassView, type RealisticViewSettings } from './modes/realisticView';
@@ -1002,8 +1002,8 @@ export class SceneManager extends SceneCore implements TerrainStyleTarget, Gebco
     return this.layers.get<CurrentArrowRenderer>(CURRENT_ARROW_LAYER);
   }
 
-  #vectors(): VectorLayerRenderer | undefined {
-    return this.layers.get<VectorLayerRenderer>(VECTOR_LAYER);
+  #vectors(): VectorLayerDrawing | undefined {
+    return this.layers.get<VectorLayerDrawing>(VECTOR_LAYER);
   }
 
   /** The camera depth's exaggeration: the context reference's, else the first layer's, else 1. */

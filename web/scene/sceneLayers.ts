@@ -9,6 +9,7 @@ import type { IMAGERY_LAYER, ImageryCompositor as DrapedImagery } from './featur
 import type { RelativeNavigation } from './features/relativeNavigation';
 import type { WavesAndBoat } from './features/wavesAndBoat';
 import type { CAMERA_FOV_LAYER, CameraFovLayer as VehicleCones, SceneVehicles } from './features/vehicles';
+import type { VECTOR_LAYER, VectorLayerDrawing } from './features/vectorLayers';
 import { GhostRenderer, vehicleGhostParts, type GhostPass } from './ghosts';
 import { DropLines, NoTerrainGrid } from './grid';
 import { ImageryCompositor } from './imagery';
@@ -23,6 +24,7 @@ import { RelnavLines } from './relnav';
 import { HeightScaleRuler } from './rulers';
 import type { TerrainLayers } from './terrain/terrainLayers';
 import { AdaptiveGridLayer, DepthRulerLayer, SeaVolumesLayer, TerrainDetailLayer, type TerrainDetailDeps } from './terrain/terrainSceneLayers';
+import { VectorLayerRenderer } from './vectors';
 import { VehicleFleetLayer } from './vehicles';
 
 // The one list of the scene's layers, in attach order: the scene draws their objects in
@@ -48,6 +50,7 @@ export function createDrawnLayers(view: HTMLElement, calls: DrawnLayerCalls) {
     // Their callers reach these by id: each carries that id and meets what its callers type.
     coverageTextures: new CoverageTextures() satisfies DrapedCoverage & { id: typeof COVERAGE_LAYER },
     imageryTextures: new ImageryCompositor() satisfies DrapedImagery & { id: typeof IMAGERY_LAYER },
+    vectorLayers: new VectorLayerRenderer() satisfies VectorLayerDrawing & { id: typeof VECTOR_LAYER },
     vehicleFleet,
     cameraFov: new CameraFovLayer() satisfies VehicleCones & { id: typeof CAMERA_FOV_LAYER },
     relnavLines: new RelnavLines(),
@@ -94,6 +97,7 @@ export function sceneLayers(d: DrawnLayers, p: LayerParts): SceneLayer[] {
     d.terrainCursor,
     d.coverageTextures,
     d.imageryTextures,
+    d.vectorLayers,
     d.vehicleFleet,
     d.cameraFov,
     d.relnavLines,

@@ -1,7 +1,16 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type CSSProperties } from 'react';
 import { dbSelectDatasets, isMonitoringDemo, saveProjectThumbnail, type ProjectRow } from '../data';
-import { ImageryImportDialog, ImageryPropertiesPanel, type ImageryLayer } from '../layers';
+import {
+  ImageryImportDialog,
+  ImageryPropertiesPanel,
+  ShapefileImportDialog,
+  VectorHoverTooltip,
+  VectorPropertiesPanel,
+  type ImageryLayer,
+  type VectorLayer,
+} from '../layers';
 import { PoiPanel, type Poi, type PoiVehicle } from '../pois';
+import { sampleTerrainHeight } from '../terrain/workerSafe';
 import { clearKeyframeIconCache, ViewStatsBar, ViewportCanvas, type SceneManager } from '../scene';
 import { createEnuProjector } from '../geo';
 import {
@@ -52,6 +61,7 @@ import { useImageryLayers } from './layers/useImageryLayers';
 import { usePoiController } from './points/usePoiController';
 import { usePoiPanel } from './points/usePoiPanel';
 import { usePoints, type PointsApi } from './points/usePoints';
+import { useVectorLayers } from './layers/useVectorLayers';
 import type { ViewerSelection } from './selection/selectionTypes';
 import { useViewerSelection } from './selection/useViewerSelection';
 import { SitePanel } from './sitePanel/SitePanel';
@@ -110,6 +120,8 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const [pois, setPois] = useState<Poi[]>([]);
   const [wizardOpen, setWizardOpen] = useState(false);
   const [imageryOpen, setImageryOpen] = useState(false);
+  const [vectorLayers, setVectorLayers] = useState<VectorLayer[]>([]);
+  const [vectorOpen, setVectorOpen] = useState(false);
   const [contextStatus, setContextStatus] = useState<ContextStatus>('idle');
   // Measurements wait until the opening's terrains are on screen, so they never delay that frame.
   const [terrainsShown, setTerrainsShown] = useState(false);
@@ -130,8 +142,8 @@ export function ProjectViewer(props: ProjectViewerProps) {
   useEffect(() => inscrireEcritures(edits.savePending), [inscrireEcritures, edits.savePending]);
   const renommerTerrain = useTerrainRename({ setTerrains, showNotice });
   const lists = useMemo(
-    () => ({ terrain: terrains, poi: pois, measurement: measurements, imagery: imageryLayers }),
-    [terrains, pois, measurements, imageryLayers],
+    () => ({ terrain: terrains, poi: pois, measurement: measurements, imagery: imageryLayers, vector: vectorLayers }),
+    [terrains, pois, measurements, imageryLayers, vectorLayers],
   );
   const sel = useViewerSelection({ lists });
   const { selection, panel, stage } = sel.state;
@@ -140,7 +152,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const { families, toggleFamily } = useFamilies({
     scene,
     terrains,
-    counts: { points: pois.length, terrains: terrains.length, measurements: measurements.length, imagery: imageryLayers.length },
+    counts: { points: pois.length, terrains: terrains.length, measurements: measurements.length, imagery: imageryLayers.length, vectors: vectorLayers.length },
   });
   useStageEffects(projectId, stage, panel === 'simulation', false);
   useMonitoringDemo(isMonitoringDemo(project), sel.changeStage);
@@ -162,8 +174,9 @@ export function ProjectViewer(props: ProjectViewerProps) {
       points: { count: pois.length },
       vehicles: { selectedVehicleId: vehicles.selectedVehicleId },
       imagery: { ouvrirImport: () => setImageryOpen(true), importOuvert: imageryOpen },
+      vectors: { ouvrirImport: () => setVectorOpen(true), importOuvert: vectorOpen },
     }),
-    [pois.length, vehicles.selectedVehicleId, imageryOpen],
+    [pois.length, vehicles.selectedVehicleId, imageryOpen, vectorOpen],
   );
 
   // The placements are read here until the site's own controller writes them.
@@ -245,6 +258,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
       setFailed((rows) => rows.filter((row) => ids.has(row.id)));
       await reloadMeasurements();
       await imagery.reread();
+      await vectors.reread();
     },
   });
 
@@ -324,6 +338,26 @@ export function ProjectViewer(props: ProjectViewerProps) {
   });
   pointsApi.current = points;
 
+  const vectorTerrains = useMemo(
+    () => terrains.map((t) => ({ id: t.id, heightAt: (x: number, z: number) => sampleTerrainHeight(t.mesh.heightGrid, x, z) })),
+    [terrains],
+  );
+  const vectors = useVectorLayers({
+    projectId,
+    scene,
+    terrains: vectorTerrains,
+    terrainsShown,
+    familyShown: families.vectors,
+    vectorLayers,
+    setVectorLayers,
+    compter: imports.compter,
+    afficher: showNotice,
+    confirm: dialogs.confirm,
+    inscrireEcritures: ecritures.inscrire,
+    inscrireHote: removal.inscrireHote,
+  });
+  const loadVectorLayers = vectors.loadVectorLayers;
+
   const onProgress = useCallback(
     (name: string, phase: string) =>
       setSteps((list) => appendProgressStep(list, progressStepKey(name, phase), `${name} — ${phase}`, Date.now())),
@@ -350,6 +384,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
       setScene(manager);
       void reloadMeasurements();
       void loadImageryLayers();
+      void loadVectorLayers();
       openTerrains({
         scene: manager,
         projectId,
@@ -378,7 +413,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
           if (sceneRef.current === manager) setLoading(false);
         });
     },
-    [projectId, reloadMeasurements, loadImageryLayers, onProgress],
+    [projectId, reloadMeasurements, loadImageryLayers, loadVectorLayers, onProgress],
   );
 
   useEffect(
@@ -421,6 +456,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
     measurements,
     setMeasurements,
     imageryLayers,
+    vectorLayers,
     sel,
     toggleFamily,
     changerStyle: edits.changerStyle,
@@ -545,12 +581,39 @@ export function ProjectViewer(props: ProjectViewerProps) {
         askDelete: points.askDelete,
         deleteNow: poiDeleteNow,
       },
+      vector: {
+        records: vectorLayers,
+        toggle: vectors.changeVisibility,
+        rename: vectors.rename,
+        askDelete: vectors.askDelete,
+        deleteNow: vectors.deleteNow,
+      },
     }),
-    [terrains, measurements, imageryLayers, pois, edits.changeVisibility, renommerTerrain, removal.demander, removal.supprimerTerrain, measurementActions, imagery, poiToggle, poiRename, points.askDelete, poiDeleteNow],
+    [
+      terrains,
+      measurements,
+      imageryLayers,
+      vectorLayers,
+      pois,
+      edits.changeVisibility,
+      renommerTerrain,
+      removal.demander,
+      removal.supprimerTerrain,
+      measurementActions,
+      imagery,
+      vectors,
+      poiToggle,
+      poiRename,
+      points.askDelete,
+      poiDeleteNow,
+    ],
   );
   const selectedImagery = selection?.type === 'imagery' ? (imageryLayers.find((l) => l.id === selection.id) ?? null) : null;
   const imageryTerrain = selectedImagery ? terrains.find((t) => t.id === selectedImagery.sourceLayerId) : undefined;
   const imagerySupport = imageryTerrain ? { nom: imageryTerrain.name, onChoisir: () => sel.choisir({ type: 'terrain', id: imageryTerrain.id }) } : null;
+  const selectedVector = selection?.type === 'vector' ? (vectorLayers.find((l) => l.id === selection.id) ?? null) : null;
+  const vectorTerrain = selectedVector ? terrains.find((t) => t.id === selectedVector.sourceLayerId) : undefined;
+  const vectorSupport = vectorTerrain ? { nom: vectorTerrain.name, onChoisir: () => sel.choisir({ type: 'terrain', id: vectorTerrain.id }) } : null;
   const siteCount = siteItemCount({ kinds: siteKinds, contexte: contextStatus });
   const records = tools.records;
   const siteGoTo = useCallback((item: SiteSelection) => scene && goTo(scene, item as ViewerSelection, records), [scene, records]);
@@ -649,7 +712,9 @@ export function ProjectViewer(props: ProjectViewerProps) {
             imageryImport={
               imageryOpen && <ImageryImportDialog onImport={imagery.importer} lire={imagery.lire} onClose={() => setImageryOpen(false)} />
             }
+            shapefileImport={vectorOpen && <ShapefileImportDialog onImport={vectors.importer} onClose={() => setVectorOpen(false)} />}
           />
+          {scene && vectorLayers.length > 0 && <VectorHoverTooltip sceneManager={scene} layers={vectorLayers} />}
           {notice && (
             <div key={notice.n} className="cockpit-annonce" role="status">
               {notice.texte}
@@ -672,6 +737,21 @@ export function ProjectViewer(props: ProjectViewerProps) {
                   support={imagerySupport}
                   onOpacityChange={imagery.changeOpacity}
                   onDelete={imagery.askDelete}
+                />
+              ),
+            }
+          }
+          vecteur={
+            selectedVector && {
+              titre: selectedVector.name,
+              onRenommer: (name) => vectors.rename(selectedVector.id, name),
+              panneau: (
+                <VectorPropertiesPanel
+                  layer={selectedVector}
+                  support={vectorSupport}
+                  onOpacityChange={vectors.changeOpacity}
+                  onColorChange={vectors.changeColor}
+                  onDelete={vectors.askDelete}
                 />
               ),
             }

@@ -99,7 +99,7 @@ describe('the delete cascades', () => {
     }
   });
 
-  it('a terrain delete drops its measurements and dataset row, and clears the references of points and placed models', async () => {
+  it('a terrain delete drops its measurements, draped layers and dataset row, and clears the references of points and placed models', async () => {
     const t = await seedProject('T');
     await dbDeleteDatasetRows(t.id('d'));
     const db = nodeHost.database();
@@ -107,9 +107,9 @@ describe('the delete cascades', () => {
     expect(await db.select('SELECT id FROM measurements WHERE layer_id = $1', [t.id('d')])).toEqual([]);
     expect(await db.select('SELECT source_dataset_id FROM pois WHERE id = $1', [t.id('poi')])).toEqual([{ source_dataset_id: null }]);
     expect(await db.select('SELECT source_layer_id FROM model_instances WHERE id = $1', [t.id('inst')])).toEqual([{ source_layer_id: null }]);
+    // Imagery and shapefiles draped on it go in the same transaction.
     expect(await db.select('SELECT id FROM imagery_layers WHERE id = $1', [t.id('img')])).toEqual([]);
-    // Vector layers draped on it are still the viewer's to remove.
-    expect(await db.select('SELECT id FROM vector_layers WHERE id = $1', [t.id('vec')])).toHaveLength(1);
+    expect(await db.select('SELECT id FROM vector_layers WHERE id = $1', [t.id('vec')])).toEqual([]);
   });
 
   it('a terrain delete that fails midway leaves every row as it was, and calls made meanwhile wait for its end', async () => {

@@ -62,8 +62,9 @@ export async function dbCountLayerMeasurements(datasetId: string): Promise<numbe
 export async function dbDeleteDatasetRows(datasetId: string, projectId?: string): Promise<void> {
   await (await getDatabase()).transaction(async (db) => {
     await db.execute('DELETE FROM measurements WHERE layer_id = $1', [datasetId]);
-    // Imagery draped on a terrain that is gone could never be drawn or reached again.
+    // Imagery and shapefiles draped on a terrain that is gone could never be drawn or reached again.
     await db.execute('DELETE FROM imagery_layers WHERE source_layer_id = $1', [datasetId]);
+    await db.execute('DELETE FROM vector_layers WHERE source_layer_id = $1', [datasetId]);
     await db.execute('UPDATE pois SET source_dataset_id = NULL WHERE source_dataset_id = $1', [datasetId]);
     await db.execute('UPDATE model_instances SET source_layer_id = NULL WHERE source_layer_id = $1', [datasetId]);
     await db.execute('DELETE FROM datasets WHERE id = $1', [datasetId]);

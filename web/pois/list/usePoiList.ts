@@ -76,13 +76,15 @@ export function usePoiList(inputs: PoiListInputs) {
   const chips = hasPoiChips(pastilles);
   const filtered = useMemo(() => filterPoiRows(sorted, filter), [sorted, filter]);
   const shown = filtered ?? sorted;
-  const unfiled = useMemo(() => shown.filter((row) => !range.has(`poi:${row.id}`)), [shown, range]);
+  // Worked out once per filing, not once per keystroke.
+  const filed = useMemo(() => new Set(pois.filter((poi) => range.has(`poi:${poi.id}`)).map((poi) => poi.id)), [pois, range]);
+  const unfiled = useMemo(() => shown.filter((row) => !filed.has(row.id)), [shown, filed]);
   const dayRange = useMemo(() => poiDayRange(luDe.rows, plongees), [luDe, plongees]);
   const groupes = useMemo(
     () => groupPoiRows(unfiled, vue.groupBy, ctx, { ...dayRange, oldestFirst: vue.sort === 'oldest', withEmptyFolders: false }),
     [unfiled, vue.groupBy, vue.sort, ctx, dayRange],
   );
-  const outsideFolders = useMemo(() => pois.reduce((n, poi) => n + (range.has(`poi:${poi.id}`) ? 0 : 1), 0), [pois, range]);
+  const outsideFolders = pois.length - filed.size;
   const sortedTypes = useMemo(() => sortPoiTypes(types), [types]);
   const tags = useMemo(() => lazy(() => allTagsOf(pois)), [pois]);
 

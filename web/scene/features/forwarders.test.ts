@@ -14,7 +14,7 @@ import { POI_LAYER, PointsOfInterest, type PoiMarkers } from './pointsOfInterest
 import { lostPair, pairRecord } from '../../fleet/testing';
 import type { RelnavLineEntry } from './relativeNavigation';
 import { ORIGIN, recording, recordingLayer, recordingOn, sceneHarness, slope } from './testing/sceneHarness';
-import { VECTOR_LAYER, type VectorLayerRenderer } from './vectorLayers';
+import { VECTOR_LAYER, type VectorLayerDrawing } from './vectorLayers';
 import { noVehicles, type VehicleSide } from './vehicleSide';
 
 vi.mock('../webglRenderer', async () => {
@@ -36,6 +36,7 @@ function poi(id: string, at = 0.0001): PoiInput {
   return { id, latitude: at, longitude: at, elevation: -80, terrainElevation: -90, color: '#ff8800', visible: true, name: id, review: false, dismissed: false };
 }
 
+const VECTOR = { id: 'v', geometryType: 'polyline' as const, parts: [], color: '#e8b83c', opacity: 1, visible: true };
 const IMAGERY = { id: 'img', width: 1, height: 1, rgba: new Uint8Array(4), bounds: { west: 0, south: 0, east: 0, north: 0 }, opacity: 1, visible: true };
 
 describe('forwarders that need a layer frame', () => {
@@ -46,7 +47,7 @@ describe('forwarders that need a layer frame', () => {
     ['upsertMeasurement', 'measurements', (m, l) => m.upsertMeasurement({ id: 'm', points: [], labelText: '', selected: false, closed: false }, l)],
     ['upsertModelInstance', MODEL_INSTANCE_LAYER, (m, l) => m.upsertModelInstance({ id: 'i' }, l)],
     ['upsertCtdCastMarker', CTD_CAST_LAYER, (m, l) => m.upsertCtdCastMarker(cast, l)],
-    ['setVectorLayer', VECTOR_LAYER, (m, l) => m.setVectorLayer({ id: 'v' }, l)],
+    ['setVectorLayer', VECTOR_LAYER, (m, l) => m.setVectorLayer(VECTOR, l)],
     ['setImageryLayer', 'imageryTextures', (m, l) => m.setImageryLayer(IMAGERY, l)],
     ['setCurrentPlayback', CURRENT_ARROW_LAYER, (m, l) => m.setCurrentPlayback('c1', 0, 0, l, {}, player, 0)],
   ];
@@ -61,6 +62,7 @@ describe('forwarders that need a layer frame', () => {
         for (const name of ['upsert', 'upsertMany'] as const) vi.spyOn(drawn, name).mockImplementation((...a: unknown[]) => void calls.push([name, a]));
         stand[key] = { calls };
       } else if (key === 'imageryTextures') stand[key] = recordingOn(m.drawn.imageryTextures);
+      else if (key === VECTOR_LAYER) stand[key] = recordingOn(m.drawn.vectorLayers);
       else stand[key] = recordingLayer(m, key, { ids: () => [] as string[] });
     }
     for (const [name, key, call] of cases) {
@@ -98,14 +100,17 @@ describe('forwarders that need a layer frame', () => {
   it('rebuilds a vector layer when its terrain exaggeration changes, and only that one', () => {
     const m = siteScene();
     m.addLayer('other', slope, ORIGIN);
-    const vectors = recordingLayer<VectorLayerRenderer>(m, VECTOR_LAYER);
-    m.setVectorLayer({ id: 'cables' }, 'site');
-    m.setVectorLayer({ id: 'wrecks' }, 'other');
-    m.setVectorLayer({ id: 'gone' }, 'site');
+    const vectors = recordingOn<VectorLayerDrawing>(m.drawn.vectorLayers);
+    m.setVectorLayer({ ...VECTOR, id: 'cables' }, 'site');
+    m.setVectorLayer({ ...VECTOR, id: 'wrecks' }, 'other');
+    m.setVectorLayer({ ...VECTOR, id: 'gone' }, 'site');
     m.removeVectorLayer('gone');
     vectors.calls.length = 0;
     m.setLayerExaggeration('site', 2.5);
-    expect(vectors.callsTo('setLayer').map(([input, , e]) => [(input as { id: string }).id, e])).toEqual([['cables', 2.5]]);
+    expect(vectors.callsTo('rebuildForExaggeration').map(([id, projector, e]) => [id, projector, e])).toEqual([
+      ['cables', m.terrain.layers.get('site')!.projector, 2.5],
+    ]);
+    expect(vectors.callsTo('setLayer')).toEqual([]);
   });
 
   it('drapes every imagery on the terrain named last, also after the compositor rebuilds', () => {

@@ -1,21 +1,8 @@
-import type { EnuProjector } from '../../geo';
 import type { FeatureHost } from '../sceneHost';
+import { VECTOR_LAYER_ID, type VectorLayerDrawing, type VectorLayerInput } from '../vectors';
 
-export const VECTOR_LAYER = 'vectorLayers';
-
-/** A vector layer as the scene is handed it; the drawing layer reads the rest of its fields. */
-export interface VectorLayerInput {
-  readonly id: string;
-}
-
-/** What the scene calls on the vector layers' drawing. */
-export interface VectorLayerRenderer {
-  setLayer(input: VectorLayerInput, projector: EnuProjector, exaggeration: number): void;
-  removeLayer(vectorId: string): void;
-  setVisible(vectorId: string, visible: boolean): void;
-  setOpacity(vectorId: string, opacity: number): void;
-  setColor(vectorId: string, colour: string): void;
-}
+export const VECTOR_LAYER = VECTOR_LAYER_ID;
+export type { VectorLayerDrawing, VectorLayerInput };
 
 /** Vector layers drawn on their terrain, rebuilt when its exaggeration changes. */
 export class VectorLayers {
@@ -30,12 +17,12 @@ export class VectorLayers {
     const frame = this.#host.repere(terrainLayerId);
     if (!frame) return;
     this.#records.set(input.id, { input, terrainLayerId });
-    this.#host.layers.get<VectorLayerRenderer>(VECTOR_LAYER)?.setLayer(input, frame.projector, frame.exaggeration);
+    this.#drawing()?.setLayer(input, frame.projector, frame.exaggeration);
   }
 
   remove(vectorId: string): void {
     this.#records.delete(vectorId);
-    this.#host.layers.get<VectorLayerRenderer>(VECTOR_LAYER)?.removeLayer(vectorId);
+    this.#drawing()?.removeLayer(vectorId);
   }
 
   terrainOf(vectorId: string): string | null {
@@ -43,8 +30,14 @@ export class VectorLayers {
   }
 
   onExaggerationChanged(terrainLayerId: string): void {
-    for (const { input, terrainLayerId: id } of this.#records.values()) {
-      if (id === terrainLayerId) this.set(input, id);
+    const frame = this.#host.repere(terrainLayerId);
+    if (!frame) return;
+    for (const [id, record] of this.#records) {
+      if (record.terrainLayerId === terrainLayerId) this.#drawing()?.rebuildForExaggeration(id, frame.projector, frame.exaggeration);
     }
+  }
+
+  #drawing(): VectorLayerDrawing | undefined {
+    return this.#host.layers.get<VectorLayerDrawing>(VECTOR_LAYER);
   }
 }

@@ -46,28 +46,3 @@ export function freeGeometry(geometry: THREE.BufferGeometry): void {
   forgetCellGrid(geometry);
   geometry.dispose();
 }
-
-/** Lays down the see-through terrain's front depth first, so its own folds stay hidden. */
-export function depthPrePass(chunk: ChunkMesh): THREE.Mesh {
-  const pre = new THREE.Mesh(chunk.geometry, chunk.material);
-  pre.name = 'terrain-depth-pre-pass';
-  pre.renderOrder = -1;
-  pre.matrixAutoUpdate = false;
-  pre.raycast = () => {};
-  // Culled with the chunk's drawn sphere.
-  Object.defineProperty(pre, 'boundingSphere', { value: chunk.boundingSphere });
-  const material = chunk.material;
-  let saved: { colorWrite: boolean; depthWrite: boolean } | null = null;
-  pre.onBeforeRender = () => {
-    saved = { colorWrite: material.colorWrite, depthWrite: material.depthWrite };
-    material.colorWrite = false;
-    material.depthWrite = true;
-  };
-  pre.onAfterRender = () => {
-    if (!saved) return;
-    material.colorWrite = saved.colorWrite;
-    material.depthWrite = saved.depthWrite;
-    saved = null;
-  };
-  return pre;
-}

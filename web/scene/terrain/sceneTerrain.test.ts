@@ -73,7 +73,7 @@ describe('terrain layers in the scene manager', () => {
     applyTerrainStyle(m, 'bowl', style, style);
     expect(layer.exaggeration).toBe(3);
     expect(layer.material.terrainUniforms.verticalExaggeration.value).toBe(3);
-    expect(layer.entries.every((e) => e.profondeur)).toBe(true);
+    expect(layer.prePass?.parent).toBe(layer.group);
     m.dispose();
   });
 

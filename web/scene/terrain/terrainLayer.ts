@@ -2,6 +2,7 @@ import type * as THREE from 'three';
 import type { TerrainChunk, TerrainMaterial } from '../../terrain';
 import type { EnuProjector } from '../../geo';
 import type { SeaBounds, SeaVolume } from '../sea';
+import type { ChunkBatch, ChunkBatchDepthPass } from './chunkBatch';
 import type { ChunkMesh } from './chunkMesh';
 
 export interface ChunkEntry {
@@ -10,8 +11,6 @@ export interface ChunkEntry {
   currentLod: number;
   /** Coarser mesh for view-cone rays, built on first need. */
   visee?: ChunkMesh;
-  /** Depth-only child while the layer is see-through. */
-  profondeur?: THREE.Mesh;
 }
 
 export interface SceneTerrainLayer {
@@ -19,6 +18,10 @@ export interface SceneTerrainLayer {
   group: THREE.Group;
   material: TerrainMaterial;
   entries: ChunkEntry[];
+  /** What draws the chunks' current levels. */
+  batch: ChunkBatch;
+  /** The front depth laid down first while the layer is see-through. */
+  prePass: ChunkBatchDepthPass | null;
   projector: EnuProjector | null;
   water: SeaVolume | null;
   empriseEchelle: SeaBounds | null;

@@ -189,8 +189,10 @@ describe('level of detail', () => {
     /** Layers on a clock that moves `step` ms at every chunk geometry built, and only then. */
     function clocked(step: number, budget: number) {
       let clock = 0;
+      // A chunk level's build costs `step`; the batch's own buffers are not a level's build.
+      const levelIndices = new Set<ArrayLike<number>>(strip17.chunks.flatMap((c) => c.lods.map((l) => l.indices)));
       const build = vi.spyOn(THREE.BufferGeometry.prototype, 'setIndex').mockImplementation(function (this: THREE.BufferGeometry, index) {
-        clock += step;
+        if (index && levelIndices.has((index as THREE.BufferAttribute).array)) clock += step;
         this.index = index as THREE.BufferAttribute;
         return this;
       });
@@ -409,19 +411,22 @@ describe('sight meshes', () => {
 });
 
 describe('see-through terrain', () => {
-  it('adds one depth pre-pass per chunk that never answers a ray, and removes them when opaque', () => {
+  it('adds one depth pre-pass per layer, drawn first, that never answers a ray, and removes it when opaque', () => {
     const { layers } = layerSet();
     const layer = layers.add('a', bowl);
     layers.setOpacity('a', 0.5);
     expect(layer.material.transparent).toBe(true);
     expect(layer.material.depthWrite).toBe(false);
-    const pre = layer.entries.map((e) => e.mesh.children.filter((c) => c.name === 'terrain-depth-pre-pass'));
-    expect(pre.every((p) => p.length === 1)).toBe(true);
-    expect(down(0, 0).intersectObjects(pre.flat(), false)).toEqual([]);
+    const pre = layer.group.children.filter((c) => c.name === 'terrain-depth-pre-pass');
+    expect(pre).toHaveLength(1);
+    expect(pre[0].renderOrder).toBe(-1);
+    expect((pre[0] as THREE.Mesh).material).toBe(layer.material);
+    expect(down(0, 0).intersectObjects(pre, false)).toEqual([]);
     layers.setOpacity('a', 0.4);
-    expect(layer.entries.every((e) => e.mesh.children.length === 1)).toBe(true);
+    expect(layer.group.children.filter((c) => c.name === 'terrain-depth-pre-pass')).toEqual(pre);
     layers.setOpacity('a', 1);
-    expect(layer.entries.every((e) => e.mesh.children.length === 0 && !e.profondeur)).toBe(true);
+    expect(layer.group.children.filter((c) => c.name === 'terrain-depth-pre-pass')).toEqual([]);
+    expect(layer.prePass).toBeNull();
     expect(layer.material.depthWrite).toBe(true);
   });
 });

@@ -14,7 +14,8 @@ import { THROTTLE_MS } from '../frameSteps';
 import { adaptiveGridSpacing, minorGridSpacing } from '../gridSpacing';
 import { chunkGeometry } from './chunkGeometry';
 import { forgetCellGrid } from './cellRays';
-import { buildRayTree, ChunkMesh, depthPrePass, freeGeometry } from './chunkMesh';
+import { ChunkBatch, ChunkBatchDepthPass, levelRoom } from './chunkBatch';
+import { buildRayTree, ChunkMesh, freeGeometry } from './chunkMesh';
 import { LevelPass } from './levelPass';
 import { pixelsPerMetre, startLevel } from './lodRule';
 import { ChunkRayIndex } from './rayIndex';
@@ -109,18 +110,28 @@ export class TerrainLayers {
     group.name = `terrain:${layerId}`;
     const entries: ChunkEntry[] = [];
     const bounds = new THREE.Box3();
+    // The chunk meshes answer rays and hold each level's geometry; the batch draws them.
     for (const chunk of mesh.chunks) {
       if (chunk.lods.length === 0) continue;
       const level = startLevel(mesh.errorLevels.length, chunk.lods.length);
       const geometry = chunkGeometry(chunk, chunk.lods[level]);
       const chunkMesh = new ChunkMesh(geometry, material);
       chunkMesh.exaggerate(1);
-      group.add(chunkMesh);
       entries.push({ mesh: chunkMesh, chunk, currentLod: level });
       this.meshToLayerId.set(chunkMesh, layerId);
       this.#treeQueue.add(geometry);
       if (geometry.boundingBox) bounds.union(geometry.boundingBox);
     }
+    const room = levelRoom(entries.map((e) => e.chunk));
+    let vertices = 0;
+    let indices = 0;
+    for (const e of entries) {
+      vertices += room.vertices[e.currentLod];
+      indices += room.indices[e.currentLod];
+    }
+    const batch = new ChunkBatch(material, entries.length, room, vertices, indices);
+    entries.forEach((e, i) => batch.place(i, e.currentLod, e.mesh.geometry, e.mesh.boundingSphere));
+    group.add(batch);
     this.#deps.scene.add(group);
 
     // the sea reaches the drawn seabed, in frame heights
@@ -143,6 +154,8 @@ export class TerrainLayers {
       group,
       material,
       entries,
+      batch,
+      prePass: null,
       projector: origin ? createEnuProjector(origin) : null,
       water,
       empriseEchelle,
@@ -175,8 +188,10 @@ export class TerrainLayers {
     for (const entry of layer.entries) {
       this.#freeChunkGeometry(entry.mesh.geometry);
       if (entry.visee) this.#freeChunkGeometry(entry.visee.geometry);
-      entry.profondeur?.removeFromParent();
     }
+    layer.prePass?.removeFromParent();
+    layer.prePass = null;
+    layer.batch.dispose();
     for (const geometry of this.#levelPasses.get(layerId)?.spares.clear() ?? []) this.#freeChunkGeometry(geometry);
     const m = layer.material;
     m.rampTexture.dispose();
@@ -213,6 +228,7 @@ export class TerrainLayers {
     layer.material.setVerticalExaggeration(factor);
     layer.water?.setVerticalExaggeration(factor);
     for (const entry of layer.entries) entry.mesh.exaggerate(factor);
+    layer.batch.computeBoundingSphere();
     this.aggregateDepthRuler();
     this.lastLodRun = 0;
     this.hooks.exaggerationChanged(layerId, factor);
@@ -227,14 +243,12 @@ export class TerrainLayers {
     m.transparent = transparent;
     m.opacity = opacity;
     m.depthWrite = !transparent;
-    for (const entry of layer.entries) {
-      if (transparent && !entry.profondeur) {
-        entry.profondeur = depthPrePass(entry.mesh);
-        entry.mesh.add(entry.profondeur);
-      } else if (!transparent && entry.profondeur) {
-        entry.profondeur.removeFromParent();
-        entry.profondeur = undefined;
-      }
+    if (transparent && !layer.prePass) {
+      layer.prePass = new ChunkBatchDepthPass(layer.batch);
+      layer.group.add(layer.prePass);
+    } else if (!transparent && layer.prePass) {
+      layer.prePass.removeFromParent();
+      layer.prePass = null;
     }
   }
 
@@ -355,7 +369,10 @@ export class TerrainLayers {
       }
       if (last - start >= budget || pending.size > 0) break;
     }
-    if (rebuilt > 0) this.#boxStale = true;
+    if (rebuilt > 0) {
+      this.#boxStale = true;
+      for (const layer of this.layers.values()) layer.batch.boundingSphere = null;
+    }
     return rebuilt;
   }
 
@@ -397,7 +414,7 @@ export class TerrainLayers {
     const geometry = planned.spares.take(i, level) ?? chunkGeometry(entry.chunk, entry.chunk.lods[level]);
     entry.mesh.geometry = geometry;
     entry.mesh.exaggerate(layer.exaggeration);
-    if (entry.profondeur) entry.profondeur.geometry = geometry;
+    layer.batch.place(i, level, geometry, entry.mesh.boundingSphere);
     this.#setAside(old);
     for (const evicted of planned.spares.keep(i, entry.currentLod, old)) this.#freeChunkGeometry(evicted);
     if (!geometry.boundsTree) this.#treeQueue.add(geometry);

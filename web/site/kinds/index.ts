@@ -4,10 +4,19 @@ import { measurementEntry } from './measurementEntry';
 import { poiEntry } from './poiEntry';
 import type { SiteKindEntry } from './siteKindEntry';
 import { terrainEntry } from './terrainEntry';
+import { vectorEntry } from './vectorEntry';
 
-export const SITE_KIND_ENTRIES: readonly SiteKindEntry[] = [terrainEntry, measurementEntry, imageryEntry, poiEntry];
+export const SITE_KIND_ENTRIES: readonly SiteKindEntry[] = [terrainEntry, measurementEntry, imageryEntry, vectorEntry, poiEntry];
 
 export type { SiteKindEntry, SiteItemContents, SiteGlyph, SitePoiStatus } from './siteKindEntry';
-export type { SiteKindProps, SiteKindField, SitePoiField, SiteTerrainRecord, SiteMeasurementRecord, SiteImageryRecord } from './siteKindProps';
+export type {
+  SiteKindProps,
+  SiteKindField,
+  SitePoiField,
+  SiteTerrainRecord,
+  SiteMeasurementRecord,
+  SiteImageryRecord,
+  SiteVectorRecord,
+} from './siteKindProps';
 export { KIND_ADD_KEYS, kindDeletable, kindHasEye, kindRenamable, type SiteAddKey } from './kindFacts';
 export { siteMeasurementLabel } from './measurementEntry';

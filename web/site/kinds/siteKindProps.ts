@@ -21,6 +21,18 @@ export interface SiteImageryRecord {
   sourceLayerId: string;
 }
 
+/** The fields of a shapefile layer that its row reads. */
+export interface SiteVectorRecord {
+  id: string;
+  name: string;
+  geometryType: 'point' | 'polyline' | 'polygon';
+  features: readonly unknown[];
+  color: string;
+  visible: boolean;
+  /** The terrain it is draped on. */
+  sourceLayerId: string;
+}
+
 /** One kind's records and what the list may do with them; a missing handler hides its commands. */
 export interface SiteKindField<R> {
   records: readonly R[];
@@ -43,5 +55,6 @@ export interface SiteKindProps {
   terrain?: SiteKindField<SiteTerrainRecord>;
   measurement?: SiteKindField<SiteMeasurementRecord>;
   imagery?: SiteKindField<SiteImageryRecord>;
+  vector?: SiteKindField<SiteVectorRecord>;
   poi?: SitePoiField;
 }

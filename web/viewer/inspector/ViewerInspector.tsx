@@ -13,6 +13,8 @@ export interface ViewerInspectorProps {
   onRenommerTerrain: (terrainId: string, name: string) => void;
   /** The selected imagery layer's panel, shown under the properties in place of the terrain's. */
   imagerie?: { titre: string; onRenommer: (name: string) => void; panneau: ReactNode } | null;
+  /** The selected shapefile's panel, likewise. */
+  vecteur?: { titre: string; onRenommer: (name: string) => void; panneau: ReactNode } | null;
   retour?: { libelle: string; onRetour: () => void };
   onFermer: () => void;
   /** The workshop panels, in their order, each mounted while closed. */
@@ -20,9 +22,12 @@ export interface ViewerInspectorProps {
 }
 
 /** The right-hand inspector: the active terrain's properties, or the open workshop panel. */
-export function ViewerInspector({ panel, terrain, onStyleChange, onSupprimerTerrain, onRenommerTerrain, imagerie, retour, onFermer, children }: ViewerInspectorProps) {
+export function ViewerInspector(props: ViewerInspectorProps) {
+  const { panel, terrain, onStyleChange, onSupprimerTerrain, onRenommerTerrain, retour, onFermer, children } = props;
   const atelier = shownPanel(panel);
   const properties = atelier === 'proprietes';
+  // A layer's own panel takes the properties' place.
+  const imagerie = props.imagerie ?? props.vecteur ?? null;
   return (
     <Inspector
       atelier={atelier}

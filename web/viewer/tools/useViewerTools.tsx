@@ -27,6 +27,8 @@ interface ViewerToolInputs {
   measurements: readonly Measurement[];
   /** Where each imagery layer is draped, for going to it. */
   imageryLayers?: readonly { id: string; sourceLayerId: string }[];
+  /** Where each shapefile is draped and what it covers, for going to it. */
+  vectorLayers?: readonly { id: string; sourceLayerId: string; bounds: { west: number; south: number; east: number; north: number } }[];
   setMeasurements(update: (list: Measurement[]) => Measurement[]): void;
   sel: ViewerSelectionApi;
   toggleFamily(key: FamilyKey, shown: boolean): void;
@@ -84,12 +86,17 @@ export function useViewerTools(inputs: ViewerToolInputs) {
     afficher: inputs.afficher,
   });
   const imageryLayers = inputs.imageryLayers;
+  const vectorLayers = inputs.vectorLayers;
   const records = useMemo(
     () => ({
       ...measurementRecords(measurements),
       imageryTerrain: (id: string) => imageryLayers?.find((l) => l.id === id)?.sourceLayerId ?? null,
+      vector: (id: string) => {
+        const layer = vectorLayers?.find((l) => l.id === id);
+        return layer ? { terrain: layer.sourceLayerId, bounds: layer.bounds } : null;
+      },
     }),
-    [measurements, imageryLayers],
+    [measurements, imageryLayers, vectorLayers],
   );
 
   const [paletteOpen, setPaletteOpen] = useState(false);
