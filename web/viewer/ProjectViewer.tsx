@@ -492,6 +492,8 @@ export function ProjectViewer(props: ProjectViewerProps) {
       setPointTool('select');
       sel.fermer();
     },
+    // Absent until the types dialog is wired; the entry stays hidden until then.
+    onEditTypes: pointController.listProps.onEditPoiTypes,
   });
 
   // Measurements are drawn on their terrain once it is in the scene.
