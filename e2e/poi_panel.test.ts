@@ -131,6 +131,15 @@ async function useTheme(page: Page, theme: string) {
   expect(await page.getAttribute('html', 'data-theme')).toBe(theme);
 }
 
+async function shotsInBothThemes(page: Page, name: string) {
+  const first = await page.getAttribute('html', 'data-theme');
+  for (const theme of ['dark', 'light']) {
+    await useTheme(page, theme);
+    await shot(page, `${name}-${theme}`);
+  }
+  if (first) await useTheme(page, first);
+}
+
 describe('the point panel in the project window', () => {
   it('keeps a rename and a comment made just before going home, and files, types and reviews through the database', async () => {
     const { page, seeded } = await openProject('Panel edits');
@@ -157,7 +166,7 @@ describe('the point panel in the project window', () => {
     await expect
       .poll(() => row<{ code: string; folder_id: string; status: string }>('SELECT t.code, p.folder_id, p.status FROM pois p JOIN poi_types t ON t.id = p.type_id WHERE p.id = ?', seeded.typed))
       .toEqual({ code: 'WRK', folder_id: seeded.folderId, status: 'confirmed' });
-    await shot(page, 'poi-panel-typed-dark');
+    await shotsInBothThemes(page, 'poi-panel-typed');
   }, 180_000);
 
   it('snaps a point held at a depth back onto the sampled seabed', async () => {
@@ -181,25 +190,20 @@ describe('the point panel in the project window', () => {
   it('attaches a photo, a PDF and a video, opens each in place, downloads one and removes one', async () => {
     const { page, seeded } = await openProject('Panel media');
     const panel = await choose(page, 'Chain');
-    await shot(page, 'poi-panel-untyped-dark');
+    await shotsInBothThemes(page, 'poi-panel-untyped');
     const input = panel.locator('input[type="file"]');
     for (const file of ['wreck.jpg', 'report.pdf', 'pass.mp4']) {
       await input.setInputFiles(path.join(scratch, file));
       await panel.getByTitle(`View ${file}`).waitFor();
     }
     await panel.locator('.poi-tuile-vignette').waitFor();
-    await shot(page, 'poi-panel-media-dark');
-    await useTheme(page, 'light');
-    await shot(page, 'poi-panel-media-light');
-    await useTheme(page, 'dark');
+    await panel.locator('.poi-tuiles').scrollIntoViewIfNeeded();
+    await shotsInBothThemes(page, 'poi-panel-media');
 
     await panel.getByTitle('View wreck.jpg').click();
     const dialog = page.getByRole('dialog', { name: 'wreck.jpg' });
     await expect.poll(() => dialog.locator('img').evaluate((img: HTMLImageElement) => img.naturalWidth)).toBe(64);
-    await shot(page, 'poi-viewer-photo-dark');
-    await useTheme(page, 'light');
-    await shot(page, 'poi-viewer-photo-light');
-    await useTheme(page, 'dark');
+    await shotsInBothThemes(page, 'poi-viewer-photo');
     await page.keyboard.press('Escape');
 
     await panel.getByTitle('View report.pdf').click();
