@@ -82,9 +82,9 @@ function NewFolderField({ onDone }: { onDone: (name: string | null) => void }) {
   );
 }
 
-function Row({ label, children }: { label: string; children: ReactNode }) {
+function Row({ label, children, stacked = false }: { label: string; children: ReactNode; stacked?: boolean }) {
   return (
-    <div className="poi-ligne">
+    <div className={stacked ? 'poi-ligne poi-ligne-empilee' : 'poi-ligne'}>
       <span className="poi-libelle">{label}</span>
       <span className="poi-valeur">{children}</span>
     </div>
@@ -172,7 +172,7 @@ export function PoiPanel(props: PoiPanelProps) {
           </Row>
         )}
         {props.onStatusChange && (
-          <Row label="Status">
+          <Row label="Status" stacked>
             <span className="poi-statuts" role="group" aria-label="Status">
               {POI_STATUS_ORDER.map((status) => {
                 const pressed = point.status === status;
