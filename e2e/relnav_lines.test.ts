@@ -9,7 +9,7 @@ import { udpSockets } from './harness/udpSockets';
 import { withHost } from './harness/withHost';
 
 // Relative navigation between two live vehicles fed by an outside sender through the real host,
-// on the scene fixture page: the figures, the alert and its link line.
+// on the scene fixture page: the figures, the alert, its link line, the chip and the table.
 
 interface Alert {
   a: string;
@@ -21,6 +21,7 @@ interface Alert {
 interface RelnavPage {
   sceneFixture: {
     setSize(width: number, height: number): Promise<void>;
+    setTheme(theme: 'dark' | 'light' | 'gris'): void;
     nextFrames(count: number): Promise<void>;
     idleWait(kind: 'page' | 'timer'): void;
     live(): unknown;
@@ -33,6 +34,7 @@ interface RelnavPage {
       pair(): { timestamp: number; rangeRateMPerS: number | null; trend: string; rangeRateMetric: string | null } | null;
       line(): { visible: boolean; colour: number; midpoint: [number, number] } | null;
       showLines(shown: boolean): void;
+      setNarrow(narrow: boolean): void;
       stop(): void;
     };
   };
@@ -109,16 +111,47 @@ describe('relative navigation between two live vehicles', () => {
       expect(first.cpaM).toBeLessThan(0.5);
       expect(Math.abs(first.tcpaS - (200 - (pairAt - t0) / 1000))).toBeLessThan(2);
 
+      // The chip names the pair, its closest approach and what is left of the 200 s.
+      const chip = p.locator('.relnav-puce');
+      const chipText = (await chip.textContent())!;
+      const leftS = 200 - (Date.now() - t0) / 1000;
+      const shown = /^Alpha ↔ Bravo · CPA 0\.0 m in 3 min (\d+) s$/.exec(chipText);
+      expect(shown, chipText).not.toBeNull();
+      expect(Math.abs(180 + Number(shown![1]) - leftS)).toBeLessThan(2);
+      mkdirSync(artifactsDir, { recursive: true });
+      await chip.screenshot({ path: path.join(artifactsDir, 'relnav-chip.png') });
+
       await p.waitForFunction(() => win().sceneFixture.relnav.pair()?.trend === 'closing', undefined, { timeout: 10_000 });
       const pair = (await p.evaluate(() => win().sceneFixture.relnav.pair()))!;
       expect(pair.rangeRateMetric).toBe('slant');
       expect(pair.rangeRateMPerS!).toBeCloseTo(-2, 0);
 
+      // The chip opens the table; the open table hides a chip whose pair still has its fixes.
+      await chip.click();
+      const row = p.locator('.relnav-table tbody tr');
+      await expect.poll(() => row.locator('td').allTextContents()).toEqual([
+        'Alpha → Bravo', expect.stringMatching(/^\d+ m$/), '90°', '0 m', '+0°', '-2.0 m/s', expect.stringMatching(/^0\.0 m in \d min( \d+ s)?$/), 'CLOSING',
+      ]);
+      expect(await row.locator('td').nth(1).getAttribute('title')).toBe('Slant range');
+      expect(await row.getAttribute('data-alerte')).toBe('oui');
+      expect(await chip.count()).toBe(0);
+      const table = p.locator('.relnav-plaque');
+      for (const theme of ['dark', 'light', 'gris'] as const) {
+        await p.evaluate((t) => win().sceneFixture.setTheme(t), theme);
+        await p.waitForTimeout(400);
+        await table.screenshot({ path: path.join(artifactsDir, `relnav-table-${theme}.png`) });
+      }
+      await p.evaluate(() => win().sceneFixture.setTheme('dark'));
+      await p.evaluate(() => win().sceneFixture.relnav.setNarrow(true));
+      await expect.poll(() => p.locator('.relnav-table th').allTextContents()).toEqual(['Pair', 'Range', 'Bearing', 'Vertical', 'Closest approach', 'Trend']);
+      await p.waitForTimeout(400);
+      writeFileSync(path.join(artifactsDir, 'relnav-table-narrow.png'), await p.screenshot({ scale: 'css' }));
+      await p.evaluate(() => win().sceneFixture.relnav.setNarrow(false));
+
       await p.evaluate(() => win().sceneFixture.nextFrames(3));
       const line = (await p.evaluate(() => win().sceneFixture.relnav.line()))!;
       expect(line).toMatchObject({ visible: true, colour: 0xffc53d });
       const shot = await p.screenshot({ scale: 'css' });
-      mkdirSync(artifactsDir, { recursive: true });
       writeFileSync(path.join(artifactsDir, 'relnav-lines.png'), shot);
       await p.evaluate(() => win().sceneFixture.relnav.showLines(false));
       await p.evaluate(() => win().sceneFixture.nextFrames(2));
@@ -132,10 +165,16 @@ describe('relative navigation between two live vehicles', () => {
       clearInterval(sender);
     }
 
+    const stoppedAt = Date.now();
     await p.waitForFunction(() => win().sceneFixture.relnav.alerts()[0]?.sansFix !== undefined, undefined, { timeout: 10_000 });
     expect((await p.evaluate(() => win().sceneFixture.relnav.alerts()))[0].sansFix).toEqual(['a', 'b']);
+    // A lost fix shows over the open table.
+    await expect.poll(() => p.locator('.relnav-puce').textContent()).toMatch(/^Alpha ↔ Bravo · Both no fix · last CPA \d+\.\d m$/);
+    expect(Date.now() - stoppedAt).toBeLessThan(8000);
+    await p.locator('.relnav-puce').screenshot({ path: path.join(artifactsDir, 'relnav-chip-no-fix.png') });
+    expect(await p.locator('.relnav-table tbody td').allTextContents()).toEqual(['Alpha → Bravo', '--', '--', '--', '--', '--', '--', '--']);
     await p.evaluate(() => win().sceneFixture.nextFrames(2));
     expect((await p.evaluate(() => win().sceneFixture.relnav.line()))!.visible).toBe(false);
     await p.evaluate(() => win().sceneFixture.relnav.stop());
-  }, 90_000);
+  }, 150_000);
 });

@@ -72,8 +72,10 @@ describe('the site list from the keyboard, through the real host', () => {
     await page.waitForFunction(() => performance.getEntriesByName('scene-first-terrain-frame').length > 0, undefined, { timeout: 60_000 });
     const site = page.getByRole('complementary', { name: 'Site' });
 
-    // One tab stop: from the search field into the list.
+    // From the search field, past the folders header's "New folder", into the list: one tab stop for the rows.
     await site.getByRole('searchbox', { name: 'Search the site' }).focus();
+    await page.keyboard.press('Tab');
+    expect(await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('New folder');
     await page.keyboard.press('Tab');
     expect(await page.evaluate(() => document.activeElement?.getAttribute('role'))).toBe('treeitem');
     await page.keyboard.press('Home');

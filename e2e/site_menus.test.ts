@@ -79,9 +79,9 @@ describe('the site list\'s section menus, through the real host', () => {
 
     await family.click({ button: 'right' });
     await menu.waitFor();
-    // The family's add entry, then its eye; the window keeps no multiple choice, so no "Select all".
+    // The family's add entry, then its eye, then its choice of all its items.
     const entries = await entryNames(page, 'Terrains');
-    expect(entries.slice(1)).toEqual(['Hide all']);
+    expect(entries.slice(1)).toEqual(['Hide all', 'Select all']);
     expect(await themeShots(page, 'site-menus-family')).toEqual(['dark', 'gris', 'light']);
     await menu.getByRole('menuitem', { name: /Hide all/ }).click();
     await expect.poll(south).toMatch(/, hidden$/);
@@ -91,7 +91,7 @@ describe('the site list\'s section menus, through the real host', () => {
     await family.focus();
     await page.keyboard.press('Shift+F10');
     await menu.waitFor();
-    expect((await entryNames(page, 'Terrains')).slice(1)).toEqual(['Show all']);
+    expect((await entryNames(page, 'Terrains')).slice(1)).toEqual(['Show all', 'Select all']);
     await menu.getByRole('menuitem', { name: /Show all/ }).click();
     await expect.poll(south).not.toMatch(/hidden/);
     await expect.poll(() => family.getAttribute('aria-label')).not.toMatch(/hidden/);
@@ -161,7 +161,7 @@ describe('the site list\'s section menus, through the real host', () => {
     await pinned.click({ button: 'right' });
     const menu = page.getByRole('menu', { name: 'Measurements' });
     await menu.waitFor();
-    expect(await entryNames(page, 'Measurements')).toEqual(['Measure', 'Hide all']);
+    expect(await entryNames(page, 'Measurements')).toEqual(['Measure', 'Hide all', 'Select all']);
     expect(await themeShots(page, 'site-menus-pinned')).toEqual(['dark', 'gris', 'light']);
     await menu.getByRole('menuitem', { name: /Hide all/ }).click();
     const items = page.locator('.site-lignes [role="treeitem"][data-cle^="measurement:"]');

@@ -204,7 +204,7 @@ describe('the site list through the real host', () => {
     await expect.poll(() => topLevel(page)).toHaveLength(4);
   }, 240_000);
 
-  it('selects, frames and hides a terrain; the terrains eye hides the seabed with them, the seabed eye only itself', async () => {
+  it('selects, frames and hides a terrain; the terrains eye hides the rows of its family and the seabed with them, the seabed eye only itself', async () => {
     const page = await openPage('main', host.urls.main);
     await page.setViewportSize({ width: 1280, height: 800 });
     await openCard(page, 'Big site');
@@ -238,7 +238,10 @@ describe('the site list through the real host', () => {
 
     const terrainsEye = site.getByRole('treeitem', { name: /^Terrains, 2 items/ }).getByRole('button', { name: /all terrains$/ });
     await terrainsEye.click();
-    await expect.poll(() => colouredPixels(page), { timeout: 10_000 }).toBeLessThan(all / 20);
+    // The family's eye takes the rows under it, the seabed with them; north.xyz, filed in a folder, keeps its own.
+    await expect.poll(() => colouredPixels(page), { timeout: 10_000 }).toBeLessThan(all / 5);
+    await expect.poll(() => south.getAttribute('aria-label')).toMatch(/, hidden$/);
+    expect(await site.getByRole('treeitem', { name: /^north\.xyz, / }).getAttribute('aria-label')).not.toMatch(/hidden/);
     expect(await site.getByRole('treeitem', { name: /^Terrains, 2 items, hidden$/ }).count()).toBe(1);
     await themeShots(page, 'site-tree-dimmed');
     await terrainsEye.click();

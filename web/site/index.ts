@@ -26,3 +26,4 @@ export { expandAll, collapseAll, setShowEmptyFolders, readShowEmptyFolders } fro
 export type { SitePoiFamily, SitePoiGroup } from './rows/poiFamily';
 export type { SiteRow, SiteItem, SiteItems, SiteSelection } from './rows/types';
 export { useVirtualRows, type VirtualRows } from './virtual/useVirtualRows';
+export { useSiteController, type SiteControllerResult, type SiteListProps, type SiteControllerProps, type PoiControllerHost } from './controller/index';

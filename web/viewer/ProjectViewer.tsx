@@ -13,14 +13,7 @@ import { PoiPanel, type Poi, type PoiVehicle } from '../pois';
 import { sampleTerrainHeight } from '../terrain/workerSafe';
 import { clearKeyframeIconCache, ViewStatsBar, ViewportCanvas, type SceneManager } from '../scene';
 import { createEnuProjector } from '../geo';
-import {
-  buildSiteFiling,
-  listSitePlacements,
-  siteItemCount,
-  type SiteKindProps,
-  type SitePlacement,
-  type SiteSelection,
-} from '../site';
+import { siteItemCount, useSiteController, type SiteKindProps, type SiteSelection } from '../site';
 import { FileDropZone, nextScreenStarted, StageBar, subscribeTheme, themeBackgroundColor, type LeaveGuard } from '../shell';
 import {
   appendProgressStep,
@@ -80,6 +73,8 @@ import { useLinksReceiving } from './vehicles/useLinksReceiving';
 import { useVehicles } from './vehicles/useVehicles';
 import { RovPanelMount } from './fleet/RovPanelMount';
 import { useWindowRelativeNavigation } from './fleet/useWindowRelativeNavigation';
+import { useRelnavTableState } from './fleet/useRelnavTableState';
+import { RelnavOverlay } from './fleet/RelnavOverlay';
 import { ViewerAlerts } from './ViewerAlerts';
 import { ViewerChrome } from './ViewerChrome';
 import './viewer.css';
@@ -126,7 +121,6 @@ export function ProjectViewer(props: ProjectViewerProps) {
   // Measurements wait until the opening's terrains are on screen, so they never delay that frame.
   const [terrainsShown, setTerrainsShown] = useState(false);
   const [sitePanelFolded, setSitePanelFolded] = useState(false);
-  const [sitePlacements, setSitePlacements] = useState<SitePlacement[]>([]);
   const viewportRef = useRef<HTMLElement>(null);
   const lighting = useRef(parseLighting(project));
   const dialogs = useConfirmation();
@@ -169,29 +163,20 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const primary = terrains[0] ?? null;
   const primaryProjector = useMemo(() => (primary ? createEnuProjector(primary.origin) : null), [primary?.origin]);
   const vehicles = useVehicles({ project, scene, primary, activeTerrain, mountedAt, confirm: dialogs.confirm, afficher: showNotice });
+  // The table and the alert chip read its store; the vehicle labels will read its source.
+  const relnav = useWindowRelativeNavigation({ project, scene, manager: vehicles.manager, vehicles: vehicles.vehicles, terrains });
+  const relnavTable = useRelnavTableState(relnav.store);
+  const toggleRelnav = relnavTable.basculer;
   const slots = useMemo(
     () => ({
       points: { count: pois.length },
       vehicles: { selectedVehicleId: vehicles.selectedVehicleId },
       imagery: { ouvrirImport: () => setImageryOpen(true), importOuvert: imageryOpen },
       vectors: { ouvrirImport: () => setVectorOpen(true), importOuvert: vectorOpen },
+      relnav: { basculer: () => toggleRelnav('utilisateur') },
     }),
-    [pois.length, vehicles.selectedVehicleId, imageryOpen, vectorOpen],
+    [pois.length, vehicles.selectedVehicleId, imageryOpen, vectorOpen, toggleRelnav],
   );
-
-  // The placements are read here until the site's own controller writes them.
-  useEffect(() => {
-    let current = true;
-    listSitePlacements(projectId).then(
-      (placements) => {
-        if (current) setSitePlacements(placements);
-      },
-      (error: unknown) => console.error("Couldn't load the site's placements", error),
-    );
-    return () => {
-      current = false;
-    };
-  }, [projectId]);
 
   const reloadMeasurements = useCallback(
     () => listMeasurements(projectId).then(setMeasurements, (error: unknown) => console.error("Couldn't load the measurements", error)),
@@ -299,11 +284,6 @@ export function ProjectViewer(props: ProjectViewerProps) {
     announce: dialogs.annoncer,
     frame: useCallback((ids: readonly string[]) => sceneRef.current?.focusPois(ids), []),
   });
-  const siteFolders = pointController.folders;
-  const siteFiled = useMemo(
-    () => buildSiteFiling({ folders: siteFolders, pois, placements: sitePlacements, dives: [] }),
-    [siteFolders, pois, sitePlacements],
-  );
   const { choice: poiChoice, hovered: poiHovered, retained: poiRetained } = pointController;
   useEffect(() => {
     scene?.setPoiChoice(poiChoice);
@@ -314,7 +294,6 @@ export function ProjectViewer(props: ProjectViewerProps) {
   useEffect(() => {
     scene?.setPoiFilter(poiRetained);
   }, [scene, poiRetained]);
-  const poiChoiceKeys = useMemo(() => [...poiChoice].map((id) => `poi:${id}`), [poiChoice]);
   const pointsChosen = sel.pointsChosen;
   useEffect(() => {
     if (poiChoice.size >= 2) pointsChosen(poiChoice.size);
@@ -523,9 +502,6 @@ export function ProjectViewer(props: ProjectViewerProps) {
     });
   }, [scene, pusher, drawable, selectedMeasurementId, frameOf]);
 
-  // The table and the alert chip read its store, the vehicle labels its source, once they are here.
-  useWindowRelativeNavigation({ project, scene, manager: vehicles.manager, vehicles: vehicles.vehicles, terrains });
-
   // Without terrain or centre, the frame goes where a vehicle first reports a fix.
   const noTerrain = !loading && openingError === null && terrains.length === 0;
   const fallback = useNoTerrainFallback(noTerrain && projectCentreOrigin(project, null) === null, vehicles.fallbackSources);
@@ -623,6 +599,41 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const showTerrains = useCallback((shown: boolean) => toggleFamily('terrains', shown), [toggleFamily]);
   const showMeasurements = useCallback((shown: boolean) => toggleFamily('measurements', shown), [toggleFamily]);
   const ouverture = loading ? 'chargement' : openingError !== null ? 'erreur' : null;
+  // The site controller files points by their folder; its updates keep every field of the points.
+  const setPoisFromSite = useCallback<NonNullable<Parameters<typeof useSiteController>[0]['setPois']>>(
+    (update) => setPoisThroughList((list) => update(list) as Poi[]),
+    [setPoisThroughList],
+  );
+  // The site controller takes the point controller as the holder of folders and the point choice.
+  const poiOrg = useMemo(
+    () => ({
+      folders: pointController.folders,
+      choice: [...pointController.choice],
+      setChoice: pointController.setChoice,
+      reload: pointController.reload,
+      listProps: pointController.listProps,
+      apply: pointController.apply,
+      onPoisDelete: pointController.listProps.onPoisDelete,
+    }),
+    [pointController.folders, pointController.choice, pointController.setChoice, pointController.reload, pointController.listProps, pointController.apply],
+  );
+  const site = useSiteController({
+    projectId,
+    org: poiOrg,
+    pois,
+    setPois: setPoisFromSite,
+    supprimerPois: points.supprimerPois,
+    focusPois: (ids) => sceneRef.current?.focusPois(ids),
+    kinds: siteKinds,
+    selection,
+    choisir: sel.choisir as (item: SiteSelection) => void,
+    fermerInspecteur: sel.fermer,
+    confirm: dialogs.confirm,
+    announce: dialogs.annoncer,
+    allerDansSite: siteGoTo,
+    ajouterAuSite: tools.ajouterAuSite,
+    ajoutActif: tools.ajoutActif,
+  });
 
   return (
     <FileDropZone
@@ -660,10 +671,8 @@ export function ProjectViewer(props: ProjectViewerProps) {
             onTerrainsVisible: showTerrains,
             measurementsVisible: families.measurements,
             onMeasurementsVisible: showMeasurements,
-            siteFolders,
-            siteFiled,
             ...pointController.listProps,
-            choice: poiChoiceKeys,
+            ...site.listProps,
           }}
         />
         <main
@@ -682,6 +691,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
           {sceneMayStart && <ViewportCanvas onReady={onReady} />}
           <StageBar etape={stage} onEtape={sel.changeStage} simulation={panel === 'simulation'} onSimulation={() => sel.toggle('simulation')} />
           <ViewStatsBar sceneManager={scene} />
+          <RelnavOverlay store={relnav.store} vehicles={vehicles.vehicles} table={relnavTable} viewport={viewportRef} />
           <ViewerChrome
             scene={scene}
             eclairage={lighting}
@@ -779,7 +789,15 @@ export function ProjectViewer(props: ProjectViewerProps) {
           )}
           <PoiPanel {...poiPanel.panel} />
           <MeasurementPanel {...tools.measurementPanel} />
-          <RovPanelMount open={panel === 'rov'} onClose={sel.fermer} vehicles={vehicles} primary={primary} projector={primaryProjector} />
+          <RovPanelMount
+            open={panel === 'rov'}
+            onClose={sel.fermer}
+            vehicles={vehicles}
+            primary={primary}
+            projector={primaryProjector}
+            tableauRelnav={relnavTable.shown}
+            onTableauRelnav={relnavTable.regler}
+          />
         </ViewerInspector>
       </div>
       <AfterBodyDialogs
@@ -800,6 +818,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
         }
         paletteAndSheet={tools.paletteAndSheet}
         confirmation={dialogs.dialogue}
+        siteController={site.dialogue}
       />
     </FileDropZone>
   );

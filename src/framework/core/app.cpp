@@ -124,6 +124,9 @@ void App::handle_message(const std::shared_ptr<Window>& window, Transport* trans
   if (!message.is_object()) return;
   if (message.contains("hello")) {
     window->connect(transport);
+    // A reload, or the backend's reload after its web process died: whatever the old page ran is
+    // nobody's any more.
+    if (on_event_) on_event_(*this, RunEvent::PageLoaded, window->label());
     return;
   }
   if (auto ack = message.find("ack"); ack != message.end()) {
@@ -194,9 +197,9 @@ void App::restart() {
 }
 
 void App::finish_exit() {
-  if (on_event_) on_event_(*this, RunEvent::ExitRequested);
+  if (on_event_) on_event_(*this, RunEvent::ExitRequested, {});
   // The application's exit handling comes first, then the framework's own clean-up.
-  if (on_event_) on_event_(*this, RunEvent::Exit);
+  if (on_event_) on_event_(*this, RunEvent::Exit, {});
   for (const auto& window : windows()) {
     backend_->close_window(*this, window);
     window->shut();
@@ -243,7 +246,7 @@ void App::exit_plugins() {
 
 // A start-up failure ends the run through the normal exit; run() then reports it to its caller.
 void App::on_ready() {
-  if (on_event_) on_event_(*this, RunEvent::Ready);
+  if (on_event_) on_event_(*this, RunEvent::Ready, {});
   try {
     for (const auto& config : context_.app_config.windows)
       if (config.create) create_window(config);

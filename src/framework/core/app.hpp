@@ -30,7 +30,8 @@ namespace fw {
 class App;
 using SetupHook = std::function<void(App&)>;
 using InvokeHandler = std::function<bool(App&, const InvocationPtr&)>;
-using RunEventHandler = std::function<void(App&, RunEvent)>;
+/// `window` is the label of the window whose page said hello (PageLoaded), empty for the others.
+using RunEventHandler = std::function<void(App&, RunEvent, const std::string& window)>;
 
 /// The application could not start: its windows or its backend failed. The text is the line to
 /// print.

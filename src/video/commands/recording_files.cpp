@@ -1,6 +1,8 @@
 #include "video/commands/recording_files.hpp"
 
+#include <algorithm>
 #include <filesystem>
+#include <thread>
 
 #include "framework/core/util/error.hpp"
 #include "framework/core/util/system_error_text.hpp"
@@ -21,10 +23,39 @@ void wait_for_encoder(const std::string& path) {
   FinishingRecordings::instance().wait_until_done(path, FfmpegEncoder::finish_bound(bytes) * 2);
 }
 
+// An encoder left behind by a killed host is not ours to wait for, yet may still be rewriting the
+// whole file for "+faststart": the file moves once it has been still for a while, or when an
+// encoder's own bound has passed. A change time in the future (a clock set back) counts from when
+// this wait last saw it change.
+void wait_until_still(const std::string& path) {
+  using Clock = std::chrono::steady_clock;
+  std::error_code error;
+  std::uintmax_t bytes = fs::file_size(path, error);
+  if (error) return;  // gone: the move reports it
+  const auto give_up = Clock::now() + FfmpegEncoder::finish_bound(bytes);
+  fs::file_time_type seen{};
+  auto seen_at = Clock::now();
+  for (;;) {
+    auto changed = fs::last_write_time(path, error);
+    if (error) return;
+    auto now = Clock::now();
+    if (changed != seen) {
+      seen = changed;
+      seen_at = now;
+    }
+    auto age = std::max(std::chrono::duration_cast<Clock::duration>(fs::file_time_type::clock::now() - changed),
+                        now - seen_at);
+    if (age >= kStagedFileStillFor || now >= give_up) return;
+    auto until_still = std::chrono::duration_cast<Clock::duration>(kStagedFileStillFor) - age;
+    std::this_thread::sleep_for(std::min(until_still + std::chrono::milliseconds(10), give_up - now));
+  }
+}
+
 }  // namespace
 
 void finalize_recording(const std::string& staging_path, const std::string& final_path) {
   wait_for_encoder(staging_path);
+  wait_until_still(staging_path);
   std::error_code error;
   auto parent = fs::path(final_path).parent_path();
   if (!parent.empty()) fs::create_directories(parent, error);

@@ -218,7 +218,7 @@ TEST_F(CaptureSession, ExitDuringARecordingLeavesACompleteFileAndNoEncoder) {
   velmora::start_recording(state_, stream(), path, environment_);
   std::this_thread::sleep_for(2s);
   auto pid = encoder_pid();
-  velmora::on_run_event(*app, fw::RunEvent::Exit);
+  velmora::on_run_event(*app, fw::RunEvent::Exit, {});
   EXPECT_TRUE(process_gone(pid));
   EXPECT_FALSE(has_encoder());
   EXPECT_GT(video_test::probe_duration(path), 1.0);

@@ -114,4 +114,45 @@ TEST(RecordingFiles, FinalizeWaitsForAnEncoderStillClosingTheFile) {
   EXPECT_EQ(read(final), "complete file");
 }
 
+// An encoder of a killed host, not this process's: only the file's changes tell it is still busy.
+TEST(RecordingFiles, FinalizeWaitsUntilAFileStillBeingWrittenHasBeenStill) {
+  video_test::TempDir temp, data;
+  fs::path staging = temp.path() / video_test::staging_name();
+  fs::path final = data.path() / "projects" / "p" / "traces" / "t" / "video.mp4";
+  write(staging, "");
+  std::string written;
+  std::chrono::steady_clock::time_point last_append;
+  std::thread orphan([&] {
+    std::ofstream out(staging, std::ios::binary | std::ios::app);
+    auto until = std::chrono::steady_clock::now() + 3s;
+    for (int i = 0; std::chrono::steady_clock::now() < until; ++i) {
+      std::string chunk = "chunk " + std::to_string(i) + ";";
+      out << chunk << std::flush;
+      written += chunk;
+      last_append = std::chrono::steady_clock::now();
+      std::this_thread::sleep_for(50ms);
+    }
+  });
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(error_of([&] { velmora::finalize_recording(staging, final); }), "");
+  auto returned = std::chrono::steady_clock::now();
+  orphan.join();
+  EXPECT_GE(returned - last_append, velmora::kStagedFileStillFor - 100ms);
+  EXPECT_LT(returned - last_append, velmora::kStagedFileStillFor + 1s);
+  EXPECT_EQ(read(final), written);
+  EXPECT_FALSE(fs::exists(staging));
+}
+
+TEST(RecordingFiles, FinalizeMovesAFileAlreadyStillAtOnce) {
+  video_test::TempDir temp, data;
+  fs::path staging = temp.path() / video_test::staging_name();
+  fs::path final = data.path() / "projects" / "p" / "traces" / "t" / "video.mp4";
+  write(staging, "closed long ago");
+  fs::last_write_time(staging, fs::file_time_type::clock::now() - velmora::kStagedFileStillFor);
+  auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(error_of([&] { velmora::finalize_recording(staging, final); }), "");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 300ms);
+  EXPECT_EQ(read(final), "closed long ago");
+}
+
 }  // namespace

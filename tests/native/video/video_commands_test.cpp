@@ -150,7 +150,7 @@ struct RunningApp {
     std::promise<void> ready;
     auto started = ready.get_future();
     app = fw::AppBuilder().setup([&](fw::App&) { ready.set_value(); }).build(std::move(context), std::move(backend));
-    loop = std::thread([this] { app->run([](fw::App&, fw::RunEvent) {}); });
+    loop = std::thread([this] { app->run([](fw::App&, fw::RunEvent, const std::string&) {}); });
     started.wait_for(10s);
   }
   ~RunningApp() {

@@ -287,6 +287,7 @@ type Table =
   | 'pois'
   | 'vehicles'
   | 'rov_traces'
+  | 'rov_trace_checkpoints'
   | 'ctd_casts';
 
 async function columnNames(db: SqlDatabase, table: Table): Promise<Set<string>> {
@@ -373,6 +374,8 @@ export async function runSchema(db: SqlDatabase): Promise<void> {
   ]);
 
   await db.execute(CREATE_CHECKPOINTS);
+  // JSON of the staged video the session was recording, so a recovered dive keeps it.
+  await addMissingColumns(db, 'rov_trace_checkpoints', [late('video', 'TEXT')]);
   await db.execute(index('idx_rov_trace_checkpoints_session', 'rov_trace_checkpoints', 'project_id, session_id, seq'));
 
   await db.execute(CREATE_CTD_CASTS);

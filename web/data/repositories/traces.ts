@@ -37,7 +37,7 @@ export async function dbDeleteTrace(id: string): Promise<void> {
   await (await getDatabase()).execute('DELETE FROM rov_traces WHERE id = $1', [id]);
 }
 
-const CHECKPOINT_COLUMNS = ['id', 'project_id', 'vehicle_id', 'session_id', 'seq', 'first_timestamp_ms', 'points', 'created_at'];
+const CHECKPOINT_COLUMNS = ['id', 'project_id', 'vehicle_id', 'session_id', 'seq', 'first_timestamp_ms', 'points', 'video', 'created_at'];
 
 export async function dbInsertTraceCheckpoint(row: Row): Promise<void> {
   await (await getDatabase()).execute(

@@ -1,7 +1,9 @@
 import { createElement } from 'react';
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { CheckpointStore } from '../recording/checkpointStore';
 import { createDiveVideoHold, type DiveVideoHold } from '../recording/diveVideoHold';
+import { TraceRecorder } from '../recording/TraceRecorder';
 import type { TraceSample } from '../recording/types';
 import { makeTrace } from '../testing/traceFixtures';
 import { fakeEntry, fakeRuntime, fakeVideo, RTSP, type FakeRuntime } from '../testing/panelFakes';
@@ -245,5 +247,65 @@ describe('the window’s video hold', () => {
     expect(await hold.endHeldRecording()).toEqual({ stagingPath: '/tmp/velmora3-video-2.mp4', recordingStartedAtMs: T0 + 20, sourceKind: 'avfoundation' });
     expect(log.at(-1)).toBe('preview');
     expect(hold.held()).toBeNull();
+  });
+});
+
+describe('the video the recorder’s checkpoints name', () => {
+  type Step = 'answer' | 'fail' | 'bump' | 'release' | 'end' | 'active throws';
+  const named = { stagingPath: '/tmp/velmora3-video-1.mp4', recordingStartedAtMs: T0 + 900, sourceKind: 'rtsp' };
+  const cases: { name: string; steps: Step[]; heard: (typeof named | null)[] }[] = [
+    { name: 'named at the answer, cleared when released', steps: ['answer', 'release'], heard: [named, null] },
+    { name: 'cleared when the window ends the hold', steps: ['answer', 'end'], heard: [named, null] },
+    { name: 'never named when the start counter voided the answer', steps: ['bump', 'answer'], heard: [] },
+    { name: 'never named when the start failed', steps: ['fail'], heard: [] },
+    { name: 'cleared when the file is discarded after the answer', steps: ['active throws', 'answer'], heard: [named, null] },
+  ];
+  it.each(cases)('$name', async ({ steps, heard }) => {
+    const video = fakeVideo(log);
+    const hold = createDiveVideoHold(video.calls);
+    const calls: unknown[] = [];
+    let throwOnActive = false;
+    hold.startRecording('rov-1', RTSP, () => {
+      if (throwOnActive) throw new Error('panel gone');
+    }, { setVideo: (v) => calls.push(v) });
+    await flush();
+    for (const step of steps) {
+      if (step === 'answer') video.answer(T0 + 900);
+      if (step === 'fail') video.fail(new Error('no stream'));
+      if (step === 'bump') hold.bump('rov-1');
+      if (step === 'release') hold.release('rov-1');
+      if (step === 'end') await hold.endHeldRecording();
+      if (step === 'active throws') throwOnActive = true;
+      await flush();
+    }
+    expect(calls).toEqual(heard);
+  });
+
+  it('is still named by the last checkpoint of a stopped dive, in both panels', async () => {
+    for (const panel of ['single', 'fleet'] as const) {
+      log.length = 0;
+      const rows: { vehicle_id: string; video: string | null }[] = [];
+      const store = new CheckpointStore(async (row) => void rows.push(row));
+      const [a, b] = fleet('ROV 1', 'ROV 2');
+      for (const r of [a, b]) r.recorder = new TraceRecorder({ projectId: 'p1', vehicleId: r.vehicleId }, { store });
+      const video = fakeVideo(log);
+      const hold = createDiveVideoHold(video.calls);
+      const common = { traces: [], onSaveRecording: vi.fn(async () => {}), videoSource: RTSP, onVideoRecordingActiveChange: vi.fn(), hold };
+      const view =
+        panel === 'single'
+          ? render(createElement(RecordPanel, { ...common, runtime: a } satisfies RecordPanelProps))
+          : render(createElement(FleetRecordPanel, { ...common, flotte: [fakeEntry(a, 'ROV 1'), fakeEntry(b, 'ROV 2')], selectedVehicleId: 'rov-1', open: true }));
+      fireEvent.click(button('Start recording'));
+      await flush();
+      video.answer(T0 + 900);
+      await tick(2000);
+      fireEvent.click(button('Stop and save…'));
+      await flush();
+      const own = rows.filter((r) => r.vehicle_id === 'rov-1');
+      expect(own.length).toBeGreaterThan(0);
+      expect(JSON.parse(own.at(-1)!.video ?? 'null')).toEqual({ stagingPath: '/tmp/velmora3-video-1.mp4', recordingStartedAtMs: T0 + 900, sourceKind: 'rtsp' });
+      expect(rows.filter((r) => r.vehicle_id === 'rov-2').every((r) => r.video === null)).toBe(true);
+      view.unmount();
+    }
   });
 });

@@ -2,7 +2,7 @@ import { useEffect, useRef, useState } from 'react';
 import { ConfirmDialog } from '../../shell';
 import type { VideoSource } from '../../video';
 import type { DiveVideoHold } from '../recording/diveVideoHold';
-import type { Trace } from '../recording/types';
+import type { Trace, TraceSample } from '../recording/types';
 import { countWord, defaultDiveName, earliestTime, groupedCount, pointCount } from './diveNames';
 import { changeTick, effectiveTicks, recordsText, tickable, videoVehicleOf, type TickChanges, type TickColumn, type Ticks } from './fleetTicks';
 import { PendingDiveView } from './PendingDiveView';
@@ -121,7 +121,12 @@ export function FleetRecordPanel(props: FleetRecordPanelProps) {
     });
     const withVideo = ticked.find((r) => r.ticks.video);
     if (withVideo && videoSource && hold.held() === null) {
-      const { outcome } = hold.startRecording(withVideo.entry.id, videoSource, () => latest.current.onVideoRecordingActiveChange(true));
+      const { outcome } = hold.startRecording(
+        withVideo.entry.id,
+        videoSource,
+        () => latest.current.onVideoRecordingActiveChange(true),
+        withVideo.entry.runtime.recorder,
+      );
       void outcome.then(({ error }) => {
         if (error !== null && mounted.current) setVideoError(`Video recording did not start: ${error}`);
       });
@@ -134,17 +139,21 @@ export function FleetRecordPanel(props: FleetRecordPanelProps) {
     for (const { entry } of session.vehicles) hold.bump(entry.id);
     const held = hold.held();
     const videoOwner = held && session.vehicles.some((v) => v.entry.id === held.vehicle) ? held.vehicle : null;
+    // A vehicle deleted meanwhile had its recorders disposed, its rows left for the recovery.
+    const present = session.vehicles.filter(({ entry }) => flotte.some((e) => e.id === entry.id));
+    // The recorders stop before the video is let go, so their last checkpoint still names it.
+    const taken = new Map<string, TraceSample[]>();
+    for (const { entry, ticks } of present) {
+      if (ticks.trace || entry.runtime.recorder.isRecording()) taken.set(entry.id, entry.runtime.recorder.stop());
+    }
     const ended = videoOwner !== null ? hold.release(videoOwner) : null;
     if (videoOwner !== null) onVideoRecordingActiveChange(false);
     const pistes: PendingTrack[] = [];
     const empty: string[] = [];
-    for (const { entry, ticks } of session.vehicles) {
-      // A vehicle deleted meanwhile had its recorders disposed, its rows left for the recovery.
-      if (!flotte.some((e) => e.id === entry.id)) continue;
+    for (const { entry, ticks } of present) {
       if (ticks.couverture || covering(entry.id)) props.onStopCoverageRecording?.(entry.id);
-      const recorder = entry.runtime.recorder;
-      if (!ticks.trace && !recorder.isRecording()) continue;
-      const samples = recorder.stop();
+      const samples = taken.get(entry.id);
+      if (!samples) continue;
       const own = entry.id === videoOwner;
       if (samples.length > 0) {
         pistes.push({ vehicleId: entry.id, nomEngin: entry.nom, samples, video: own ? stagedVideo(ended, samples) : null });

@@ -87,7 +87,7 @@ export function RecordPanel({ runtime, traces, onSaveRecording, videoSource, onV
       setNotice(null);
       hold.bump(vehicleId);
       if (videoSource && hold.held() === null) {
-        const { outcome } = hold.startRecording(vehicleId, videoSource, () => latest.current.onVideoRecordingActiveChange(true));
+        const { outcome } = hold.startRecording(vehicleId, videoSource, () => latest.current.onVideoRecordingActiveChange(true), recorder);
         void outcome.then(({ error }) => {
           if (error !== null && mounted.current) setVideoError(`Video recording did not start: ${error}`);
         });

@@ -150,3 +150,39 @@ describe('the track recorder', () => {
     expect(recorder.stop()).toHaveLength(7);
   });
 });
+
+describe('the video a recording names', () => {
+  it('is carried by the rows written after it is set, and by none once cleared or at a new start', async () => {
+    fakeClock();
+    const { recorder, store, projectId } = await recorderOn();
+    const video = { stagingPath: '/tmp/velmora3-video-1.mp4', recordingStartedAtMs: Date.now() + 1600.25, sourceKind: 'rtsp' as const };
+    recorder.setStateProvider(liveState);
+    recorder.start();
+    vi.advanceTimersByTime(5000); // row 0, before the video
+    recorder.setVideo(video);
+    vi.advanceTimersByTime(5000); // row 1
+    video.stagingPath = '/tmp/changed-after.mp4'; // the recorder keeps its own copy
+    vi.advanceTimersByTime(5000); // row 2
+    recorder.setVideo(null);
+    vi.advanceTimersByTime(5000); // row 3
+    recorder.stop();
+    recorder.setVideo(video);
+    recorder.start();
+    vi.advanceTimersByTime(5000); // the next session's row 0
+    recorder.stop();
+    vi.useRealTimers();
+    for (const { sessionId } of store.openSessions(projectId)) await store.settle(sessionId);
+    const rows = await (await getDatabase()).select<{ seq: number; video: string | null }>(
+      'SELECT seq, video FROM rov_trace_checkpoints WHERE project_id = $1 ORDER BY first_timestamp_ms, seq',
+      [projectId],
+    );
+    const named = { stagingPath: '/tmp/velmora3-video-1.mp4', recordingStartedAtMs: video.recordingStartedAtMs, sourceKind: 'rtsp' };
+    expect(rows.map((r) => [r.seq, r.video === null ? null : JSON.parse(r.video)])).toEqual([
+      [0, null],
+      [1, named],
+      [2, named],
+      [3, null],
+      [0, null],
+    ]);
+  });
+});

@@ -1,7 +1,7 @@
 import { NO_FIX_AFTER_MS } from '../../fleet/fixAge';
 import type { VehicleState } from '../../fleet/vehicleState';
 import { checkpointStore as pageCheckpointStore, type CheckpointStore, type CheckpointTarget } from './checkpointStore';
-import type { TraceSample } from './types';
+import type { SessionVideo, TraceSample } from './types';
 
 export const SAMPLE_INTERVAL_MS = 1000;
 export const CHECKPOINT_INTERVAL_MS = 5000;
@@ -36,6 +36,8 @@ export class TraceRecorder {
   private lastCheckpointAt = 0;
   private debutMs: number | null = null;
   private sessionId: string | null = null;
+  private video: SessionVideo | null = null;
+  private videoSession: string | null = null;
 
   constructor(
     private readonly target: CheckpointTarget | null,
@@ -55,6 +57,7 @@ export class TraceRecorder {
     this.samples = [];
     this.gapNoted = false;
     this.checkpointMark = 0;
+    this.setVideo(null);
     const now = this.now();
     this.debutMs = now;
     this.lastCheckpointAt = now;
@@ -79,6 +82,17 @@ export class TraceRecorder {
     this.halt();
     if (this.sessionId !== null) this.store.release(this.sessionId);
     this.sessionId = null;
+  }
+
+  /** The staged video of this recording, named by every checkpoint written from now on. */
+  setVideo(video: SessionVideo | null): void {
+    this.video = video ? { ...video } : null;
+    if (this.videoSession !== null) this.store.endVideo(this.videoSession);
+    this.videoSession = null;
+    if (this.video && this.sessionId !== null) {
+      this.videoSession = this.sessionId;
+      this.store.beginVideo(this.sessionId);
+    }
   }
 
   isRecording(): boolean {
@@ -127,7 +141,7 @@ export class TraceRecorder {
   private checkpoint(): void {
     this.lastCheckpointAt = this.now();
     if (this.sessionId === null || this.samples.length <= this.checkpointMark) return;
-    this.store.append(this.sessionId, this.samples[0].timestamp, this.samples.slice(this.checkpointMark));
+    this.store.append(this.sessionId, this.samples[0].timestamp, this.samples.slice(this.checkpointMark), this.video);
     this.checkpointMark = this.samples.length;
   }
 }

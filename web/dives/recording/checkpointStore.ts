@@ -1,5 +1,5 @@
 import { dbInsertTraceCheckpoint } from '../../data';
-import type { TraceSample } from './types';
+import type { SessionVideo, TraceSample } from './types';
 
 /** Where a recorder's checkpoints go. */
 export interface CheckpointTarget {
@@ -30,6 +30,7 @@ export type CheckpointWriter = (row: {
   seq: number;
   first_timestamp_ms: number;
   points: string;
+  video: string | null;
 }) => Promise<void>;
 
 const errorText = (error: unknown) => (error instanceof Error ? error.message : String(error));
@@ -39,6 +40,9 @@ export class CheckpointStore {
   private readonly sessions = new Map<string, Session>();
   // A released session's writes may still be in flight; clearing and recovery wait for them.
   private readonly released = new Map<string, Promise<void>>();
+  // Sessions whose video the encoder may still be writing: recovery leaves them for later, even
+  // once released (a vehicle deleted mid-dive), so a live file is never moved.
+  private readonly liveVideos = new Set<string>();
   private readonly failureListeners = new Set<CheckpointFailureListener>();
   private failing = false;
 
@@ -50,8 +54,8 @@ export class CheckpointStore {
     return sessionId;
   }
 
-  /** Queues one row after the session's previous one; seq and first timestamp are taken now. */
-  append(sessionId: string, firstTimestampMs: number, samples: readonly TraceSample[]): void {
+  /** Queues one row after the session's previous one; seq, first timestamp and video are taken now. */
+  append(sessionId: string, firstTimestampMs: number, samples: readonly TraceSample[], video: SessionVideo | null = null): void {
     const session = this.sessions.get(sessionId);
     if (!session || samples.length === 0) return;
     if (session.firstTimestampMs === null) session.firstTimestampMs = firstTimestampMs;
@@ -63,6 +67,7 @@ export class CheckpointStore {
       seq: session.seq++,
       first_timestamp_ms: session.firstTimestampMs,
       points: JSON.stringify(samples),
+      video: video ? JSON.stringify({ stagingPath: video.stagingPath, recordingStartedAtMs: video.recordingStartedAtMs, sourceKind: video.sourceKind }) : null,
     };
     session.chain = session.chain.then(
       () => this.write(row).then(() => this.succeeded(), (error: unknown) => this.failed(error)),
@@ -83,6 +88,19 @@ export class CheckpointStore {
 
   isOpen(sessionId: string): boolean {
     return this.sessions.has(sessionId);
+  }
+
+  beginVideo(sessionId: string): void {
+    this.liveVideos.add(sessionId);
+  }
+
+  endVideo(sessionId: string): void {
+    this.liveVideos.delete(sessionId);
+  }
+
+  /** Whether recovery must leave the session alone: open, or its video still held in this page. */
+  isInUse(sessionId: string): boolean {
+    return this.sessions.has(sessionId) || this.liveVideos.has(sessionId);
   }
 
   /** The project's open sessions that have written (or queued) at least one row. */

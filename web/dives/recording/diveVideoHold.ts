@@ -6,8 +6,8 @@ import {
   tempVideoRecordingPath,
   type RecordingStart,
   type VideoSource,
-  type VideoSourceKind,
 } from '../../video';
+import type { SessionVideo } from './types';
 
 /** The encoder calls a hold makes; tests give fakes. */
 export interface DiveVideoCalls {
@@ -29,10 +29,11 @@ export interface HeldVideo {
 }
 
 /** A recording that ended with its hold, ready to be kept with a track or thrown away. */
-export interface EndedRecording {
-  stagingPath: string;
-  recordingStartedAtMs: number;
-  sourceKind: VideoSourceKind;
+export type EndedRecording = SessionVideo;
+
+/** The recorder whose checkpoints name the held video, so a crash does not lose the file. */
+export interface VideoCheckpointer {
+  setVideo: (video: SessionVideo | null) => void;
 }
 
 export interface VideoStartOutcome {
@@ -46,8 +47,16 @@ export interface DiveVideoHold {
   /** A vehicle's start counter: every start and stop moves it, so a late answer knows it is stale. */
   counter: (vehicle: string) => number;
   bump: (vehicle: string) => number;
-  /** Takes the hold for the vehicle and records the source; refused (false) while it is taken. */
-  startRecording: (vehicle: string, source: VideoSource, onActive: () => void) => { started: boolean; outcome: Promise<VideoStartOutcome> };
+  /**
+   * Takes the hold for the vehicle and records the source; refused (false) while it is taken.
+   * The recorder's checkpoints name the video from its start's answer until the hold lets it go.
+   */
+  startRecording: (
+    vehicle: string,
+    source: VideoSource,
+    onActive: () => void,
+    recorder?: VideoCheckpointer | null,
+  ) => { started: boolean; outcome: Promise<VideoStartOutcome> };
   /** Lets the vehicle's hold go and restarts the preview in the background, which ends the encoder's file. */
   release: (vehicle: string) => EndedRecording | null;
   /** Lets any hold go, waits for the preview's restart and answers the staged file. */
@@ -68,6 +77,12 @@ export function createDiveVideoHold(video: DiveVideoCalls = hostVideoCalls): Div
   };
 
   const counter = (vehicle: string) => counters.get(vehicle) ?? 0;
+  // The recorder each claim named its video to; a claim clears only what it set itself.
+  const named = new Map<HeldVideo, VideoCheckpointer>();
+  const unname = (claim: HeldVideo) => {
+    named.get(claim)?.setVideo(null);
+    named.delete(claim);
+  };
 
   async function restartPreview(source: VideoSource): Promise<void> {
     try {
@@ -86,12 +101,13 @@ export function createDiveVideoHold(video: DiveVideoCalls = hostVideoCalls): Div
     const hold = current;
     if (!hold || hold.vehicle !== vehicle) return null;
     current = null;
+    unname(hold);
     changed();
     if (hold.stagingPath === null || hold.recordingStartedAtMs === null) return null;
     return { stagingPath: hold.stagingPath, recordingStartedAtMs: hold.recordingStartedAtMs, sourceKind: hold.source.kind };
   }
 
-  async function record(claim: HeldVideo, mark: number, onActive: () => void): Promise<VideoStartOutcome> {
+  async function record(claim: HeldVideo, mark: number, onActive: () => void, recorder: VideoCheckpointer | null): Promise<VideoStartOutcome> {
     let stagingPath: string | null = null;
     const stale = () => current !== claim || counter(claim.vehicle) !== mark;
     try {
@@ -106,10 +122,15 @@ export function createDiveVideoHold(video: DiveVideoCalls = hostVideoCalls): Div
       }
       claim.stagingPath = stagingPath;
       claim.recordingStartedAtMs = started.recordingStartedAtMs;
+      if (recorder) {
+        recorder.setVideo({ stagingPath, recordingStartedAtMs: started.recordingStartedAtMs, sourceKind: claim.source.kind });
+        named.set(claim, recorder);
+      }
       changed();
       onActive();
       return { error: null };
     } catch (error) {
+      unname(claim);
       if (stagingPath !== null) await discard(stagingPath);
       if (stale()) return { error: null };
       current = null;
@@ -127,12 +148,12 @@ export function createDiveVideoHold(video: DiveVideoCalls = hostVideoCalls): Div
       counters.set(vehicle, next);
       return next;
     },
-    startRecording: (vehicle, source, onActive) => {
+    startRecording: (vehicle, source, onActive, recorder = null) => {
       if (current) return { started: false, outcome: Promise.resolve({ error: null }) };
       const claim: HeldVideo = { vehicle, stagingPath: null, source, recordingStartedAtMs: null };
       current = claim;
       changed();
-      return { started: true, outcome: record(claim, counter(vehicle), onActive) };
+      return { started: true, outcome: record(claim, counter(vehicle), onActive, recorder) };
     },
     release: (vehicle) => {
       const hold = current;

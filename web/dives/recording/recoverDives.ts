@@ -1,7 +1,8 @@
 import { dbDeleteCheckpointSession, dbInsertTrace, dbSelectTrace, dbSelectTraceCheckpoints } from '../../data';
 import type { CheckpointStore } from './checkpointStore';
-import { parseSamples, traceToRow } from './traceRows';
-import type { TraceSample } from './types';
+import { keepStagedVideo } from './keepStagedVideo';
+import { parseSamples, SOURCE_KINDS, traceToRow } from './traceRows';
+import type { SessionVideo, TraceSample, VideoSourceKind } from './types';
 import { vehicleOfProject } from './vehicleOfProject';
 
 interface CheckpointRow {
@@ -9,6 +10,7 @@ interface CheckpointRow {
   vehicle_id: string | null;
   seq: number;
   points: string;
+  video: string | null;
 }
 
 const pad = (n: number) => String(n).padStart(2, '0');
@@ -26,7 +28,7 @@ export async function recoverDives(projectId: string, store: CheckpointStore): P
   const rows = await dbSelectTraceCheckpoints<CheckpointRow>(projectId);
   const sessions = new Map<string, CheckpointRow[]>();
   for (const row of rows) {
-    if (store.isOpen(row.session_id)) continue;
+    if (store.isInUse(row.session_id)) continue;
     const list = sessions.get(row.session_id);
     if (list) list.push(row);
     else sessions.set(row.session_id, [row]);
@@ -49,6 +51,8 @@ async function recoverSession(projectId: string, sessionId: string, rows: Checkp
   }
   // The rows go only once the dive is safe as a track, or when there is no dive to keep.
   if (samples.length >= 2 && !(await dbSelectTrace(sessionId))) {
+    const video = sessionVideo(rows[rows.length - 1].video);
+    const videoPath = video ? await keepRecoveredVideo(projectId, sessionId, video) : null;
     await dbInsertTrace(
       traceToRow({
         id: sessionId,
@@ -56,11 +60,36 @@ async function recoverSession(projectId: string, sessionId: string, rows: Checkp
         vehicleId: await vehicleOfProject(projectId, rows[0].vehicle_id),
         name: recoveredDiveName(samples[0].timestamp),
         points: samples,
-        videoPath: null,
-        videoOffsetMs: null,
-        videoSourceKind: null,
+        videoPath,
+        videoOffsetMs: videoPath && video ? Math.round(video.recordingStartedAtMs - samples[0].timestamp) : null,
+        videoSourceKind: videoPath && video ? video.sourceKind : null,
       }),
     );
   }
   await dbDeleteCheckpointSession(sessionId);
+}
+
+/** The video a checkpoint names, or null when it names none or cannot be read. */
+export function sessionVideo(text: string | null | undefined): SessionVideo | null {
+  if (!text) return null;
+  let parsed: unknown;
+  try {
+    parsed = JSON.parse(text);
+  } catch {
+    return null;
+  }
+  if (typeof parsed !== 'object' || parsed === null) return null;
+  const { stagingPath, recordingStartedAtMs, sourceKind } = parsed as Record<string, unknown>;
+  if (typeof stagingPath !== 'string' || stagingPath === '') return null;
+  if (typeof recordingStartedAtMs !== 'number' || !Number.isFinite(recordingStartedAtMs)) return null;
+  if (typeof sourceKind !== 'string' || !SOURCE_KINDS.includes(sourceKind)) return null;
+  return { stagingPath, recordingStartedAtMs, sourceKind: sourceKind as VideoSourceKind };
+}
+
+// The host checks the staged path's form itself; a refusal only costs the dive its video.
+async function keepRecoveredVideo(projectId: string, traceId: string, video: SessionVideo): Promise<string | null> {
+  const kept = await keepStagedVideo(projectId, traceId, video.stagingPath);
+  if ('videoPath' in kept) return kept.videoPath;
+  console.warn('Could not keep the video of a recovered dive:', kept.error);
+  return null;
 }

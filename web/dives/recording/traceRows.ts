@@ -13,7 +13,7 @@ export interface TraceRow {
   created_at: string;
 }
 
-const SOURCE_KINDS: readonly string[] = ['rtsp', 'avfoundation'] satisfies VideoSourceKind[];
+export const SOURCE_KINDS: readonly string[] = ['rtsp', 'avfoundation'] satisfies VideoSourceKind[];
 
 /** The samples of a `points` text, or null when it is not a JSON list. */
 export function parseSamples(text: string): TraceSample[] | null {

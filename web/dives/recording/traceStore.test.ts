@@ -42,12 +42,12 @@ async function recordedDive(seconds: number, store = new CheckpointStore()) {
   return { ...target, store, recorder, taken };
 }
 
-async function seedCheckpoints(projectId: string, vehicleId: string | null, sessionId: string, texts: string[]) {
+async function seedCheckpoints(projectId: string, vehicleId: string | null, sessionId: string, texts: string[], videos: (string | null)[] = []) {
   const raw = nodeHost.database().raw();
   const insert = raw.prepare(
-    "INSERT INTO rov_trace_checkpoints (id, project_id, vehicle_id, session_id, seq, first_timestamp_ms, points, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, 'now')",
+    "INSERT INTO rov_trace_checkpoints (id, project_id, vehicle_id, session_id, seq, first_timestamp_ms, points, video, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'now')",
   );
-  texts.forEach((text, seq) => insert.run(crypto.randomUUID(), projectId, vehicleId, sessionId, seq, 0, text));
+  texts.forEach((text, seq) => insert.run(crypto.randomUUID(), projectId, vehicleId, sessionId, seq, 0, text, videos[seq] ?? null));
 }
 
 /** Runs `work` while every track insert fails. */
@@ -225,5 +225,74 @@ describe('recovery at listing', () => {
     await dbDeleteVehicleRows(vehicleId);
     expect((await listTraces(projectId, store))[0].vehicleId).toBeNull();
     expect(existsSync(nodeHost.appDataPath(''))).toBe(true);
+  });
+});
+
+describe('recovery of a dive recorded with video', () => {
+  const first = Date.parse('2026-03-05T08:00:00Z');
+  const staged = (stagingPath: string, startedAt: number, sourceKind = 'rtsp') => JSON.stringify({ stagingPath, recordingStartedAtMs: startedAt, sourceKind });
+  const cases: {
+    name: string;
+    /** The video column of each row, oldest first. */
+    videos: (string | null)[];
+    move: 'ok' | 'refused' | 'refused-file-there';
+    want: { stagingPath: string; offsetMs: number; kind: string } | null;
+    logged?: boolean;
+  }[] = [
+    { name: 'kept, its offset rounded to whole ms', videos: [null, staged('/tmp/velmora3-video-a.mp4', first + 1600.4)], move: 'ok', want: { stagingPath: '/tmp/velmora3-video-a.mp4', offsetMs: 1600, kind: 'rtsp' } },
+    { name: 'a start before the first sample, rounded half up', videos: [staged('/tmp/velmora3-video-b.mp4', first - 250.5, 'avfoundation')], move: 'ok', want: { stagingPath: '/tmp/velmora3-video-b.mp4', offsetMs: -250, kind: 'avfoundation' } },
+    { name: 'the file gone: logged, stored without it', videos: [staged('/tmp/velmora3-video-c.mp4', first + 900)], move: 'refused', want: null, logged: true },
+    { name: 'the file moved by an earlier attempt: kept', videos: [staged('/tmp/velmora3-video-d.mp4', first + 900)], move: 'refused-file-there', want: { stagingPath: '/tmp/velmora3-video-d.mp4', offsetMs: 900, kind: 'rtsp' } },
+    { name: 'the latest row names none', videos: [staged('/tmp/velmora3-video-e.mp4', first), null], move: 'ok', want: null },
+    { name: 'no row names one', videos: [null, null], move: 'ok', want: null },
+    { name: 'an unreadable video text', videos: [null, '{"stagingPath": 3}'], move: 'ok', want: null },
+    { name: 'an unknown source kind', videos: [null, staged('/tmp/velmora3-video-f.mp4', first, 'hdmi')], move: 'ok', want: null },
+  ];
+  it.each(cases)('$name', async ({ videos, move, want, logged }) => {
+    const { projectId, vehicleId } = await newVehicle();
+    const sessionId = crypto.randomUUID();
+    const relative = traceVideoPath(projectId, sessionId);
+    if (move === 'refused-file-there') {
+      const onDisk = nodeHost.appDataPath(relative);
+      mkdirSync(path.dirname(onDisk), { recursive: true });
+      writeFileSync(onDisk, 'mp4');
+    }
+    finalize.refuse = move !== 'ok';
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
+    const texts = videos.map((_, i) => JSON.stringify(samples(first + i * 5000, 3)));
+    await seedCheckpoints(projectId, vehicleId, sessionId, texts, videos);
+    const [trace] = await listTraces(projectId, new CheckpointStore());
+    expect(trace.id).toBe(sessionId);
+    expect(trace.name).toMatch(/^Recovered dive · /);
+    expect(trace.points).toHaveLength(3 * videos.length);
+    expect(await checkpointRows(projectId)).toEqual([]);
+    const named = want ?? (move === 'refused' ? { stagingPath: '/tmp/velmora3-video-c.mp4' } : null);
+    expect(finalize.calls).toEqual(named ? [[named.stagingPath, path.join(nodeHost.appDataPath(''), relative)]] : []);
+    expect({ videoPath: trace.videoPath, videoOffsetMs: trace.videoOffsetMs, videoSourceKind: trace.videoSourceKind }).toEqual(
+      want ? { videoPath: relative, videoOffsetMs: want.offsetMs, videoSourceKind: want.kind } : { videoPath: null, videoOffsetMs: null, videoSourceKind: null },
+    );
+    expect(warn.mock.calls.map((c) => c[0])).toEqual(logged ? ['Could not keep the video of a recovered dive:'] : []);
+  });
+
+  it('leaves a released session alone while this page still holds its video', async () => {
+    fakeClock();
+    const store = new CheckpointStore();
+    const target = await newVehicle();
+    const recorder = new TraceRecorder(target, { store });
+    recorder.setStateProvider(liveState);
+    recorder.start();
+    const video = { stagingPath: '/tmp/velmora3-video-g.mp4', recordingStartedAtMs: Date.now() + 1600, sourceKind: 'rtsp' as const };
+    recorder.setVideo(video);
+    vi.advanceTimersByTime(6000);
+    // A vehicle deleted mid-dive: its recorder is disposed while the encoder still writes.
+    recorder.dispose();
+    vi.useRealTimers();
+    expect(await listTraces(target.projectId, store)).toEqual([]);
+    expect(finalize.calls).toEqual([]);
+    expect((await checkpointRows(target.projectId)).length).toBe(2);
+    recorder.setVideo(null);
+    const [trace] = await listTraces(target.projectId, store);
+    expect(trace).toMatchObject({ videoPath: traceVideoPath(target.projectId, trace.id), videoOffsetMs: 1600, videoSourceKind: 'rtsp' });
+    expect(finalize.calls.map((c) => c[0])).toEqual([video.stagingPath]);
   });
 });

@@ -1,7 +1,7 @@
-import { dbDeleteCheckpointSession, dbDeleteTrace, dbInsertTrace, dbSelectTrace, dbSelectTraceCheckpoints, dbSelectTraces, fileExists, traceVideoPath } from '../../data';
-import { path } from '../../shell/bridge';
-import { finalizeVideoRecording, type StagedVideo } from '../../video';
+import { dbDeleteCheckpointSession, dbDeleteTrace, dbInsertTrace, dbSelectTrace, dbSelectTraceCheckpoints, dbSelectTraces } from '../../data';
+import type { StagedVideo } from '../../video';
 import { checkpointStore, type CheckpointStore } from './checkpointStore';
+import { keepStagedVideo } from './keepStagedVideo';
 import { recoverDives } from './recoverDives';
 import { rowToTrace, traceToRow, type TraceRow } from './traceRows';
 import type { Trace, TraceSample } from './types';
@@ -45,18 +45,12 @@ function candidateSessions(store: CheckpointStore, projectId: string, vehicleId:
 }
 
 async function keepVideo(projectId: string, traceId: string, video: StagedVideo, onWarning: (message: string) => void) {
-  const relative = traceVideoPath(projectId, traceId);
-  try {
-    await finalizeVideoRecording(video.stagingPath, `${await path.appDataDir()}/${relative}`);
-    return relative;
-  } catch (error) {
-    // A failed insert after a move leaves the video already in place; a retry keeps it.
-    if (await fileExists(relative).catch(() => false)) return relative;
-    const warning = `The video could not be kept (${errorText(error)}). The dive is saved without it.`;
-    console.warn(warning);
-    onWarning(warning);
-    return null;
-  }
+  const kept = await keepStagedVideo(projectId, traceId, video.stagingPath);
+  if ('videoPath' in kept) return kept.videoPath;
+  const warning = `The video could not be kept (${errorText(kept.error)}). The dive is saved without it.`;
+  console.warn(warning);
+  onWarning(warning);
+  return null;
 }
 
 export async function saveRecordedDive(

@@ -34,3 +34,12 @@ export interface Trace {
   /** ISO-8601 UTC, set on insert. */
   createdAt: string;
 }
+
+/** The staged recording a session writes alongside its samples, as its checkpoints name it. */
+export interface SessionVideo {
+  /** The encoder's file in the temporary folder. */
+  stagingPath: string;
+  /** Wall-clock ms at which the encoder reported its first frame. */
+  recordingStartedAtMs: number;
+  sourceKind: VideoSourceKind;
+}

@@ -8,3 +8,18 @@ export { createRelnavStore, type RelnavStore, type RelnavStoreOptions } from './
 export { distanceText } from './digest';
 export { useRelnavPositions, useRelnavAlerts, useHasRelnavAlert, useRelativeNavigation } from './hooks';
 export { fleetRelnavSource } from './fleetRelnavSource';
+export {
+  cpaText,
+  cpaCellText,
+  tableCpaText,
+  formatDistance,
+  formatTimeToGo,
+  formatRangeRate,
+  formatVertical,
+  tableVerticalText,
+  formatBearing,
+  formatRelativeBearing,
+  trendText,
+} from './relnavText';
+export { RelnavTable, type RelnavTableProps, type RelnavVehicle } from './RelnavTable';
+export { RelnavAlertBanner, relnavChipShown, type RelnavAlertBannerProps } from './RelnavAlertBanner';

@@ -195,6 +195,9 @@ export class PoiRenderer implements SceneLayer {
     stemPositions.needsUpdate = true;
     this.#mesh.count = drawn.length;
     this.#stems.geometry.setDrawRange(0, stems * 2);
+    // Nothing to draw is nothing uploaded: a scene without points holds none of their buffers.
+    this.#mesh.visible = drawn.length > 0;
+    this.#stems.visible = stems > 0;
   }
 
   #grow(capacity: number): void {
@@ -209,6 +212,7 @@ export class PoiRenderer implements SceneLayer {
     const mesh = new THREE.InstancedMesh(geometry, this.#material, capacity);
     mesh.name = 'poi-marqueurs';
     mesh.count = 0;
+    mesh.visible = false;
     mesh.frustumCulled = false;
     mesh.renderOrder = 10;
     // Pins are picked on screen; the scene's ray casts go through them.
@@ -218,6 +222,7 @@ export class PoiRenderer implements SceneLayer {
     lineGeometry.setDrawRange(0, 0);
     const stems = new THREE.LineSegments(lineGeometry, this.#stemMaterial);
     stems.name = 'poi-tiges';
+    stems.visible = false;
     stems.frustumCulled = false;
     stems.raycast = () => {};
     if (old) {

@@ -23,7 +23,7 @@ export {
 } from './types';
 export { readSiteFolder, effectiveParent } from './folderRecord';
 export { orderSiteFolders, nextFolderName } from './folderOrder';
-export { canNestFolder, checkFolderPlacement, placeAmongSiblings, type SortPlacement } from './placement';
+export { canNestFolder, checkFolderPlacement, placeAmongSiblings, backPlaceParent, type SortPlacement } from './placement';
 export { snapshotFolderTree, planUngroup, type UngroupPlan } from './folderTree';
 export { buildSiteFiling, expandDiveRefs, type SiteFilingInput } from './filing';
 export {
@@ -37,4 +37,4 @@ export {
   type CreateFolderOptions,
 } from './folderService';
 export { listSitePlacements, fileSiteItems, applySitePlacements, unfileSiteItems, type DiveOptions } from './filingService';
-export { ungroupSiteFolder, restoreFolderSnapshot } from './treeService';
+export { ungroupSiteFolder, restoreFolderSnapshot, putSiteFolderBack } from './treeService';

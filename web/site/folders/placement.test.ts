@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { canNestFolder, checkFolderPlacement, placeAmongSiblings } from './placement';
+import { backPlaceParent, canNestFolder, checkFolderPlacement, placeAmongSiblings } from './placement';
 import { folder } from './testing/folder';
 
 const s = (id: string, sortOrder: number) => ({ id, sortOrder });
@@ -102,5 +102,18 @@ describe('canNestFolder', () => {
     { folder: 'sub', target: 'other', want: true },
   ])('$folder into $target: $want', ({ folder: id, target, want }) => {
     expect(canNestFolder(id, target, folders)).toBe(want);
+  });
+});
+
+describe('backPlaceParent', () => {
+  // b was under a; where an undo may put it back now.
+  it.each([
+    { name: 'the old parent still at the top', folders: [folder('a'), folder('b')], parent: 'a', want: 'a' },
+    { name: 'the old parent nested since', folders: [folder('c'), folder('a', 'c'), folder('b')], parent: 'a', want: null },
+    { name: 'the old parent gone', folders: [folder('b')], parent: 'a', want: null },
+    { name: 'the folder holding a subfolder now', folders: [folder('a'), folder('b'), folder('s', 'b')], parent: 'a', want: null },
+    { name: 'no old parent', folders: [folder('a'), folder('b')], parent: null, want: null },
+  ])('$name → $want', ({ folders, parent, want }) => {
+    expect(backPlaceParent('b', parent, folders)).toBe(want);
   });
 });

@@ -91,3 +91,12 @@ export function placeAmongSiblings(
     .filter((entry, v) => entry.sortOrder !== rest[v].sortOrder);
   return { sortOrder, renumbering };
 }
+
+/** Where an undo puts a folder back: under its old parent only while that stays top level and the folder has no subfolders. */
+export function backPlaceParent(folderId: string, parentId: string | null, folders: readonly SiteFolder[]): string | null {
+  if (parentId === null || parentId === folderId) return null;
+  const parents = effectiveParents(folders);
+  if (!parents.has(parentId) || parents.get(parentId) !== null) return null;
+  const hasSubfolders = [...parents].some(([id, parent]) => id !== folderId && parent === folderId);
+  return hasSubfolders ? null : parentId;
+}

@@ -4,6 +4,7 @@ import { effectiveParents } from './folderRecord';
 import { orderSiteFolders } from './folderOrder';
 import { deleteFolderTreeOn, readProjectFolders, restoreSiteFolder } from './folderService';
 import { planUngroup, snapshotFolderTree } from './folderTree';
+import { backPlaceParent } from './placement';
 import type { SiteRef } from './siteRef';
 import type { FolderSnapshot, SiteFilingMap, SiteFolder } from './types';
 
@@ -68,5 +69,14 @@ export async function restoreFolderSnapshot(
       }
     }
     await applySitePlacementsOn(db, projectId, snapshot.members, dives);
+  });
+}
+
+/** Puts a folder back at a parent and sort order it had; a third level is never written. Nothing when it is gone. */
+export async function putSiteFolderBack(projectId: string, folderId: string, parentId: string | null, sortOrder: number): Promise<void> {
+  await (await getDatabase()).transaction(async (db) => {
+    const folders = await readProjectFolders(projectId, db);
+    if (!folders.some((folder) => folder.id === folderId)) return;
+    await dbUpdateSiteFolderParent(folderId, backPlaceParent(folderId, parentId, folders), sortOrder, db);
   });
 }

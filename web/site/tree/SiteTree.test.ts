@@ -114,6 +114,24 @@ describe('the site list', () => {
     expect(onTerrainsVisible).toHaveBeenCalledWith(false);
   });
 
+  it('hides a family through the bulk handler when there is one, the surrounding seabed with the terrains', () => {
+    const onItemsVisible = vi.fn();
+    const onContexteVisible = vi.fn();
+    mount({
+      kinds: { terrain: { records: [terrain('t1', 'North bank')], toggle: vi.fn() } },
+      siteFiled: new Map(),
+      contexte: 'ready',
+      contexteVisible: true,
+      onContexteVisible,
+      terrainsVisible: true,
+      onTerrainsVisible: vi.fn(),
+      onItemsVisible,
+    });
+    fireEvent.click(within(row(/^Terrains/)).getByRole('button', { name: /all terrains$/ }));
+    expect(onItemsVisible).toHaveBeenCalledWith([{ kind: 'terrain', id: 't1' }], false);
+    expect(onContexteVisible).toHaveBeenCalledWith(false);
+  });
+
   it('adds through a family "+" only when the window can', () => {
     const { props } = mount({ ajoutPossible: (key) => key === 'terrain' });
     fireEvent.click(within(row(/^Terrains/)).getByRole('button', { name: 'Add to Terrains' }));

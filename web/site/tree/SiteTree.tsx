@@ -443,7 +443,15 @@ export function SiteTree(props: SiteTreeProps) {
         const tally = m.yeux.get(row.cle);
         const show = (tally?.shown ?? 0) === 0;
         const refs = m.refsSous(row.cle);
-        if (p.onItemsVisible) return p.onItemsVisible(refs, show);
+        if (p.onItemsVisible) {
+          p.onItemsVisible(refs, show);
+          // Rows that are no site item (the surrounding seabed, the forecast) follow their family.
+          for (let i = index + 1; i < row.fin; i += 1) {
+            const inner = m.rows[i];
+            if (inner.sorte === 'element' && inner.ref === null && inner.item.visible === !show) inner.item.onVisible?.(show);
+          }
+          return;
+        }
         // Without a bulk handler, each item's own eye.
         const wanted = new Set(refs.map(siteRefKey));
         for (let i = index + 1; i < row.fin; i += 1) {

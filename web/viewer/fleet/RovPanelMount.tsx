@@ -11,10 +11,12 @@ export interface RovPanelMountProps {
   vehicles: WindowVehicles;
   primary: Pick<TerrainLayer, 'mesh'> | null;
   projector: EnuProjector | null;
+  tableauRelnav: boolean;
+  onTableauRelnav: (on: boolean) => void;
 }
 
 /** The Live ROV panel in the inspector: mounted the first time it opens, then kept while closed. */
-export function RovPanelMount({ open, onClose, vehicles: v, primary, projector }: RovPanelMountProps) {
+export function RovPanelMount({ open, onClose, vehicles: v, primary, projector, tableauRelnav, onTableauRelnav }: RovPanelMountProps) {
   const [opened, setOpened] = useState(open);
   if (open && !opened) setOpened(true);
 
@@ -59,6 +61,8 @@ export function RovPanelMount({ open, onClose, vehicles: v, primary, projector }
       projetId={v.projetId}
       onSaveTransportDe={v.onSaveTransportDe}
       sections={sections}
+      tableauRelnav={tableauRelnav}
+      onTableauRelnav={onTableauRelnav}
     />
   );
 }

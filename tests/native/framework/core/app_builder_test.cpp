@@ -91,11 +91,12 @@ TEST(AppBuilder, ReadyCreatesWindowsThenSetupHookThenAccepts) {
     app.exit(7);
   });
   auto app = builder.build(context_with_main_window(), std::move(backend));
-  int code = app->run([&](fw::App&, fw::RunEvent event) {
-    order.push_back(event == fw::RunEvent::Ready ? "ready" : event == fw::RunEvent::Exit ? "exit" : "exit requested");
+  int code = app->run([&](fw::App&, fw::RunEvent event, const std::string& window) {
+    if (event == fw::RunEvent::PageLoaded) order.push_back("page of " + window);
+    else order.push_back(event == fw::RunEvent::Ready ? "ready" : event == fw::RunEvent::Exit ? "exit" : "exit requested");
   });
   EXPECT_EQ(code, 7);
-  EXPECT_EQ(order, (std::vector<std::string>{"ready", "setup with main window", "exit requested", "exit"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"ready", "page of main", "setup with main window", "exit requested", "exit"}));
   EXPECT_EQ(recording->log,
             (std::vector<std::string>{"initialize", "open main", "accept", "close main", "shutdown"}));
 }
@@ -107,7 +108,7 @@ TEST(AppBuilder, ExitEventComesBeforeTheBackendsCleanUp) {
   builder.setup([](fw::App& app) { app.exit(0); });
   auto app = builder.build(context_with_main_window(), std::move(backend));
   std::size_t log_size_at_exit = 0;
-  app->run([&](fw::App&, fw::RunEvent event) {
+  app->run([&](fw::App&, fw::RunEvent event, const std::string&) {
     if (event == fw::RunEvent::Exit) log_size_at_exit = recording->log.size();
   });
   EXPECT_EQ(recording->log.at(log_size_at_exit), "close main");

@@ -1,0 +1,215 @@
+import BetterSqlite3 from 'better-sqlite3';
+import { writeFileSync } from 'node:fs';
+import path from 'node:path';
+import type { Page } from 'playwright-core';
+import { beforeAll, describe, expect, it } from 'vitest';
+import { buildProjectTerrainsModule, loadSeedModule } from './fixtures/projectTerrainsModule';
+import { themeShots } from './harness/themeShots';
+import { withHost } from './harness/withHost';
+
+// The site list's folder changes through the real host: made from keys and menus, undone and
+// redone, deleted with their items, filed on import, and put back when the database refuses.
+
+let files: Map<string, string>;
+beforeAll(async () => {
+  files = await buildProjectTerrainsModule();
+}, 180_000);
+
+const { host, openPage } = withHost();
+
+const databaseFile = () => path.join(host.home, '.config/com.velmora3.app/velmora3.db');
+function onFile<T>(work: (db: InstanceType<typeof BetterSqlite3>) => T, readonly = true): T {
+  const db = new BetterSqlite3(databaseFile(), { readonly });
+  try {
+    return work(db);
+  } finally {
+    db.close();
+  }
+}
+const rows = (sql: string, ...values: unknown[]) => onFile((db) => db.prepare(sql).all(...values));
+
+function xyzText(lon: number, lat: number, depth: number): string {
+  let text = 'lon lat depth\n';
+  for (let r = -20; r <= 20; r++) for (let k = -20; k <= 20; k++) text += `${lon + k * 0.0004} ${lat + r * 0.0004} ${depth + k * 0.2}\n`;
+  return text;
+}
+
+interface Seeded {
+  project: string;
+  north: string;
+  south: string;
+  measurements: string[];
+  survey: string;
+  wrecks: string;
+}
+
+// Two terrains and three measurements on the north one; "Survey" holding both terrains, "Wrecks" empty.
+async function seed(page: Page, name: string): Promise<Seeded> {
+  await loadSeedModule(page, files);
+  return page.evaluate(
+    async ({ sources, name }) => {
+      const data = (window as any).__seed;
+      const project = await data.createProject(name, '');
+      const ids: string[] = [];
+      for (const [file, text] of [['north.xyz', sources[0]], ['south.xyz', sources[1]]]) {
+        const req = {
+          type: 'import', format: 'xyz', sourceFileName: file, text, delimiter: 'space', hasHeader: true,
+          mapping: { lonColumn: 0, latColumn: 1, elevationColumn: 2 }, coordinateSystem: { kind: 'wgs84' }, elevationSign: 'depth',
+        };
+        const frameOrigin = await data.getProjectFrameOrigin(project.id);
+        const full = { ...req, ...(frameOrigin ? { frameOrigin } : {}) };
+        ids.push((await data.importDataset(project.id, full, await data.runImportWorker(full).result)).id);
+      }
+      const measurements: string[] = [];
+      for (let i = 0; i < 3; i += 1) {
+        const id = `${project.id}-m-${i}`;
+        measurements.push(id);
+        await data.dbInsertMeasurement({
+          id, project_id: project.id, type: 'distance', name: null, layer_id: ids[0], visible: 1,
+          points: JSON.stringify([{ lat: 43, lon: 5, elevation: -20, localX: 0, localZ: 0 }, { lat: 43, lon: 5.001, elevation: -20, localX: 80, localZ: 0 }]),
+          result: JSON.stringify({ horizontalMeters: 80 + i, distance3dMeters: 80, depthDifferenceMeters: 0, deeperPoint: null, bearingDegrees: 90 }),
+        });
+      }
+      const wrecks = await data.createSiteFolder(project.id, 'Wrecks', null, { family: 'site' });
+      const survey = await data.createSiteFolder(project.id, 'Survey', null, { family: 'site' });
+      await data.fileSiteItems(project.id, ids.map((id) => ({ kind: 'terrain', id })), survey.id);
+      return { project: project.id, north: ids[0], south: ids[1], measurements, survey: survey.id, wrecks: wrecks.id };
+    },
+    { sources: [xyzText(5, 43, 20), xyzText(5.02, 43.01, 30)], name },
+  );
+}
+
+async function open(page: Page, name: string): Promise<Seeded> {
+  await page.setViewportSize({ width: 1280, height: 800 });
+  const seeded = await seed(page, name);
+  await page.reload();
+  await page.locator('.home-carte', { has: page.locator('.home-carte-nom', { hasText: name }) }).first().dblclick();
+  await page.waitForFunction(() => performance.getEntriesByName('scene-first-terrain-frame').length > 0, undefined, { timeout: 60_000 });
+  await page.getByRole('treeitem', { name: /^Survey/ }).waitFor();
+  return seeded;
+}
+
+const filed = (project: string) =>
+  rows('SELECT item_kind, item_id, folder_id FROM site_folder_items WHERE project_id = ? ORDER BY item_kind, item_id', project) as {
+    item_kind: string;
+    item_id: string;
+    folder_id: string;
+  }[];
+const folders = (project: string) => rows('SELECT id, name, parent_id FROM site_folders WHERE project_id = ? ORDER BY name', project) as { id: string; name: string }[];
+const notice = (page: Page) => page.locator('.site-lot-avis');
+const row = (page: Page, key: string) => page.locator(`.site-lignes [data-cle="${key}"]`);
+
+async function expandFamily(page: Page, family: string) {
+  const header = row(page, `famille:${family}`);
+  if ((await header.getAttribute('aria-expanded')) !== 'true') await header.locator('.site-chevron').first().click();
+  await expect.poll(() => header.getAttribute('aria-expanded')).toBe('true');
+}
+
+describe('the site controller through the real host', () => {
+  it('makes folders from the keys, files three measurements with Move to…, and undoes and redoes it', async () => {
+    const page = await openPage('main', host.urls.main);
+    const s = await open(page, 'Keyed folders');
+
+    // Ctrl+Shift+N opens the new folder's name; a name makes it in the database.
+    await row(page, `terrain:${s.south}`).click();
+    await page.keyboard.press('Control+Shift+N');
+    const field = page.getByRole('textbox', { name: /^Rename / });
+    await field.waitFor();
+    await field.fill('Anchors');
+    await page.keyboard.press('Enter');
+    // Each notice lasts a few seconds: read before the database.
+    await expect.poll(() => notice(page).textContent()).toContain('Created folder Anchors');
+    await expect.poll(() => folders(s.project).map((f) => f.name)).toEqual(['Anchors', 'Survey', 'Wrecks']);
+
+    // Ctrl+G with a terrain selected makes a folder holding it.
+    await row(page, `terrain:${s.south}`).click();
+    await page.keyboard.press('Control+g');
+    await expect.poll(() => notice(page).textContent()).toContain('Created folder New folder with 1 terrain');
+    await expect.poll(() => folders(s.project).map((f) => f.name)).toEqual(['Anchors', 'New folder', 'Survey', 'Wrecks']);
+    const made = () => folders(s.project).find((f) => f.name === 'New folder')!.id;
+    await expect.poll(() => filed(s.project).find((r) => r.item_id === s.south)?.folder_id).toBe(made());
+
+    // Three measurements chosen, then Move to… files them in Wrecks.
+    await expandFamily(page, 'measurements');
+    const [m0, , m2] = s.measurements;
+    await row(page, `measurement:${m0}`).click();
+    await row(page, `measurement:${m2}`).click({ modifiers: ['Shift'] });
+    await row(page, `measurement:${m2}`).focus();
+    await page.keyboard.press('Control+Shift+M');
+    await page.getByRole('menuitem', { name: 'Wrecks' }).click();
+    const inWrecks = () => filed(s.project).filter((r) => r.folder_id === s.wrecks).map((r) => r.item_id);
+    await expect.poll(() => notice(page).textContent()).toContain('Moved 3 measurements to Wrecks');
+    await expect.poll(inWrecks).toEqual(s.measurements);
+    await themeShots(page, 'site-controller-moved');
+
+    await page.locator('.site-lignes').focus();
+    await row(page, `folder:${s.wrecks}`).or(page.getByRole('treeitem', { name: /^Wrecks/ })).first().focus();
+    await page.keyboard.press('Control+z');
+    await expect.poll(() => notice(page).textContent()).toContain('Undone · Moved 3 measurements to Wrecks');
+    await expect.poll(inWrecks).toEqual([]);
+    await page.keyboard.press('Control+y');
+    await expect.poll(() => notice(page).textContent()).toContain('Redone · Moved 3 measurements to Wrecks');
+    await expect.poll(inWrecks).toEqual(s.measurements);
+  }, 240_000);
+
+  it('deletes a folder with its two terrains when the box is ticked: datasets, measurements and folder go', async () => {
+    const page = await openPage('main', host.urls.main);
+    const s = await open(page, 'Folder delete');
+    await page.getByRole('treeitem', { name: /^Survey/ }).click({ button: 'right' });
+    await page.getByRole('menuitem', { name: /Delete folder…/ }).click();
+    const dialog = page.getByRole('dialog', { name: 'Delete folder “Survey”?' });
+    await dialog.waitFor();
+    await expect.poll(() => dialog.getByText('Its 2 terrains go back to Terrains.').count()).toBe(1);
+    expect(await page.evaluate(() => document.activeElement?.textContent)).toBe('Cancel');
+    await dialog.getByRole('checkbox', { name: 'Also delete its 2 terrains' }).check();
+    await dialog.getByText('Deleting a terrain also deletes its measurements.', { exact: false }).waitFor();
+    await themeShots(page, 'site-controller-delete-folder');
+    await dialog.getByRole('button', { name: 'Delete folder and 2 terrains' }).click();
+    // The notice lasts a few seconds; the deletions behind it may take longer.
+    await expect.poll(() => notice(page).textContent()).toContain('Deleted folder Survey and 2 terrains');
+    await expect.poll(() => rows('SELECT id FROM datasets WHERE project_id = ?', s.project), { timeout: 30_000 }).toEqual([]);
+    await expect.poll(() => rows('SELECT id FROM measurements WHERE project_id = ?', s.project)).toEqual([]);
+    await expect.poll(() => folders(s.project).map((f) => f.name)).toEqual(['Wrecks']);
+    expect(filed(s.project)).toEqual([]);
+  }, 240_000);
+
+  it('files a terrain imported from "Add to this folder" into that folder', async () => {
+    const page = await openPage('main', host.urls.main);
+    const s = await open(page, 'Auto filing');
+    await page.getByRole('treeitem', { name: /^Wrecks/ }).click({ button: 'right' });
+    await page.getByRole('menuitem', { name: /Add to this folder/ }).click();
+    await page.getByRole('menuitem', { name: /Import terrain…/ }).click();
+    const file = path.join(host.home, 'bay.xyz');
+    writeFileSync(file, xyzText(5.01, 43.005, 25));
+    await page.locator('.coq-depot-cadre input[type=file]').setInputFiles(file);
+    await page.getByRole('button', { name: 'Import', exact: true }).click();
+    await page.getByText('is in the site.').waitFor({ timeout: 60_000 });
+    await page.getByRole('button', { name: 'Done' }).click();
+    await expect.poll(() => filed(s.project).filter((r) => r.folder_id === s.wrecks && r.item_kind === 'terrain').length, { timeout: 30_000 }).toBe(1);
+    const id = filed(s.project).find((r) => r.folder_id === s.wrecks)!.item_id;
+    const name = (rows('SELECT name FROM datasets WHERE id = ?', id)[0] as { name: string }).name;
+    await expect.poll(() => notice(page).textContent()).toContain(`Added ${name} to Wrecks`);
+  }, 240_000);
+
+  it('puts the list back and says why when the database refuses a move', async () => {
+    const page = await openPage('main', host.urls.main);
+    const s = await open(page, 'Refused move');
+    onFile((db) => db.exec("CREATE TRIGGER refuse_filing BEFORE INSERT ON site_folder_items BEGIN SELECT RAISE(ABORT, 'filing is frozen'); END"), false);
+    try {
+      const before = filed(s.project);
+      await row(page, `terrain:${s.north}`).click();
+      await page.keyboard.press('Control+Shift+M');
+      await page.getByRole('menuitem', { name: 'Wrecks' }).click();
+      await expect.poll(() => notice(page).textContent()).toMatch(/Couldn't move north\.xyz · .*filing is frozen/);
+      expect(filed(s.project)).toEqual(before);
+      const parent = await row(page, `terrain:${s.north}`).evaluate((el) => {
+        let at = el.previousElementSibling;
+        while (at && at.getAttribute('aria-level') !== '1') at = at.previousElementSibling;
+        return at?.getAttribute('aria-label') ?? null;
+      });
+      expect(parent).toMatch(/^Survey/);
+    } finally {
+      onFile((db) => db.exec('DROP TRIGGER refuse_filing'), false);
+    }
+  }, 240_000);
+});
