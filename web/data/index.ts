@@ -196,5 +196,5 @@ export {
   readProjectThumbnail,
   projectThumbnailUrl,
 } from './service/projectService';
-export { makeDir, fileExists, fileSize, readText, readBytes, writeText, writeBytes, removeTreeIfPresent } from './service/projectFiles';
+export { makeDir, fileExists, fileSize, readText, readBytes, writeText, writeBytes, removeTreeIfPresent, bundleCopyFile } from './service/projectFiles';
 export { descriptionForCopy, isMonitoringDemo, MONITORING_DEMO_DESCRIPTION, MONITORING_DEMO_NAME } from './service/monitoringDemo';

@@ -75,6 +75,7 @@ export {
   countPoiAttachments,
   createPoiAttachment,
   deletePoiAttachment,
+  discardStoredAttachment,
   listPoiAttachments,
   listProjectAttachments,
   readAttachmentBytes,
@@ -126,3 +127,11 @@ export { type PoiExportGroup, PLACEMARK_ICON_HOST, poisToKml } from './export/po
 export { type PoiExportFormat, poiExportFileName, poiExportFormats, savePoiExport } from './export/poiExportFile';
 export { exportGroupsOf } from './export/exportGroups';
 export { type PoiChips, type PoiListApi, type PoiListInputs, POI_FILTER_HANDOFF_MS, usePoiList } from './list/usePoiList';
+// The point panel of the inspector and the attachment views.
+export { type PoiPanelProps, APPEARANCE_SWATCHES, PoiPanel } from './panel/PoiPanel';
+export { type PoiMenuOption, type PoiMenuPickerProps, PoiMenuPicker } from './panel/PoiMenuPicker';
+export { PoiDeferredNumber } from './panel/PoiDeferredNumber';
+export { poiProvenanceText } from './panel/poiProvenanceText';
+export { PoiAttachmentTile } from './attachments/PoiAttachmentTile';
+export { PDF_VIEW_FRAGMENT, PoiAttachmentViewer } from './attachments/PoiAttachmentViewer';
+export { downloadAttachment } from './attachments/attachmentDownload';

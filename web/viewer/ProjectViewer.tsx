@@ -9,7 +9,7 @@ import {
   type ImageryLayer,
   type VectorLayer,
 } from '../layers';
-import { countPoiAttachments, getPoiTargetFolder, setPoiTargetFolder, type Poi, type PoiVehicle } from '../pois';
+import { countPoiAttachments, getPoiTargetFolder, PoiPanel, setPoiTargetFolder, type Poi, type PoiVehicle } from '../pois';
 import { sampleTerrainHeight } from '../terrain/workerSafe';
 import { clearKeyframeIconCache, ViewStatsBar, ViewportCanvas, type SceneManager } from '../scene';
 import { createEnuProjector } from '../geo';
@@ -52,6 +52,7 @@ import { goTo } from './selection/goTo';
 import { useFamilies } from './selection/useFamilies';
 import { useImageryLayers } from './layers/useImageryLayers';
 import { usePoiController } from './points/usePoiController';
+import { usePoiPanel } from './points/usePoiPanel';
 import { usePoints, type PointsApi } from './points/usePoints';
 import { useVectorLayers } from './layers/useVectorLayers';
 import { useModelLayers } from './layers/useModelLayers';
@@ -473,6 +474,31 @@ export function ProjectViewer(props: ProjectViewerProps) {
     onEndMonitoringDemo: props.onEndMonitoringDemo,
   });
 
+  // The point panel: the point's own edits through the delayed writer, its filing through the controller.
+  const setPointTool = tools.actions.setPointTool;
+  const poiPanel = usePoiPanel({
+    projectId,
+    open: panel === 'poi',
+    pois,
+    selectedPoiId: sel.state.selected.poi,
+    terrains,
+    points,
+    controller: pointController,
+    toolMode: tools.tools.pointTool,
+    setToolMode: setPointTool,
+    focusPoi: useCallback((id: string) => sceneRef.current?.focusPoi(id), []),
+    dives: tracks.dives,
+    vehicles: poiVehicles,
+    confirm: dialogs.confirm,
+    annoncer: dialogs.annoncer,
+    onClose: () => {
+      setPointTool('select');
+      sel.fermer();
+    },
+    // Absent until the types dialog is wired; the entry stays hidden until then.
+    onEditTypes: pointController.listProps.onEditPoiTypes,
+  });
+
   // Measurements are drawn on their terrain once it is in the scene.
   const selectedMeasurementId = tools.drawnSelectedMeasurement;
   const pusher = useMemo(() => new MeasurementPusher(), [scene]);
@@ -791,6 +817,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
               demandeChargement={tools.contextRequests}
             />
           )}
+          <PoiPanel {...poiPanel.panel} />
           <MeasurementPanel {...tools.measurementPanel} />
           <RovPanelMount
             open={panel === 'rov'}

@@ -119,6 +119,11 @@ export async function deletePoiAttachment(projectId: string, attachment: PoiAtta
   if (pathInsideItsFolder(projectId, attachment)) await removeFile(attachment.projectPath);
 }
 
+/** A stored file whose row could not be made: removed again, only inside its point's folder. */
+export async function discardStoredAttachment(projectId: string, poiId: string, projectPath: string): Promise<void> {
+  if (pathInsideItsFolder(projectId, { poiId, projectPath })) await removeFile(projectPath);
+}
+
 export async function listPoiAttachments(poiId: string): Promise<PoiAttachment[]> {
   return (await dbSelectPoiAttachments<PoiAttachmentRow>(poiId)).map(attachmentFromRow);
 }
