@@ -126,7 +126,9 @@ class PluginCallHost {
   /// The answer to `id`, waiting for it; it is taken, so a second wait for `id` fails.
   CallReply wait(std::uint64_t id) {
     std::unique_lock lock(mutex_);
-    if (!arrived_.wait_for(lock, std::chrono::seconds(20), [&] { return replies_.count(id) > 0; })) {
+    // Generous: the cap tests build replies of hundreds of megabytes, which a loaded machine takes
+    // well over 20 s to serialise; a call that never answers still fails.
+    if (!arrived_.wait_for(lock, std::chrono::seconds(90), [&] { return replies_.count(id) > 0; })) {
       ADD_FAILURE() << "call " << id << " got no reply";
       return {};
     }
