@@ -42,7 +42,7 @@ interface Seeded {
   anchors: string;
 }
 
-// Two terrains filed in "Survey", three unfiled measurements, "Wrecks" and "Anchors" empty.
+// The south terrain filed in "Survey", three unfiled measurements, "Wrecks" and "Anchors" empty.
 async function open(page: Page, name: string): Promise<Seeded> {
   await page.setViewportSize({ width: 1280, height: 800 });
   await loadSeedModule(page, files);
@@ -73,7 +73,7 @@ async function open(page: Page, name: string): Promise<Seeded> {
       const wrecks = await data.createSiteFolder(project.id, 'Wrecks', null, { family: 'site' });
       const survey = await data.createSiteFolder(project.id, 'Survey', null, { family: 'site' });
       const anchors = await data.createSiteFolder(project.id, 'Anchors', null, { family: 'site' });
-      await data.fileSiteItems(project.id, ids.map((id) => ({ kind: 'terrain', id })), survey.id);
+      await data.fileSiteItems(project.id, [{ kind: 'terrain', id: ids[1] }], survey.id);
       return { project: project.id, north: ids[0], south: ids[1], measurements, survey: survey.id, wrecks: wrecks.id, anchors: anchors.id };
     },
     { sources: [xyzText(5, 43, 20), xyzText(5.02, 43.01, 30)], name },
@@ -148,7 +148,6 @@ describe('dragging in the site list through the real host', () => {
     const before = filed(s.project);
     await row(page, `measurement:${s.measurements[0]}`).click();
     await pick(page, row(page, `measurement:${s.measurements[0]}`));
-    await expandFamily(page, 'terrains').catch(() => {});
     await over(page, row(page, 'famille:terrains'));
     await expect.poll(() => pill(page).textContent()).toBe('Only terrains go in Terrains');
     expect(await pill(page).getAttribute('data-etat')).toBe('interdit');
@@ -185,14 +184,16 @@ describe('dragging in the site list through the real host', () => {
     const s = await open(page, 'Dragged folders');
     expect(order(s.project)).toEqual(['Wrecks', 'Survey', 'Anchors']);
     const anchors = row(page, `dossier:${s.anchors}`);
-    await pick(page, anchors);
     const wrecks = row(page, `dossier:${s.wrecks}`);
-    console.log('PROBE', await page.evaluate(() => [document.body.className, document.querySelector('.site-annonce')?.textContent, document.querySelector('.site-lignes')?.getAttribute('data-site-glisse'), document.querySelectorAll('.site-pastille').length]));
-    // Wrecks is empty and so closed; the zones are read from its box as it stands during the drag.
+    // Closed, Wrecks has a zone below it; an open folder has none.
+    await wrecks.locator('.site-chevron').first().click();
+    await expect.poll(() => wrecks.getAttribute('aria-expanded')).toBe('false');
+    await pick(page, anchors);
     for (const [fraction, text] of [
       [0.85, 'Move below Wrecks'],
       [0.5, 'Move into Wrecks'],
-      [0.15, 'Move above Wrecks'],
+      // Well past the 4 px that hold the middle zone.
+      [0.05, 'Move above Wrecks'],
     ] as const) {
       await over(page, wrecks, fraction);
       await expect.poll(() => pill(page).textContent()).toBe(text);
