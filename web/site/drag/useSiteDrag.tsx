@@ -238,8 +238,9 @@ export function useSiteDrag(options: SiteDragOptions) {
       const { index, niveau } = target.insertion;
       let prev = index - 1;
       while (prev >= 0 && rows[prev].sorte === 'espace') prev -= 1;
-      const above = prev >= 0 ? dm.positions[prev + 1] - ROW_GAP : 0;
-      const y = (above + dm.positions[Math.min(index, rows.length)]) / 2;
+      // Above the first row there is nothing to sit between: the line stays just inside the gap.
+      const gapTop = dm.positions[Math.min(index, rows.length)];
+      const y = prev >= 0 ? (dm.positions[prev + 1] - ROW_GAP + gapTop) / 2 : gapTop + 4;
       css.set(line.current, 'display', 'block');
       css.set(line.current, 'transform', `translateY(${Math.round(y)}px)`);
       css.set(line.current, 'left', `${4 + 16 * niveau + 20}px`);
