@@ -130,9 +130,10 @@ describe('dragging in the site list through the real host', () => {
     await expect.poll(() => page.locator('.site-cible').isVisible()).toBe(true);
     await themeShots(page, 'site-drag-items');
     await page.mouse.up();
+    // The flash lasts 700 ms: read it before the database.
+    await expect.poll(() => page.locator('.site-lignes [data-nouveau="oui"]').count(), { intervals: [50] }).toBeGreaterThan(0);
     const inWrecks = () => filed(s.project).filter((r) => r.folder_id === s.wrecks).map((r) => r.item_id);
     await expect.poll(inWrecks).toEqual(s.measurements);
-    await expect.poll(() => page.locator('.site-lignes [data-nouveau="oui"]').count()).toBeGreaterThan(0);
     await expect.poll(() => live(page).textContent()).toBe('Moved 3 measurements to Wrecks.');
 
     // An unchosen terrain moves alone and becomes the selection.
