@@ -31,6 +31,8 @@ export interface RowLook {
   dimmed: boolean;
   hidden: boolean;
   fresh: boolean;
+  /** Being carried by a drag. */
+  source?: boolean;
   count: string;
   title: string;
   addable: boolean;
@@ -99,6 +101,8 @@ function RowView({ row, index, look, actions }: Props) {
         aria-label={look.spoken}
         tabIndex={look.focusable ? 0 : -1}
         data-eteinte={look.dimmed ? 'oui' : undefined}
+        data-nouveau={look.fresh ? 'oui' : undefined}
+        data-source={look.source ? 'oui' : undefined}
         onClick={(event) => actions.headerClick(index, event)}
         onDoubleClick={() => actions.headerDouble(index)}
         onFocus={() => actions.focus(index)}
@@ -180,6 +184,7 @@ function RowView({ row, index, look, actions }: Props) {
       data-eteinte={look.dimmed ? 'oui' : undefined}
       data-cache={look.hidden ? 'oui' : undefined}
       data-nouveau={look.fresh ? 'oui' : undefined}
+      data-source={look.source ? 'oui' : undefined}
       data-guide={row.cle === 'contexte' ? 'site-contexte' : undefined}
       data-etat={row.cle === 'contexte' ? (item.valeur === "Couldn't load" ? 'erreur' : item.enCours ? 'chargement' : undefined) : undefined}
       onPointerDown={(event) => actions.itemPress(index, event)}

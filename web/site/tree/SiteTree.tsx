@@ -32,6 +32,8 @@ import { useVirtualRows } from '../virtual/useVirtualRows';
 import { countText, eyeState, familyOfItem, headerEyeLabel, headerSpoken, itemSpoken } from './rowTexts';
 import { SiteRowView, type RowActions, type RowLook } from './SiteRowView';
 import { SiteSearchField } from './SiteSearchField';
+import { useSiteDrag, type SiteDragView } from '../drag/useSiteDrag';
+import type { DragPayload, DropTarget } from '../drag/types';
 import { kindField, pressOf, runListKey, type ListKeyContext } from './listKeys';
 import { clickChoice, type SiteChoice } from '../selection/choiceRanges';
 import { routeDelete } from '../selection/deleteRouting';
@@ -167,6 +169,8 @@ export function SiteTree(props: SiteTreeProps) {
   const [hoverIndex, setHoverIndex] = useState<number | null>(null);
   const [fresh, setFresh] = useState<ReadonlySet<string>>(() => new Set());
   const listRef = useRef<HTMLDivElement>(null);
+  const newTarget = useRef<HTMLDivElement>(null);
+  const pinnedEl = useRef<HTMLDivElement>(null);
 
   // Per project: the stored state and everything remembered about the list start again.
   const [forProject, setForProject] = useState(projet);
@@ -219,6 +223,28 @@ export function SiteTree(props: SiteTreeProps) {
       }),
     [kinds, props.contexte, props.contexteVisible, props.onContexteVisible, props.houle, props.onToggleHoule],
   );
+  const dragView = useRef<() => SiteDragView>(() => ({ model: null as never, list: null, scroller: null, nouveauDossier: null, epingle: null, suivant: null }));
+  const dragDrop = useRef<(payload: DragPayload, target: DropTarget) => void>(() => {});
+  const dragAnnounce = useRef<(text: string) => void>(() => {});
+  const dragOpen = useRef<(key: string, open: boolean) => void>(() => {});
+  const drag = useSiteDrag({
+    modele: () => dragView.current(),
+    selection: () => {
+      const { choiceKeys: keys, selKey: sel } = live.current;
+      return keys.length >= 2 ? keys : sel ? [sel] : [];
+    },
+    onDeposer: (payload, target) => dragDrop.current(payload, target),
+    onOuvrirPendant: (key) => dragOpen.current(key, true),
+    onRefermer: (keys) => keys.forEach((key) => dragOpen.current(key, false)),
+    annoncer: (text) => dragAnnounce.current(text),
+    actif: (props.onItemsMove ?? props.onSiteFolderPlace ?? props.onFolderMove) !== undefined,
+  });
+  const charge = drag.etat?.charge ?? null;
+  // While dragging, the families the items may go to show even when empty; a dragged folder shows closed.
+  const glisse = useMemo(
+    () => (charge ? { kinds: new Set(charge.sorte === 'elements' ? charge.refs.map((ref) => ref.kind) : []), dossierId: charge.sorte === 'dossier' ? charge.id : null } : null),
+    [charge],
+  );
   const model = useMemo(
     () =>
       buildSiteRows({
@@ -234,9 +260,9 @@ export function SiteTree(props: SiteTreeProps) {
         fermesRecherche: fermes,
         defauts: defauts.current,
         dossiersVides,
-        glisse: null,
+        glisse,
       }),
-    [projet, props.siteFolders, props.siteFiled, items, poiFamily, props.outilsPois, mots, replis, rouverts, fermes, dossiersVides, forProject],
+    [projet, props.siteFolders, props.siteFiled, items, poiFamily, props.outilsPois, mots, replis, rouverts, fermes, dossiersVides, forProject, glisse],
   );
   const { rows, positions } = model;
   const virtual = useVirtualRows(listRef, positions, rows.length);
@@ -542,12 +568,13 @@ export function SiteTree(props: SiteTreeProps) {
   const lookOf = (i: number): RowLook => {
     const row = rows[i];
     const base = {
-      top: positions[i],
+      top: positions[i] + drag.decalage(i),
       level: row.niveau + 1,
       setSize: model.tailleEnsemble[i],
       posInSet: model.positionEnsemble[i],
       focusable: i === tabIndex,
       fresh: fresh.has(row.cle),
+      source: drag.sources.has(row.cle),
     };
     if (row.sorte === 'element') {
       const off = familyOff(familyOfItem(row.item));
@@ -721,10 +748,11 @@ export function SiteTree(props: SiteTreeProps) {
     }
   };
   const [announced, setAnnounced] = useState('');
-  const announce = (done: DropDone) => {
+  const announceText = (text: string) => {
     setAnnounced('');
-    window.setTimeout(() => setAnnounced(dropAnnouncement(done)), ANNOUNCE_DELAY_MS);
+    window.setTimeout(() => setAnnounced(text), ANNOUNCE_DELAY_MS);
   };
+  const announce = (done: DropDone) => announceText(dropAnnouncement(done));
   const folderName = (id: string) => model.dossiersEnOrdre.find((f) => f.id === id)?.name ?? '';
   // Choosing acts as a drop on that target, through the same handlers and words.
   const chosen = (payload: ChooserPayload, target: ChooserTarget) => {
@@ -758,6 +786,74 @@ export function SiteTree(props: SiteTreeProps) {
     else if (target.nom) void p.onSiteFolderCreate?.({ parentId: null, refs, name: target.nom });
     else awaitNew(p.onSiteFolderCreate?.({ parentId: null, refs }));
     if (target.vers !== 'nouveau') mark(refs.map(siteRefKey));
+  };
+  dragAnnounce.current = announceText;
+  dragView.current = () => ({
+    model,
+    list: listRef.current,
+    scroller: virtual.scroller(),
+    nouveauDossier: newTarget.current,
+    epingle: pinned >= 0 && pinnedEl.current ? { index: pinned, el: pinnedEl.current } : null,
+    suivant: null,
+  });
+  // Sprung headers open for the drag only: the stored collapse state is left alone.
+  dragOpen.current = (key, open) => {
+    const path = key.startsWith('dossier:') ? `dossier/${key.slice(8)}` : key.startsWith('sorte:') ? `dossier/${key.slice(6).replace(':', '/')}` : null;
+    if (!path) return;
+    const change = (set: ReadonlySet<string>, add: boolean) => {
+      if (set.has(path) === add) return set;
+      const next = new Set(set);
+      if (add) next.add(path);
+      else next.delete(path);
+      return next;
+    };
+    if (searching) setFermes((set) => change(set, !open));
+    else setRouverts((set) => change(set, open));
+  };
+  // A drop acts through the same handlers and words as the folder chooser.
+  dragDrop.current = (payload, target) => {
+    const cible = target.cible;
+    if (!cible) return;
+    if (payload.sorte === 'dossier') {
+      const folder = folderName(payload.id);
+      if (cible.sorte === 'dossier') {
+        announce({ sorte: 'dossier-dans', folder, into: folderName(cible.id) });
+        if (p.onSiteFolderPlace) p.onSiteFolderPlace(payload.id, cible.id, null);
+        else p.onFolderMove?.(payload.id, cible.id);
+        const head = rows[model.indexOf(`dossier:${cible.id}`)];
+        mark([head?.sorte === 'dossier' && !head.ouvert ? head.cle : payload.key]);
+      } else if (cible.sorte === 'place') {
+        announce(
+          target.tete === 'Move above'
+            ? { sorte: 'dossier-avant', folder, name: target.nom }
+            : target.tete === 'Move below'
+              ? { sorte: 'dossier-apres', folder, name: target.nom }
+              : { sorte: 'dossier', folder },
+        );
+        if (p.onSiteFolderPlace) p.onSiteFolderPlace(payload.id, cible.parentId, cible.avantId);
+        else p.onFolderMove?.(payload.id, cible.parentId);
+        mark([payload.key]);
+      }
+      return;
+    }
+    const refs = [...payload.refs];
+    const keys = refs.map(siteRefKey);
+    const one = refs.length === 1 ? rows[model.indexOf(keys[0])] : undefined;
+    const itemsText = one?.sorte === 'element' ? one.item.nom : countPhrase(refs);
+    if (cible.sorte === 'dossier') {
+      announce({ sorte: 'elements-dans', items: itemsText, folder: folderName(cible.id) });
+      p.onItemsMove?.(refs, cible.id);
+      const head = rows[model.indexOf(`dossier:${cible.id}`)];
+      mark(head?.sorte === 'dossier' && !head.ouvert ? [head.cle] : keys);
+    } else if (cible.sorte === 'hors-dossier') {
+      const from = new Set(keys.map((key) => (p.siteFiled ?? EMPTY_MAP).get(key)).filter((id): id is string => id !== undefined));
+      announce({ sorte: 'elements-hors', items: itemsText, from: from.size === 1 ? folderName([...from][0]) : null });
+      p.onItemsMove?.(refs, null);
+      mark(keys);
+    } else if (cible.sorte === 'nouveau-dossier') {
+      announce({ sorte: 'elements-nouveau', items: itemsText });
+      awaitNew(p.onSiteFolderCreate?.({ parentId: null, refs }));
+    }
   };
   const [menu, setMenu] = useState<{ key: string; anchor: MenuAnchor; fromKeys: boolean; via?: 'add' | 'more' } | null>(null);
   // The press that closes a header button's menu must not open it again.
@@ -1042,6 +1138,7 @@ export function SiteTree(props: SiteTreeProps) {
     <div className="site">
       {listOptions}
       {renderListMenu()}
+      {drag.surcouche}
       <div className="site-annonce" aria-live="polite">
         {announced}
       </div>
@@ -1063,7 +1160,14 @@ export function SiteTree(props: SiteTreeProps) {
         )
       )}
       {bar ?? (shownNotice && <SiteBulkBar refs={[]} allHidden={false} notice={shownNotice} onClear={() => {}} />)}
-      {(rows.length > 0 || texte !== '' || mots.length > 0) && <SiteSearchField value={texte} onChange={setTexte} onLeave={focusRow} />}
+      {charge?.sorte === 'elements' && (p.onSiteFolderCreate !== undefined) ? (
+        <div ref={newTarget} className="site-nouveau-cible" data-actif={drag.etat?.visee?.cible?.sorte === 'nouveau-dossier' ? 'oui' : undefined}>
+          <Icon nom="plus" taille={11} />
+          <span>New folder</span>
+        </div>
+      ) : (
+        (rows.length > 0 || texte !== '' || mots.length > 0) && <SiteSearchField value={texte} onChange={setTexte} onLeave={focusRow} />
+      )}
       {searching && rows.length === 0 && (
         <p className="site-sans-resultat">
           No match for “{recherche}”{' '}
@@ -1093,6 +1197,14 @@ export function SiteTree(props: SiteTreeProps) {
         aria-label="Site"
         aria-multiselectable={props.onSiteChoice ? true : undefined}
         onKeyDown={onListKey}
+        onPointerDown={(event) => {
+          const el = (event.target as HTMLElement).closest<HTMLElement>('.site-ligne[data-cle]');
+          const row = el?.dataset.cle ? rows[model.indexOf(el.dataset.cle)] : undefined;
+          if (!row || (row.sorte !== 'element' && row.sorte !== 'dossier') || renaming) return;
+          if (row.sorte === 'element' && (row.ref === null || !p.onItemsMove)) return;
+          if (row.sorte === 'dossier' && !p.onSiteFolderPlace && !p.onFolderMove) return;
+          drag.onPointerDown(event, row.cle);
+        }}
         onContextMenu={(event) => {
           const el = (event.target as HTMLElement).closest<HTMLElement>('[data-cle]');
           const at = el?.dataset.cle ? model.indexOf(el.dataset.cle) : -1;
@@ -1104,8 +1216,10 @@ export function SiteTree(props: SiteTreeProps) {
         }}
         style={{ height: model.hauteur }}
       >
+        {drag.calque}
         {pinnedRow && (
           <div
+            ref={pinnedEl}
             className="site-epingle"
             aria-hidden="true"
             title="Fold this section"
@@ -1154,7 +1268,7 @@ export function SiteTree(props: SiteTreeProps) {
         )}
         {rendered.map((i) =>
           rows[i].sorte === 'outils' ? (
-            <div key={rows[i].cle} className="site-outils" style={{ top: positions[i], height: positions[i + 1] - positions[i] - 2 }}>
+            <div key={rows[i].cle} className="site-outils" style={{ top: positions[i] + drag.decalage(i), height: positions[i + 1] - positions[i] - 2 }}>
               {props.outilsPois?.({ recherche })}
             </div>
           ) : (
