@@ -29,11 +29,12 @@ FrameSteps.prototype.run = function (frame) {
   }
 };
 
-const { mesh, origin } = tiledSeamount(SIDE);
+const { mesh } = tiledSeamount(SIDE);
 const grid = seamountGrid(SIDE);
 const manager = new SceneManager(document.getElementById('vue')!);
 manager.handleResize();
-manager.addLayer(LAYER, mesh, origin);
+// The frame at the grid's centre, where the tiler places the mesh, so lon/lat land on the seabed.
+manager.addLayer(LAYER, mesh, { lon: (grid.lonMin + grid.lonMax) / 2, lat: (grid.latMin + grid.latMax) / 2, elevation: 0 });
 
 // The seabed from the grid itself (nearest node), so every vertex lies on it whatever level of
 // detail is loaded; the same heights the viewer's sampler answers to within the sounding noise.
