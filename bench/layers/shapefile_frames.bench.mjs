@@ -23,6 +23,7 @@ const browser = await launchChromium();
 try {
   const page = await browser.newPage({ viewport: { width: 1280, height: 720 } });
   page.on('pageerror', (e) => console.error('page error:', e.message));
+  page.on('crash', () => console.error('the page crashed'));
   await page.goto(`${served.url}${steps ? '?profile=steps' : ''}`);
   await page.waitForFunction(() => typeof window.shapefileFrames === 'function', null, { timeout: 120_000 });
 

@@ -15,6 +15,7 @@ const SIDE = 1000;
 const LAYER = 'seamount';
 const VECTOR = 'survey';
 const POINTS = 20;
+const EARTH_RADIUS_M = 6_371_000;
 let recording = false;
 const frameTimes: number[] = [];
 const stepTimes = timeFrameSteps(() => recording);
@@ -71,16 +72,15 @@ declare global {
 
 window.shapefileFrames = async (withLayer, frames, lines) => {
   if (withLayer) {
+    // The seabed under each vertex from the grid's node, lowered by the tangent frame's curvature
+    // drop, as the terrain's own sampler answers it; a pick ray per vertex would take minutes.
+    let at: [number, number] = [0, 0];
     parts ??= flattenVectorFeatures(
       survey(lines),
       'polyline',
-      (lon, lat) => manager.projectLonLatToSceneXZ(LAYER, lon, lat),
-      (x, z) => manager.sonderRelief(x, z),
+      (lon, lat) => ((at = [lon, lat]), manager.projectLonLatToSceneXZ(LAYER, lon, lat)),
+      (x, z) => gridHeight(at[0], at[1]) - (x * x + z * z) / (2 * EARTH_RADIUS_M),
     );
-    // Where the loaded levels answer no height, the grid's node under the vertex.
-    for (const part of parts) {
-      for (const p of part.points as { lon: number; lat: number; elevation: number }[]) if (p.elevation === 0.5) p.elevation = gridHeight(p.lon, p.lat) + 0.5;
-    }
     manager.setVectorLayer({ id: VECTOR, geometryType: 'polyline', parts, color: '#e8b83c', opacity: 1, visible: true }, LAYER);
   } else {
     manager.removeVectorLayer(VECTOR);
