@@ -388,7 +388,35 @@ describe('the site controller', () => {
     expect(noticeText(h.c)).toBe(text);
     expect(h.c.canUndo()).toBe(false);
   });
+
+  // The project window hands no dives or points: the controller's lookups must still be built
+  // once per change of the records, not once per item, or a large move stalls the window.
+  it.each([
+    ['moving them into a folder', (h: Harness, refs: MeasurementRefs) => h.c.onItemsMove(refs, 'f')],
+    ['undoing that move', (h: Harness, refs: MeasurementRefs) => (h.c.onItemsMove(refs, 'f'), (reads.n = 0), h.c.onSiteUndo())],
+  ])('reads 2,000 measurements a few times, not once each, %s in a window without dives or points', async (_, act) => {
+    const h = await harness();
+    await seedFolder(h.projectId, 'f', null, 1, 'F');
+    const list = Array.from({ length: 2000 }, (_, i) => measurement(`m${i}`, 't1'));
+    const field = { toggle: () => undefined, get records() {
+      reads.n += 1;
+      return list;
+    } };
+    h.refresh({ kinds: { measurement: field }, plongees: undefined, pois: undefined });
+    h.c.reload();
+    await h.c.settled();
+    const refs = list.map((m) => ({ kind: 'measurement' as const, id: m.id }));
+    reads.n = 0;
+    act(h, refs);
+    await h.c.settled();
+    expect(reads.n).toBeLessThan(20);
+    expect(h.c.filing()).toBe(h.c.filing());
+  });
 });
+
+type Harness = Awaited<ReturnType<typeof harness>>;
+type MeasurementRefs = { kind: 'measurement'; id: string }[];
+const reads = { n: 0 };
 
 describe('the write queue of the site controller', () => {
   // Holds every statement matching `pattern` until released.

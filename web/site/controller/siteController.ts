@@ -8,7 +8,7 @@ import { compareKinds } from '../folders/kinds';
 import { checkFolderPlacement, placeAmongSiblings } from '../folders/placement';
 import { countPhrase, parseSiteRef, siteRefKey, type SiteRef } from '../folders/siteRef';
 import { putSiteFolderBack, restoreFolderSnapshot, ungroupSiteFolder } from '../folders/treeService';
-import type { FolderSnapshot, SiteFilingMap, SiteFolder, SitePlacement } from '../folders/types';
+import type { FolderSnapshot, SiteDive, SiteFilingMap, SiteFolder, SitePlacement } from '../folders/types';
 import type { SiteAddKey } from '../kinds/kindFacts';
 import { SITE_KIND_ENTRIES } from '../kinds/index';
 import type { SiteKindEntry } from '../kinds/siteKindEntry';
@@ -22,6 +22,8 @@ import { messageOf, WriteQueue } from './writeQueue';
 
 export const UNDO_DEPTH = 20;
 const NO_POIS: readonly SitePoiRecord[] = [];
+// One empty list for a window without dives, so the caches keyed on it still hit.
+const NO_DIVES: readonly SiteDive[] = [];
 
 interface Found {
   entry: SiteKindEntry | null;
@@ -212,7 +214,7 @@ export class SiteController {
   filing(): SiteFilingMap {
     const folders = this.folders();
     const pois = this.props.pois ?? NO_POIS;
-    const dives = this.props.plongees ?? [];
+    const dives = this.props.plongees ?? NO_DIVES;
     const key = [folders, pois, this.placements, dives];
     if (this.filingCache && this.filingCache.key.every((part, i) => part === key[i])) return this.filingCache.value;
     const value = buildSiteFiling({ folders, pois, placements: this.placements, dives });
@@ -221,7 +223,7 @@ export class SiteController {
   }
 
   private index(): Map<string, Found> {
-    const { kinds, pois = NO_POIS, plongees = [] } = this.props;
+    const { kinds, pois = NO_POIS, plongees = NO_DIVES } = this.props;
     const key = [kinds, pois, plongees];
     if (this.indexCache && this.indexCache.key.every((part, i) => part === key[i])) return this.indexCache.value;
     const value = new Map<string, Found>();
