@@ -1046,12 +1046,14 @@ export function SiteTree(props: SiteTreeProps) {
     const known = chosenRows.filter((r) => r.item.visible !== null && r.ref?.kind !== 'plongee');
     const ctx = keyContext(-1);
     const route = routeFor(ctx, chosenRefs);
+    const movable = chosenRefs.filter((ref) => ref.kind !== 'plongee');
     return (
       <SiteBulkBar
         refs={chosenRefs}
         allHidden={known.length > 0 && known.every((r) => r.item.visible === false)}
         notice={shownNotice}
         onClear={() => applyChoice({ keys: [], anchor: null })}
+        onMove={p.onItemsMove && movable.length > 0 ? (button) => setChooser({ payload: { sorte: 'elements', refs: movable }, anchor: button, key: choiceKeys[0] }) : undefined}
         onVisible={
           known.length > 0
             ? (visible) => {
