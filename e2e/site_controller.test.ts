@@ -160,7 +160,7 @@ describe('the site controller through the real host', () => {
     const bar = page.getByRole('toolbar', { name: 'Selection' });
     await expect.poll(() => bar.locator('.site-lot-compte').textContent()).toBe('2 selected');
     await bar.getByRole('button', { name: 'Move to' }).click();
-    const chooser = page.getByRole('menu', { name: 'Move to a folder' });
+    const chooser = page.getByRole('dialog', { name: 'Move to a folder' });
     await chooser.waitFor();
     await chooser.getByRole('searchbox', { name: 'Find a folder' }).fill('wre');
     await expect.poll(() => chooser.getByRole('menuitem').allTextContents()).toEqual(['Wrecks', 'New folder…']);

@@ -218,4 +218,18 @@ describe('row menus in the list', () => {
     fireEvent.click(screen.getByRole('menuitem', { name: /KML…/ }));
     expect(props.onPoisExport).toHaveBeenCalledWith(['a'], 'kml', [{ title: 'Wrecks', ids: ['a'] }]);
   });
+
+  it('opens the folder chooser from the bar of a mixed choice', async () => {
+    const props = mount({
+      kinds: { terrain: { records: [terrain('t1', 'North bank'), terrain('t2', 'South bank')], toggle: vi.fn() } },
+      choice: ['terrain:t1', 'terrain:t2'],
+      onSiteChoice: vi.fn(),
+      onItemsMove: vi.fn(),
+    });
+    fireEvent.click(screen.getByRole('button', { name: 'Move to' }));
+    await frames();
+    const chooser = screen.getByRole('dialog', { name: 'Move to a folder' });
+    fireEvent.click(within(chooser).getByRole('menuitem', { name: 'Wrecks' }));
+    expect(props.onItemsMove).toHaveBeenCalledWith([{ kind: 'terrain', id: 't1' }, { kind: 'terrain', id: 't2' }], 'f');
+  });
 });
