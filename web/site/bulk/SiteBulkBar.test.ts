@@ -14,10 +14,15 @@ describe('the bar of a mixed choice', () => {
       { kind: 'terrain' as const, id: 't1' },
       { kind: 'measurement' as const, id: 'm2' },
     ];
-    render(createElement(SiteBulkBar, { refs, allHidden: true, notice: null, onClear, onVisible: vi.fn(), onDelete: vi.fn() }));
+    const onMove = vi.fn();
+    render(createElement(SiteBulkBar, { refs, allHidden: true, notice: null, onClear, onMove, onVisible: vi.fn(), onDelete: vi.fn() }));
     const count = screen.getByText('3 selected');
     expect(count.getAttribute('title')).toBe('2 measurements · 1 terrain');
     expect(screen.getByRole('button', { name: 'Show' })).toBeTruthy();
+    const move = screen.getByRole('button', { name: 'Move to' });
+    expect(move.getAttribute('title')).toBe('Put the 3 items in a folder');
+    fireEvent.click(move);
+    expect(onMove).toHaveBeenCalledWith(move);
     fireEvent.keyDown(screen.getByRole('button', { name: 'Show' }), { key: 'Escape' });
     expect(onClear).toHaveBeenCalledTimes(1);
     fireEvent.click(screen.getByRole('button', { name: 'More actions' }));

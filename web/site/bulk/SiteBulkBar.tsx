@@ -8,13 +8,15 @@ export interface SiteBulkBarProps {
   allHidden: boolean;
   notice: SiteNotice | null;
   onClear: () => void;
+  /** Opens the folder chooser under the bar's button. */
+  onMove?: (button: HTMLElement) => void;
   onVisible?: (visible: boolean) => void;
   onFrame?: () => void;
   onDelete?: () => void;
 }
 
 /** The bar over the list for a choice that is not all points. */
-export function SiteBulkBar({ refs, allHidden, notice, onClear, onVisible, onFrame, onDelete }: SiteBulkBarProps) {
+export function SiteBulkBar({ refs, allHidden, notice, onClear, onMove, onVisible, onFrame, onDelete }: SiteBulkBarProps) {
   const [more, setMore] = useState<HTMLButtonElement | null>(null);
   const [moreButton, setMoreButton] = useState<HTMLButtonElement | null>(null);
   const chosen = refs.length >= 2;
@@ -40,6 +42,11 @@ export function SiteBulkBar({ refs, allHidden, notice, onClear, onVisible, onFra
             <Icon nom="croix" taille={11} />
           </button>
           <span className="site-lot-espace" />
+          {onMove && (
+            <button type="button" className="site-lot-bouton" title={`Put the ${countPhrase(refs)} in a folder`} onClick={(event) => onMove(event.currentTarget)}>
+              Move to
+            </button>
+          )}
           {onVisible && (
             <button type="button" className="site-lot-bouton" onClick={() => onVisible(allHidden)}>
               {allHidden ? 'Show' : 'Hide'}

@@ -9,6 +9,8 @@ const labels = (entries: MenuEntries) =>
 const t1 = { kind: 'terrain' as const, id: 't1' };
 const t2 = { kind: 'terrain' as const, id: 't2' };
 const dive = { kind: 'plongee' as const, id: 'd' };
+const p1 = { kind: 'poi' as const, id: 'p1' };
+const p2 = { kind: 'poi' as const, id: 'p2' };
 
 describe('row menus', () => {
   it.each<[string, Parameters<typeof itemMenuEntries>[0], string[]]>([
@@ -17,8 +19,20 @@ describe('row menus', () => {
     ['a dive: no eye, no delete', { name: 'Dive 1', refs: [dive], special: false, allHidden: false, goTo: run, setVisible: run, remove: run }, ['Go to']],
     ['the seabed row', { name: 'Seabed', refs: [], special: true, allHidden: true, goTo: run, rename: run, setVisible: run, remove: run }, ['Go to', '—', 'Show']],
     ['no handlers leave no separators', { name: null, refs: [t1], special: false, allHidden: null }, []],
+    ['a filed terrain', { name: 'North', refs: [t1], special: false, allHidden: false, goTo: run, moveTo: run, removeFromFolder: run, remove: run }, ['Go to', '—', 'Move to…', 'Remove from folder', '—', 'Delete…']],
+    ['two filed points', { name: 'Anchor', refs: [p1, p2], special: false, allHidden: false, frame: run, moveTo: run, removeFromFolder: run, setVisible: run, exportAs: run, remove: run }, ['Frame all', '—', 'Move 2 points to…', 'Remove from folder', '—', 'Hide', 'Export', '—', 'Delete 2 points…']],
   ])('item menu: %s', (_name, input, expected) => {
     expect(labels(itemMenuEntries(input))).toEqual(expected);
+  });
+
+  it('exports the points in each format', () => {
+    const formats: string[] = [];
+    const entries = itemMenuEntries({ name: 'Anchor', refs: [p1], special: false, allHidden: null, exportAs: (format) => formats.push(format) });
+    const exported = entries.find((entry) => !('separator' in entry) && entry.label === 'Export');
+    const children = exported && !('separator' in exported) ? (exported.children ?? []) : [];
+    expect(labels(children)).toEqual(['CSV…', 'KML…', 'GeoJSON…']);
+    for (const child of children) if (!('separator' in child)) child.run();
+    expect(formats).toEqual(['csv', 'kml', 'geojson']);
   });
 
   it('titles the item menu', () => {

@@ -1,4 +1,5 @@
 import { countPhrase, type SiteRef } from '../folders/siteRef';
+import { poiExportFormats, type PoiExportFormat } from '../../pois';
 import { SEPARATOR, tidySeparators, type Separated } from './separators';
 
 export interface MenuEntry {
@@ -15,6 +16,8 @@ export interface MenuEntry {
 
 export type MenuEntries = Separated<MenuEntry>[];
 
+const noop = () => {};
+
 /** What an item menu may offer; a missing action hides its entry. */
 export interface ItemMenuInput {
   name: string | null;
@@ -30,8 +33,14 @@ export interface ItemMenuInput {
   moveTo?: () => void;
   setVisible?: (visible: boolean) => void;
   duplicate?: () => void;
+  /** Given only when some of the items are filed. */
+  removeFromFolder?: () => void;
+  /** Given only when every item is a point. */
+  exportAs?: (format: PoiExportFormat) => void;
   remove?: () => void;
 }
+
+const EXPORT_FORMATS: readonly PoiExportFormat[] = ['csv', 'kml', 'geojson'];
 
 export function itemMenuTitle(input: Pick<ItemMenuInput, 'name' | 'refs'>): string {
   if (input.refs.length >= 2) return `${input.refs.length} items`;
@@ -54,9 +63,15 @@ export function itemMenuEntries(input: ItemMenuInput): MenuEntries {
     SEPARATOR,
     input.moveTo && { label: several ? `Move ${phrase} to…` : 'Move to…', shortcut: 'Ctrl Shift M', run: input.moveTo },
     input.folderWith && { label: several ? `New folder with ${phrase}` : 'New folder with item', shortcut: 'Ctrl G', run: input.folderWith },
+    input.removeFromFolder && { label: 'Remove from folder', run: input.removeFromFolder },
     SEPARATOR,
     eye,
     !several && input.refs[0]?.kind === 'model' && input.duplicate && { label: 'Duplicate', run: input.duplicate },
+    input.exportAs && {
+      label: 'Export',
+      children: EXPORT_FORMATS.map((format) => ({ label: `${poiExportFormats[format].filterName}…`, run: () => input.exportAs!(format) })),
+      run: noop,
+    },
     SEPARATOR,
     !allDives && input.remove && { label: several ? `Delete ${phrase}…` : 'Delete…', shortcut: 'Del', danger: true, run: input.remove },
   ]);
@@ -87,8 +102,6 @@ export interface FolderMenuInput {
   ungroup?: () => void;
   remove?: () => void;
 }
-
-const noop = () => {};
 
 export function folderMenuEntries(input: FolderMenuInput): MenuEntries {
   return tidySeparators<MenuEntry>([

@@ -16,6 +16,8 @@ export interface RowActions {
   folderMenu(index: number, button: HTMLElement): void;
   focus(index: number): void;
   hover(index: number | null): void;
+  /** The pointer over an item row, or leaving it. */
+  itemHover(index: number | null): void;
 }
 
 export interface RowLook {
@@ -41,12 +43,22 @@ export interface RowLook {
   folderMore: boolean;
 }
 
-// Shows the name as a tooltip only when the row cuts it.
-function nameTip(event: MouseEvent<HTMLElement>) {
-  const name = event.currentTarget.querySelector<HTMLElement>('.site-nom');
-  if (!name) return;
-  if (name.scrollWidth > name.clientWidth) event.currentTarget.title = name.textContent ?? '';
-  else event.currentTarget.removeAttribute('title');
+const nameIsCut = (row: HTMLElement) => {
+  const name = row.querySelector<HTMLElement>('.site-nom');
+  return name !== null && name.scrollWidth > name.clientWidth;
+};
+
+/** A row's tooltip: its own text (a point's subtitle), led by the name when the row cuts it; else the cut name alone. */
+export function rowTip(name: string, own: string | undefined, cut: boolean): string | null {
+  if (own) return cut ? `${name} · ${own}` : own;
+  return cut ? name : null;
+}
+
+function showTip(event: MouseEvent<HTMLElement>, own?: string) {
+  const row = event.currentTarget;
+  const tip = rowTip(row.querySelector('.site-nom')?.textContent ?? '', own, nameIsCut(row));
+  if (tip === null) row.removeAttribute('title');
+  else row.title = tip;
 }
 
 interface Props {
@@ -107,7 +119,7 @@ function RowView({ row, index, look, actions }: Props) {
         onDoubleClick={() => actions.headerDouble(index)}
         onFocus={() => actions.focus(index)}
         onMouseEnter={(event) => {
-          nameTip(event);
+          showTip(event);
           actions.hover(index);
         }}
         onMouseLeave={() => actions.hover(null)}
@@ -192,9 +204,10 @@ function RowView({ row, index, look, actions }: Props) {
       onDoubleClick={() => actions.itemDouble(index)}
       onFocus={() => actions.focus(index)}
       onMouseEnter={(event) => {
-        if (item.infobulle) event.currentTarget.title = item.infobulle;
-        else nameTip(event);
+        showTip(event, item.infobulle);
+        actions.itemHover(index);
       }}
+      onMouseLeave={() => actions.itemHover(null)}
     >
       {item.glyph.dessin ? (
         <svg className="icone site-glyphe" viewBox="0 0 16 16" width={14} height={14} aria-hidden="true" focusable="false">

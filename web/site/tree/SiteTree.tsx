@@ -14,7 +14,7 @@ import {
 } from 'react';
 import { createPortal } from 'react-dom';
 import { Icon, MenuButton } from '../../shell';
-import { usePoiList, type PoiDive, type PoiType, type PoiVehicle } from '../../pois';
+import { exportGroupsOf, usePoiList, type PoiDive, type PoiExportFormat, type PoiExportGroup, type PoiType, type PoiVehicle } from '../../pois';
 import type { SiteFamilyKey } from '../folders/kinds';
 import { nextFolderName } from '../folders/folderOrder';
 import { countPhrase, parseSiteRef, siteRefKey, type SiteRef } from '../folders/siteRef';
@@ -113,6 +113,9 @@ export interface SiteTreeProps {
   choice?: readonly string[];
   onSiteChoice?: (keys: string[]) => void;
   onPoiChoice?: (ids: string[]) => void;
+  /** The point under the pointer, highlighted in 3D; null when it leaves. */
+  onPoiHover?: (id: string | null) => void;
+  onPoisExport?: (ids: readonly string[], format: PoiExportFormat, groups: readonly PoiExportGroup[]) => unknown;
   onItemsDelete?: (refs: SiteRef[]) => void;
   onPoisDelete?: (ids: string[]) => void;
   onSiteFolderDelete?: (id: string) => void;
@@ -323,6 +326,14 @@ export function SiteTree(props: SiteTreeProps) {
   const choiceKeys = props.choice && props.choice.length >= 2 ? props.choice : NO_KEYS;
   const poiLens = poiFamily?.lentille === true;
   const live = useRef({ props, model, flags, selKey, choiceKeys, poiLens });
+  // The highlighted point, so leaving the list clears it once and a list that goes clears it too.
+  const hoveredPoi = useRef<string | null>(null);
+  useEffect(
+    () => () => {
+      if (hoveredPoi.current !== null) live.current.props.onPoiHover?.(null);
+    },
+    [],
+  );
   live.current = { props, model, flags, selKey, choiceKeys, poiLens };
   const ignoreClick = useRef<string | null>(null);
   const anchor = useRef<string | null>(null);
@@ -496,6 +507,15 @@ export function SiteTree(props: SiteTreeProps) {
         if (row) setFocusKey(row.cle);
       },
       hover: setHoverIndex,
+      itemHover(index) {
+        const onHover = live.current.props.onPoiHover;
+        if (!onHover) return;
+        const row = index === null ? undefined : live.current.model.rows[index];
+        const id = row?.sorte === 'element' && row.ref?.kind === 'poi' ? row.ref.id : null;
+        if (id === hoveredPoi.current) return;
+        hoveredPoi.current = id;
+        onHover(id);
+      },
       folderAdd: (index, button) => folderButton.current(index, button, 'add'),
       folderMenu: (index, button) => folderButton.current(index, button, 'more'),
     };
@@ -940,11 +960,15 @@ export function SiteTree(props: SiteTreeProps) {
       return <SiteRowMenu title={model.titres.get(row.cle) ?? ''} entries={entries} width={LIST_MENU_WIDTH} anchor={menu.anchor} fromKeys={menu.fromKeys} onClose={closeMenu} />;
     }
     if (row.sorte !== 'element') return null;
-    const chosen = choiceKeys.includes(row.cle) ? choiceKeys : [row.cle];
-    const refs = chosen.map(parseSiteRef).filter((ref): ref is SiteRef => ref !== null);
-    const chosenRows = chosen.map((key) => rows[model.indexOf(key)]).filter((r): r is Extract<SiteRow, { sorte: 'element' }> => r?.sorte === 'element');
+    const picked = choiceKeys.includes(row.cle) ? choiceKeys : [row.cle];
+    const refs = picked.map(parseSiteRef).filter((ref): ref is SiteRef => ref !== null);
+    const chosenRows = picked.map((key) => rows[model.indexOf(key)]).filter((r): r is Extract<SiteRow, { sorte: 'element' }> => r?.sorte === 'element');
     const known = chosenRows.filter((r) => r.item.visible !== null);
     const ctx = keyContext(at);
+    const filing = p.siteFiled ?? EMPTY_MAP;
+    const filedRefs = refs.filter((ref) => ref.kind !== 'plongee' && filing.has(siteRefKey(ref)));
+    const exportPois = p.onPoisExport;
+    const poiGroups = poiList.arbre?.groupes ?? [];
     const entries = itemMenuEntries({
       name: row.item.nom,
       refs,
@@ -957,6 +981,15 @@ export function SiteTree(props: SiteTreeProps) {
       moveTo: p.onItemsMove && row.ref && row.ref.kind !== 'plongee' ? () => openChooser(at) : undefined,
       setVisible: () => actions.eye(at),
       duplicate: row.ref && kindField(p.kinds, row.ref.kind)?.duplicate ? () => kindField(p.kinds, row.ref!.kind)!.duplicate!(row.ref!.id) : undefined,
+      removeFromFolder: p.onItemsMove && filedRefs.length > 0 ? () => chosen({ sorte: 'elements', refs: filedRefs }, { vers: 'racine' }) : undefined,
+      exportAs:
+        exportPois && refs.every((ref) => ref.kind === 'poi')
+          ? (format) => {
+              const ids = refs.map((ref) => ref.id);
+              const byId = new Map((p.kinds.poi?.records ?? NO_POIS).map((poi) => [poi.id, poi]));
+              void exportPois(ids, format, exportGroupsOf(ids, byId, poiCtx, poiGroups));
+            }
+          : undefined,
       remove: routeFor(ctx, refs) ? () => ctx.deleteItems(routeFor(ctx, refs)!) : undefined,
     });
     return <SiteRowMenu title={itemMenuTitle({ name: row.item.nom, refs })} entries={entries} width={ITEM_MENU_WIDTH} anchor={menu.anchor} fromKeys={menu.fromKeys} onClose={closeMenu} />;
@@ -1109,12 +1142,14 @@ export function SiteTree(props: SiteTreeProps) {
     const known = chosenRows.filter((r) => r.item.visible !== null && r.ref?.kind !== 'plongee');
     const ctx = keyContext(-1);
     const route = routeFor(ctx, chosenRefs);
+    const movable = chosenRefs.filter((ref) => ref.kind !== 'plongee');
     return (
       <SiteBulkBar
         refs={chosenRefs}
         allHidden={known.length > 0 && known.every((r) => r.item.visible === false)}
         notice={shownNotice}
         onClear={() => applyChoice({ keys: [], anchor: null })}
+        onMove={p.onItemsMove && movable.length > 0 ? (button) => setChooser({ payload: { sorte: 'elements', refs: movable }, anchor: button, key: choiceKeys[0] }) : undefined}
         onVisible={
           known.length > 0
             ? (visible) => {

@@ -1,12 +1,18 @@
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { createElement } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { Poi } from '../../pois';
 import type { SiteFolder } from '../folders/types';
 import type { SiteTerrainRecord } from '../kinds/siteKindProps';
 import { forgetCollapseCache } from '../rows/collapseState';
 import { SiteTree, type SiteTreeProps } from './SiteTree';
 
 const folder = (id: string, name: string): SiteFolder => ({ id, projectId: 'p', family: 'site', parentId: null, name, sortOrder: 0, createdAt: '', updatedAt: '' });
+const poi = (id: string, name: string, folderId: string | null): Poi => ({
+  id, projectId: 'p', name, comment: '', latitude: 43, longitude: 5, elevation: -42, terrainElevation: null, verticalMode: 'absolute',
+  verticalOffset: 0, sourceDatasetId: 't1', tags: [], color: '#3b82f6', visible: true, createdAt: '2026-03-04T10:00:00Z', updatedAt: '',
+  folderId, typeId: null, status: null, vehicleId: null, recordedAt: null, origin: null,
+});
 const terrain = (id: string, name: string): SiteTerrainRecord => ({ id, name, visible: true, mesh: { resolutionMeters: 12, pointCount: 10 } });
 
 function mount(over: Partial<SiteTreeProps> = {}) {
@@ -177,5 +183,53 @@ describe('row menus in the list', () => {
     await frames();
     screen.getByRole('menu', { name: 'Add to this folder' });
     clock.mockRestore();
+  });
+
+  it('acts on points: hover highlights them, the menu takes them out of their folder and exports them', async () => {
+    const pois = [poi('a', 'Anchor', 'f'), poi('b', 'Bollard', null)];
+    const props = mount({
+      kinds: { poi: { records: pois, toggle: vi.fn() } },
+      siteFiled: new Map([['poi:a', 'f']]),
+      onItemsMove: vi.fn(),
+      onPoiHover: vi.fn(),
+      onPoisExport: vi.fn(),
+    });
+    const anchor = row(/^Anchor/);
+    fireEvent.mouseEnter(anchor);
+    fireEvent.mouseLeave(anchor);
+    expect(vi.mocked(props.onPoiHover!).mock.calls).toEqual([['a'], [null]]);
+
+    const remove = async (name: RegExp) => {
+      fireEvent.contextMenu(row(name), { clientX: 40, clientY: 50 });
+      await frames();
+      return screen.getByRole('menu');
+    };
+    // An unfiled point offers no way out of a folder.
+    expect((await remove(/^Bollard/)).textContent).not.toContain('Remove from folder');
+    fireEvent.keyDown(screen.getByRole('menu'), { key: 'Escape' });
+    await frames();
+    await remove(/^Anchor/);
+    fireEvent.click(screen.getByRole('menuitem', { name: /Remove from folder/ }));
+    expect(props.onItemsMove).toHaveBeenCalledWith([{ kind: 'poi', id: 'a' }], null);
+
+    await remove(/^Anchor/);
+    fireEvent.click(screen.getByRole('menuitem', { name: /Export/ }));
+    await frames();
+    fireEvent.click(screen.getByRole('menuitem', { name: /KML…/ }));
+    expect(props.onPoisExport).toHaveBeenCalledWith(['a'], 'kml', [{ title: 'Wrecks', ids: ['a'] }]);
+  });
+
+  it('opens the folder chooser from the bar of a mixed choice', async () => {
+    const props = mount({
+      kinds: { terrain: { records: [terrain('t1', 'North bank'), terrain('t2', 'South bank')], toggle: vi.fn() } },
+      choice: ['terrain:t1', 'terrain:t2'],
+      onSiteChoice: vi.fn(),
+      onItemsMove: vi.fn(),
+    });
+    fireEvent.click(screen.getByRole('button', { name: 'Move to' }));
+    await frames();
+    const chooser = screen.getByRole('dialog', { name: 'Move to a folder' });
+    fireEvent.click(within(chooser).getByRole('menuitem', { name: 'Wrecks' }));
+    expect(props.onItemsMove).toHaveBeenCalledWith([{ kind: 'terrain', id: 't1' }, { kind: 'terrain', id: 't2' }], 'f');
   });
 });
