@@ -1,9 +1,9 @@
-import BetterSqlite3 from 'better-sqlite3';
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { beforeAll, describe, expect, it } from 'vitest';
-import { buildProjectTerrainsModule, loadSeedModule } from './fixtures/projectTerrainsModule';
+import { buildProjectTerrainsModule } from './fixtures/projectTerrainsModule';
+import { openSiteProject, siteDatabase, xyzText, type SiteProject } from './fixtures/siteProject';
 import { themeShots } from './harness/themeShots';
 import { withHost } from './harness/withHost';
 
@@ -17,84 +17,19 @@ beforeAll(async () => {
 
 const { host, openPage } = withHost();
 
-const databaseFile = () => path.join(host.home, '.config/com.velmora3.app/velmora3.db');
-function onFile<T>(work: (db: InstanceType<typeof BetterSqlite3>) => T, readonly = true): T {
-  const db = new BetterSqlite3(databaseFile(), { readonly });
-  try {
-    return work(db);
-  } finally {
-    db.close();
-  }
-}
-const rows = (sql: string, ...values: unknown[]) => onFile((db) => db.prepare(sql).all(...values));
+const { onFile, rows, filed } = siteDatabase(() => host.home);
 
-function xyzText(lon: number, lat: number, depth: number): string {
-  let text = 'lon lat depth\n';
-  for (let r = -20; r <= 20; r++) for (let k = -20; k <= 20; k++) text += `${lon + k * 0.0004} ${lat + r * 0.0004} ${depth + k * 0.2}\n`;
-  return text;
-}
-
-interface Seeded {
-  project: string;
-  north: string;
-  south: string;
-  measurements: string[];
+interface Seeded extends SiteProject {
   survey: string;
   wrecks: string;
 }
 
 // Two terrains and three measurements on the north one; "Survey" holding both terrains, "Wrecks" empty.
-async function seed(page: Page, name: string): Promise<Seeded> {
-  await loadSeedModule(page, files);
-  return page.evaluate(
-    async ({ sources, name }) => {
-      const data = (window as any).__seed;
-      const project = await data.createProject(name, '');
-      const ids: string[] = [];
-      for (const [file, text] of [['north.xyz', sources[0]], ['south.xyz', sources[1]]]) {
-        const req = {
-          type: 'import', format: 'xyz', sourceFileName: file, text, delimiter: 'space', hasHeader: true,
-          mapping: { lonColumn: 0, latColumn: 1, elevationColumn: 2 }, coordinateSystem: { kind: 'wgs84' }, elevationSign: 'depth',
-        };
-        const frameOrigin = await data.getProjectFrameOrigin(project.id);
-        const full = { ...req, ...(frameOrigin ? { frameOrigin } : {}) };
-        ids.push((await data.importDataset(project.id, full, await data.runImportWorker(full).result)).id);
-      }
-      const measurements: string[] = [];
-      for (let i = 0; i < 3; i += 1) {
-        const id = `${project.id}-m-${i}`;
-        measurements.push(id);
-        await data.dbInsertMeasurement({
-          id, project_id: project.id, type: 'distance', name: null, layer_id: ids[0], visible: 1,
-          points: JSON.stringify([{ lat: 43, lon: 5, elevation: -20, localX: 0, localZ: 0 }, { lat: 43, lon: 5.001, elevation: -20, localX: 80, localZ: 0 }]),
-          result: JSON.stringify({ horizontalMeters: 80 + i, distance3dMeters: 80, depthDifferenceMeters: 0, deeperPoint: null, bearingDegrees: 90 }),
-        });
-      }
-      const wrecks = await data.createSiteFolder(project.id, 'Wrecks', null, { family: 'site' });
-      const survey = await data.createSiteFolder(project.id, 'Survey', null, { family: 'site' });
-      await data.fileSiteItems(project.id, ids.map((id) => ({ kind: 'terrain', id })), survey.id);
-      return { project: project.id, north: ids[0], south: ids[1], measurements, survey: survey.id, wrecks: wrecks.id };
-    },
-    { sources: [xyzText(5, 43, 20), xyzText(5.02, 43.01, 30)], name },
-  );
-}
-
 async function open(page: Page, name: string): Promise<Seeded> {
-  await page.setViewportSize({ width: 1280, height: 800 });
-  const seeded = await seed(page, name);
-  await page.reload();
-  await page.locator('.home-carte', { has: page.locator('.home-carte-nom', { hasText: name }) }).first().dblclick();
-  await page.waitForFunction(() => performance.getEntriesByName('scene-first-terrain-frame').length > 0, undefined, { timeout: 60_000 });
-  await page.getByRole('treeitem', { name: /^Survey/ }).waitFor();
-  return seeded;
+  const s = await openSiteProject(page, files, name, { folders: ['Wrecks', 'Survey'], filedIn: 'Survey', filed: ['north', 'south'] });
+  return { ...s, survey: s.folders.Survey, wrecks: s.folders.Wrecks };
 }
 
-const filed = (project: string) =>
-  rows('SELECT item_kind, item_id, folder_id FROM site_folder_items WHERE project_id = ? ORDER BY item_kind, item_id', project) as {
-    item_kind: string;
-    item_id: string;
-    folder_id: string;
-  }[];
 const folders = (project: string) => rows('SELECT id, name, parent_id FROM site_folders WHERE project_id = ? ORDER BY name', project) as { id: string; name: string }[];
 const notice = (page: Page) => page.locator('.site-lot-avis');
 const row = (page: Page, key: string) => page.locator(`.site-lignes [data-cle="${key}"]`);
