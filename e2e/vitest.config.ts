@@ -4,7 +4,7 @@ import { defineConfig } from 'vitest/config';
 
 // End-to-end tests drive the real host and a real browser; each file starts its own, so files run
 // side by side. Each worker's host and browser use about two cores under load, and the scene
-// tests' software rendering more: four at a time keeps their timing honest.
+// tests' software rendering more: six at a time keeps their timing honest on a machine of a dozen cores or more.
 const workers = Number(process.env.VELMORA3_E2E_WORKERS) || Math.max(1, Math.min(6, Math.floor(availableParallelism() / 2)));
 
 export default defineConfig({
