@@ -711,7 +711,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
       onFichier={(file) => void dropped.deposer(file)}
       invite={<DropInvitation importers={IMPORTERS} />}
     >
-      <div className="app-body" style={{ '--pied-frise': '0px' } as CSSProperties}>
+      <div className="app-body" style={{ '--pied-frise': `${replays.friseH}px` } as CSSProperties}>
         <SitePanel
           replie={sitePanelFolded}
           onReplier={setSitePanelFolded}
