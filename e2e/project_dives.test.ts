@@ -229,13 +229,15 @@ describe("the project window's recorded dives", () => {
       await opened[0].getByText('No video source connected.').waitFor({ timeout: 10_000 });
       await expect.poll(() => changedPixels(page, still), { timeout: 10_000 }).toBeLessThan(5);
 
-      // The stored coverage is summed up on the Fly tab, and cleared after its question.
+      // The stored coverage, painted again at the opening, is summed up on the Fly tab; cleared after
+      // its question, its rows and its paint go.
       const panel = page.locator('.rov-panel');
       await panel.getByText(/ m² seen · 1 pass$/).waitFor({ timeout: 20_000 });
+      const painted = await page.screenshot({ clip: { x: 340, y: 100, width: 600, height: 400 } });
       await panel.getByRole('button', { name: 'Clear…' }).click();
       await page.getByRole('dialog', { name: "Clear Alpha's coverage?" }).getByRole('button', { name: 'Clear coverage' }).click();
       await expect.poll(() => coverageRows('rov-a'), { timeout: 10_000 }).toBe(0);
-      await panel.getByText('Nothing seen yet').waitFor({ timeout: 20_000 });
+      await expect.poll(() => changedPixels(page, painted), { timeout: 10_000 }).toBeGreaterThan(10);
       await panel.getByRole('tab', { name: 'Library' }).click();
       const row = panel.locator('.pistes-piste', { hasText: saved[0].name });
       await row.first().waitFor();
