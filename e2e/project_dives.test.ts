@@ -176,6 +176,8 @@ describe("the project window's recorded dives", () => {
       await recordBoth(page, true);
       await shot(page, 'project-dives-recording');
       expect(encoders()).toHaveLength(1);
+      // The coverage recorded beside the tracks is stored while it records, not only at the stop.
+      await expect.poll(() => coverageRows('rov-a'), { timeout: 10_000 }).toBeGreaterThan(0);
 
       await page.locator('.titlebar-back').click();
       await leaveDialog(page).waitFor();
@@ -194,8 +196,6 @@ describe("the project window's recorded dives", () => {
       expect(seconds).toBeGreaterThan(1);
       await expect.poll(() => encoders(), { timeout: 10_000 }).toEqual([]);
       expect(readdirSync(hostTemp).filter((name) => name.startsWith('velmora3-video-'))).toEqual([]);
-      // The camera coverage recorded beside the tracks was stored by the leave.
-      expect(coverageRows('rov-a')).toBeGreaterThan(0);
 
       // The next opening: one dive row for both tracks, and the selected vehicle's track in the Library.
       await openProject(page);
