@@ -181,6 +181,8 @@ describe("the project window's recorded dives", () => {
 
       await page.locator('.titlebar-back').click();
       await leaveDialog(page).waitFor();
+      // The held video goes with Alpha's dive, so the dialog does not say it is left out.
+      expect(await leaveDialog(page).textContent()).not.toContain('The video being recorded is not attached.');
       await shot(page, 'project-dives-leave');
       await leaveDialog(page).getByRole('button', { name: 'Stop, save and leave' }).click();
       await page.locator('.home-carte').first().waitFor({ timeout: 30_000 });
