@@ -71,7 +71,10 @@ import { MEASURE_FINISH_MARKS } from './tools/useMeasuring';
 import { useViewerTools } from './tools/useViewerTools';
 import { useNoTerrainFallback } from './readout/useNoTerrainFallback';
 import { useLinksReceiving } from './vehicles/useLinksReceiving';
+import { DiveReplayStrip } from '../dives';
+import { useCoverage } from './vehicles/useCoverage';
 import { useRecordings, useTrackLists } from './vehicles/useRecordings';
+import { useReplays } from './vehicles/useReplays';
 import { useVehicles } from './vehicles/useVehicles';
 import { RovPanelMount } from './fleet/RovPanelMount';
 import { useWindowRelativeNavigation } from './fleet/useWindowRelativeNavigation';
@@ -140,7 +143,10 @@ export function ProjectViewer(props: ProjectViewerProps) {
     () => ({ terrain: terrains, poi: pois, measurement: measurements, imagery: imageryLayers, vector: vectorLayers, plongee: tracks.dives }),
     [terrains, pois, measurements, imageryLayers, vectorLayers, tracks.dives],
   );
-  const sel = useViewerSelection({ lists });
+  // The replays come with the vehicles, below; the selection's delayed start reaches them here.
+  const startReplayRef = useRef<(diveId: string) => void>(() => {});
+  const startReplay = useCallback((diveId: string) => startReplayRef.current(diveId), []);
+  const sel = useViewerSelection({ lists, startReplay });
   const { selection, panel, stage } = sel.state;
   const activeTerrainId = sel.state.selected.terrain;
   const activeTerrain = terrains.find((t) => t.id === activeTerrainId) ?? null;
@@ -178,6 +184,35 @@ export function ProjectViewer(props: ProjectViewerProps) {
     afficher: showNotice,
     setLeaveStep: vehicles.setLeaveStep,
   });
+  const coverage = useCoverage({
+    projectId,
+    scene,
+    manager: vehicles.manager,
+    vehicles: vehicles.vehicles,
+    fleet: vehicles.fleet,
+    cameraConfigs: vehicles.cameraConfigs,
+    selectedVehicleId: vehicles.selectedVehicleId,
+    projector: vehicles.primaryProjector,
+    sampleHeight: vehicles.primaryHeight,
+    confirm: dialogs.confirm,
+    afficher: showNotice,
+    addLeaveStep: vehicles.addLeaveStep,
+  });
+  const { onDisplayChange } = vehicles;
+  const dropSelection = sel.drop;
+  const replays = useReplays({
+    scene,
+    manager: vehicles.manager,
+    vehicles: vehicles.vehicles,
+    selectedVehicleId: vehicles.selectedVehicleId,
+    tracesProjet: recordings.tracesProjet,
+    dives: recordings.dives,
+    primaryLayerId: primary?.id ?? null,
+    afficher: showNotice,
+    showVehicle: useCallback(() => onDisplayChange({ visible: true }), [onDisplayChange]),
+    dropDiveSelection: useCallback(() => dropSelection('plongee'), [dropSelection]),
+  });
+  startReplayRef.current = replays.startReplay;
   const { arreterSansEnregistrer, loadTraces } = recordings;
   const tracksCount = recordings.tracesProjet.length;
   // The table and the alert chip read its store; the vehicle labels will read its source.
@@ -528,7 +563,10 @@ export function ProjectViewer(props: ProjectViewerProps) {
 
   // Without terrain or centre, the frame goes where a vehicle first reports a fix.
   const noTerrain = !loading && openingError === null && terrains.length === 0;
-  const fallback = useNoTerrainFallback(noTerrain && projectCentreOrigin(project, null) === null, vehicles.fallbackSources);
+  const { fallbackSources: liveSources } = vehicles;
+  const { tracesRejouees } = replays;
+  const fallbackSources = useMemo(() => liveSources && { ...liveSources, traces: tracesRejouees }, [liveSources, tracesRejouees]);
+  const fallback = useNoTerrainFallback(noTerrain && projectCentreOrigin(project, null) === null, fallbackSources);
   const noTerrainOrigin = useMemo(() => (noTerrain ? projectCentreOrigin(project, fallback) : null), [noTerrain, project, fallback]);
   useNoTerrainFrame(scene, noTerrainOrigin);
 
@@ -673,7 +711,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
       onFichier={(file) => void dropped.deposer(file)}
       invite={<DropInvitation importers={IMPORTERS} />}
     >
-      <div className="app-body" style={{ '--pied-frise': '0px' } as CSSProperties}>
+      <div className="app-body" style={{ '--pied-frise': `${replays.friseH}px` } as CSSProperties}>
         <SitePanel
           replie={sitePanelFolded}
           onReplier={setSitePanelFolded}
@@ -713,8 +751,8 @@ export function ProjectViewer(props: ProjectViewerProps) {
           data-colonne="non"
           data-tour="non"
           data-veille="non"
-          data-frise="non"
-          style={{ '--frise-h': '0px' } as CSSProperties}
+          data-frise={replays.rejeu ? 'oui' : 'non'}
+          style={{ '--frise-h': `${replays.friseH}px` } as CSSProperties}
           data-chargement={loading ? 'oui' : 'non'}
           data-terrain-actif={activeTerrainId ?? undefined}
         >
@@ -757,6 +795,15 @@ export function ProjectViewer(props: ProjectViewerProps) {
             shapefileImport={vectorOpen && <ShapefileImportDialog onImport={vectors.importer} onClose={() => setVectorOpen(false)} />}
           />
           {scene && vectorLayers.length > 0 && <VectorHoverTooltip sceneManager={scene} layers={vectorLayers} />}
+          {replays.rejeu && (
+            <DiveReplayStrip
+              key={replays.rejeu.plongee.id}
+              rejeu={replays.rejeu}
+              engins={vehicles.vehicles.map((v) => ({ vehicleId: v.id, nom: v.name.trim() || 'Vehicle', couleur: v.color }))}
+              rang={replays.rang}
+              onFermer={replays.arreterPlongee}
+            />
+          )}
           {notice && (
             <div key={notice.n} className="cockpit-annonce" role="status">
               {notice.texte}
@@ -824,6 +871,8 @@ export function ProjectViewer(props: ProjectViewerProps) {
             onClose={sel.fermer}
             vehicles={vehicles}
             recordings={recordings}
+            coverage={coverage}
+            replays={replays}
             primary={primary}
             projector={primaryProjector}
             tableauRelnav={relnavTable.shown}
