@@ -15,3 +15,6 @@ export {
 export { placementAfterMove, PLACEMENT_TOLERANCE_M, type PlacementFields } from './placementAfterMove';
 export { seabedAt, seabedOfInstance, type SeabedTerrain } from './seabed';
 export type { ModelAsset, ModelBounds, ModelInstance } from './types';
+export { listSampleModels, readSampleModel, sampleDisplayName, SAMPLE_FOLDER, type SampleModel } from './sampleLibrary';
+export { ModelImportWizard, type ModelImportWizardProps } from './ModelImportWizard';
+export { dimensionsText, importWarnings, megabytes, modelExtents } from './importWarnings';
