@@ -2,7 +2,7 @@ import { act, cleanup, configure, render, screen } from '@testing-library/react'
 import userEvent from '@testing-library/user-event';
 import { File as NodeFile } from 'node:buffer';
 import { createElement } from 'react';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi, type Mock } from 'vitest';
 import type { LoadedModel } from './loadModel';
 
 const loads = vi.hoisted(() => [] as { bytes: Uint8Array; format: string; label: string; resolve: (m: unknown) => void; reject: (e: Error) => void }[]);
@@ -29,7 +29,7 @@ const fileNamed = (name: string, size = 3) => new NodeFile([new Uint8Array(size)
 const box = (x: number, y: number, z: number, triangleCount = 12) =>
   ({ scene: {}, bounds: { min: { x: 0, y: 0, z: 0 }, max: { x, y, z } }, triangleCount }) as unknown as LoadedModel;
 
-function renderWizard(fichierInitial: File | null = null, onImport = vi.fn(async () => undefined)) {
+function renderWizard(fichierInitial: File | null = null, onImport: Mock<(file: unknown, model: unknown) => Promise<void>> = vi.fn(async () => undefined)) {
   const onClose = vi.fn();
   const props = { onImport, onClose, fichierInitial };
   const view = render(createElement(ModelImportWizard, props));
