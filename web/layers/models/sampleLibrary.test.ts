@@ -1,8 +1,26 @@
-import { describe, expect, it } from 'vitest';
-import { useFakeHost } from '../../shell/bridge/testing/fakeHost';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { listSampleModels, readSampleModel, sampleDisplayName } from './sampleLibrary';
 
-const host = useFakeHost();
+type Answer = { ok: true; value?: unknown; bytes?: number[] } | { ok: false; error: string };
+// The host's file calls, answered as the test says.
+const host = vi.hoisted(() => ({
+  calls: [] as { cmd: string; args: Record<string, unknown> }[],
+  answer: (() => ({ ok: true, value: null })) as (cmd: string, args: Record<string, unknown>) => Answer,
+}));
+vi.mock('../../shell/bridge', () => {
+  const call = (cmd: string) => async (path: string, options: unknown) => {
+    const args = { path, options };
+    host.calls.push({ cmd: `plugin:fs|${cmd}`, args });
+    const answer = host.answer(`plugin:fs|${cmd}`, args);
+    if (!answer.ok) throw new Error(answer.error);
+    return answer.bytes ? Uint8Array.from(answer.bytes) : answer.value;
+  };
+  return { BaseDirectory: { Document: 'Document' }, fs: { readDir: call('read_dir'), stat: call('stat'), readFile: call('read_file') } };
+});
+beforeEach(() => {
+  host.calls = [];
+  host.answer = () => ({ ok: true, value: null });
+});
 
 const entry = (name: string, isDirectory = false) => ({ name, isDirectory, isFile: !isDirectory, isSymlink: false });
 

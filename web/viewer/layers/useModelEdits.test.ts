@@ -1,4 +1,4 @@
-import { act, cleanup, renderHook } from '@testing-library/react';
+import { act, cleanup, renderHook, waitFor } from '@testing-library/react';
 import { existsSync, readdirSync } from 'node:fs';
 import { useState } from 'react';
 import { afterAll, afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
@@ -81,9 +81,8 @@ async function viewer(options: { terrains?: (typeof terrain)[]; focus?: { x: num
     return { edits, assets, instances, selected };
   });
   const handler = (name: string) => recorded.calls.filter((c) => c.name === name).at(-1)!.args[0] as (...a: unknown[]) => void;
-  const settle = () => act(async () => new Promise((r) => setTimeout(r, 30)));
   return {
-    project, hook, calls, notices, recorded, handler, settle,
+    project, hook, calls, notices, recorded, handler,
     asked: () => asked,
     arm: (asset: { id: string; name: string }) => {
       tools = { ...tools, modelTool: 'place', modelToPlace: asset };
@@ -146,7 +145,7 @@ describe('the viewer\'s models', () => {
     v.calls.length = 0;
     v.arm({ id: asset.id, name: asset.name });
     await act(async () => v.handler('setOnTerrainClickForModel')(hit));
-    await v.settle();
+    await waitFor(() => expect(v.current().instances).toHaveLength(1));
     const made = v.current().instances.at(-1)!;
     expect(made.name).toBe('Model 001');
     expect(made.sourceLayerId).toBe('t1');
@@ -166,13 +165,12 @@ describe('the viewer\'s models', () => {
     // Sideways down the slope, released within 5 cm of the seabed: still on it.
     const east = geo(0.9, 0.1);
     await act(async () => commit(id, { kind: 'translate', lat: east.lat, lon: east.lon, trueElevation: -28.97 }));
-    await v.settle();
     expect(v.current().instances[0]).toMatchObject({ verticalMode: 'terrain', verticalOffset: 0 });
     expect(v.current().instances[0].elevation).toBeCloseTo(-29, 3);
     await act(async () => commit(id, { kind: 'translate', lat: east.lat, lon: east.lon, trueElevation: -28 }));
     await act(async () => commit(id, { kind: 'rotate', headingDeg: 90, pitchDeg: 1, rollDeg: 2 }));
     await act(async () => commit(id, { kind: 'scale', displayScale: 0.001 }));
-    await v.settle();
+    await waitFor(async () => expect((await listModelInstances(v.project.id))[0].displayScale).toBe(0.001));
     const [stored] = await listModelInstances(v.project.id);
     expect(stored).toMatchObject({ verticalMode: 'offset', headingDeg: 90, pitchDeg: 1, rollDeg: 2, displayScale: 0.001 });
     expect(stored.verticalOffset).toBeCloseTo(1, 3);
@@ -193,8 +191,7 @@ describe('the viewer\'s models', () => {
     await act(async () => v.current().edits.snap(id));
     expect(get().verticalMode).toBe('terrain');
     expect(get().elevation).toBeCloseTo(-25, 3);
-    await v.settle();
-    expect(await listModelInstances(v.project.id)).toEqual([get()]);
+    await waitFor(async () => expect(await listModelInstances(v.project.id)).toEqual([get()]));
 
     // Its terrain gone: the offset stands over the stored seabed, and a snap has nothing to go on.
     v.setTerrains([]);
@@ -212,7 +209,7 @@ describe('the viewer\'s models', () => {
     const original = v.current().instances[0];
     v.calls.length = 0;
     await act(async () => v.current().edits.duplicate(original.id));
-    await v.settle();
+    await waitFor(() => expect(v.current().instances).toHaveLength(2));
     const copy = v.current().instances[1];
     expect(copy).toMatchObject({ name: 'Model 001 copy', latitude: original.latitude, sourceLayerId: 't1' });
     expect(copy.longitude - original.longitude).toBeCloseTo(0.00005, 12);
@@ -220,7 +217,7 @@ describe('the viewer\'s models', () => {
     act(() => v.current().edits.askDelete(copy.id));
     expect(v.asked()?.titre).toBe('Delete "Model 001 copy"?');
     await act(async () => v.asked()!.faire());
-    await v.settle();
+    await waitFor(() => expect(v.current().instances).toHaveLength(1));
     expect(v.current().instances.map((i) => i.id)).toEqual([original.id]);
     expect(v.current().selected).toBe(null);
     expect((await listModelInstances(v.project.id)).map((i) => i.id)).toEqual([original.id]);
@@ -232,9 +229,9 @@ describe('the viewer\'s models', () => {
     const before = v.current().instances[0];
     stand.save = new Error('disk I/O error');
     await act(async () => v.current().edits.depth(before.id, 80));
-    await v.settle();
+    await waitFor(() => expect(v.notices).toHaveLength(1));
     expect(v.notices).toEqual(["Couldn't save · disk I/O error"]);
-    expect(v.current().instances).toEqual([before]);
+    await waitFor(() => expect(v.current().instances).toEqual([before]));
     stand.remove = new Error('database is locked');
     await act(async () => void (await v.current().edits.deleteNow(before.id)));
     expect(v.notices.at(-1)).toBe("Couldn't delete · database is locked");

@@ -297,6 +297,7 @@ export function useModelEdits(inputs: ModelEditInputs) {
       askDelete,
       deleteNow,
       importer,
+      closeImport: () => live.current.closeImport(),
     }),
     [edit, duplicate, askDelete, deleteNow, importer],
   );
