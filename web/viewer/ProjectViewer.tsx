@@ -171,7 +171,15 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const primary = terrains[0] ?? null;
   const primaryProjector = useMemo(() => (primary ? createEnuProjector(primary.origin) : null), [primary?.origin]);
   // Placed models and the vehicles share one loader: each file is read and parsed once.
-  const models = useModelLayers({ projectId, scene, terrains, terrainsShown, familyShown: families.models });
+  const modelDrawn = useRef<(instanceId: string) => void>(() => undefined);
+  const models = useModelLayers({
+    projectId,
+    scene,
+    terrains,
+    terrainsShown,
+    familyShown: families.models,
+    onDrawn: (id) => modelDrawn.current(id),
+  });
   const loadModels = models.loadModels;
   useEffect(() => setModelList(models.modelInstances), [models.modelInstances]);
   const selectedModelId = sel.state.selected.model;
@@ -522,6 +530,8 @@ export function ProjectViewer(props: ProjectViewerProps) {
       closeDroppedFile('modele');
     }, [closeDroppedFile]),
   });
+
+  modelDrawn.current = modelEdits.afterDrawn;
 
   // The point panel: the point's own edits through the delayed writer, its filing through the controller.
   const setPointTool = tools.actions.setPointTool;

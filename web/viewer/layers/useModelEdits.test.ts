@@ -112,8 +112,7 @@ describe('the viewer\'s models', () => {
     expect(placed.latitude).toBeCloseTo(geo(0.5, 0.5).lat, 9);
     expect(placed.elevation).toBeCloseTo(-25, 3);
     expect(placed.terrainElevation).toBeCloseTo(-25, 3);
-    expect(v.calls.map((c) => c[0])).toEqual(['compter', 'choisir', 'handles', 'closeImport', 'ouvrir']);
-    expect(v.calls.slice(1, 3)).toEqual([['choisir', { type: 'model', id: placed.id }], ['handles', 'translate']]);
+    expect(v.calls).toEqual([['compter'], ['choisir', { type: 'model', id: placed.id }], ['closeImport'], ['ouvrir', 'models'], ['handles', 'translate']]);
   });
 
   it('arms the place tool with the new model when there is no terrain to stand it on', async () => {
@@ -154,7 +153,7 @@ describe('the viewer\'s models', () => {
       expect(made.elevation).toBeCloseTo(seabed, 3);
       expect(made.terrainElevation).toBeCloseTo(seabed, 3);
     }
-    expect(v.calls.map((c) => c[0])).toEqual(['cancelAll', 'choisir', 'handles']);
+    expect(v.calls).toEqual([['cancelAll'], ['choisir', { type: 'model', id: made.id }], ['handles', 'translate']]);
   });
 
   it('keeps a move on the seabed, switches a lift to an offset, and stores turns and scales as they come', async () => {

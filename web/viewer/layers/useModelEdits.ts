@@ -37,6 +37,7 @@ export type ModelToolScene = Pick<
   | 'setOnModelBackgroundClick'
   | 'setOnModelTransformCommitted'
   | 'setSelectedModel'
+  | 'setModelTransformMode'
 >;
 
 type TerrainHit = Parameters<NonNullable<Parameters<SceneManager['setOnTerrainClickForModel']>[0]>>[0];
@@ -91,12 +92,11 @@ export function useModelEdits(inputs: ModelEditInputs) {
     }
   }, []);
 
-  /** A new placement in the list, selected with the move handles and the panel open. */
+  /** A new placement in the list, selected (so with the move handles) and the panel open. */
   const placed = useCallback((instance: ModelInstance) => {
-    const { setModelInstances, sel, actions } = live.current;
+    const { setModelInstances, sel } = live.current;
     setModelInstances((list) => [...list, instance]);
     sel.choisir({ type: 'model', id: instance.id });
-    actions.chooseHandles('translate');
   }, []);
 
   const save = useCallback(
@@ -224,8 +224,12 @@ export function useModelEdits(inputs: ModelEditInputs) {
     scene?.setSelectedModel(selectedModelId);
   }, [scene, selectedModelId]);
 
-  // The handles go with the selected model (no tool is armed while they are out).
+  // A model chosen anywhere (the list, the view, a placing) comes with the move handles; they go
+  // with it (no tool is armed while they are out).
   const handlesOut = inputs.tools.handles !== null;
+  useEffect(() => {
+    if (selectedModelId !== null) live.current.actions.chooseHandles('translate');
+  }, [selectedModelId]);
   useEffect(() => {
     if (selectedModelId === null && handlesOut) live.current.actions.chooseHandles(null);
   }, [selectedModelId, handlesOut]);
@@ -298,6 +302,14 @@ export function useModelEdits(inputs: ModelEditInputs) {
       deleteNow,
       importer,
       closeImport: () => live.current.closeImport(),
+      /** A drawing made after the selection or the handles were set takes them now. */
+      afterDrawn: (id: string) => {
+        const { scene: current, selectedModelId: selected, tools, modelInstances } = live.current;
+        if (!current || id !== selected) return;
+        current.setSelectedModel(id);
+        const layer = modelInstances.find((i) => i.id === id)?.sourceLayerId ?? null;
+        if (tools.handles !== null) current.setModelTransformMode(tools.handles, id, layer);
+      },
     }),
     [edit, duplicate, askDelete, deleteNow, importer],
   );
