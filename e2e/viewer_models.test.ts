@@ -285,6 +285,8 @@ describe('placing 3D models from the window', () => {
     const wizard = page.getByRole('dialog', { name: 'Import 3D model' });
     await wizard.getByText('Dimensions').waitFor({ timeout: 20_000 });
     expect(await wizard.locator('.coq-fait dd').allTextContents()).toEqual(['Riser Base.GLB', '0.00 MB', '12', '2.00 × 4.00 × 1.00 m']);
+    mkdirSync(artifactsDir, { recursive: true });
+    await page.screenshot({ path: path.join(artifactsDir, 'viewer-models-review.png') });
     // Back on the file step, the library offers its models by display name.
     await wizard.getByRole('button', { name: 'Back' }).click();
     expect(await wizard.locator('.modele-echantillon').allTextContents()).toEqual(['Big StructureOBJ · 0 MB', 'Subsea Manifold BGLB · 0 MB']);
@@ -305,7 +307,6 @@ describe('placing 3D models from the window', () => {
     const row = page.getByRole('treeitem', { name: /^Model 001, / });
     await row.waitFor();
     await expect.poll(() => page.evaluate(() => performance.getEntriesByName('model-instance-drawn').length), { timeout: 20_000 }).toBeGreaterThan(0);
-    mkdirSync(artifactsDir, { recursive: true });
     await page.screenshot({ path: path.join(artifactsDir, 'viewer-models-placed.png') });
 
     await panel.getByRole('textbox', { name: 'Depth' }).fill('75');

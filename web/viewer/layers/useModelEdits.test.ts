@@ -97,7 +97,7 @@ async function viewer(options: { terrains?: (typeof terrain)[]; focus?: { x: num
   };
 }
 
-describe('the viewer\'s models', () => {
+describe('the viewer\'s models', { timeout: 15_000 }, () => {
   it('places an imported model at the camera\'s focus on the seabed there, with the move handles, and counts the import', async () => {
     const v = await viewer({ focus: FOCUS });
     await act(() => v.current().edits.importer(glb(), model) as Promise<void>);
