@@ -154,7 +154,14 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const { families, toggleFamily } = useFamilies({
     scene,
     terrains,
-    counts: { points: pois.length, terrains: terrains.length, measurements: measurements.length, imagery: imageryLayers.length, vectors: vectorLayers.length },
+    counts: {
+      points: pois.length,
+      terrains: terrains.length,
+      measurements: measurements.length,
+      imagery: imageryLayers.length,
+      vectors: vectorLayers.length,
+      models: modelList.length,
+    },
   });
   useStageEffects(projectId, stage, panel === 'simulation', false);
   useMonitoringDemo(isMonitoringDemo(project), sel.changeStage);
