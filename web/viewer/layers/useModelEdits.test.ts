@@ -84,6 +84,10 @@ async function viewer(options: { terrains?: (typeof terrain)[]; focus?: { x: num
   return {
     project, hook, calls, notices, recorded, handler,
     asked: () => asked,
+    setHandles: (handles: ToolState['handles']) => {
+      tools = { ...tools, handles };
+      hook.rerender();
+    },
     arm: (asset: { id: string; name: string }) => {
       tools = { ...tools, modelTool: 'place', modelToPlace: asset };
       hook.rerender();
@@ -220,6 +224,20 @@ describe('the viewer\'s models', { timeout: 15_000 }, () => {
     expect(v.current().instances.map((i) => i.id)).toEqual([original.id]);
     expect(v.current().selected).toBe(null);
     expect((await listModelInstances(v.project.id)).map((i) => i.id)).toEqual([original.id]);
+  });
+
+  it('hands the selection and the handles to the selected model once its drawing is in the scene', async () => {
+    const v = await viewer({ focus: FOCUS });
+    await act(() => v.current().edits.importer(glb(), model) as Promise<void>);
+    const id = v.current().instances[0].id;
+    v.setHandles('rotate');
+    const after = v.recorded.calls.length;
+    act(() => v.current().edits.afterDrawn('another'));
+    act(() => v.current().edits.afterDrawn(id));
+    expect(v.recorded.calls.slice(after)).toEqual([
+      { name: 'setSelectedModel', args: [id] },
+      { name: 'setModelTransformMode', args: ['rotate', id, 't1'] },
+    ]);
   });
 
   it('says why a save or a deletion failed and takes the stored instance back', async () => {
