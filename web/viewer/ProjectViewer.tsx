@@ -3,6 +3,8 @@ import { dbSelectDatasets, isMonitoringDemo, saveProjectThumbnail, type ProjectR
 import {
   ImageryImportDialog,
   ImageryPropertiesPanel,
+  ModelImportWizard,
+  ModelsPanel,
   ShapefileImportDialog,
   VectorHoverTooltip,
   VectorPropertiesPanel,
@@ -56,6 +58,7 @@ import { usePoiPanel } from './points/usePoiPanel';
 import { usePoints, type PointsApi } from './points/usePoints';
 import { useVectorLayers } from './layers/useVectorLayers';
 import { useModelLayers } from './layers/useModelLayers';
+import { useModelEdits } from './layers/useModelEdits';
 import type { ViewerSelection } from './selection/selectionTypes';
 import { useViewerSelection } from './selection/useViewerSelection';
 import { SitePanel } from './sitePanel/SitePanel';
@@ -97,8 +100,8 @@ export interface ProjectViewerProps {
 
 const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
-// The importers this window has: a model or CTD file is accepted once its wizard is here.
-const IMPORTERS: DropImporters = { modele: false, odv: null };
+// The importers this window has: a CTD file is accepted once its wizard is here.
+const IMPORTERS: DropImporters = { modele: true, odv: null };
 const DROP_EXTENSIONS = dropExtensions(IMPORTERS);
 
 /** The project window: its scene, its terrains and measurements, and what the user changes. */
@@ -120,6 +123,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const [imageryOpen, setImageryOpen] = useState(false);
   const [vectorLayers, setVectorLayers] = useState<VectorLayer[]>([]);
   const [vectorOpen, setVectorOpen] = useState(false);
+  const [modelImportOpen, setModelImportOpen] = useState(false);
   const [contextStatus, setContextStatus] = useState<ContextStatus>('idle');
   // Measurements wait until the opening's terrains are on screen, so they never delay that frame.
   const [terrainsShown, setTerrainsShown] = useState(false);
@@ -132,6 +136,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const ecritures = useEcrituresEnAttente();
   const dropped = useDroppedFile(IMPORTERS, (pour) => {
     if (pour === 'releve') setWizardOpen(true);
+    if (pour === 'modele') setModelImportOpen(true);
   });
 
   const edits = useTerrainEdits({ projectId, scene, lighting, terrains, setTerrains });
@@ -139,9 +144,11 @@ export function ProjectViewer(props: ProjectViewerProps) {
   useEffect(() => inscrireEcritures(edits.savePending), [inscrireEcritures, edits.savePending]);
   const renommerTerrain = useTerrainRename({ setTerrains, showNotice });
   const tracks = useTrackLists();
+  // The placed models' list comes with the scene; until then a model selection has nothing to point at.
+  const [modelList, setModelList] = useState<readonly { id: string }[]>([]);
   const lists = useMemo(
-    () => ({ terrain: terrains, poi: pois, measurement: measurements, imagery: imageryLayers, vector: vectorLayers, plongee: tracks.dives }),
-    [terrains, pois, measurements, imageryLayers, vectorLayers, tracks.dives],
+    () => ({ terrain: terrains, poi: pois, measurement: measurements, imagery: imageryLayers, vector: vectorLayers, plongee: tracks.dives, model: modelList }),
+    [terrains, pois, measurements, imageryLayers, vectorLayers, tracks.dives, modelList],
   );
   // The replays come with the vehicles, below; the selection's delayed start reaches them here.
   const startReplayRef = useRef<(diveId: string) => void>(() => {});
@@ -153,7 +160,14 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const { families, toggleFamily } = useFamilies({
     scene,
     terrains,
-    counts: { points: pois.length, terrains: terrains.length, measurements: measurements.length, imagery: imageryLayers.length, vectors: vectorLayers.length },
+    counts: {
+      points: pois.length,
+      terrains: terrains.length,
+      measurements: measurements.length,
+      imagery: imageryLayers.length,
+      vectors: vectorLayers.length,
+      models: modelList.length,
+    },
   });
   useStageEffects(projectId, stage, panel === 'simulation', false);
   useMonitoringDemo(isMonitoringDemo(project), sel.changeStage);
@@ -170,8 +184,19 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const primary = terrains[0] ?? null;
   const primaryProjector = useMemo(() => (primary ? createEnuProjector(primary.origin) : null), [primary?.origin]);
   // Placed models and the vehicles share one loader: each file is read and parsed once.
-  const models = useModelLayers({ projectId, scene, terrains, terrainsShown, familyShown: families.models });
+  const modelDrawn = useRef<(instanceId: string) => void>(() => undefined);
+  const models = useModelLayers({
+    projectId,
+    scene,
+    terrains,
+    terrainsShown,
+    familyShown: families.models,
+    onDrawn: (id) => modelDrawn.current(id),
+  });
   const loadModels = models.loadModels;
+  useEffect(() => setModelList(models.modelInstances), [models.modelInstances]);
+  const selectedModelId = sel.state.selected.model;
+  const selectedModel = models.modelInstances.find((i) => i.id === selectedModelId) ?? null;
   const vehicleModels = useMemo(() => ({ assets: models.modelAssets, loadAssetOnce: models.loadAssetOnce }), [models.modelAssets, models.loadAssetOnce]);
   const vehicles = useVehicles({ project, scene, primary, activeTerrain, mountedAt, confirm: dialogs.confirm, afficher: showNotice, models: vehicleModels });
   const recordings = useRecordings({
@@ -227,8 +252,26 @@ export function ProjectViewer(props: ProjectViewerProps) {
       imagery: { ouvrirImport: () => setImageryOpen(true), importOuvert: imageryOpen },
       vectors: { ouvrirImport: () => setVectorOpen(true), importOuvert: vectorOpen },
       relnav: { basculer: () => toggleRelnav('utilisateur') },
+      models: {
+        count: models.modelInstances.length,
+        selectedInstance: selectedModel && { id: selectedModel.id, layerId: selectedModel.sourceLayerId },
+        ouvrirImport: () => setModelImportOpen(true),
+        importOuvert: modelImportOpen,
+      },
     }),
-    [pois.length, vehicles.selectedVehicleId, tracksCount, arreterSansEnregistrer, imageryOpen, vectorOpen, toggleRelnav],
+    [
+      pois.length,
+      vehicles.selectedVehicleId,
+      tracksCount,
+      arreterSansEnregistrer,
+      imageryOpen,
+      vectorOpen,
+      toggleRelnav,
+      models.modelInstances.length,
+      selectedModel?.id,
+      selectedModel?.sourceLayerId,
+      modelImportOpen,
+    ],
   );
 
   const reloadMeasurements = useCallback(
@@ -509,6 +552,29 @@ export function ProjectViewer(props: ProjectViewerProps) {
     onEndMonitoringDemo: props.onEndMonitoringDemo,
   });
 
+  const closeDroppedFile = dropped.fermer;
+  const modelEdits = useModelEdits({
+    projectId,
+    scene,
+    terrains,
+    modelInstances: models.modelInstances,
+    setModelAssets: models.setModelAssets,
+    setModelInstances: models.setModelInstances,
+    tools: tools.tools,
+    actions: tools.actions,
+    sel,
+    selectedModelId,
+    compter: imports.compter,
+    afficher: showNotice,
+    confirm: dialogs.confirm,
+    closeImport: useCallback(() => {
+      setModelImportOpen(false);
+      closeDroppedFile('modele');
+    }, [closeDroppedFile]),
+  });
+
+  modelDrawn.current = modelEdits.afterDrawn;
+
   // The point panel: the point's own edits through the delayed writer, its filing through the controller.
   const setPointTool = tools.actions.setPointTool;
   const poiPanel = usePoiPanel({
@@ -629,8 +695,18 @@ export function ProjectViewer(props: ProjectViewerProps) {
         deleteNow: vectors.deleteNow,
       },
       plongees: { records: tracks.dives },
+      model: {
+        records: models.modelInstances,
+        toggle: modelEdits.toggle,
+        rename: modelEdits.rename,
+        askDelete: modelEdits.askDelete,
+        deleteNow: modelEdits.deleteNow,
+        duplicate: modelEdits.duplicate,
+      },
     }),
     [
+      models.modelInstances,
+      modelEdits,
       tracks.dives,
       terrains,
       measurements,
@@ -662,6 +738,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const showContext = useCallback((shown: boolean) => toggleFamily('context', shown), [toggleFamily]);
   const showTerrains = useCallback((shown: boolean) => toggleFamily('terrains', shown), [toggleFamily]);
   const showMeasurements = useCallback((shown: boolean) => toggleFamily('measurements', shown), [toggleFamily]);
+  const showModels = useCallback((shown: boolean) => toggleFamily('models', shown), [toggleFamily]);
   const ouverture = loading ? 'chargement' : openingError !== null ? 'erreur' : null;
   // The site controller files points by their folder; its updates keep every field of the points.
   const setPoisFromSite = useCallback<NonNullable<Parameters<typeof useSiteController>[0]['setPois']>>(
@@ -739,6 +816,8 @@ export function ProjectViewer(props: ProjectViewerProps) {
             onTerrainsVisible: showTerrains,
             measurementsVisible: families.measurements,
             onMeasurementsVisible: showMeasurements,
+            modelsVisible: families.models,
+            onModelsVisible: showModels,
             ...pointController.listProps,
             ...site.listProps,
           }}
@@ -789,6 +868,11 @@ export function ProjectViewer(props: ProjectViewerProps) {
             onAddTerrain={() => setWizardOpen(true)}
           />
           <ViewportDialogs
+            modelImport={
+              modelImportOpen && (
+                <ModelImportWizard onImport={modelEdits.importer} onClose={modelEdits.closeImport} fichierInitial={dropped.fichierPour('modele')} />
+              )
+            }
             imageryImport={
               imageryOpen && <ImageryImportDialog onImport={imagery.importer} lire={imagery.lire} onClose={() => setImageryOpen(false)} />
             }
@@ -865,6 +949,30 @@ export function ProjectViewer(props: ProjectViewerProps) {
             />
           )}
           <PoiPanel {...poiPanel.panel} />
+          <ModelsPanel
+            open={panel === 'models'}
+            modelAssets={models.modelAssets}
+            modelInstances={models.modelInstances}
+            selectedModelInstanceId={selectedModelId}
+            toolMode={tools.tools.modelTool}
+            transformMode={tools.tools.handles}
+            onToolModeChange={tools.actions.setModelTool}
+            onTransformModeChange={tools.actions.chooseHandles}
+            onGoToInstance={(id) => scene?.focusModel(id)}
+            onDeleteInstance={modelEdits.askDelete}
+            onDuplicateInstance={modelEdits.duplicate}
+            onRenameInstance={modelEdits.renameAsTyped}
+            onSnapToTerrain={modelEdits.snap}
+            onSetOffset={modelEdits.offset}
+            onSetDepth={modelEdits.depth}
+            onSetOrientation={modelEdits.orientation}
+            onSetScale={modelEdits.scale}
+            onClose={() => {
+              tools.actions.setModelTool('select');
+              tools.actions.chooseHandles(null);
+              sel.fermer();
+            }}
+          />
           <MeasurementPanel {...tools.measurementPanel} />
           <RovPanelMount
             open={panel === 'rov'}
