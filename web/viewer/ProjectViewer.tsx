@@ -703,6 +703,8 @@ export function ProjectViewer(props: ProjectViewerProps) {
             onMeasurementsVisible: showMeasurements,
             ...pointController.listProps,
             ...site.listProps,
+            poiClustering: points.clustering,
+            onPoiClustering: points.setClustering,
           }}
         />
         <main

@@ -116,6 +116,12 @@ export interface SiteTreeProps {
   /** The point under the pointer, highlighted in 3D; null when it leaves. */
   onPoiHover?: (id: string | null) => void;
   onPoisExport?: (ids: readonly string[], format: PoiExportFormat, groups: readonly PoiExportGroup[]) => unknown;
+  /** Points filed without the site controller: their folder is a field of the point. */
+  onPoisChange?: (ids: string[], change: { folderId: string | null }) => unknown;
+  onEditPoiTypes?: () => void;
+  /** Far points grouped in 3D, and its setter. */
+  poiClustering?: boolean;
+  onPoiClustering?: (on: boolean) => void;
   onItemsDelete?: (refs: SiteRef[]) => void;
   onPoisDelete?: (ids: string[]) => void;
   onSiteFolderDelete?: (id: string) => void;
@@ -997,12 +1003,25 @@ export function SiteTree(props: SiteTreeProps) {
   const [listMenu, setListMenu] = useState<HTMLElement | null>(null);
   const renderListMenu = () => {
     if (!listMenu) return null;
+    const allPois = p.kinds.poi?.records ?? NO_POIS;
+    const withPois = allPois.length > 0;
+    const exportPois = p.onPoisExport;
     const entries = listMenuEntries({
       newFolder: makeFolder ?? undefined,
       expandAll: () => expandAll(projet, model.chemins),
       collapseAll: () => collapseAll(projet, model.chemins),
       emptyFoldersShown: model.dossiersEnOrdre.length > 0 ? dossiersVides : null,
       setEmptyFoldersShown: setShowEmptyFolders,
+      editPoiTypes: withPois ? p.onEditPoiTypes : undefined,
+      poiClustering: withPois && p.poiClustering !== undefined ? p.poiClustering : null,
+      setPoiClustering: withPois ? p.onPoiClustering : undefined,
+      exportAllPois:
+        withPois && exportPois
+          ? (format) => {
+              const ids = allPois.map((poi) => poi.id);
+              void exportPois(ids, format, exportGroupsOf(ids, new Map(allPois.map((poi) => [poi.id, poi])), poiCtx, poiList.arbre?.groupes ?? []));
+            }
+          : undefined,
     });
     return <SiteRowMenu title="Site list" entries={entries} width={LIST_MENU_WIDTH} anchor={listMenu} fromKeys={false} onClose={() => setListMenu(null)} />;
   };
