@@ -232,6 +232,23 @@ describe('row menus in the list', () => {
     fireEvent.click(within(chooser).getByRole('menuitem', { name: 'Wrecks' }));
     expect(props.onItemsMove).toHaveBeenCalledWith([{ kind: 'terrain', id: 't1' }, { kind: 'terrain', id: 't2' }], 'f');
   });
+  it('without the site controller, moves points through the point controller and offers no move for other items', async () => {
+    const props = mount({
+      kinds: { terrain: { records: [terrain('t1', 'North bank')], toggle: vi.fn() }, poi: { records: [poi('a', 'Anchor', 'f')], toggle: vi.fn() } },
+      siteFiled: new Map([['poi:a', 'f']]),
+      onPoisChange: vi.fn(),
+    });
+    fireEvent.contextMenu(row(/^North bank/), { clientX: 40, clientY: 50 });
+    await frames();
+    expect(screen.getByRole('menu').textContent).not.toContain('Move to');
+    fireEvent.keyDown(screen.getByRole('menu'), { key: 'Escape' });
+    await frames();
+    fireEvent.contextMenu(row(/^Anchor/), { clientX: 40, clientY: 50 });
+    await frames();
+    fireEvent.click(screen.getByRole('menuitem', { name: /Remove from folder/ }));
+    expect(props.onPoisChange).toHaveBeenCalledWith(['a'], { folderId: null });
+  });
+
   it('adds the points entries to the list options only when there are points', async () => {
     const header = document.body.appendChild(document.createElement('div'));
     const handlers = { onEditPoiTypes: vi.fn(), poiClustering: true, onPoiClustering: vi.fn(), onPoisExport: vi.fn() };
