@@ -143,8 +143,10 @@ describe('dragging in the site list', () => {
     expect(live()).toBe('Move cancelled.');
   });
 
-  it('places a folder above another and leaves a gap at the insertion index', () => {
-    const props = mount();
+  it('places a folder above another and leaves a gap at the insertion index, the guide lines moving with it', () => {
+    const props = mount({ siteFiled: new Map([['measurement:m3', 'g'], ['measurement:m2', 'f']]) });
+    const guideTop = () => parseFloat(document.querySelector<HTMLElement>('.site-guide')!.style.top);
+    const before = guideTop();
     const reef = row(/^Reef/);
     const p = press(reef);
     move(p, 60, p.y - 10);
@@ -153,6 +155,7 @@ describe('dragging in the site list', () => {
     move(p, 60, y);
     expect(document.querySelector('.site-pastille')?.textContent).toBe('Move above Wrecks');
     expect(parseFloat(row(/^Wrecks/).style.top)).toBe(40);
+    expect(guideTop()).toBe(before + 40);
     release(p, 60, y);
     expect(props.onSiteFolderPlace).toHaveBeenCalledWith('g', null, 'f');
     expect(live()).toBe('Moved folder Reef above Wrecks.');

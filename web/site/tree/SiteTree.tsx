@@ -674,7 +674,7 @@ export function SiteTree(props: SiteTreeProps) {
         className="site-guide"
         aria-hidden="true"
         data-accent={strong ? 'oui' : undefined}
-        style={{ left: 11 + 16 * row.niveau, top: positions[at + 1], height: positions[row.fin] - 2 - positions[at + 1] }}
+        style={guideBox(row.niveau, positions[at + 1] + drag.decalage(at + 1), positions[row.fin] - 2 + drag.decalage(row.fin - 1))}
       />,
     ];
   });
@@ -1338,6 +1338,9 @@ export function SiteTree(props: SiteTreeProps) {
     </div>
   );
 }
+
+// A folder drag's gap moves the rows below it, and the guide lines with them.
+const guideBox = (niveau: number, top: number, bottom: number) => ({ left: 11 + 16 * niveau, top, height: bottom - top });
 
 function familyAddKey(family: SiteFamilyKey): SiteAddKey | undefined {
   switch (family) {
