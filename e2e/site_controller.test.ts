@@ -102,16 +102,14 @@ describe('the site controller through the real host', () => {
     await expect.poll(() => chooser.getByRole('menuitem').allTextContents()).toEqual(['Wrecks', 'New folder…']);
     await themeShots(page, 'site-bar-chooser');
     // The theme button's clicks may take the focus: Enter belongs to the search field.
-    console.error('DBG shots done', Date.now());
     await search.press('Enter');
-    console.error('DBG enter', Date.now(), await notice(page).textContent().catch(() => 'none'), await chooser.count());
     const folderOf = (id: string) => filed(s.project).find((r) => r.item_id === id)?.folder_id;
     await expect.poll(() => notice(page).textContent()).toContain('Moved 2 terrains to Wrecks');
     await expect.poll(() => [folderOf(s.north), folderOf(s.south)]).toEqual([s.wrecks, s.wrecks]);
-    console.error('DBG moved', Date.now());
-    await themeShots(page, 'site-bar-moved');
-    console.error('DBG moved shots', Date.now());
 
+    // A plain click leaves the pair for the one row, so the menu acts on it alone.
+    await row(page, `terrain:${s.north}`).click();
+    await expect.poll(() => bar.count()).toBe(0);
     await row(page, `terrain:${s.north}`).click({ button: 'right' });
     await page.getByRole('menuitem', { name: /Remove from folder/ }).click();
     await expect.poll(() => notice(page).textContent()).toContain('out of Wrecks');
