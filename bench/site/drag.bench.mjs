@@ -4,7 +4,8 @@
 // (pointer capture and a pill moved by its transform only, the list's drag switched off). Each
 // run loads the page afresh with its side; the script time is Chromium's own count (CDP
 // Performance.getMetrics, ScriptDuration) over the frames alone. After each run the pointer rests
-// for 60 frames and the style attributes written meanwhile are counted.
+// for 60 frames and the style attributes written meanwhile are counted (and, to show the count
+// sees them, those written while it moved there).
 // Run: node bench/site/drag.bench.mjs   (--runs N)
 import path from 'node:path';
 import { launchChromium, servePageBench, UNTHROTTLED } from '../lib/pageBench.mjs';
@@ -17,6 +18,7 @@ const entry = path.resolve(import.meta.dirname, 'dragPage.ts');
 const { url, server } = await servePageBench('site-drag', `<!doctype html><meta charset="utf-8"><body><script type="module" src="${entry}"></script></body>`);
 const browser = await launchChromium(UNTHROTTLED);
 const resting = { tree: [], bare: [] };
+const moving = { tree: [], bare: [] };
 
 async function run(side, kept) {
   const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
@@ -32,7 +34,10 @@ async function run(side, kept) {
     await page.evaluate((frames) => window.__drag(frames), FRAMES);
     const ms = ((await script()) - before) * 1000 / FRAMES;
     const writes = await page.evaluate((frames) => window.__rest(frames), REST);
-    if (kept) resting[side].push(writes);
+    if (kept) {
+      resting[side].push(writes.resting);
+      moving[side].push(writes.moving);
+    }
     return ms;
   } finally {
     await page.close();
@@ -56,9 +61,11 @@ try {
       },
     ],
   });
-  for (const [side, counts] of Object.entries(resting)) {
-    const s = summary(counts);
-    console.log(`style writes over ${REST} resting frames, ${side}: min ${s.min} median ${s.median} max ${s.max}`);
+  for (const [what, bySide] of [[`over ${REST} resting frames`, resting], ['while the pointer moved to rest', moving]]) {
+    for (const [side, counts] of Object.entries(bySide)) {
+      const s = summary(counts);
+      console.log(`style writes ${what}, ${side}: min ${s.min} median ${s.median} max ${s.max}`);
+    }
   }
 } finally {
   await browser.close();

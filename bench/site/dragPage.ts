@@ -86,15 +86,19 @@ let at = { x: 160, y: 0 };
 };
 
 // The pointer brought to the middle, left to settle, then held still: the style writes it causes.
+// The writes of the move itself are counted too, which shows the count sees them.
 (window as any).__rest = async (frames: number) => {
-  window.dispatchEvent(pointer('pointermove', 160, 400));
-  for (let n = 0; n < 40; n += 1) await nextFrame();
   let writes = 0;
   const seen = new MutationObserver((records) => (writes += records.length));
   seen.observe(document.body, { subtree: true, attributes: true, attributeFilter: ['style'] });
+  window.dispatchEvent(pointer('pointermove', 160, 400));
+  for (let n = 0; n < 40; n += 1) await nextFrame();
+  writes += seen.takeRecords().length;
+  const moving = writes;
+  writes = 0;
   for (let n = 0; n < frames; n += 1) await nextFrame();
   writes += seen.takeRecords().length;
   seen.disconnect();
-  return writes;
+  return { moving, resting: writes };
 };
 (window as any).__ready = true;
