@@ -820,6 +820,8 @@ export function ProjectViewer(props: ProjectViewerProps) {
             onModelsVisible: showModels,
             ...pointController.listProps,
             ...site.listProps,
+            poiClustering: points.clustering,
+            onPoiClustering: points.setClustering,
           }}
         />
         <main
