@@ -132,6 +132,8 @@ export { type PoiPanelProps, APPEARANCE_SWATCHES, PoiPanel } from './panel/PoiPa
 export { type PoiMenuOption, type PoiMenuPickerProps, PoiMenuPicker } from './panel/PoiMenuPicker';
 export { PoiDeferredNumber } from './panel/PoiDeferredNumber';
 export { poiProvenanceText } from './panel/poiProvenanceText';
+export { type PoiTypesDialogProps, PoiTypesDialog } from './typesDialog/PoiTypesDialog';
+export { PoiColourButton } from './typesDialog/PoiColourButton';
 export { PoiAttachmentTile } from './attachments/PoiAttachmentTile';
 export { PDF_VIEW_FRAGMENT, PoiAttachmentViewer } from './attachments/PoiAttachmentViewer';
 export { downloadAttachment } from './attachments/attachmentDownload';

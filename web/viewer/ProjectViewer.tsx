@@ -53,6 +53,7 @@ import { useFamilies } from './selection/useFamilies';
 import { useImageryLayers } from './layers/useImageryLayers';
 import { usePoiController } from './points/usePoiController';
 import { usePoiPanel } from './points/usePoiPanel';
+import { PoiTypesHost, usePoiTypesOpener } from './points/PoiTypesHost';
 import { usePoints, type PointsApi } from './points/usePoints';
 import { useVectorLayers } from './layers/useVectorLayers';
 import { useModelLayers } from './layers/useModelLayers';
@@ -293,6 +294,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const poiVehicles = useMemo<PoiVehicle[]>(() => vehicles.vehicles.map((v) => ({ id: v.id, name: v.name })), [vehicles.vehicles]);
   const choosePoi = sel.choisir;
   const selectKind = sel.select;
+  const typesDialog = usePoiTypesOpener();
   const pointController = usePoiController({
     projectId,
     pois,
@@ -304,6 +306,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
     confirm: dialogs.confirm,
     announce: dialogs.annoncer,
     frame: useCallback((ids: readonly string[]) => sceneRef.current?.focusPois(ids), []),
+    openTypes: typesDialog.openTypes,
   });
   const { choice: poiChoice, hovered: poiHovered, retained: poiRetained } = pointController;
   useEffect(() => {
@@ -495,7 +498,6 @@ export function ProjectViewer(props: ProjectViewerProps) {
       setPointTool('select');
       sel.fermer();
     },
-    // Absent until the types dialog is wired; the entry stays hidden until then.
     onEditTypes: pointController.listProps.onEditPoiTypes,
   });
 
@@ -848,6 +850,16 @@ export function ProjectViewer(props: ProjectViewerProps) {
           )
         }
         paletteAndSheet={tools.paletteAndSheet}
+        pointTypes={
+          <PoiTypesHost
+            open={typesDialog.open}
+            onClose={typesDialog.close}
+            projectId={projectId}
+            pois={pois}
+            types={pointController.types}
+            reload={pointController.reload}
+          />
+        }
         confirmation={dialogs.dialogue}
         siteController={site.dialogue}
       />
