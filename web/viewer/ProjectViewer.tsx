@@ -54,6 +54,7 @@ import { useImageryLayers } from './layers/useImageryLayers';
 import { usePoiController } from './points/usePoiController';
 import { usePoiPanel } from './points/usePoiPanel';
 import { PoiTypesHost, usePoiTypesOpener } from './points/PoiTypesHost';
+import { usePoiListSlots } from './points/PoiListSlots';
 import { usePoints, type PointsApi } from './points/usePoints';
 import { useVectorLayers } from './layers/useVectorLayers';
 import { useModelLayers } from './layers/useModelLayers';
@@ -501,6 +502,10 @@ export function ProjectViewer(props: ProjectViewerProps) {
     onEditTypes: pointController.listProps.onEditPoiTypes,
   });
 
+  // The points' toolbar and bar of chosen points, in the site list's slots.
+  const poiClustering = useMemo(() => ({ on: points.clustering, onChange: points.setClustering }), [points.clustering, points.setClustering]);
+  const poiSlots = usePoiListSlots({ controller: pointController, pois, vehicles: poiVehicles, clustering: poiClustering });
+
   // Measurements are drawn on their terrain once it is in the scene.
   const selectedMeasurementId = tools.drawnSelectedMeasurement;
   const pusher = useMemo(() => new MeasurementPusher(), [scene]);
@@ -705,6 +710,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
             onMeasurementsVisible: showMeasurements,
             ...pointController.listProps,
             ...site.listProps,
+            ...poiSlots,
           }}
         />
         <main

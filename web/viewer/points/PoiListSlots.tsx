@@ -1,0 +1,70 @@
+import { useCallback, useMemo, type ReactNode } from 'react';
+import {
+  allTagsOf,
+  buildPoiListContext,
+  exportGroupsOf,
+  PoiBulkBar,
+  PoiListToolbar,
+  sortPoiTypes,
+  type Poi,
+  type PoiListApi,
+  type PoiVehicle,
+} from '../../pois';
+import { nextFolderName } from '../../site/folders/index';
+import type { PoiController } from './usePoiController';
+
+export interface PoiListSlotsInputs {
+  controller: PoiController;
+  pois: readonly Poi[];
+  vehicles: readonly PoiVehicle[];
+  clustering: { on: boolean; onChange: (on: boolean) => void };
+}
+
+type ShownNotice = { texte: string; onUndo?: () => void } | null;
+
+const UNFILED_TITLE = 'Points of interest';
+
+/** The site list's point toolbar and bar of chosen points, drawn in the slots the list keeps for them. */
+export function usePoiListSlots({ controller, pois, vehicles, clustering }: PoiListSlotsInputs) {
+  const { listProps, folders, types, choice, setChoice } = controller;
+  const toolbar = useCallback(
+    ({ liste }: { liste: PoiListApi }): ReactNode => (
+      <PoiListToolbar
+        liste={liste}
+        onNewFolder={() => void listProps.onFolderCreate(nextFolderName(folders, null), null, [])}
+        onEditTypes={listProps.onEditPoiTypes}
+        onExport={(ids, format, groups) => void listProps.onPoisExport(ids, format, groups)}
+        clustering={clustering}
+      />
+    ),
+    [listProps, folders, clustering],
+  );
+
+  const byId = useMemo(() => new Map(pois.map((p) => [p.id, p])), [pois]);
+  const chosen = useMemo(() => [...choice].flatMap((id) => (byId.has(id) ? [byId.get(id)!] : [])), [choice, byId]);
+  const several = chosen.length >= 2;
+  // Worked out only while the bar shows its popovers' inputs.
+  const allTags = useMemo(() => (several ? allTagsOf(pois) : []), [several, pois]);
+  const ctx = useMemo(() => buildPoiListContext({ plongees: [], types, folders, vehicles }), [types, folders, vehicles]);
+  const sortedTypes = useMemo(() => sortPoiTypes(types), [types]);
+  const bar = useCallback(
+    (notice: ShownNotice): ReactNode => (
+      <PoiBulkBar
+        chosen={chosen}
+        types={sortedTypes}
+        folders={folders}
+        allTags={allTags}
+        notice={notice}
+        onClear={() => setChoice([])}
+        onChange={(ids, change) => void listProps.onPoisChange(ids, change)}
+        onFolderCreate={(name, ids) => void listProps.onFolderCreate(name, null, ids)}
+        onEditTypes={listProps.onEditPoiTypes}
+        onFrame={listProps.onPoisFrame}
+        onExport={(ids, format) => void listProps.onPoisExport(ids, format, exportGroupsOf(ids, byId, ctx, [{ titre: UNFILED_TITLE, ids, enfants: [] }]))}
+        onDelete={listProps.onPoisDelete}
+      />
+    ),
+    [chosen, sortedTypes, folders, allTags, setChoice, listProps, byId, ctx],
+  );
+  return { outilsPois: toolbar, lotPois: bar };
+}
