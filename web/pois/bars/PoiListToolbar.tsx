@@ -1,5 +1,6 @@
 import { useState } from 'react';
 import { AnchoredMenu, Icon, MenuButton, MenuItem, MenuSeparator, MenuTitle, SubMenu } from '../../shell';
+import { nextFolderName } from '../../site/folders/index';
 import { exportGroupsOf } from '../export/exportGroups';
 import type { PoiExportFormat } from '../export/poiExportFile';
 import type { PoiExportGroup } from '../export/poiKml';
@@ -16,7 +17,8 @@ export type PoiToolbarList = Pick<
 
 export interface PoiListToolbarProps {
   liste: PoiToolbarList;
-  onNewFolder?: () => void;
+  /** Handed the first free top-level folder name. */
+  onNewFolder?: (name: string) => void;
   onEditTypes?: () => void;
   onExport?: (ids: readonly string[], format: PoiExportFormat, groups: readonly PoiExportGroup[]) => void;
   /** Far points drawn as one disc in 3D. */
@@ -106,7 +108,7 @@ export function PoiListToolbar({ liste, onNewFolder, onEditTypes, onExport, clus
             </MenuItem>
           ))}
           {(onNewFolder || onEditTypes || onExport || clustering) && <MenuSeparator />}
-          {onNewFolder && <MenuItem onClick={close(onNewFolder)}>New folder</MenuItem>}
+          {onNewFolder && <MenuItem onClick={close(() => onNewFolder(nextFolderName(liste.ctx.folders, null)))}>New folder</MenuItem>}
           {onEditTypes && <MenuItem onClick={close(onEditTypes)}>Point types…</MenuItem>}
           {onExport && (
             <SubMenu libelle="Export this view">

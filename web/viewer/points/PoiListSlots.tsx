@@ -10,7 +10,6 @@ import {
   type PoiListApi,
   type PoiVehicle,
 } from '../../pois';
-import { nextFolderName } from '../../site/folders/index';
 import type { PoiController } from './usePoiController';
 
 export interface PoiListSlotsInputs {
@@ -31,13 +30,13 @@ export function usePoiListSlots({ controller, pois, vehicles, clustering }: PoiL
     ({ liste }: { liste: PoiListApi }): ReactNode => (
       <PoiListToolbar
         liste={liste}
-        onNewFolder={() => void listProps.onFolderCreate(nextFolderName(folders, null), null, [])}
+        onNewFolder={(name) => void listProps.onFolderCreate(name, null, [])}
         onEditTypes={listProps.onEditPoiTypes}
         onExport={(ids, format, groups) => void listProps.onPoisExport(ids, format, groups)}
         clustering={clustering}
       />
     ),
-    [listProps, folders, clustering],
+    [listProps, clustering],
   );
 
   const byId = useMemo(() => new Map(pois.map((p) => [p.id, p])), [pois]);
