@@ -73,21 +73,23 @@ export function PoiListToolbar({ liste, onNewFolder, onEditTypes, onExport, clus
         )}
       </div>
       {chips.length > 0 && (
-        <div className="poi-pastilles" role="list" aria-label="Filters">
-          {chips.map((chip) => (
-            <span key={`${chip.kind}:${chip.value}`} className="poi-pastille" role="listitem">
-              {chip.label}
-              <button
-                type="button"
-                className="poi-pastille-retirer"
-                aria-label={`Remove ${chip.label}`}
-                title="Remove"
-                onClick={() => setPastilles({ ...pastilles, [chip.kind]: (pastilles[chip.kind] as readonly string[]).filter((v) => v !== chip.value) })}
-              >
-                <Icon nom="croix" taille={9} />
-              </button>
-            </span>
-          ))}
+        <div className="poi-pastilles">
+          <span className="poi-pastilles-liste" role="list" aria-label="Filters">
+            {chips.map((chip) => (
+              <span key={`${chip.kind}:${chip.value}`} className="poi-pastille" role="listitem">
+                {chip.label}
+                <button
+                  type="button"
+                  className="poi-pastille-retirer"
+                  aria-label={`Remove ${chip.label}`}
+                  title="Remove"
+                  onClick={() => setPastilles({ ...pastilles, [chip.kind]: (pastilles[chip.kind] as readonly string[]).filter((v) => v !== chip.value) })}
+                >
+                  <Icon nom="croix" taille={9} />
+                </button>
+              </span>
+            ))}
+          </span>
           <button type="button" className="site-lien" onClick={() => setPastilles({ typeIds: [], statuses: [], tags: [], vehicleIds: [] })}>
             Clear
           </button>
