@@ -14,6 +14,7 @@ import { withHost } from './harness/withHost';
 
 let files: Map<string, string>;
 beforeAll(async () => {
+  mkdirSync(artifactsDir, { recursive: true });
   files = await buildPoisModule();
 }, 180_000);
 
@@ -79,10 +80,14 @@ async function noAxeViolations(page: Page) {
   expect(violations).toEqual([]);
 }
 
-async function shotInTheme(page: Page, name: string, theme: string) {
-  mkdirSync(artifactsDir, { recursive: true });
+async function useTheme(page: Page, theme: string) {
   for (let i = 0; i < 3 && (await page.getAttribute('html', 'data-theme')) !== theme; i += 1) await page.locator('.titlebar-theme').click();
   expect(await page.getAttribute('html', 'data-theme')).toBe(theme);
+}
+
+async function shotInTheme(page: Page, name: string, theme: string) {
+  mkdirSync(artifactsDir, { recursive: true });
+  await useTheme(page, theme);
   await page.evaluate(() => Promise.all(document.getAnimations().map((a) => a.finished.catch(() => {}))));
   await page.screenshot({ path: path.join(artifactsDir, `${name}-${theme}.png`) });
 }
@@ -133,10 +138,12 @@ describe('the point toolbar, bulk bar and types dialog', () => {
     expect(await site(page).getByRole('treeitem', { name: /^DEB-00[123]\b/ }).count()).toBe(3);
     await bar.getByRole('button', { name: 'Undo' }).click();
     await bar.getByRole('status').getByText('Undone · Set 3 points to Debris').waitFor();
-    await shotInTheme(page, 'poi-bulk-bar', 'dark');
+    // The bar alone: a whole loaded window can take longer to shoot than the notice lasts.
+    await bar.screenshot({ path: path.join(artifactsDir, 'poi-bulk-bar-notice-dark.png') });
     await expect.poll(names).toEqual([]);
     for (const name of ['POI 028', 'POI 029', 'POI 030']) await pointRow(page, name).waitFor();
 
+    await useTheme(page, 'light');
     await bar.getByRole('button', { name: 'Tag' }).click();
     const field = page.getByRole('textbox', { name: 'Add a tag to the selected points' });
     await field.fill('Coral');
@@ -147,7 +154,7 @@ describe('the point toolbar, bulk bar and types dialog', () => {
       .toEqual(['POI 028', 'POI 029', 'POI 030'].map((name) => ({ name, tags: '["Coral"]' })));
     await page.keyboard.press('Escape');
     await bar.getByRole('status').getByText('Tagged 3 points “Coral”').waitFor();
-    await shotInTheme(page, 'poi-bulk-bar', 'light');
+    await bar.screenshot({ path: path.join(artifactsDir, 'poi-bulk-bar-notice-light.png') });
 
     await site(page).getByRole('button', { name: 'Filter' }).click();
     await page.getByRole('menuitemcheckbox', { name: 'Coral' }).click();
