@@ -130,6 +130,7 @@ describe('the point toolbar, bulk bar and types dialog', () => {
     await bar.getByText('3 selected').waitFor();
     await bar.getByRole('button', { name: 'Type' }).click();
     await noAxeViolations(page);
+    await page.screenshot({ path: path.join(artifactsDir, 'poi-bulk-type-menu.png') });
     await page.getByRole('menu', { name: 'Set the type' }).getByRole('menuitemcheckbox', { name: /DEB\s*Debris/ }).click();
     const names = () => rows<{ name: string }>("SELECT name FROM pois WHERE project_id = ? AND type_id IS NOT NULL ORDER BY name", projectId).map((p) => p.name);
     // The notice shows once both writes are done, for 6 s: what it undoes is read at once.
@@ -148,6 +149,7 @@ describe('the point toolbar, bulk bar and types dialog', () => {
     const field = page.getByRole('textbox', { name: 'Add a tag to the selected points' });
     await field.fill('Coral');
     await noAxeViolations(page);
+    await page.screenshot({ path: path.join(artifactsDir, 'poi-bulk-tag-popover.png') });
     await field.press('Enter');
     await expect
       .poll(() => rows<{ name: string; tags: string }>("SELECT name, tags FROM pois WHERE project_id = ? AND tags <> '[]' ORDER BY name", projectId))

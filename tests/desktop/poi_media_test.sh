@@ -119,11 +119,11 @@ wait_until 60 page_said 'ready' || fail "the video did not play within 60 s: $(t
 page_failed
 grep '^video-time=' "$log"
 video_rect=$(sed -n 's/^video-rect=//p' "$log")
-shoot "$artifacts/video-frame.png" "$video_rect" || fail "taking the screenshot failed"
+pattern_shown() { shoot "$artifacts/video-frame.png" "$video_rect" && (($(saturated_in "$artifacts/video-frame.png") >= 5)); }
+wait_until 15 pattern_shown ||
+  fail "the video shows $(saturated_in "$artifacts/video-frame.png") saturated colours, expected the test pattern's bars (see video-frame.png)"
 read_geometry
 import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$artifacts/video-window.png" 2>/dev/null || true
-colours=$(saturated_in "$artifacts/video-frame.png")
-((colours >= 5)) || fail "the video shows $colours saturated colours, expected the test pattern's bars (see video-frame.png)"
 cp "$log" "$artifacts/page.log"
 close_and_expect_exit media
 echo "$test_name passed"

@@ -27,15 +27,17 @@ const UNFILED_TITLE = 'Points of interest';
 export function usePoiListSlots({ controller, pois, vehicles, clustering }: PoiListSlotsInputs) {
   const { listProps, folders, types, choice, setChoice } = controller;
   const toolbar = useCallback(
-    ({ liste }: { liste: PoiListApi }): ReactNode => (
-      <PoiListToolbar
-        liste={liste}
-        onNewFolder={(name) => void listProps.onFolderCreate(name, null, [])}
-        onEditTypes={listProps.onEditPoiTypes}
-        onExport={(ids, format, groups) => void listProps.onPoisExport(ids, format, groups)}
-        clustering={clustering}
-      />
-    ),
+    // The list keeps the strip's row at no height while the points need no toolbar.
+    ({ liste }: { liste: PoiListApi }): ReactNode =>
+      (liste.arbre?.hauteurOutils ?? 0) > 0 && (
+        <PoiListToolbar
+          liste={liste}
+          onNewFolder={(name) => void listProps.onFolderCreate(name, null, [])}
+          onEditTypes={listProps.onEditPoiTypes}
+          onExport={(ids, format, groups) => void listProps.onPoisExport(ids, format, groups)}
+          clustering={clustering}
+        />
+      ),
     [listProps, clustering],
   );
 
