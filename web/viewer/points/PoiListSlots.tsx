@@ -22,6 +22,8 @@ export interface PoiListSlotsInputs {
 type ShownNotice = { texte: string; onUndo?: () => void } | null;
 
 const UNFILED_TITLE = 'Points of interest';
+const NO_POIS: readonly Poi[] = [];
+const NO_TAGS: readonly string[] = [];
 
 /** The site list's point toolbar and bar of chosen points, drawn in the slots the list keeps for them. */
 export function usePoiListSlots({ controller, pois, vehicles, clustering }: PoiListSlotsInputs) {
@@ -41,11 +43,10 @@ export function usePoiListSlots({ controller, pois, vehicles, clustering }: PoiL
     [listProps, clustering],
   );
 
-  const byId = useMemo(() => new Map(pois.map((p) => [p.id, p])), [pois]);
-  const chosen = useMemo(() => [...choice].flatMap((id) => (byId.has(id) ? [byId.get(id)!] : [])), [choice, byId]);
+  // Nothing is worked out per keystroke while fewer than two points are chosen.
+  const chosen = useMemo(() => (choice.size >= 2 ? pois.filter((p) => choice.has(p.id)) : NO_POIS), [choice, pois]);
   const several = chosen.length >= 2;
-  // Worked out only while the bar shows its popovers' inputs.
-  const allTags = useMemo(() => (several ? allTagsOf(pois) : []), [several, pois]);
+  const allTags = useMemo(() => (several ? allTagsOf(pois) : NO_TAGS), [several, pois]);
   const ctx = useMemo(() => buildPoiListContext({ plongees: [], types, folders, vehicles }), [types, folders, vehicles]);
   const sortedTypes = useMemo(() => sortPoiTypes(types), [types]);
   const bar = useCallback(
@@ -61,11 +62,14 @@ export function usePoiListSlots({ controller, pois, vehicles, clustering }: PoiL
         onFolderCreate={(name, ids) => void listProps.onFolderCreate(name, null, ids)}
         onEditTypes={listProps.onEditPoiTypes}
         onFrame={listProps.onPoisFrame}
-        onExport={(ids, format) => void listProps.onPoisExport(ids, format, exportGroupsOf(ids, byId, ctx, [{ titre: UNFILED_TITLE, ids, enfants: [] }]))}
+        onExport={(ids, format) => {
+          const byId = new Map(pois.map((p) => [p.id, p]));
+          void listProps.onPoisExport(ids, format, exportGroupsOf(ids, byId, ctx, [{ titre: UNFILED_TITLE, ids, enfants: [] }]));
+        }}
         onDelete={listProps.onPoisDelete}
       />
     ),
-    [chosen, sortedTypes, folders, allTags, setChoice, listProps, byId, ctx],
+    [chosen, sortedTypes, folders, allTags, setChoice, listProps, pois, ctx],
   );
   return { outilsPois: toolbar, lotPois: bar };
 }
