@@ -55,6 +55,8 @@ import { useFamilies } from './selection/useFamilies';
 import { useImageryLayers } from './layers/useImageryLayers';
 import { usePoiController } from './points/usePoiController';
 import { usePoiPanel } from './points/usePoiPanel';
+import { PoiTypesHost, usePoiTypesOpener } from './points/PoiTypesHost';
+import { usePoiListSlots } from './points/PoiListSlots';
 import { usePoints, type PointsApi } from './points/usePoints';
 import { useVectorLayers } from './layers/useVectorLayers';
 import { useModelLayers } from './layers/useModelLayers';
@@ -371,6 +373,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const poiVehicles = useMemo<PoiVehicle[]>(() => vehicles.vehicles.map((v) => ({ id: v.id, name: v.name })), [vehicles.vehicles]);
   const choosePoi = sel.choisir;
   const selectKind = sel.select;
+  const typesDialog = usePoiTypesOpener();
   const pointController = usePoiController({
     projectId,
     pois,
@@ -382,6 +385,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
     confirm: dialogs.confirm,
     announce: dialogs.annoncer,
     frame: useCallback((ids: readonly string[]) => sceneRef.current?.focusPois(ids), []),
+    openTypes: typesDialog.openTypes,
   });
   const { choice: poiChoice, hovered: poiHovered, retained: poiRetained } = pointController;
   useEffect(() => {
@@ -596,9 +600,12 @@ export function ProjectViewer(props: ProjectViewerProps) {
       setPointTool('select');
       sel.fermer();
     },
-    // Absent until the types dialog is wired; the entry stays hidden until then.
     onEditTypes: pointController.listProps.onEditPoiTypes,
   });
+
+  // The points' toolbar and bar of chosen points, in the site list's slots.
+  const poiClustering = useMemo(() => ({ on: points.clustering, onChange: points.setClustering }), [points.clustering, points.setClustering]);
+  const poiSlots = usePoiListSlots({ controller: pointController, pois, vehicles: poiVehicles, clustering: poiClustering });
 
   // Measurements are drawn on their terrain once it is in the scene.
   const selectedMeasurementId = tools.drawnSelectedMeasurement;
@@ -822,6 +829,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
             ...site.listProps,
             poiClustering: points.clustering,
             onPoiClustering: points.setClustering,
+            ...poiSlots,
           }}
         />
         <main
@@ -1007,6 +1015,16 @@ export function ProjectViewer(props: ProjectViewerProps) {
           )
         }
         paletteAndSheet={tools.paletteAndSheet}
+        pointTypes={
+          <PoiTypesHost
+            open={typesDialog.open}
+            onClose={typesDialog.close}
+            projectId={projectId}
+            pois={pois}
+            types={pointController.types}
+            reload={pointController.reload}
+          />
+        }
         confirmation={dialogs.dialogue}
         siteController={site.dialogue}
       />

@@ -14,7 +14,7 @@ import {
 } from 'react';
 import { createPortal } from 'react-dom';
 import { Icon, MenuButton } from '../../shell';
-import { exportGroupsOf, usePoiList, type PoiDive, type PoiExportFormat, type PoiExportGroup, type PoiType, type PoiVehicle } from '../../pois';
+import { exportGroupsOf, usePoiList, type PoiDive, type PoiListApi, type PoiExportFormat, type PoiExportGroup, type PoiType, type PoiVehicle } from '../../pois';
 import type { SiteFamilyKey } from '../folders/kinds';
 import { nextFolderName } from '../folders/folderOrder';
 import { countPhrase, parseSiteRef, siteRefKey, type SiteRef } from '../folders/siteRef';
@@ -106,8 +106,8 @@ export interface SiteTreeProps {
   poiVehicles?: readonly PoiVehicle[];
   /** The points the search and chips retain, for the 3D view; null when nothing filters. */
   onPoiFilter?: (ids: ReadonlySet<string> | null) => void;
-  /** The points' toolbar strip, drawn in its row. */
-  outilsPois?: (state: { recherche: string }) => ReactNode;
+  /** The points' toolbar strip, drawn in its row, handed the list's state. */
+  outilsPois?: (state: { recherche: string; liste: PoiListApi }) => ReactNode;
   onItemsFrame?: (refs: SiteRef[]) => void;
   onItemsVisible?: (refs: SiteRef[], visible: boolean) => void;
   /** The controller's multi-selection, as row keys of items. */
@@ -1328,7 +1328,7 @@ export function SiteTree(props: SiteTreeProps) {
         {rendered.map((i) =>
           rows[i].sorte === 'outils' ? (
             <div key={rows[i].cle} className="site-outils" style={{ top: positions[i] + drag.decalage(i), height: positions[i + 1] - positions[i] - 2 }}>
-              {props.outilsPois?.({ recherche })}
+              {props.outilsPois?.({ recherche, liste: poiList })}
             </div>
           ) : (
             <SiteRowView key={rows[i].cle} row={rows[i]} index={i} look={lookOf(i)} actions={actions} />
