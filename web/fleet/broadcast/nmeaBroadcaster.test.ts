@@ -70,4 +70,14 @@ describe('the broadcaster', () => {
     broadcaster.stop();
     expect(broadcaster.isRunning()).toBe(false);
   });
+
+  it('keeps the config of its last broadcast after a stop, to show what ran', () => {
+    const broadcaster = new NmeaBroadcaster(() => null, async () => undefined);
+    expect(broadcaster.getConfig()).toBeNull();
+    const config = { targetHost: '10.0.0.9', targetPort: 10110, sendRateHz: 0.5 };
+    broadcaster.start(config);
+    expect(broadcaster.getConfig()).toEqual(config);
+    broadcaster.stop();
+    expect([broadcaster.isRunning(), broadcaster.getConfig()]).toEqual([false, config]);
+  });
 });

@@ -49,6 +49,11 @@ export class NmeaBroadcaster {
     return this.timer !== null;
   }
 
+  /** The running broadcast's target and rate, else the last one's; null before any. */
+  getConfig(): Readonly<BroadcasterConfig> | null {
+    return this.config;
+  }
+
   getLastTick(): VehicleState | null {
     return this.lastTick;
   }

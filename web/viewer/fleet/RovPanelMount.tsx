@@ -1,5 +1,5 @@
 import { useMemo, useState } from 'react';
-import { RovPanel, type RovSections } from '../../fleet';
+import { RovPanel, type RovSections, type VehicleModelChoice } from '../../fleet';
 import type { EnuProjector } from '../../geo';
 import { VideoSourcePanel } from '../../video';
 import type { TerrainLayer } from '../terrainLayer';
@@ -17,10 +17,12 @@ export interface RovPanelMountProps {
   projector: EnuProjector | null;
   tableauRelnav: boolean;
   onTableauRelnav: (on: boolean) => void;
+  /** The project's model assets, for the vehicles' "3D model". */
+  modelAssets?: readonly VehicleModelChoice[];
 }
 
 /** The Live ROV panel in the inspector: mounted the first time it opens, then kept while closed. */
-export function RovPanelMount({ open, onClose, vehicles: v, recordings: r, primary, projector, tableauRelnav, onTableauRelnav }: RovPanelMountProps) {
+export function RovPanelMount({ open, onClose, vehicles: v, recordings: r, primary, projector, tableauRelnav, onTableauRelnav, modelAssets }: RovPanelMountProps) {
   const [opened, setOpened] = useState(open);
   if (open && !opened) setOpened(true);
 
@@ -82,6 +84,17 @@ export function RovPanelMount({ open, onClose, vehicles: v, recordings: r, prima
       sections={sections}
       tableauRelnav={tableauRelnav}
       onTableauRelnav={onTableauRelnav}
+      broadcaster={v.runtime.broadcaster}
+      cameraConfig={v.cameraConfig}
+      onSaveCameraConfig={v.onSaveCameraConfig}
+      modelAssets={modelAssets}
+      onAddVehicle={v.onAddVehicle}
+      onRenameVehicle={v.onRenameVehicle}
+      onChangeVehicleType={v.onChangeVehicleType}
+      onChangeVehicleModel={v.onChangeVehicleModel}
+      onChangeVehicleColor={v.onChangeVehicleColor}
+      onDuplicateVehicle={v.onDuplicateVehicle}
+      onDeleteVehicle={v.onDeleteVehicle}
     />
   );
 }
