@@ -23,7 +23,7 @@ export function VehicleEditor(props: VehicleEditorProps) {
     <section className="rov-engins" aria-label="Vehicles">
       <div className="rov-liens-entete">
         <h4 className="rov-sous-titre">Vehicles</h4>
-        <button type="button" className="rov-bouton" onClick={props.onAddVehicle}>
+        <button type="button" className="rov-bouton" onClick={() => props.onAddVehicle()}>
           + Add vehicle
         </button>
       </div>
