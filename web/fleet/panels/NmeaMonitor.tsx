@@ -48,8 +48,8 @@ export function NmeaMonitor({ source, open }: NmeaMonitorProps) {
             <li key={rowKey(entry)} className="rov-moniteur-ligne" data-issue={entry.outcome}>
               <span className="rov-chiffres rov-moniteur-heure">{clockText(entry.atMs)}</span>
               <span className="rov-moniteur-issue">{MONITOR_OUTCOME[entry.outcome]}</span>
-              {/* Whatever a sender put in a datagram: a text node, never markup. */}
-              <span className="rov-moniteur-texte">{entry.text}</span>
+              {/* Whatever a sender put in a datagram: a text node, never markup. The line end alone is dropped. */}
+              <span className="rov-moniteur-texte">{entry.text.replace(/[\r\n]+$/, '')}</span>
             </li>
           ))}
         </ol>
