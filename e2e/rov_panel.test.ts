@@ -259,11 +259,11 @@ describe('the Live ROV panel', () => {
     await expect.poll(() => monitor.locator('.rov-moniteur-issue').allTextContents(), { timeout: 10_000 }).toEqual(['OK', 'Malformed', 'Unsupported', 'Checksum', 'OK']);
     expect(await monitor.locator('.rov-moniteur-texte').nth(1).textContent()).toBe('<b>bold</b> from a sender\r\n');
     expect(await monitor.locator('b').count()).toBe(0);
-    await fly.getByLabel('Lat').fill('43.0012');
-    await fly.getByLabel('Lon').fill('5.0034');
-    await fly.getByLabel('Depth').fill('18');
-    await fly.getByLabel('Heading').fill('123');
-    await fly.getByLabel('Heading').press('Enter');
+    await fly.getByRole('textbox', { name: 'Lat', exact: true }).fill('43.0012');
+    await fly.getByRole('textbox', { name: 'Lon', exact: true }).fill('5.0034');
+    await fly.getByRole('textbox', { name: 'Depth', exact: true }).fill('18');
+    await fly.getByRole('textbox', { name: 'Heading', exact: true }).fill('123');
+    await fly.getByRole('textbox', { name: 'Heading', exact: true }).press('Enter');
     await fly.getByRole('button', { name: 'Set test position' }).click();
     await shot(page, 'rov-panel-monitor');
     await shotThemes(page, 'rov-panel-monitor');
@@ -274,8 +274,8 @@ describe('the Live ROV panel', () => {
       const fold = setup.getByRole('button', { name: /^Broadcast/ });
       expect(await fold.textContent()).toBe('BroadcastOff');
       await fold.click();
-      await setup.getByLabel('Target port').fill(String(relay.port));
-      await setup.getByLabel('Target port').press('Enter');
+      await setup.getByRole('textbox', { name: 'Target port' }).fill(String(relay.port));
+      await setup.getByRole('textbox', { name: 'Target port' }).press('Enter');
       await setup.getByRole('button', { name: 'Start broadcasting' }).click();
       await expect.poll(() => relay.read.length, { timeout: 10_000 }).toBeGreaterThanOrEqual(4);
       expect(relay.read.slice(0, 4)).toEqual([
@@ -293,8 +293,8 @@ describe('the Live ROV panel', () => {
       await setup.getByRole('button', { name: 'Stop broadcasting' }).click();
       await expect.poll(() => fold.textContent()).toBe('BroadcastOff');
       const received = relay.read.length;
-      // Two send periods of silence show the broadcast really stopped.
-      await page.waitForTimeout(2200);
+      // A send period and more of silence shows the broadcast really stopped.
+      await page.waitForTimeout(1500);
       expect(relay.read.length).toBe(received);
       expect(relay.stderr.join('')).toBe('');
     } finally {

@@ -211,12 +211,12 @@ describe('3D models in the project window', () => {
     await page.getByRole('option', { name: 'scan' }).click();
     await expect.poll(worn, { timeout: 30_000 }).toEqual([assetId]);
     await expect.poll(stored, { timeout: 10_000 }).toBe(assetId);
-    // At the terrain's origin, 20 m down, framed.
+    // At the terrain's origin, 20 m down, in the opening view.
     await panel.getByRole('tab', { name: 'Fly' }).click();
     await panel.getByRole('button', { name: 'Diagnostics' }).click();
     await panel.getByRole('button', { name: 'Set test position' }).click();
-    await panel.getByRole('button', { name: 'Go to vehicle' }).click();
-    await page.waitForTimeout(1500);
+    await panel.getByRole('button', { name: 'Go to vehicle', disabled: false }).waitFor();
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
     mkdirSync(artifactsDir, { recursive: true });
     await page.screenshot({ path: path.join(artifactsDir, 'viewer-vehicle-model.png') });
 

@@ -44,7 +44,7 @@ try {
         warmup: 1,
         sides: [
           { name: 'monitor open', run: () => run('monitor') },
-          { name: 'Diagnostics closed', run: () => run('bare') },
+          { name: 'the panel on the Fly tab with Diagnostics closed', run: () => run('bare') },
         ],
       },
     ],
