@@ -257,7 +257,7 @@ describe('the Live ROV panel', () => {
     await fly.getByRole('button', { name: 'Diagnostics' }).click();
     const monitor = fly.locator('.rov-moniteur');
     await expect.poll(() => monitor.locator('.rov-moniteur-issue').allTextContents(), { timeout: 10_000 }).toEqual(['OK', 'Malformed', 'Unsupported', 'Checksum', 'OK']);
-    expect(await monitor.locator('.rov-moniteur-texte').nth(1).textContent()).toBe('<b>bold</b> from a sender\r\n');
+    expect(await monitor.locator('.rov-moniteur-texte').nth(1).textContent()).toBe('<b>bold</b> from a sender');
     expect(await monitor.locator('b').count()).toBe(0);
     await fly.getByRole('textbox', { name: 'Lat', exact: true }).fill('43.0012');
     await fly.getByRole('textbox', { name: 'Lon', exact: true }).fill('5.0034');
@@ -289,6 +289,10 @@ describe('the Live ROV panel', () => {
       expect(await setup.getByText('This computer receives its own broadcast.', { exact: false }).count()).toBe(1);
       await shot(page, 'rov-panel-setup');
       await shotThemes(page, 'rov-panel-setup');
+      const camera = setup.getByRole('button', { name: /^Camera/ });
+      expect([await camera.getAttribute('aria-expanded'), await camera.textContent()]).toEqual(['true', 'CameraROV 1']);
+      await setup.getByText('Mount on the vehicle').scrollIntoViewIfNeeded();
+      await shotThemes(page, 'rov-panel-camera');
 
       await setup.getByRole('button', { name: 'Stop broadcasting' }).click();
       await expect.poll(() => fold.textContent()).toBe('BroadcastOff');
