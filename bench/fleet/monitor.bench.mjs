@@ -8,7 +8,8 @@ import path from 'node:path';
 import { launchChromium, servePageBench } from '../lib/pageBench.mjs';
 import { runBench } from '../lib/bench.mjs';
 
-const SECONDS = Number(process.env.MONITOR_SECONDS ?? 20);
+// A short look (BENCH_RUNS) measures 5 s a run.
+const SECONDS = Number(process.env.MONITOR_SECONDS ?? (process.env.BENCH_RUNS ? 5 : 20));
 const entry = path.resolve(import.meta.dirname, 'monitorPage.ts');
 const { url, server } = await servePageBench('fleet-monitor', `<!doctype html><meta charset="utf-8"><body><script type="module" src="${entry}"></script></body>`);
 const browser = await launchChromium();
