@@ -151,9 +151,11 @@ describe("the project window's vehicles", () => {
     const editor = panel.getByRole('region', { name: 'Vehicles' });
     await expect.poll(() => editor.locator('.rov-engin').allTextContents(), { timeout: 20_000 }).toEqual(['ROV 1ROV', 'ROV 2ROV', 'ShipVessel']);
     mkdirSync(artifactsDir, { recursive: true });
+    // A clip of the page: an element's shot waits for the slowly drawn scene to settle.
+    const clip = (await page.locator('.inspecteur').boundingBox())!;
     for (let i = 0; i < 3; i++) {
       const theme = await page.getAttribute('html', 'data-theme');
-      await page.locator('.inspecteur').screenshot({ path: path.join(artifactsDir, `rov-panel-library-${theme}.png`) });
+      await page.screenshot({ path: path.join(artifactsDir, `rov-panel-library-${theme}.png`), clip });
       await page.locator('.titlebar-theme').click();
     }
 

@@ -265,8 +265,6 @@ describe('the Live ROV panel', () => {
     await fly.getByRole('textbox', { name: 'Heading', exact: true }).fill('123');
     await fly.getByRole('textbox', { name: 'Heading', exact: true }).press('Enter');
     await fly.getByRole('button', { name: 'Set test position' }).click();
-    await shot(page, 'rov-panel-monitor');
-    await shotThemes(page, 'rov-panel-monitor');
 
     const relay = await startRelay(await freePort());
     try {
@@ -287,12 +285,24 @@ describe('the Live ROV panel', () => {
       await expect.poll(() => setup.locator('.rov-envoye dd').allTextContents()).toEqual(['43.00120, 5.00340', '18.0 m', '123°', '—']);
       expect(await fold.textContent()).toBe(`Broadcast127.0.0.1:${relay.port} · 1 Hz`);
       expect(await setup.getByText('This computer receives its own broadcast.', { exact: false }).count()).toBe(1);
-      await shot(page, 'rov-panel-setup');
-      await shotThemes(page, 'rov-panel-setup');
       const camera = setup.getByRole('button', { name: /^Camera/ });
       expect([await camera.getAttribute('aria-expanded'), await camera.textContent()]).toEqual(['true', 'CameraROV 1']);
-      await setup.getByText('Mount on the vehicle').scrollIntoViewIfNeeded();
-      await shotThemes(page, 'rov-panel-camera');
+      // Each theme once (a switch redraws the scene): the Setup tab's folds, then the monitor.
+      mkdirSync(artifactsDir, { recursive: true });
+      // A clip of the page: an element's shot waits for the slowly drawn scene to settle.
+      const clip = (await page.locator('.inspecteur').boundingBox())!;
+      for (let i = 0; i < 3; i++) {
+        const theme = await page.getAttribute('html', 'data-theme');
+        await setup.getByRole('button', { name: /^Link/ }).scrollIntoViewIfNeeded();
+        await page.screenshot({ path: path.join(artifactsDir, `rov-panel-setup-${theme}.png`), clip });
+        await setup.getByText('Mount on the vehicle').scrollIntoViewIfNeeded();
+        await page.screenshot({ path: path.join(artifactsDir, `rov-panel-camera-${theme}.png`), clip });
+        await panel.getByRole('tab', { name: 'Fly' }).click();
+        await monitor.scrollIntoViewIfNeeded();
+        await page.screenshot({ path: path.join(artifactsDir, `rov-panel-monitor-${theme}.png`), clip });
+        await panel.getByRole('tab', { name: 'Setup' }).click();
+        await page.locator('.titlebar-theme').click();
+      }
 
       await setup.getByRole('button', { name: 'Stop broadcasting' }).click();
       await expect.poll(() => fold.textContent()).toBe('BroadcastOff');
