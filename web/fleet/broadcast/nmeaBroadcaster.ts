@@ -36,6 +36,8 @@ export class NmeaBroadcaster {
     this.stop();
     this.config = config;
     this.lastError = null;
+    // A new broadcast has sent nothing yet: the last one's position is not shown as its own.
+    this.lastTick = null;
     void this.step();
     this.timer = setInterval(() => void this.step(), tickIntervalMs(config.sendRateHz));
   }
