@@ -11,7 +11,8 @@ import { withHost } from './harness/withHost';
 
 // 3D models through the real host's page: the decoders from the page's own assets, no outside
 // file fetched, and a reopened project standing its models on the seabed, one file parsed once
-// for its placements and the vehicle wearing it.
+// for its placements and the vehicle wearing it, and a model chosen for a vehicle in the Live ROV
+// panel worn at once and after a reopening.
 
 const PREFIX = '/__e2e__/models/';
 const PROJECT = 'Manifold field';
@@ -161,6 +162,70 @@ describe('3D models in the project window', () => {
         { timeout: 30_000, interval: 500 },
       )
       .toBeGreaterThan(20);
+  });
+
+  it('dresses the vehicle in the model chosen in the Library tab, and again after a reopening', async () => {
+    const page = await openPage('main', host.urls.main);
+    await page.setViewportSize({ width: 1400, height: 900 });
+    await loadSeed(page);
+    const title = 'Worn model';
+    const assetId = await page.evaluate(
+      async ([text, ply, title]) => {
+        const seed = (window as any).__seed;
+        const project = await seed.createProject(title, '');
+        const req = {
+          type: 'import', format: 'xyz', sourceFileName: 'seabed.xyz', text, delimiter: 'space', hasHeader: true,
+          mapping: { lonColumn: 0, latColumn: 1, elevationColumn: 2 }, coordinateSystem: { kind: 'wgs84' }, elevationSign: 'depth',
+        };
+        await seed.importDataset(project.id, req, await seed.runImportWorker(req).result);
+        const id = seed.newId();
+        const stored = await seed.storeModelFile(project.id, id, { name: 'scan.ply', bytes: new Uint8Array(ply) });
+        await seed.createModelAsset({
+          id, projectId: project.id, name: 'scan', originalFilename: 'scan.ply', format: stored.format, projectPath: stored.projectPath,
+          fileSizeBytes: ply.length, bounds: { min: { x: -1, y: 2, z: -2 }, max: { x: 1, y: 3, z: 2 } }, triangleCount: 12,
+        });
+        await seed.dbInsertVehicle({ id: crypto.randomUUID(), project_id: project.id, name: 'ROV 1', type: 'rov', model_asset_id: null, color: '#3b82f6' });
+        return id;
+      },
+      [seabed(), fixture('box.ply'), title] as const,
+    );
+    const stored = () => {
+      const db = new BetterSqlite3(path.join(host.home, '.config/com.velmora3.app/velmora3.db'), { readonly: true });
+      try {
+        return db.prepare("SELECT model_asset_id FROM vehicles WHERE name = 'ROV 1' AND project_id = (SELECT id FROM projects WHERE name = ?)").pluck().get(title);
+      } finally {
+        db.close();
+      }
+    };
+    const worn = () => page.evaluate(() => performance.getEntriesByName('vehicle-model-worn').map((m) => (m as PerformanceMark).detail.assetId));
+    const open = async () => {
+      await page.locator('.home-carte', { has: page.locator('.home-carte-nom', { hasText: title }) }).dblclick();
+      await page.waitForFunction(() => performance.getEntriesByName('scene-first-terrain-frame').length > 0, undefined, { timeout: 60_000 });
+      await page.getByRole('button', { name: 'Monitor' }).click();
+    };
+    await page.reload();
+    await open();
+    const panel = page.locator('.rov-panel');
+    await panel.getByRole('tab', { name: 'Library' }).click();
+    await panel.getByRole('button', { name: '3D model: Default (built-in)' }).click();
+    await page.getByRole('option', { name: 'scan' }).click();
+    await expect.poll(worn, { timeout: 30_000 }).toEqual([assetId]);
+    await expect.poll(stored, { timeout: 10_000 }).toBe(assetId);
+    // At the terrain's origin, 20 m down, in the opening view.
+    await panel.getByRole('tab', { name: 'Fly' }).click();
+    await panel.getByRole('button', { name: 'Diagnostics' }).click();
+    await panel.getByRole('button', { name: 'Set test position' }).click();
+    await panel.getByRole('button', { name: 'Go to vehicle', disabled: false }).waitFor();
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    mkdirSync(artifactsDir, { recursive: true });
+    await page.screenshot({ path: path.join(artifactsDir, 'viewer-vehicle-model.png') });
+
+    await page.locator('.titlebar-back').click();
+    await page.locator('.home-carte').first().waitFor();
+    await open();
+    await expect.poll(worn, { timeout: 30_000 }).toEqual([assetId, assetId]);
+    await page.locator('.rov-panel').getByRole('tab', { name: 'Library' }).click();
+    expect(await page.locator('.rov-panel').getByRole('button', { name: /^3D model: / }).textContent()).toBe('scan');
   });
 });
 

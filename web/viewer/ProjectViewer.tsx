@@ -995,6 +995,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
             projector={primaryProjector}
             tableauRelnav={relnavTable.shown}
             onTableauRelnav={relnavTable.regler}
+            modelAssets={models.modelAssets}
           />
         </ViewerInspector>
       </div>

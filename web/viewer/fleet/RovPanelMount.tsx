@@ -1,6 +1,6 @@
 import { useMemo, useState } from 'react';
 import { CoverageSettings } from '../../dives';
-import { RovPanel, type RovSections } from '../../fleet';
+import { RovPanel, type RovSections, type VehicleModelChoice } from '../../fleet';
 import type { EnuProjector } from '../../geo';
 import { VideoSourcePanel } from '../../video';
 import type { TerrainLayer } from '../terrainLayer';
@@ -22,10 +22,12 @@ export interface RovPanelMountProps {
   projector: EnuProjector | null;
   tableauRelnav: boolean;
   onTableauRelnav: (on: boolean) => void;
+  /** The project's model assets, for the vehicles' "3D model". */
+  modelAssets?: readonly VehicleModelChoice[];
 }
 
 /** The Live ROV panel in the inspector: mounted the first time it opens, then kept while closed. */
-export function RovPanelMount({ open, onClose, vehicles: v, recordings: r, coverage: c, replays: p, primary, projector, tableauRelnav, onTableauRelnav }: RovPanelMountProps) {
+export function RovPanelMount({ open, onClose, vehicles: v, recordings: r, coverage: c, replays: p, primary, projector, tableauRelnav, onTableauRelnav, modelAssets }: RovPanelMountProps) {
   const [opened, setOpened] = useState(open);
   if (open && !opened) setOpened(true);
 
@@ -102,6 +104,17 @@ export function RovPanelMount({ open, onClose, vehicles: v, recordings: r, cover
       coverageRecording={c.coverageRecording}
       tableauRelnav={tableauRelnav}
       onTableauRelnav={onTableauRelnav}
+      broadcaster={v.runtime.broadcaster}
+      cameraConfig={v.cameraConfig}
+      onSaveCameraConfig={v.onSaveCameraConfig}
+      modelAssets={modelAssets}
+      onAddVehicle={v.onAddVehicle}
+      onRenameVehicle={v.onRenameVehicle}
+      onChangeVehicleType={v.onChangeVehicleType}
+      onChangeVehicleModel={v.onChangeVehicleModel}
+      onChangeVehicleColor={v.onChangeVehicleColor}
+      onDuplicateVehicle={v.onDuplicateVehicle}
+      onDeleteVehicle={v.onDeleteVehicle}
     />
   );
 }
