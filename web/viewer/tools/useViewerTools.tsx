@@ -200,7 +200,7 @@ export function useViewerTools(inputs: ViewerToolInputs) {
       case 'frame':
         return frame();
       case 'mark':
-        return slots.points?.marquerPoint?.(action.kind);
+        return void slots.points?.marquerPoint?.({ sorte: action.kind });
       case 'digit':
         return slots.points?.chiffre?.(event) === true;
       case 'handles':
