@@ -68,6 +68,7 @@ import { useNoTerrainFrame } from './useNoTerrainFrame';
 import { useTerrainEdits } from './useTerrainEdits';
 import { useTerrainImport } from './useTerrainImport';
 import { MEASURE_FINISH_MARKS } from './tools/useMeasuring';
+import { usePointKeys, usePointTools } from './tools/usePointTools';
 import { useViewerTools } from './tools/useViewerTools';
 import { useNoTerrainFallback } from './readout/useNoTerrainFallback';
 import { useLinksReceiving } from './vehicles/useLinksReceiving';
@@ -184,16 +185,18 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const relnav = useWindowRelativeNavigation({ project, scene, manager: vehicles.manager, vehicles: vehicles.vehicles, terrains });
   const relnavTable = useRelnavTableState(relnav.store);
   const toggleRelnav = relnavTable.basculer;
+  // The point keys read the lists and the panel made further down, once wired below.
+  const pointKeys = usePointKeys();
   const slots = useMemo(
     () => ({
-      points: { count: pois.length },
+      points: { count: pois.length, marquerPoint: pointKeys.marquerPoint, chiffre: pointKeys.chiffre },
       vehicles: { selectedVehicleId: vehicles.selectedVehicleId },
       dives: { tracksCount, arreterSansEnregistrer },
       imagery: { ouvrirImport: () => setImageryOpen(true), importOuvert: imageryOpen },
       vectors: { ouvrirImport: () => setVectorOpen(true), importOuvert: vectorOpen },
       relnav: { basculer: () => toggleRelnav('utilisateur') },
     }),
-    [pois.length, vehicles.selectedVehicleId, tracksCount, arreterSansEnregistrer, imageryOpen, vectorOpen, toggleRelnav],
+    [pois.length, pointKeys, vehicles.selectedVehicleId, tracksCount, arreterSansEnregistrer, imageryOpen, vectorOpen, toggleRelnav],
   );
 
   const reloadMeasurements = useCallback(
@@ -497,6 +500,27 @@ export function ProjectViewer(props: ProjectViewerProps) {
     },
     // Absent until the types dialog is wired; the entry stays hidden until then.
     onEditTypes: pointController.listProps.onEditPoiTypes,
+  });
+
+  // Points placed with a click, chosen on their markers, dropped under a vehicle, typed with a digit.
+  usePointTools(pointKeys, {
+    projectId,
+    scene,
+    terrains,
+    pois,
+    selectedPoiId: sel.state.selected.poi,
+    points,
+    controller: pointController,
+    appendAttachment: poiPanel.appendAttachment,
+    setPointTool,
+    sel,
+    vehicles: {
+      vehicles: vehicles.vehicles,
+      selectedVehicleId: vehicles.selectedVehicleId,
+      stateOf: vehicles.stateOf,
+      hasVideo: vehicles.videoSource !== null,
+    },
+    notices: dialogs,
   });
 
   // Measurements are drawn on their terrain once it is in the scene.
