@@ -22,7 +22,7 @@ function keys(over: Partial<DigitDeps> & { chosen?: string[]; selected?: string 
     apply: async (ids, change) => {
       applied.push([ids, change]);
       // The controller renames the automatically named points as it types them.
-      for (const id of ids) names.set(id, names.get(id)!.replace('POI', 'WRK'));
+      for (const id of ids) names.set(id, names.get(id)!.replace('POI ', 'WRK-'));
     },
     nameOf: (id) => names.get(id),
     annoncer: (texte) => {
@@ -40,9 +40,9 @@ const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
 
 describe('digit keys', () => {
   it.each<[string, Parameters<typeof keys>[0], number, boolean, [string[], PoiChange][], string[]]>([
-    ['types the selected point with the type on that key', {}, 1, true, [[['p1'], { typeId: 'wreck' }]], ['WRK 001 · Wreck']],
+    ['types the selected point with the type on that key', {}, 1, true, [[['p1'], { typeId: 'wreck' }]], ['WRK-001 · Wreck']],
     ['types the chosen points before the selected one', { chosen: ['p1', 'p2'] }, 1, true, [[['p1', 'p2'], { typeId: 'wreck' }]], ['2 points · Wreck']],
-    ['clears the type with 0', {}, 0, true, [[['p1'], { typeId: null }]], ['WRK 001 · No type']],
+    ['clears the type with 0', {}, 0, true, [[['p1'], { typeId: null }]], ['WRK-001 · No type']],
     ['leaves a key without a type alone, saying where types are made', {}, 4, false, [], ['No type on key 4 · Point types… in the Site list menu']],
     ['leaves the key alone with no point chosen or selected', { selected: null }, 1, false, [], []],
   ])('%s', async (_, over, d, consumed, applied, shown) => {
@@ -82,7 +82,7 @@ describe('digit keys', () => {
     k.digits.apresChangement((id) => id === 'p2', 2100);
     await settle();
     expect(k.applied).toEqual([[['p2'], { typeId: 'wreck' }]]);
-    expect(k.shown).toEqual(['WRK 002 · Wreck']);
+    expect(k.shown).toEqual(['WRK-002 · Wreck']);
   });
 
   it('ignores what is not a digit', () => {
