@@ -48,7 +48,7 @@ function world(options: Options = {}) {
     projectId: () => 'p1',
     vehicles: () => [
       { id: 'rov', name: 'ROV 1', type: 'rov' },
-      { id: 'boat', name: 'Vessel', type: 'boat' },
+      { id: 'boat', name: 'Vessel', type: 'vessel' },
       { id: 'rov2', name: 'ROV 2', type: 'rov' },
     ],
     selectedVehicleId: () => options.selected ?? 'rov',
