@@ -753,6 +753,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
             arme={tools.armed}
             onAnnulerOutil={tools.actions.cancelAll}
             mesure={tools.mesure}
+            pointDInteret={tools.pointDInteret}
           />
           {loading && (
             <div className="viewport-overlay viewport-overlay-ouverture">

@@ -119,6 +119,15 @@ describe('points from the view', { timeout: 30_000 }, () => {
     expect(lastCall('setPoiToolMode')).toEqual(['add']);
   });
 
+  it("arms and disarms placing from the dock's pin, pressed while placing", async () => {
+    await openProject();
+    const pin = screen.getByRole('button', { name: 'Place a point of interest' });
+    fireEvent.click(pin);
+    expect([pin.getAttribute('aria-pressed'), lastCall('setPoiToolMode')]).toEqual(['true', ['add']]);
+    fireEvent.click(pin);
+    expect([pin.getAttribute('aria-pressed'), lastCall('setPoiToolMode')]).toEqual(['false', ['select']]);
+  });
+
   it('keeps a placed point behind the Report panel', async () => {
     const { project, terrainId } = await openProject();
     fireEvent.click(screen.getByRole('button', { name: 'Report' }));

@@ -264,6 +264,8 @@ export function useViewerTools(inputs: ViewerToolInputs) {
     actions,
     armed: armedTool(tools, measuring.draftPoints, cockpit),
     mesure: { actif: tools.measureTool !== null, onBasculer: () => actions.armMeasure(true) },
+    /** The dock's pin, pressed while placing; absent until the point tools are here. */
+    pointDInteret: pointActions(slots) ? { actif: tools.pointTool === 'add', onBasculer: () => actions.armPoi(true) } : undefined,
     measurementPanel,
     /** Drawn selected only while the measure panel is open. */
     drawnSelectedMeasurement: panel === 'measure' ? selected.measurement : null,
