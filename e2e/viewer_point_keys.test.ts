@@ -124,6 +124,16 @@ async function headAbove(page: Page, at: { x: number; y: number }) {
   return { x: at.x, y: at.y - (1 - 23.04 / 64) * pinPx };
 }
 
+function bluePixels(image: Image, at: { x: number; y: number }, r = 14): number {
+  let n = 0;
+  for (let dy = -r; dy <= r; dy++)
+    for (let dx = -r; dx <= r; dx++) {
+      const [R, G, B] = image.pixel(Math.round(at.x + dx), Math.round(at.y + dy));
+      if (Math.abs(R - 59) < 40 && Math.abs(G - 130) < 40 && Math.abs(B - 246) < 40) n++;
+    }
+  return n;
+}
+
 async function startLink(page: Page) {
   await page.getByRole('button', { name: 'Monitor' }).click();
   const panel = page.locator('.rov-panel');
@@ -150,6 +160,9 @@ describe('points from the view and the keyboard', () => {
     expect(placed.elevation).toBeCloseTo(-SEABED_M, 0);
     expect(placed.terrain_elevation).toBeCloseTo(placed.elevation, 6);
     await expect.poll(() => panelTitle(page)).toBe('POI 001');
+    // The new point's pin, in the points' default blue, stands over the click.
+    const head = await headAbove(page, a);
+    await expect.poll(async () => bluePixels(decodePng(await page.screenshot()), head), { timeout: 10_000 }).toBeGreaterThan(30);
     await shot(page, 'viewer-point-placed');
 
     await page.keyboard.press('1');
@@ -191,14 +204,12 @@ describe('points from the view and the keyboard', () => {
       expect(under).toMatchObject({ origin: 'seabed', vertical_mode: 'terrain' });
       expect(under.elevation).toBeCloseTo(-SEABED_M, 0);
       await expect.poll(() => points(seeded.projectId)[0], { timeout: 10_000 }).toMatchObject({ type_id: seeded.debris, name: 'DEB-001' });
+      await expect.poll(() => notice(page), { timeout: 10_000 }).toBe('DEB-001 · Debris');
 
       await page.keyboard.press('i');
       await expect.poll(() => notice(page), { timeout: 10_000 }).toBe('POI 001 dropped at ROV 1, 13 m · 1–9 to set its type');
       await expect.poll(() => points(seeded.projectId).length, { timeout: 10_000 }).toBe(2);
       expect(points(seeded.projectId)[1]).toMatchObject({ name: 'POI 001', origin: 'vehicle', vertical_mode: 'absolute', elevation: -FIX_DEPTH_M });
-
-      await page.keyboard.press('o');
-      await expect.poll(() => notice(page), { timeout: 10_000 }).toBe('POI 002 dropped under ROV 1 · 1–9 to set its type');
       await shot(page, 'viewer-point-dropped');
     } finally {
       stop();
