@@ -128,7 +128,7 @@ describe('points from the view', { timeout: 30_000 }, () => {
     expect([pin.getAttribute('aria-pressed'), lastCall('setPoiToolMode')]).toEqual(['false', ['select']]);
   });
 
-  it('keeps a placed point behind the Report panel', async () => {
+  it('keeps a placed point behind the Report panel, and opens it from its marker', async () => {
     const { project, terrainId } = await openProject();
     fireEvent.click(screen.getByRole('button', { name: 'Report' }));
     key('p');
@@ -137,6 +137,9 @@ describe('points from the view', { timeout: 30_000 }, () => {
     const [row] = await rows(project.id);
     await waitFor(() => expect(lastCall('setSelectedPoi')).toEqual([row.id]));
     expect(nameField()).toBeNull();
+    // Its marker, clicked, opens it over the fixed panel.
+    act(() => installed<(id: string, k: object) => void>('setOnPoiMarkerClick')(row.id, { ctrl: false, shift: false }));
+    await waitFor(() => expect(nameField()?.value).toBe('POI 001'));
   });
 
   it('opens a point on its marker, gathers a second with Ctrl, and a background click clears the selected point only', async () => {
