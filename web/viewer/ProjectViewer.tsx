@@ -3,6 +3,8 @@ import { dbSelectDatasets, isMonitoringDemo, saveProjectThumbnail, type ProjectR
 import {
   ImageryImportDialog,
   ImageryPropertiesPanel,
+  ModelImportWizard,
+  ModelsPanel,
   ShapefileImportDialog,
   VectorHoverTooltip,
   VectorPropertiesPanel,
@@ -56,6 +58,7 @@ import { usePoiPanel } from './points/usePoiPanel';
 import { usePoints, type PointsApi } from './points/usePoints';
 import { useVectorLayers } from './layers/useVectorLayers';
 import { useModelLayers } from './layers/useModelLayers';
+import { useModelEdits } from './layers/useModelEdits';
 import type { ViewerSelection } from './selection/selectionTypes';
 import { useViewerSelection } from './selection/useViewerSelection';
 import { SitePanel } from './sitePanel/SitePanel';
@@ -72,7 +75,10 @@ import { usePointKeys, usePointTools } from './tools/usePointTools';
 import { useViewerTools } from './tools/useViewerTools';
 import { useNoTerrainFallback } from './readout/useNoTerrainFallback';
 import { useLinksReceiving } from './vehicles/useLinksReceiving';
+import { DiveReplayStrip } from '../dives';
+import { useCoverage } from './vehicles/useCoverage';
 import { useRecordings, useTrackLists } from './vehicles/useRecordings';
+import { useReplays } from './vehicles/useReplays';
 import { useVehicles } from './vehicles/useVehicles';
 import { RovPanelMount } from './fleet/RovPanelMount';
 import { useWindowRelativeNavigation } from './fleet/useWindowRelativeNavigation';
@@ -95,8 +101,8 @@ export interface ProjectViewerProps {
 
 const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
-// The importers this window has: a model or CTD file is accepted once its wizard is here.
-const IMPORTERS: DropImporters = { modele: false, odv: null };
+// The importers this window has: a CTD file is accepted once its wizard is here.
+const IMPORTERS: DropImporters = { modele: true, odv: null };
 const DROP_EXTENSIONS = dropExtensions(IMPORTERS);
 
 /** The project window: its scene, its terrains and measurements, and what the user changes. */
@@ -118,6 +124,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const [imageryOpen, setImageryOpen] = useState(false);
   const [vectorLayers, setVectorLayers] = useState<VectorLayer[]>([]);
   const [vectorOpen, setVectorOpen] = useState(false);
+  const [modelImportOpen, setModelImportOpen] = useState(false);
   const [contextStatus, setContextStatus] = useState<ContextStatus>('idle');
   // Measurements wait until the opening's terrains are on screen, so they never delay that frame.
   const [terrainsShown, setTerrainsShown] = useState(false);
@@ -130,6 +137,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const ecritures = useEcrituresEnAttente();
   const dropped = useDroppedFile(IMPORTERS, (pour) => {
     if (pour === 'releve') setWizardOpen(true);
+    if (pour === 'modele') setModelImportOpen(true);
   });
 
   const edits = useTerrainEdits({ projectId, scene, lighting, terrains, setTerrains });
@@ -137,18 +145,30 @@ export function ProjectViewer(props: ProjectViewerProps) {
   useEffect(() => inscrireEcritures(edits.savePending), [inscrireEcritures, edits.savePending]);
   const renommerTerrain = useTerrainRename({ setTerrains, showNotice });
   const tracks = useTrackLists();
+  // The placed models' list comes with the scene; until then a model selection has nothing to point at.
+  const [modelList, setModelList] = useState<readonly { id: string }[]>([]);
   const lists = useMemo(
-    () => ({ terrain: terrains, poi: pois, measurement: measurements, imagery: imageryLayers, vector: vectorLayers, plongee: tracks.dives }),
-    [terrains, pois, measurements, imageryLayers, vectorLayers, tracks.dives],
+    () => ({ terrain: terrains, poi: pois, measurement: measurements, imagery: imageryLayers, vector: vectorLayers, plongee: tracks.dives, model: modelList }),
+    [terrains, pois, measurements, imageryLayers, vectorLayers, tracks.dives, modelList],
   );
-  const sel = useViewerSelection({ lists });
+  // The replays come with the vehicles, below; the selection's delayed start reaches them here.
+  const startReplayRef = useRef<(diveId: string) => void>(() => {});
+  const startReplay = useCallback((diveId: string) => startReplayRef.current(diveId), []);
+  const sel = useViewerSelection({ lists, startReplay });
   const { selection, panel, stage } = sel.state;
   const activeTerrainId = sel.state.selected.terrain;
   const activeTerrain = terrains.find((t) => t.id === activeTerrainId) ?? null;
   const { families, toggleFamily } = useFamilies({
     scene,
     terrains,
-    counts: { points: pois.length, terrains: terrains.length, measurements: measurements.length, imagery: imageryLayers.length, vectors: vectorLayers.length },
+    counts: {
+      points: pois.length,
+      terrains: terrains.length,
+      measurements: measurements.length,
+      imagery: imageryLayers.length,
+      vectors: vectorLayers.length,
+      models: modelList.length,
+    },
   });
   useStageEffects(projectId, stage, panel === 'simulation', false);
   useMonitoringDemo(isMonitoringDemo(project), sel.changeStage);
@@ -165,8 +185,19 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const primary = terrains[0] ?? null;
   const primaryProjector = useMemo(() => (primary ? createEnuProjector(primary.origin) : null), [primary?.origin]);
   // Placed models and the vehicles share one loader: each file is read and parsed once.
-  const models = useModelLayers({ projectId, scene, terrains, terrainsShown, familyShown: families.models });
+  const modelDrawn = useRef<(instanceId: string) => void>(() => undefined);
+  const models = useModelLayers({
+    projectId,
+    scene,
+    terrains,
+    terrainsShown,
+    familyShown: families.models,
+    onDrawn: (id) => modelDrawn.current(id),
+  });
   const loadModels = models.loadModels;
+  useEffect(() => setModelList(models.modelInstances), [models.modelInstances]);
+  const selectedModelId = sel.state.selected.model;
+  const selectedModel = models.modelInstances.find((i) => i.id === selectedModelId) ?? null;
   const vehicleModels = useMemo(() => ({ assets: models.modelAssets, loadAssetOnce: models.loadAssetOnce }), [models.modelAssets, models.loadAssetOnce]);
   const vehicles = useVehicles({ project, scene, primary, activeTerrain, mountedAt, confirm: dialogs.confirm, afficher: showNotice, models: vehicleModels });
   const recordings = useRecordings({
@@ -179,6 +210,35 @@ export function ProjectViewer(props: ProjectViewerProps) {
     afficher: showNotice,
     setLeaveStep: vehicles.setLeaveStep,
   });
+  const coverage = useCoverage({
+    projectId,
+    scene,
+    manager: vehicles.manager,
+    vehicles: vehicles.vehicles,
+    fleet: vehicles.fleet,
+    cameraConfigs: vehicles.cameraConfigs,
+    selectedVehicleId: vehicles.selectedVehicleId,
+    projector: vehicles.primaryProjector,
+    sampleHeight: vehicles.primaryHeight,
+    confirm: dialogs.confirm,
+    afficher: showNotice,
+    addLeaveStep: vehicles.addLeaveStep,
+  });
+  const { onDisplayChange } = vehicles;
+  const dropSelection = sel.drop;
+  const replays = useReplays({
+    scene,
+    manager: vehicles.manager,
+    vehicles: vehicles.vehicles,
+    selectedVehicleId: vehicles.selectedVehicleId,
+    tracesProjet: recordings.tracesProjet,
+    dives: recordings.dives,
+    primaryLayerId: primary?.id ?? null,
+    afficher: showNotice,
+    showVehicle: useCallback(() => onDisplayChange({ visible: true }), [onDisplayChange]),
+    dropDiveSelection: useCallback(() => dropSelection('plongee'), [dropSelection]),
+  });
+  startReplayRef.current = replays.startReplay;
   const { arreterSansEnregistrer, loadTraces } = recordings;
   const tracksCount = recordings.tracesProjet.length;
   // The table and the alert chip read its store; the vehicle labels will read its source.
@@ -195,8 +255,27 @@ export function ProjectViewer(props: ProjectViewerProps) {
       imagery: { ouvrirImport: () => setImageryOpen(true), importOuvert: imageryOpen },
       vectors: { ouvrirImport: () => setVectorOpen(true), importOuvert: vectorOpen },
       relnav: { basculer: () => toggleRelnav('utilisateur') },
+      models: {
+        count: models.modelInstances.length,
+        selectedInstance: selectedModel && { id: selectedModel.id, layerId: selectedModel.sourceLayerId },
+        ouvrirImport: () => setModelImportOpen(true),
+        importOuvert: modelImportOpen,
+      },
     }),
-    [pois.length, pointKeys, vehicles.selectedVehicleId, tracksCount, arreterSansEnregistrer, imageryOpen, vectorOpen, toggleRelnav],
+    [
+      pois.length,
+      pointKeys,
+      vehicles.selectedVehicleId,
+      tracksCount,
+      arreterSansEnregistrer,
+      imageryOpen,
+      vectorOpen,
+      toggleRelnav,
+      models.modelInstances.length,
+      selectedModel?.id,
+      selectedModel?.sourceLayerId,
+      modelImportOpen,
+    ],
   );
 
   const reloadMeasurements = useCallback(
@@ -477,6 +556,29 @@ export function ProjectViewer(props: ProjectViewerProps) {
     onEndMonitoringDemo: props.onEndMonitoringDemo,
   });
 
+  const closeDroppedFile = dropped.fermer;
+  const modelEdits = useModelEdits({
+    projectId,
+    scene,
+    terrains,
+    modelInstances: models.modelInstances,
+    setModelAssets: models.setModelAssets,
+    setModelInstances: models.setModelInstances,
+    tools: tools.tools,
+    actions: tools.actions,
+    sel,
+    selectedModelId,
+    compter: imports.compter,
+    afficher: showNotice,
+    confirm: dialogs.confirm,
+    closeImport: useCallback(() => {
+      setModelImportOpen(false);
+      closeDroppedFile('modele');
+    }, [closeDroppedFile]),
+  });
+
+  modelDrawn.current = modelEdits.afterDrawn;
+
   // The point panel: the point's own edits through the delayed writer, its filing through the controller.
   const setPointTool = tools.actions.setPointTool;
   const poiPanel = usePoiPanel({
@@ -552,7 +654,10 @@ export function ProjectViewer(props: ProjectViewerProps) {
 
   // Without terrain or centre, the frame goes where a vehicle first reports a fix.
   const noTerrain = !loading && openingError === null && terrains.length === 0;
-  const fallback = useNoTerrainFallback(noTerrain && projectCentreOrigin(project, null) === null, vehicles.fallbackSources);
+  const { fallbackSources: liveSources } = vehicles;
+  const { tracesRejouees } = replays;
+  const fallbackSources = useMemo(() => liveSources && { ...liveSources, traces: tracesRejouees }, [liveSources, tracesRejouees]);
+  const fallback = useNoTerrainFallback(noTerrain && projectCentreOrigin(project, null) === null, fallbackSources);
   const noTerrainOrigin = useMemo(() => (noTerrain ? projectCentreOrigin(project, fallback) : null), [noTerrain, project, fallback]);
   useNoTerrainFrame(scene, noTerrainOrigin);
 
@@ -615,8 +720,18 @@ export function ProjectViewer(props: ProjectViewerProps) {
         deleteNow: vectors.deleteNow,
       },
       plongees: { records: tracks.dives },
+      model: {
+        records: models.modelInstances,
+        toggle: modelEdits.toggle,
+        rename: modelEdits.rename,
+        askDelete: modelEdits.askDelete,
+        deleteNow: modelEdits.deleteNow,
+        duplicate: modelEdits.duplicate,
+      },
     }),
     [
+      models.modelInstances,
+      modelEdits,
       tracks.dives,
       terrains,
       measurements,
@@ -648,6 +763,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const showContext = useCallback((shown: boolean) => toggleFamily('context', shown), [toggleFamily]);
   const showTerrains = useCallback((shown: boolean) => toggleFamily('terrains', shown), [toggleFamily]);
   const showMeasurements = useCallback((shown: boolean) => toggleFamily('measurements', shown), [toggleFamily]);
+  const showModels = useCallback((shown: boolean) => toggleFamily('models', shown), [toggleFamily]);
   const ouverture = loading ? 'chargement' : openingError !== null ? 'erreur' : null;
   // The site controller files points by their folder; its updates keep every field of the points.
   const setPoisFromSite = useCallback<NonNullable<Parameters<typeof useSiteController>[0]['setPois']>>(
@@ -697,7 +813,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
       onFichier={(file) => void dropped.deposer(file)}
       invite={<DropInvitation importers={IMPORTERS} />}
     >
-      <div className="app-body" style={{ '--pied-frise': '0px' } as CSSProperties}>
+      <div className="app-body" style={{ '--pied-frise': `${replays.friseH}px` } as CSSProperties}>
         <SitePanel
           replie={sitePanelFolded}
           onReplier={setSitePanelFolded}
@@ -725,6 +841,8 @@ export function ProjectViewer(props: ProjectViewerProps) {
             onTerrainsVisible: showTerrains,
             measurementsVisible: families.measurements,
             onMeasurementsVisible: showMeasurements,
+            modelsVisible: families.models,
+            onModelsVisible: showModels,
             ...pointController.listProps,
             ...site.listProps,
           }}
@@ -737,8 +855,8 @@ export function ProjectViewer(props: ProjectViewerProps) {
           data-colonne="non"
           data-tour="non"
           data-veille="non"
-          data-frise="non"
-          style={{ '--frise-h': '0px' } as CSSProperties}
+          data-frise={replays.rejeu ? 'oui' : 'non'}
+          style={{ '--frise-h': `${replays.friseH}px` } as CSSProperties}
           data-chargement={loading ? 'oui' : 'non'}
           data-terrain-actif={activeTerrainId ?? undefined}
         >
@@ -776,12 +894,26 @@ export function ProjectViewer(props: ProjectViewerProps) {
             onAddTerrain={() => setWizardOpen(true)}
           />
           <ViewportDialogs
+            modelImport={
+              modelImportOpen && (
+                <ModelImportWizard onImport={modelEdits.importer} onClose={modelEdits.closeImport} fichierInitial={dropped.fichierPour('modele')} />
+              )
+            }
             imageryImport={
               imageryOpen && <ImageryImportDialog onImport={imagery.importer} lire={imagery.lire} onClose={() => setImageryOpen(false)} />
             }
             shapefileImport={vectorOpen && <ShapefileImportDialog onImport={vectors.importer} onClose={() => setVectorOpen(false)} />}
           />
           {scene && vectorLayers.length > 0 && <VectorHoverTooltip sceneManager={scene} layers={vectorLayers} />}
+          {replays.rejeu && (
+            <DiveReplayStrip
+              key={replays.rejeu.plongee.id}
+              rejeu={replays.rejeu}
+              engins={vehicles.vehicles.map((v) => ({ vehicleId: v.id, nom: v.name.trim() || 'Vehicle', couleur: v.color }))}
+              rang={replays.rang}
+              onFermer={replays.arreterPlongee}
+            />
+          )}
           {notice && (
             <div key={notice.n} className="cockpit-annonce" role="status">
               {notice.texte}
@@ -843,12 +975,38 @@ export function ProjectViewer(props: ProjectViewerProps) {
             />
           )}
           <PoiPanel {...poiPanel.panel} />
+          <ModelsPanel
+            open={panel === 'models'}
+            modelAssets={models.modelAssets}
+            modelInstances={models.modelInstances}
+            selectedModelInstanceId={selectedModelId}
+            toolMode={tools.tools.modelTool}
+            transformMode={tools.tools.handles}
+            onToolModeChange={tools.actions.setModelTool}
+            onTransformModeChange={tools.actions.chooseHandles}
+            onGoToInstance={(id) => scene?.focusModel(id)}
+            onDeleteInstance={modelEdits.askDelete}
+            onDuplicateInstance={modelEdits.duplicate}
+            onRenameInstance={modelEdits.renameAsTyped}
+            onSnapToTerrain={modelEdits.snap}
+            onSetOffset={modelEdits.offset}
+            onSetDepth={modelEdits.depth}
+            onSetOrientation={modelEdits.orientation}
+            onSetScale={modelEdits.scale}
+            onClose={() => {
+              tools.actions.setModelTool('select');
+              tools.actions.chooseHandles(null);
+              sel.fermer();
+            }}
+          />
           <MeasurementPanel {...tools.measurementPanel} />
           <RovPanelMount
             open={panel === 'rov'}
             onClose={sel.fermer}
             vehicles={vehicles}
             recordings={recordings}
+            coverage={coverage}
+            replays={replays}
             primary={primary}
             projector={primaryProjector}
             tableauRelnav={relnavTable.shown}

@@ -1,9 +1,12 @@
 import { useMemo, useState } from 'react';
+import { CoverageSettings } from '../../dives';
 import { RovPanel, type RovSections } from '../../fleet';
 import type { EnuProjector } from '../../geo';
 import { VideoSourcePanel } from '../../video';
 import type { TerrainLayer } from '../terrainLayer';
+import type { WindowCoverage } from '../vehicles/useCoverage';
 import type { WindowRecordings } from '../vehicles/useRecordings';
+import type { WindowReplays } from '../vehicles/useReplays';
 import type { WindowVehicles } from '../vehicles/useVehicles';
 import { RecordSection } from './RecordSection';
 import { TrackSection } from './TrackSection';
@@ -13,6 +16,8 @@ export interface RovPanelMountProps {
   onClose: () => void;
   vehicles: WindowVehicles;
   recordings: WindowRecordings;
+  coverage: WindowCoverage;
+  replays: WindowReplays;
   primary: Pick<TerrainLayer, 'mesh'> | null;
   projector: EnuProjector | null;
   tableauRelnav: boolean;
@@ -20,13 +25,13 @@ export interface RovPanelMountProps {
 }
 
 /** The Live ROV panel in the inspector: mounted the first time it opens, then kept while closed. */
-export function RovPanelMount({ open, onClose, vehicles: v, recordings: r, primary, projector, tableauRelnav, onTableauRelnav }: RovPanelMountProps) {
+export function RovPanelMount({ open, onClose, vehicles: v, recordings: r, coverage: c, replays: p, primary, projector, tableauRelnav, onTableauRelnav }: RovPanelMountProps) {
   const [opened, setOpened] = useState(open);
   if (open && !opened) setOpened(true);
 
   const { videoSource, setVideoSource, selectedVehicleId } = v;
   const vehicleName = v.vehicles.find((vehicle) => vehicle.id === selectedVehicleId)?.name;
-  const { runtime, fleet } = v;
+  const { runtime, fleet, cameraConfig, onSaveCameraConfig } = v;
   const { videoHeld } = r;
   const vehicleCount = v.vehicles.length;
   const sections = useMemo<RovSections>(
@@ -40,9 +45,21 @@ export function RovPanelMount({ open, onClose, vehicles: v, recordings: r, prima
           videoSource={videoSource}
           ouvert={ouvert}
           recordings={r}
+          coverage={c}
         />
       ),
-      pistes: () => <TrackSection runtime={runtime} recordings={r} />,
+      couverture: ({ ouvert, resume }) => (
+        <CoverageSettings
+          cameraConfig={cameraConfig}
+          onSaveCameraConfig={onSaveCameraConfig}
+          isRecording={c.coverageRecording}
+          onRequestClearCoverage={c.onRequestClearCoverage}
+          recorder={runtime.coverageRecorder}
+          open={ouvert}
+          resume={resume ?? ''}
+        />
+      ),
+      pistes: () => <TrackSection runtime={runtime} recordings={r} replays={p} />,
       video: ({ onResume }) => (
         <VideoSourcePanel
           sansTitre
@@ -55,7 +72,7 @@ export function RovPanelMount({ open, onClose, vehicles: v, recordings: r, prima
         />
       ),
     }),
-    [videoSource, setVideoSource, selectedVehicleId, vehicleName, videoHeld, runtime, fleet, vehicleCount, r],
+    [videoSource, setVideoSource, selectedVehicleId, vehicleName, videoHeld, runtime, fleet, vehicleCount, r, c, p, cameraConfig, onSaveCameraConfig],
   );
 
   if (!opened) return null;
@@ -80,6 +97,9 @@ export function RovPanelMount({ open, onClose, vehicles: v, recordings: r, prima
       projetId={v.projetId}
       onSaveTransportDe={v.onSaveTransportDe}
       sections={sections}
+      prochainSeqCouverture={c.prochainSeqCouverture}
+      resumeCouverture={c.resumeCouverture}
+      coverageRecording={c.coverageRecording}
       tableauRelnav={tableauRelnav}
       onTableauRelnav={onTableauRelnav}
     />
