@@ -73,6 +73,7 @@ import { useNoTerrainFrame } from './useNoTerrainFrame';
 import { useTerrainEdits } from './useTerrainEdits';
 import { useTerrainImport } from './useTerrainImport';
 import { MEASURE_FINISH_MARKS } from './tools/useMeasuring';
+import { usePointKeys, usePointTools } from './tools/usePointTools';
 import { useViewerTools } from './tools/useViewerTools';
 import { useNoTerrainFallback } from './readout/useNoTerrainFallback';
 import { useLinksReceiving } from './vehicles/useLinksReceiving';
@@ -246,9 +247,11 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const relnav = useWindowRelativeNavigation({ project, scene, manager: vehicles.manager, vehicles: vehicles.vehicles, terrains });
   const relnavTable = useRelnavTableState(relnav.store);
   const toggleRelnav = relnavTable.basculer;
+  // The point keys read the lists and the panel made further down, once wired below.
+  const pointKeys = usePointKeys();
   const slots = useMemo(
     () => ({
-      points: { count: pois.length },
+      points: { count: pois.length, marquerPoint: pointKeys.marquerPoint, chiffre: pointKeys.chiffre },
       vehicles: { selectedVehicleId: vehicles.selectedVehicleId },
       dives: { tracksCount, arreterSansEnregistrer },
       imagery: { ouvrirImport: () => setImageryOpen(true), importOuvert: imageryOpen },
@@ -263,6 +266,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
     }),
     [
       pois.length,
+      pointKeys,
       vehicles.selectedVehicleId,
       tracksCount,
       arreterSansEnregistrer,
@@ -606,6 +610,26 @@ export function ProjectViewer(props: ProjectViewerProps) {
   // The points' toolbar and bar of chosen points, in the site list's slots.
   const poiClustering = useMemo(() => ({ on: points.clustering, onChange: points.setClustering }), [points.clustering, points.setClustering]);
   const poiSlots = usePoiListSlots({ controller: pointController, pois, vehicles: poiVehicles, clustering: poiClustering });
+  // Points placed with a click, chosen on their markers, dropped under a vehicle, typed with a digit.
+  usePointTools(pointKeys, {
+    projectId,
+    scene,
+    terrains,
+    pois,
+    selectedPoiId: sel.state.selected.poi,
+    points,
+    controller: pointController,
+    appendAttachment: poiPanel.appendAttachment,
+    setPointTool,
+    sel,
+    vehicles: {
+      vehicles: vehicles.vehicles,
+      selectedVehicleId: vehicles.selectedVehicleId,
+      stateOf: vehicles.stateOf,
+      hasVideo: vehicles.videoSource !== null,
+    },
+    notices: dialogs,
+  });
 
   // Measurements are drawn on their terrain once it is in the scene.
   const selectedMeasurementId = tools.drawnSelectedMeasurement;
@@ -856,6 +880,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
             arme={tools.armed}
             onAnnulerOutil={tools.actions.cancelAll}
             mesure={tools.mesure}
+            pointDInteret={tools.pointDInteret}
           />
           {loading && (
             <div className="viewport-overlay viewport-overlay-ouverture">
