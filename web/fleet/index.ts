@@ -124,3 +124,5 @@ export {
   type CpaStatus,
   type RelnavStore,
 } from './relnav';
+export { VehicleLabelsOverlay, type VehicleLabelsOverlayProps } from './labels/VehicleLabelsOverlay';
+export type { LabelsScene, LabelStateSource, LabelScreenPosition, GhostScreenPosition } from './labels/labelsScene';
