@@ -75,6 +75,8 @@ import { useRecordings, useTrackLists } from './vehicles/useRecordings';
 import { useVehicles } from './vehicles/useVehicles';
 import { RovPanelMount } from './fleet/RovPanelMount';
 import { useWindowRelativeNavigation } from './fleet/useWindowRelativeNavigation';
+import { FleetOverlays } from './fleet/FleetOverlays';
+import { useMissionWatch } from './fleet/useMissionWatch';
 import { useRelnavTableState } from './fleet/useRelnavTableState';
 import { RelnavOverlay } from './fleet/RelnavOverlay';
 import { ViewerAlerts } from './ViewerAlerts';
@@ -184,6 +186,8 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const relnav = useWindowRelativeNavigation({ project, scene, manager: vehicles.manager, vehicles: vehicles.vehicles, terrains });
   const relnavTable = useRelnavTableState(relnav.store);
   const toggleRelnav = relnavTable.basculer;
+  const watch = useMissionWatch();
+  const toggleWatch = watch.basculer;
   const slots = useMemo(
     () => ({
       points: { count: pois.length },
@@ -192,8 +196,9 @@ export function ProjectViewer(props: ProjectViewerProps) {
       imagery: { ouvrirImport: () => setImageryOpen(true), importOuvert: imageryOpen },
       vectors: { ouvrirImport: () => setVectorOpen(true), importOuvert: vectorOpen },
       relnav: { basculer: () => toggleRelnav('utilisateur') },
+      watch: { basculer: toggleWatch },
     }),
-    [pois.length, vehicles.selectedVehicleId, tracksCount, arreterSansEnregistrer, imageryOpen, vectorOpen, toggleRelnav],
+    [pois.length, vehicles.selectedVehicleId, tracksCount, arreterSansEnregistrer, imageryOpen, vectorOpen, toggleRelnav, toggleWatch],
   );
 
   const reloadMeasurements = useCallback(
@@ -531,6 +536,10 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const fallback = useNoTerrainFallback(noTerrain && projectCentreOrigin(project, null) === null, vehicles.fallbackSources);
   const noTerrainOrigin = useMemo(() => (noTerrain ? projectCentreOrigin(project, fallback) : null), [noTerrain, project, fallback]);
   useNoTerrainFrame(scene, noTerrainOrigin);
+  const noTerrainProjector = useMemo(
+    () => (noTerrainOrigin ? createEnuProjector({ lon: noTerrainOrigin.lon, lat: noTerrainOrigin.lat, elevation: 0 }) : null),
+    [noTerrainOrigin?.lon, noTerrainOrigin?.lat],
+  );
 
   const receiving = useLinksReceiving(vehicles.manager, noTerrain && noTerrainOrigin === null);
   const { empty, receivingWithoutTerrain } = noTerrainHints({ noTerrain, hasOrigin: noTerrainOrigin !== null, receiving, stage, sitePanelFolded });
@@ -712,7 +721,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
           data-cockpit="non"
           data-colonne="non"
           data-tour="non"
-          data-veille="non"
+          data-veille={watch.montree ? 'oui' : 'non'}
           data-frise="non"
           style={{ '--frise-h': '0px' } as CSSProperties}
           data-chargement={loading ? 'oui' : 'non'}
@@ -722,6 +731,19 @@ export function ProjectViewer(props: ProjectViewerProps) {
           <StageBar etape={stage} onEtape={sel.changeStage} simulation={panel === 'simulation'} onSimulation={() => sel.toggle('simulation')} />
           <ViewStatsBar sceneManager={scene} />
           <RelnavOverlay store={relnav.store} vehicles={vehicles.vehicles} table={relnavTable} viewport={viewportRef} />
+          <FleetOverlays
+            projectId={projectId}
+            scene={scene}
+            vehicles={vehicles}
+            source={relnav.source}
+            watch={watch}
+            projector={primaryProjector ?? noTerrainProjector}
+            primary={primary}
+            pois={pois}
+            modelInstances={models.modelInstances}
+            enregistrementDepuisMs={recordings.enregistrementDepuisMs}
+            slots={slots}
+          />
           <ViewerChrome
             scene={scene}
             eclairage={lighting}
@@ -828,6 +850,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
             projector={primaryProjector}
             tableauRelnav={relnavTable.shown}
             onTableauRelnav={relnavTable.regler}
+            watch={watch}
           />
         </ViewerInspector>
       </div>

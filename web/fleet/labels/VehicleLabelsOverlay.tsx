@@ -98,12 +98,13 @@ export function VehicleLabelsOverlay({ sceneManager, vehicles, source, survolId 
       };
     };
     read();
-    const resize = new ResizeObserver(read);
-    resize.observe(element);
+    // Where the page has no resize observer, the style changes alone keep the band.
+    const resize = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(read);
+    resize?.observe(element);
     const mutation = new MutationObserver(read);
     mutation.observe(parent, { attributes: true, attributeFilter: ['style'] });
     return () => {
-      resize.disconnect();
+      resize?.disconnect();
       mutation.disconnect();
     };
   }, []);

@@ -7,6 +7,7 @@ import type { WindowRecordings } from '../vehicles/useRecordings';
 import type { WindowVehicles } from '../vehicles/useVehicles';
 import { RecordSection } from './RecordSection';
 import { TrackSection } from './TrackSection';
+import type { MissionWatchState } from './useMissionWatch';
 
 export interface RovPanelMountProps {
   open: boolean;
@@ -17,10 +18,12 @@ export interface RovPanelMountProps {
   projector: EnuProjector | null;
   tableauRelnav: boolean;
   onTableauRelnav: (on: boolean) => void;
+  /** The mission watch's switch, once the window carries the watch. */
+  watch?: Pick<MissionWatchState, 'voulue' | 'montree' | 'setVoulue'>;
 }
 
 /** The Live ROV panel in the inspector: mounted the first time it opens, then kept while closed. */
-export function RovPanelMount({ open, onClose, vehicles: v, recordings: r, primary, projector, tableauRelnav, onTableauRelnav }: RovPanelMountProps) {
+export function RovPanelMount({ open, onClose, vehicles: v, recordings: r, primary, projector, tableauRelnav, onTableauRelnav, watch }: RovPanelMountProps) {
   const [opened, setOpened] = useState(open);
   if (open && !opened) setOpened(true);
 
@@ -82,6 +85,9 @@ export function RovPanelMount({ open, onClose, vehicles: v, recordings: r, prima
       sections={sections}
       tableauRelnav={tableauRelnav}
       onTableauRelnav={onTableauRelnav}
+      veille={watch?.montree}
+      veilleVoulue={watch?.voulue}
+      onVeilleChange={watch?.setVoulue}
     />
   );
 }

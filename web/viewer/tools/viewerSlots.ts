@@ -7,8 +7,8 @@ export interface ViewerSlots {
   /** The count arrives with the window's list of points; the point tools and keys come with their own actions. */
   points?: {
     count: number;
-    /** Marks a point from the selected vehicle: on the seabed under it, or at its position. */
-    marquerPoint?(kind: 'terrain' | 'absolute'): void;
+    /** Marks a point from the selected vehicle (or the given one): on the seabed under it, or at its position; `veille` for a mark from the mission watch. */
+    marquerPoint?(kind: 'terrain' | 'absolute', from?: { vehicleId?: string; veille?: boolean }): void;
     /** A digit key the filter let through; answers whether it was used. */
     chiffre?(event: KeyboardEvent): boolean;
   };
