@@ -205,10 +205,12 @@ export function VehicleLabelsOverlay({ sceneManager, vehicles, source, survolId 
               {perdu && <span className="vlabel-perdu">{perdu}</span>}
               {detail && (
                 <span className="vlabel-detail">
-                  {detail.depth && <span title={detail.depth.title}>{detail.depth.text}</span>}
-                  <span>{detail.heading}</span>
-                  <span>{detail.speed}</span>
-                  {detail.attitude && <span className="vlabel-assiette">{detail.attitude}</span>}
+                  <span className="vlabel-ligne">
+                    {detail.depth && <span title={detail.depth.title}>{detail.depth.text}</span>}
+                    <span>{detail.heading}</span>
+                    <span>{detail.speed}</span>
+                  </span>
+                  {detail.attitude && <span>{detail.attitude}</span>}
                 </span>
               )}
             </div>

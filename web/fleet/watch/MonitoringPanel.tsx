@@ -52,9 +52,17 @@ export const HIDE_WATCH_TITLE = 'Hide (Live ROV → View → Mission watch bring
 
 type Menu = 'engin' | 'marque' | 'cible' | null;
 
-function Figure({ libelle, children, titre, alerte }: { libelle: string; children: ReactNode; titre?: string; alerte?: boolean }) {
+interface FigureProps {
+  libelle: string;
+  children: ReactNode;
+  titre?: string;
+  alerte?: boolean;
+  className?: string;
+}
+
+function Figure({ libelle, children, titre, alerte, className }: FigureProps) {
   return (
-    <div className="veille-mesure" title={titre} data-alerte={alerte ? 'oui' : undefined}>
+    <div className={className ? `veille-mesure ${className}` : 'veille-mesure'} title={titre} data-alerte={alerte ? 'oui' : undefined}>
       <span className="veille-libelle">{libelle}</span>
       <span className="veille-valeur">{children}</span>
     </div>
@@ -211,6 +219,7 @@ export function MonitoringPanel(props: MonitoringPanelProps) {
         </div>
         {vessel && (
           <Figure
+            className="veille-navire"
             libelle="Vessel"
             titre={`${vessel.nom} · ${watchDistanceText(vessel.distanceM)} · ${threeDigitDegrees(vessel.bearingDeg)}`}
           >
