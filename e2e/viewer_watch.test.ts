@@ -51,8 +51,9 @@ async function seed(page: Page, name: string): Promise<void> {
       };
       const project = await data.createProject(name, '');
       await data.importDataset(project.id, request, await data.runImportWorker(request).result);
-      for (const [id, vehicle, type] of [['watch-ship', 'Aurore', 'vessel'], ['watch-rov', 'Remora', 'rov']]) {
-        await data.dbInsertVehicle({ id, project_id: project.id, name: vehicle, type, model_asset_id: null, color: '#3b82f6' });
+      // The ROV first: the selected vehicle, which the watch follows.
+      for (const [id, vehicle, type] of [['rov', 'Remora', 'rov'], ['ship', 'Aurore', 'vessel']]) {
+        await data.dbInsertVehicle({ id: `${project.id}-${id}`, project_id: project.id, name: vehicle, type, model_asset_id: null, color: '#3b82f6' });
         await new Promise((resolve) => setTimeout(resolve, 5));
       }
     },
@@ -83,7 +84,7 @@ describe('the labels and the mission watch in the project window', () => {
     }
     await links.getByRole('button', { name: 'Start all' }).click();
     // The vessel 0.05' east of the ROV: some 68 m.
-    const stops = [await startSender(ports[0], '4300.0000', '00500.0500', '270.0', null), await startSender(ports[1], '4300.0000', '00500.0000', '090.0', '12.5')];
+    const stops = [await startSender(ports[0], '4300.0000', '00500.0000', '090.0', '12.5'), await startSender(ports[1], '4300.0000', '00500.0500', '270.0', null)];
     try {
       const label = (name: string) => page.locator('.vlabels .vlabel', { hasText: name });
       await expect.poll(async () => [await label('Aurore').isVisible(), await label('Remora').isVisible()], { timeout: 20_000 }).toEqual([true, true]);
