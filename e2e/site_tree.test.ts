@@ -272,6 +272,7 @@ describe('the site list through the real host', () => {
       'Needs a terrain first',
       'Needs a terrain first',
       'Needs a terrain first',
+      'Needs a terrain first',
     ]);
     await shot(page, 'site-tree-add-menu');
     await page.keyboard.press('Escape');

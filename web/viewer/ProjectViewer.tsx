@@ -68,6 +68,7 @@ import { useNoTerrainFrame } from './useNoTerrainFrame';
 import { useTerrainEdits } from './useTerrainEdits';
 import { useTerrainImport } from './useTerrainImport';
 import { MEASURE_FINISH_MARKS } from './tools/useMeasuring';
+import { usePointKeys, usePointTools } from './tools/usePointTools';
 import { useViewerTools } from './tools/useViewerTools';
 import { useNoTerrainFallback } from './readout/useNoTerrainFallback';
 import { useLinksReceiving } from './vehicles/useLinksReceiving';
@@ -188,9 +189,11 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const toggleRelnav = relnavTable.basculer;
   const watch = useMissionWatch();
   const toggleWatch = watch.basculer;
+  // The point keys read the lists and the panel made further down, once wired below.
+  const pointKeys = usePointKeys();
   const slots = useMemo(
     () => ({
-      points: { count: pois.length },
+      points: { count: pois.length, marquerPoint: pointKeys.marquerPoint, chiffre: pointKeys.chiffre },
       vehicles: { selectedVehicleId: vehicles.selectedVehicleId },
       dives: { tracksCount, arreterSansEnregistrer },
       imagery: { ouvrirImport: () => setImageryOpen(true), importOuvert: imageryOpen },
@@ -198,7 +201,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
       relnav: { basculer: () => toggleRelnav('utilisateur') },
       watch: { basculer: toggleWatch },
     }),
-    [pois.length, vehicles.selectedVehicleId, tracksCount, arreterSansEnregistrer, imageryOpen, vectorOpen, toggleRelnav, toggleWatch],
+    [pois.length, pointKeys, vehicles.selectedVehicleId, tracksCount, arreterSansEnregistrer, imageryOpen, vectorOpen, toggleRelnav, toggleWatch],
   );
 
   const reloadMeasurements = useCallback(
@@ -504,6 +507,27 @@ export function ProjectViewer(props: ProjectViewerProps) {
     onEditTypes: pointController.listProps.onEditPoiTypes,
   });
 
+  // Points placed with a click, chosen on their markers, dropped under a vehicle, typed with a digit.
+  usePointTools(pointKeys, {
+    projectId,
+    scene,
+    terrains,
+    pois,
+    selectedPoiId: sel.state.selected.poi,
+    points,
+    controller: pointController,
+    appendAttachment: poiPanel.appendAttachment,
+    setPointTool,
+    sel,
+    vehicles: {
+      vehicles: vehicles.vehicles,
+      selectedVehicleId: vehicles.selectedVehicleId,
+      stateOf: vehicles.stateOf,
+      hasVideo: vehicles.videoSource !== null,
+    },
+    notices: dialogs,
+  });
+
   // Measurements are drawn on their terrain once it is in the scene.
   const selectedMeasurementId = tools.drawnSelectedMeasurement;
   const pusher = useMemo(() => new MeasurementPusher(), [scene]);
@@ -751,6 +775,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
             arme={tools.armed}
             onAnnulerOutil={tools.actions.cancelAll}
             mesure={tools.mesure}
+            pointDInteret={tools.pointDInteret}
           />
           {loading && (
             <div className="viewport-overlay viewport-overlay-ouverture">

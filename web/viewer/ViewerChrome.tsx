@@ -15,12 +15,14 @@ export interface ViewerChromeProps {
   arme?: ArmedTool | null;
   onAnnulerOutil?: () => void;
   mesure?: DockToggle;
+  /** Point placing, once the window's point tools are here. */
+  pointDInteret?: DockToggle;
 }
 
 const noop = () => undefined;
 
 /** The viewport's bottom row: cursor readout, tool hint and dock. */
-export function ViewerChrome({ scene, eclairage, onEclairage, arme = null, onAnnulerOutil = noop, mesure }: ViewerChromeProps) {
+export function ViewerChrome({ scene, eclairage, onEclairage, arme = null, onAnnulerOutil = noop, mesure, pointDInteret }: ViewerChromeProps) {
   // The lighting lives in the viewer's ref; a change only needs this row redrawn.
   const [, redraw] = useReducer((n: number) => n + 1, 0);
   const [realiste, setRealiste] = useState(false);
@@ -42,6 +44,7 @@ export function ViewerChrome({ scene, eclairage, onEclairage, arme = null, onAnn
         onNordEnHaut={() => scene?.northUpView()}
         onReinitialiser={() => scene?.resetView()}
         mesure={mesure}
+        pointDInteret={pointDInteret}
         eclairage={eclairage.current}
         onEclairage={changeLighting}
         realiste={

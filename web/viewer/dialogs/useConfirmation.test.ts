@@ -62,4 +62,12 @@ describe('the one confirmation', () => {
     act(() => void vi.advanceTimersByTime(1));
     expect(screen.queryByRole('status')).toBeNull();
   });
+
+  it("counts every notice apart from the announcements, so a step tells whether its notice is still the last", () => {
+    const api = mount();
+    act(() => api().afficher('P1 dropped under ROV 1'));
+    act(() => api().annoncer('No type on key 4'));
+    act(() => api().afficher('P1 · Wreck'));
+    expect([api().notices(), api().annonces()]).toEqual([3, 1]);
+  });
 });

@@ -19,6 +19,8 @@ export interface Confirmation {
   /** A controller's announcement: shown as a notice and counted, so a reader tells a new one from an old one. */
   annoncer: (texte: string) => void;
   annonces: () => number;
+  /** Every notice shown so far, announced or not, so a reader tells whether its own is still the last. */
+  notices: () => number;
   notice: Notice | null;
   /** Rendered after the viewer's body. */
   dialogue: ReactNode;
@@ -29,16 +31,25 @@ export function useConfirmation(): Confirmation {
   const [pending, setPending] = useState<PendingConfirmation | null>(null);
   const [notice, showNotice] = useNotice();
   const count = useRef(0);
+  const shown = useRef(0);
+  const afficher = useCallback(
+    (texte: string) => {
+      shown.current += 1;
+      showNotice(texte);
+    },
+    [showNotice],
+  );
 
   const confirm = useCallback<Confirm>((titre, message, libelle, faire) => setPending({ titre, message, libelle, faire }), []);
   const annoncer = useCallback(
     (texte: string) => {
       count.current += 1;
-      showNotice(texte);
+      afficher(texte);
     },
-    [showNotice],
+    [afficher],
   );
   const annonces = useCallback(() => count.current, []);
+  const notices = useCallback(() => shown.current, []);
 
   const dialogue = pending && (
     <ConfirmDialog
@@ -54,5 +65,5 @@ export function useConfirmation(): Confirmation {
     />
   );
 
-  return { confirm, afficher: showNotice, annoncer, annonces, notice, dialogue };
+  return { confirm, afficher, annoncer, annonces, notices, notice, dialogue };
 }

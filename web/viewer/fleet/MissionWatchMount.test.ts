@@ -89,7 +89,7 @@ describe('the mission watch in the window', () => {
   });
 
   it('marks from the vehicle the marking rule picks, as a watch mark', () => {
-    const marquerPoint = vi.fn();
+    const marquerPoint = vi.fn(async () => undefined);
     mount({ marquerPoint });
     const pin = screen.getByRole('button', { name: 'Mark a point from ROV' });
     fireEvent.click(pin);
@@ -97,8 +97,8 @@ describe('the mission watch in the window', () => {
     fireEvent.click(pin);
     fireEvent.click(screen.getByRole('menuitem', { name: /At the vehicle/ }));
     expect(marquerPoint.mock.calls).toEqual([
-      ['terrain', { veille: true, vehicleId: 'rov' }],
-      ['absolute', { veille: true, vehicleId: 'rov' }],
+      [{ sorte: 'terrain', veille: true, vehicleId: 'rov' }],
+      [{ sorte: 'absolute', veille: true, vehicleId: 'rov' }],
     ]);
   });
 

@@ -57,7 +57,7 @@ export function MissionWatchMount(props: MissionWatchMountProps) {
       marquerPoint
         ? (where: MarkWhere) => {
             const vehicleId = markingVehicle(engins(), live.current.selectedVehicleId)?.config.id;
-            marquerPoint(where === 'fond' ? 'terrain' : 'absolute', { veille: true, vehicleId });
+            void marquerPoint({ sorte: where === 'fond' ? 'terrain' : 'absolute', veille: true, vehicleId });
           }
         : undefined,
     [marquerPoint, engins],

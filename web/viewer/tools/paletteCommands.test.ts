@@ -37,7 +37,7 @@ const TABLE: [string, string, string, string?][] = [
 ];
 
 const FULL: ViewerSlots = {
-  points: { count: 0, marquerPoint: noop, chiffre: () => false },
+  points: { count: 0, marquerPoint: async () => undefined, chiffre: () => false },
   models: { count: 0, selectedInstance: null, ouvrirImport: noop, importOuvert: false },
   dives: { tracksCount: 0, arreterSansEnregistrer: noop },
   watch: { basculer: noop }, relnav: { basculer: noop },

@@ -200,7 +200,7 @@ export function useViewerTools(inputs: ViewerToolInputs) {
       case 'frame':
         return frame();
       case 'mark':
-        return slots.points?.marquerPoint?.(action.kind);
+        return void slots.points?.marquerPoint?.({ sorte: action.kind });
       case 'digit':
         return slots.points?.chiffre?.(event) === true;
       case 'handles':
@@ -264,6 +264,8 @@ export function useViewerTools(inputs: ViewerToolInputs) {
     actions,
     armed: armedTool(tools, measuring.draftPoints, cockpit),
     mesure: { actif: tools.measureTool !== null, onBasculer: () => actions.armMeasure(true) },
+    /** The dock's pin, pressed while placing; absent until the point tools are here. */
+    pointDInteret: pointActions(slots) ? { actif: tools.pointTool === 'add', onBasculer: () => actions.armPoi(true) } : undefined,
     measurementPanel,
     /** Drawn selected only while the measure panel is open. */
     drawnSelectedMeasurement: panel === 'measure' ? selected.measurement : null,

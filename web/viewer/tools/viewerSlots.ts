@@ -1,14 +1,34 @@
+import type { VehicleState } from '../../fleet';
+
 /**
  * What each feature hands the viewer's tools, keys and commands. A member stays empty until its
  * feature lands in the viewer: its commands are then unavailable, its keys left alone, its add
  * key refused, so nothing is offered before it works.
  */
+/** A vehicle's state as the cockpit holds it; its heading goes on the dropped point's caption. */
+export interface CockpitMark {
+  vehicleId: string;
+  etat: VehicleState;
+}
+
+/** Who marks a point from a vehicle: the keys O and I, the mission watch, or the cockpit. */
+export interface MarquerPoint {
+  /** "terrain": on the seabed under the vehicle; "absolute": at the vehicle's depth. */
+  sorte: 'terrain' | 'absolute';
+  /** From the cockpit: its vehicle and state, no notice. */
+  cockpit?: CockpitMark;
+  /** The vehicle to mark under; the selected one when absent (the watch picks its own). */
+  vehicleId?: string;
+  /** From the mission watch. */
+  veille?: boolean;
+}
+
 export interface ViewerSlots {
   /** The count arrives with the window's list of points; the point tools and keys come with their own actions. */
   points?: {
     count: number;
-    /** Marks a point from the selected vehicle (or the given one): on the seabed under it, or at its position; `veille` for a mark from the mission watch. */
-    marquerPoint?(kind: 'terrain' | 'absolute', from?: { vehicleId?: string; veille?: boolean }): void;
+    /** Marks a point from a vehicle: on the seabed under it, or at its position; settles once the point is listed. */
+    marquerPoint?(demande: MarquerPoint): Promise<void>;
     /** A digit key the filter let through; answers whether it was used. */
     chiffre?(event: KeyboardEvent): boolean;
   };

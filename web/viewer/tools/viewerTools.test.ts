@@ -164,10 +164,13 @@ describe('the viewer tools', { timeout: 30_000 }, () => {
     key('k', { ctrlKey: true });
     expect(screen.queryByRole('dialog', { name: 'Commands' })).toBeNull();
 
-    // No points yet: P is left to the page.
+    // No water column in this window yet: C is left to the page; the point member is filled, so P arms placing.
+    const c = new KeyboardEvent('keydown', { key: 'c', cancelable: true });
+    act(() => void window.dispatchEvent(c));
+    expect(c.defaultPrevented).toBe(false);
     const p = new KeyboardEvent('keydown', { key: 'p', cancelable: true });
     act(() => void window.dispatchEvent(p));
-    expect(p.defaultPrevented).toBe(false);
-    expect(screen.queryByText('Click the terrain to place a point')).toBeNull();
+    expect(p.defaultPrevented).toBe(true);
+    expect(screen.getByText('Click the terrain to place a point')).toBeTruthy();
   });
 });
