@@ -62,7 +62,7 @@ async function seed(page: Page, name: string): Promise<void> {
 }
 
 describe('the labels and the mission watch in the project window', () => {
-  it('labels a live vessel and ROV where they are, watches the ROV with the vessel beside it, and runs the REC clock', async () => {
+  it('labels a live vessel and ROV where they are, watches the ROV with the vessel beside it, runs the REC clock and drops a point', async () => {
     const page = await openPage('main', host.urls.main);
     await page.setViewportSize({ width: 1280, height: 760 });
     await seed(page, 'Watched dive');
@@ -101,6 +101,11 @@ describe('the labels and the mission watch in the project window', () => {
       await expect.poll(() => strip.locator('.veille-rec').textContent(), { timeout: 15_000 }).toMatch(/^REC 0:0[1-9]$/);
       mkdirSync(artifactsDir, { recursive: true });
       writeFileSync(path.join(artifactsDir, 'viewer-watch-recording.png'), await page.screenshot());
+
+      // The pin drops a point on the seabed under the watched ROV.
+      await strip.getByRole('button', { name: 'Mark a point from Remora' }).click();
+      await page.getByRole('menuitem', { name: /On the seabed below/ }).click();
+      await expect.poll(() => page.locator('.cockpit-annonce').textContent(), { timeout: 15_000 }).toMatch(/dropped under Remora/);
     } finally {
       for (const stop of stops) stop();
     }
