@@ -3,6 +3,7 @@ import path from 'node:path';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { buildPoisModule, loadPoisModule } from './fixtures/poisModule';
 import { artifactsDir } from './harness/browser';
+import { themeShots } from './harness/themeShots';
 import { withHost } from './harness/withHost';
 
 // A project of 40 points on two days, with two types and a vehicle, opened from its home card:
@@ -19,7 +20,7 @@ const openCard = (page: import('playwright-core').Page, name: string) =>
   page.locator('.home-carte', { has: page.locator('.home-carte-nom', { hasText: name }) }).first().dblclick();
 
 describe('the points in the project window', () => {
-  it('are counted in the site panel and listed under two day groups', async () => {
+  it('are counted in the site panel, listed under two day groups, and no longer grouped in 3D from the list options', async () => {
     const page = await openPage('main', host.urls.main);
     await page.setViewportSize({ width: 1280, height: 800 });
     await loadPoisModule(page, files);
@@ -53,5 +54,18 @@ describe('the points in the project window', () => {
     expect(selects).toEqual([]);
     mkdirSync(artifactsDir, { recursive: true });
     await page.screenshot({ path: path.join(artifactsDir, 'poi-site-list.png') });
+
+    const options = page.getByRole('button', { name: 'Site list options' });
+    const menu = page.getByRole('menu', { name: 'Site list' });
+    await options.click();
+    await menu.waitFor();
+    const grouping = menu.getByRole('menuitemcheckbox', { name: /Group far points in 3D/ });
+    expect(await grouping.getAttribute('aria-checked')).toBe('true');
+    await menu.getByRole('menuitem', { name: /Export all points/ }).waitFor();
+    await themeShots(page, 'poi-site-list-options');
+    await grouping.click();
+    await expect.poll(() => page.evaluate(() => localStorage.getItem('velmora.poi.regroupement3d'))).toBe('0');
+    await options.click();
+    expect(await menu.getByRole('menuitemcheckbox', { name: /Group far points in 3D/ }).getAttribute('aria-checked')).toBe('false');
   });
 });

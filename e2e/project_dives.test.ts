@@ -1,27 +1,36 @@
 import BetterSqlite3 from 'better-sqlite3';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { buildProjectTerrainsModule, loadSeedModule } from './fixtures/projectTerrainsModule';
 import { allowPageErrors, artifactsDir } from './harness/browser';
+import { answerOpenWindowRequests } from './harness/hostFixturePage';
+import { decodePng } from './harness/png';
+import { withRtspPeer } from './harness/rtspPeer';
 import { udpSockets } from './harness/udpSockets';
 import { withHost } from './harness/withHost';
 
-// A fleet's dive recorded in the project window and saved by leaving it: the leave dialog, the
-// stored tracks, their dive row and Library list at the next opening, export and delete, and a
-// save the database refuses coming back as a recovered dive.
+// A fleet's dive recorded in the project window with the camera peer's video and saved by leaving
+// it: the leave dialog, the stored tracks and the video kept with its vehicle's track, their dive
+// row, its replay and the stored coverage at the next opening, export and delete, and a save the
+// database refuses coming back as a recovered dive.
 
 const logDir = mkdtempSync(path.join(tmpdir(), 'velmora3-opener-'));
 const openerLog = path.join(logDir, 'opener.log');
+// The host's own temporary folder, so a staged video left behind is seen.
+const hostTemp = path.join(logDir, 'tmp');
+mkdirSync(hostTemp);
 afterAll(() => rmSync(logDir, { recursive: true, force: true }));
 
 let files: Map<string, string>;
 beforeAll(async () => {
   files = await buildProjectTerrainsModule();
 }, 180_000);
-const { host, openPage } = withHost({ args: ['--test-control'], env: { VELMORA3_TEST_OPENER_LOG: openerLog } });
+const rtspUrl = withRtspPeer();
+const { host, openPage } = withHost({ args: ['--test-control'], env: { VELMORA3_TEST_OPENER_LOG: openerLog, TMPDIR: hostTemp } });
 const { bound, freePort } = udpSockets();
 
 const withChecksum = (body: string) => {
@@ -83,6 +92,8 @@ function withDatabase<T>(use: (db: BetterSqlite3.Database) => T): T {
 }
 const tracks = (projectId: string) =>
   withDatabase((db) => db.prepare('SELECT id, vehicle_id, name FROM rov_traces WHERE project_id = ? ORDER BY vehicle_id').all(projectId) as { id: string; vehicle_id: string; name: string }[]);
+const coverageRows = (vehicleId: string) =>
+  withDatabase((db) => (db.prepare('SELECT COUNT(*) AS n FROM coverage_footprints WHERE vehicle_id = ?').get(vehicleId) as { n: number }).n);
 const appData = () => path.join(host.home, '.local/share/com.velmora3.app');
 
 const shot = async (page: Page, name: string) => {
@@ -97,38 +108,81 @@ async function openProject(page: Page) {
   await page.locator('.rov-panel').waitFor();
 }
 
-/** Starts both links from the Setup tab, then records both vehicles from the Fly tab. */
-async function recordBoth(page: Page) {
+/** Starts both links from the Setup tab, with the camera peer's preview for the selected vehicle if asked, then records both vehicles from the Fly tab. */
+async function recordBoth(page: Page, withVideo = false) {
   const panel = page.locator('.rov-panel');
   await panel.getByRole('tab', { name: 'Setup' }).click();
   const links = panel.getByRole('region', { name: 'Links' });
   await expect.poll(() => links.locator('.rov-port').count(), { timeout: 20_000 }).toBe(2);
   await links.getByRole('button', { name: 'Start all' }).click();
   await expect.poll(() => links.locator('.rov-lien-etat').allTextContents(), { timeout: 15_000 }).toEqual([expect.stringMatching(/^Receiving/), expect.stringMatching(/^Receiving/)]);
+  if (withVideo) {
+    const video = panel.locator('.video-source');
+    if (!(await video.isVisible())) await panel.getByRole('button', { name: /^Video/ }).click();
+    await video.getByLabel('RTSP URL').fill(rtspUrl());
+    await video.getByRole('button', { name: 'Start preview' }).click();
+    await video.getByRole('button', { name: 'Stop' }).and(page.locator(':enabled')).waitFor({ timeout: 30_000 });
+  }
   await panel.getByRole('tab', { name: 'Fly' }).click();
   for (const name of ['Track, Alpha', 'Track, Bravo']) await expect.poll(() => page.getByRole('checkbox', { name }).isChecked(), { timeout: 10_000 }).toBe(true);
+  if (withVideo) await expect.poll(() => page.getByRole('checkbox', { name: 'Video, Alpha' }).isChecked(), { timeout: 10_000 }).toBe(true);
   await page.getByRole('button', { name: 'Start recording' }).click();
   await page.getByRole('timer', { name: 'Recording time' }).waitFor();
-  await page.waitForTimeout(4000);
+  if (withVideo) await expect.poll(() => page.getByRole('timer', { name: 'Recording time' }).textContent(), { timeout: 20_000 }).toMatch(/0:(0[4-9]|[1-5]\d)$/);
+  else await page.waitForTimeout(4000);
+}
+
+/** The host's processes whose command line names a staged video: its encoders. */
+function encoders(): string[] {
+  const found: string[] = [];
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      if (readFileSync(`/proc/${entry}/cmdline`, 'utf8').includes(hostTemp)) found.push(entry);
+    } catch {
+      // The process ended while the list was read.
+    }
+  }
+  return found;
+}
+
+/** The viewport's pixels above the bottom strips that differ from `before`'s. */
+async function changedPixels(page: Page, before: Buffer): Promise<number> {
+  const clip = { x: 340, y: 100, width: 600, height: 400 };
+  const [a, b] = [decodePng(before), decodePng(await page.screenshot({ clip }))];
+  let changed = 0;
+  for (let y = 0; y < a.height; y++) {
+    for (let x = 0; x < a.width; x++) {
+      const [p, q] = [a.pixel(x, y), b.pixel(x, y)];
+      if (Math.abs(p[0] - q[0]) + Math.abs(p[1] - q[1]) + Math.abs(p[2] - q[2]) > 60) changed++;
+    }
+  }
+  return changed;
 }
 
 const leaveDialog = (page: Page) => page.getByRole('dialog', { name: 'Dives are recording on Alpha and Bravo' });
 
 describe("the project window's recorded dives", () => {
-  it('saves a recording fleet on leaving, shows its dive at the next opening, exports and deletes a track, and recovers a dive that failed to save', async () => {
+  it('saves a recording fleet with its video and coverage on leaving, replays its dive at the next opening, exports and deletes a track, and recovers a dive that failed to save', async () => {
     const ports = [await freePort(), await freePort()];
     const page = await openPage('main', host.urls.main);
     await page.setViewportSize({ width: 1280, height: 760 });
     const projectId = await seed(page, ports);
     await page.reload();
+    const opened = await answerOpenWindowRequests(page, () => openPage('video', host.urls.video));
     const stops = [await startSender(ports[0], '00500.0000'), await startSender(ports[1], '00500.0100')];
     try {
       await openProject(page);
-      await recordBoth(page);
+      await recordBoth(page, true);
       await shot(page, 'project-dives-recording');
+      expect(encoders()).toHaveLength(1);
+      // The coverage recorded beside the tracks is stored while it records, not only at the stop.
+      await expect.poll(() => coverageRows('rov-a'), { timeout: 10_000 }).toBeGreaterThan(0);
 
       await page.locator('.titlebar-back').click();
       await leaveDialog(page).waitFor();
+      // The held video goes with Alpha's dive, so the dialog does not say it is left out.
+      expect(await leaveDialog(page).textContent()).not.toContain('The video being recorded is not attached.');
       await shot(page, 'project-dives-leave');
       await leaveDialog(page).getByRole('button', { name: 'Stop, save and leave' }).click();
       await page.locator('.home-carte').first().waitFor({ timeout: 30_000 });
@@ -137,13 +191,55 @@ describe("the project window's recorded dives", () => {
       expect(saved[0].name).toMatch(/^Dive \d{4}-\d{2}-\d{2} \d{2}:\d{2}$/);
       expect(saved[1].name).toBe(saved[0].name);
       expect(withDatabase((db) => db.prepare('SELECT COUNT(*) AS n FROM rov_trace_checkpoints').get())).toEqual({ n: 0 });
+      // The video went with Alpha's track, and nothing of its recording is left running or staged.
+      const videos = withDatabase((db) => db.prepare('SELECT vehicle_id, video_path FROM rov_traces WHERE project_id = ? ORDER BY vehicle_id').all(projectId));
+      expect(videos).toEqual([{ vehicle_id: 'rov-a', video_path: `projects/${projectId}/traces/${saved[0].id}/video.mp4` }, { vehicle_id: 'rov-b', video_path: null }]);
+      const seconds = Number(execFileSync('ffprobe', ['-v', 'error', '-show_entries', 'format=duration', '-of', 'csv=p=0', path.join(appData(), (videos[0] as { video_path: string }).video_path)], { encoding: 'utf8' }));
+      expect(seconds).toBeGreaterThan(1);
+      await expect.poll(() => encoders(), { timeout: 10_000 }).toEqual([]);
+      expect(readdirSync(hostTemp).filter((name) => name.startsWith('velmora3-video-'))).toEqual([]);
 
       // The next opening: one dive row for both tracks, and the selected vehicle's track in the Library.
       await openProject(page);
       const site = page.locator('.site-lignes');
       await site.locator('[role="treeitem"]', { hasText: saved[0].name }).first().waitFor({ timeout: 20_000 });
       expect(await site.locator('[role="treeitem"][aria-label$=", 2 vehicles"]').count()).toBe(1);
+
+      // Chosen in the site tree, the dive replays as ghosts over the scene with its strip and Alpha's
+      // video in the video window; the strip's Stop ends both.
+      const viewport = page.locator('main.viewport');
+      const still = await page.screenshot({ clip: { x: 340, y: 100, width: 600, height: 400 } });
+      await site.locator('[role="treeitem"][aria-label$=", 2 vehicles"]').click();
+      const strip = page.getByRole('region', { name: `Replay · ${saved[0].name}` });
+      await strip.waitFor({ timeout: 5_000 });
+      expect(await viewport.getAttribute('data-frise')).toBe('oui');
+      expect(await viewport.evaluate((el) => getComputedStyle(el).getPropertyValue('--frise-h').trim())).toBe('104px');
+      // Alpha's recorded video plays in the video window while the replay runs.
+      await expect.poll(() => opened.length, { timeout: 15_000 }).toBe(1);
+      const recorded = opened[0].locator('video.video-window-preview');
+      await recorded.waitFor({ timeout: 30_000 });
+      await opened[0].getByText('Loading recording…').waitFor({ state: 'detached', timeout: 30_000 });
+      const playedAt = () => recorded.evaluate((v: HTMLVideoElement) => v.currentTime);
+      const first = await playedAt();
+      await expect.poll(playedAt, { timeout: 10_000 }).toBeGreaterThan(first);
+      // The ghosts and their tracks are the only things that move: the links are off.
+      await expect.poll(() => changedPixels(page, still), { timeout: 10_000 }).toBeGreaterThan(10);
+      await shot(page, 'project-dives-replay');
+      await strip.getByRole('button', { name: 'Stop' }).click();
+      await strip.waitFor({ state: 'detached' });
+      expect(await viewport.getAttribute('data-frise')).toBe('non');
+      await opened[0].getByText('No video source connected.').waitFor({ timeout: 10_000 });
+      await expect.poll(() => changedPixels(page, still), { timeout: 10_000 }).toBeLessThan(5);
+
+      // The stored coverage, painted again at the opening, is summed up on the Fly tab; cleared after
+      // its question, its rows and its paint go.
       const panel = page.locator('.rov-panel');
+      await panel.getByText(/ m² seen · 1 pass$/).waitFor({ timeout: 20_000 });
+      const painted = await page.screenshot({ clip: { x: 340, y: 100, width: 600, height: 400 } });
+      await panel.getByRole('button', { name: 'Clear…' }).click();
+      await page.getByRole('dialog', { name: "Clear Alpha's coverage?" }).getByRole('button', { name: 'Clear coverage' }).click();
+      await expect.poll(() => coverageRows('rov-a'), { timeout: 10_000 }).toBe(0);
+      await expect.poll(() => changedPixels(page, painted), { timeout: 10_000 }).toBeGreaterThan(10);
       await panel.getByRole('tab', { name: 'Library' }).click();
       const row = panel.locator('.pistes-piste', { hasText: saved[0].name });
       await row.first().waitFor();

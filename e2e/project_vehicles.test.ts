@@ -9,7 +9,7 @@ import { withHost } from './harness/withHost';
 
 // The project window's vehicles as the database sees them after an opening from the home card:
 // the stored port of the project's "default" vehicle kept, the others' defaults written, and
-// another project's "default" row never touched.
+// another project's "default" row never touched; and the Library tab's edits of them.
 
 let files: Map<string, string>;
 beforeAll(async () => {
@@ -93,11 +93,14 @@ async function goHome(page: Page, card: string) {
   await page.locator('.home-carte-nom', { hasText: card }).first().waitFor();
 }
 
+// Each test can run alone: the first to open a page seeds the projects, once per host.
+let seededOnce: Seeded | null = null;
+
 describe("the project window's vehicles", () => {
   it('keeps the stored port of "default", writes the others\' defaults, and leaves another project\'s "default" alone', async () => {
     const page = await openPage('main', host.urls.main);
     await page.setViewportSize({ width: 900, height: 560 });
-    const seeded = await seed(page);
+    const seeded = seededOnce ?? (seededOnce = await seed(page));
     await page.reload();
 
     await openCard(page, 'Three vehicles');
@@ -128,5 +131,48 @@ describe("the project window's vehicles", () => {
     await page.keyboard.press('f');
     await page.waitForTimeout(1500);
     await page.screenshot({ path: path.join(artifactsDir, 'project-vehicles-demo-alpha.png') });
+  });
+
+  it('adds, renames, recolours and deletes a vehicle from the Library tab, the rows following each step', async () => {
+    const page = await openPage('main', host.urls.main);
+    await page.setViewportSize({ width: 1280, height: 760 });
+    if (!seededOnce) {
+      seededOnce = await seed(page);
+      await page.reload();
+    }
+    const project = seededOnce.three;
+    const listed = async () =>
+      (await rows('SELECT name, type, color FROM vehicles WHERE project_id = ? ORDER BY created_at', [project])) as { name: string; type: string; color: string }[];
+    await openCard(page, 'Three vehicles');
+    await page.waitForFunction(() => performance.getEntriesByName('scene-first-terrain-frame').length > 0, undefined, { timeout: 60_000 });
+    await page.getByRole('button', { name: 'Monitor' }).click();
+    const panel = page.locator('.rov-panel');
+    await panel.getByRole('tab', { name: 'Library' }).click();
+    const editor = panel.getByRole('region', { name: 'Vehicles' });
+    await expect.poll(() => editor.locator('.rov-engin').allTextContents(), { timeout: 20_000 }).toEqual(['ROV 1ROV', 'ROV 2ROV', 'ShipVessel']);
+    mkdirSync(artifactsDir, { recursive: true });
+    // A clip of the page: an element's shot waits for the slowly drawn scene to settle.
+    const clip = (await page.locator('.inspecteur').boundingBox())!;
+    for (let i = 0; i < 3; i++) {
+      const theme = await page.getAttribute('html', 'data-theme');
+      await page.screenshot({ path: path.join(artifactsDir, `rov-panel-library-${theme}.png`), clip });
+      await page.locator('.titlebar-theme').click();
+    }
+
+    await editor.getByRole('button', { name: '+ Add vehicle' }).click();
+    await expect.poll(async () => (await listed()).length, { timeout: 10_000 }).toBe(4);
+    await expect.poll(() => editor.locator('.rov-engin[aria-pressed="true"]').count()).toBe(1);
+    const name = editor.getByRole('textbox', { name: 'Name' });
+    await name.fill('  Survey ROV  ');
+    await name.press('Enter');
+    await expect.poll(async () => (await listed()).at(-1)?.name, { timeout: 10_000 }).toBe('Survey ROV');
+    await editor.getByRole('radio', { name: '#e5484d' }).click();
+    await expect.poll(async () => (await listed()).at(-1)?.color, { timeout: 10_000 }).toBe('#e5484d');
+    expect(await editor.locator('.rov-engin[aria-pressed="true"]').textContent()).toBe('Survey ROVROV');
+
+    await editor.getByRole('button', { name: 'Delete vehicle' }).click();
+    await page.getByRole('dialog').getByRole('button', { name: 'Delete vehicle' }).click();
+    await expect.poll(async () => (await listed()).map((v) => v.name), { timeout: 10_000 }).toEqual(['ROV 1', 'ROV 2', 'Ship']);
+    await expect.poll(() => editor.locator('.rov-engin').allTextContents()).toEqual(['ROV 1ROV', 'ROV 2ROV', 'ShipVessel']);
   });
 });

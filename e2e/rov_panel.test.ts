@@ -1,5 +1,7 @@
+import { spawn } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
+import { createInterface } from 'node:readline';
 import type { Page } from 'playwright-core';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { buildProjectTerrainsModule, loadSeedModule } from './fixtures/projectTerrainsModule';
@@ -9,7 +11,7 @@ import { withHost } from './harness/withHost';
 
 // The Live ROV panel in the project window, driven as a crew would: the stored port of "default"
 // shown and used, links started from the panel, outside senders on loopback, the restart notice
-// after a reopening, and the host's own bind error.
+// after a reopening, the host's own bind error, and the broadcast to a chart plotter stand-in.
 
 let files: Map<string, string>;
 beforeAll(async () => {
@@ -107,6 +109,23 @@ async function shotThemes(page: Page, name: string) {
     await page.locator('.inspecteur').screenshot({ path: path.join(artifactsDir, `${name}-${theme}.png`) });
     await page.locator('.titlebar-theme').click();
   }
+}
+
+// The chart plotter: pynmea2 checks every checksum, and each sentence it read comes back here.
+async function startRelay(forwardPort: number) {
+  const relay = spawn('/usr/bin/python3', [path.join(import.meta.dirname, 'fixtures', 'nmeaRelay.py'), String(forwardPort), '1000']);
+  const stderr: string[] = [];
+  relay.stderr.on('data', (d) => stderr.push(String(d)));
+  const read: Record<string, unknown>[] = [];
+  const port = await new Promise<number>((resolve, reject) => {
+    createInterface({ input: relay.stdout }).on('line', (line) => {
+      const item = JSON.parse(line);
+      if ('port' in item) resolve(item.port);
+      else read.push(item);
+    });
+    relay.once('exit', () => reject(new Error(`The relay ended: ${stderr.join('')}`)));
+  });
+  return { port, read, stderr, stop: () => relay.kill() };
 }
 
 describe('the Live ROV panel', () => {
@@ -214,6 +233,89 @@ describe('the Live ROV panel', () => {
       await expect.poll(() => panel.getByTitle('Selected vehicle').textContent()).toBe('Charlie');
     } finally {
       for (const stop of stops) stop();
+    }
+  });
+
+  it('broadcasts the test position to a chart plotter until stopped, and shows the raw sentences it received', async () => {
+    const page = await openMain();
+    await openProject(page, 'One ROV');
+    const panel = page.locator('.rov-panel');
+    const fly = panel.getByRole('tabpanel', { name: 'Fly' });
+    const setup = panel.getByRole('tabpanel', { name: 'Setup' });
+
+    // A few good and bad sentences through the vehicle's link, for the monitor.
+    const port = await freePort();
+    await panel.getByRole('tab', { name: 'Setup' }).click();
+    await panel.getByRole('button', { name: /^Link/ }).click();
+    await setup.getByLabel('UDP port').fill(String(port));
+    await setup.getByLabel('UDP port').press('Enter');
+    await setup.getByRole('button', { name: 'Start' }).click();
+    await expect.poll(() => setup.locator('.rov-ligne-texte').textContent(), { timeout: 10_000 }).toMatch(/^Listening on port/);
+    const socket = await bound();
+    for (const line of [withChecksum('GPHDT,271.6,T'), '$GPHDT,90.0,T*00\r\n', withChecksum('GPZDA,120000,01,06,2026,00,00'), '<b>bold</b> from a sender\r\n', withChecksum('SDDPT,12.5,0.0')]) {
+      socket.send(line, port, '127.0.0.1');
+    }
+
+    await panel.getByRole('tab', { name: 'Fly' }).click();
+    await fly.getByRole('button', { name: 'Diagnostics' }).click();
+    const monitor = fly.locator('.rov-moniteur');
+    await expect.poll(() => monitor.locator('.rov-moniteur-issue').allTextContents(), { timeout: 10_000 }).toEqual(['OK', 'Malformed', 'Unsupported', 'Checksum', 'OK']);
+    expect(await monitor.locator('.rov-moniteur-texte').nth(1).textContent()).toBe('<b>bold</b> from a sender');
+    expect(await monitor.locator('b').count()).toBe(0);
+    await fly.getByRole('textbox', { name: 'Lat', exact: true }).fill('43.0012');
+    await fly.getByRole('textbox', { name: 'Lon', exact: true }).fill('5.0034');
+    await fly.getByRole('textbox', { name: 'Depth', exact: true }).fill('18');
+    await fly.getByRole('textbox', { name: 'Heading', exact: true }).fill('123');
+    await fly.getByRole('textbox', { name: 'Heading', exact: true }).press('Enter');
+    await fly.getByRole('button', { name: 'Set test position' }).click();
+
+    const relay = await startRelay(await freePort());
+    try {
+      await panel.getByRole('tab', { name: 'Setup' }).click();
+      const fold = setup.getByRole('button', { name: /^Broadcast/ });
+      expect(await fold.textContent()).toBe('BroadcastOff');
+      await fold.click();
+      await setup.getByRole('textbox', { name: 'Target port' }).fill(String(relay.port));
+      await setup.getByRole('textbox', { name: 'Target port' }).press('Enter');
+      await setup.getByRole('button', { name: 'Start broadcasting' }).click();
+      await expect.poll(() => relay.read.length, { timeout: 10_000 }).toBeGreaterThanOrEqual(4);
+      expect(relay.read.slice(0, 4)).toEqual([
+        { type: 'GGA', lat: expect.closeTo(43.0012, 6), lon: expect.closeTo(5.0034, 6), fix: 1 },
+        { type: 'HDT', heading: 123 },
+        { type: 'VTG', speedKn: 0, course: 123 },
+        { type: 'DPT', depth: 18 },
+      ]);
+      await expect.poll(() => setup.locator('.rov-envoye dd').allTextContents()).toEqual(['43.00120, 5.00340', '18.0 m', '123°', '—']);
+      expect(await fold.textContent()).toBe(`Broadcast127.0.0.1:${relay.port} · 1 Hz`);
+      expect(await setup.getByText('This computer receives its own broadcast.', { exact: false }).count()).toBe(1);
+      const camera = setup.getByRole('button', { name: /^Camera/ });
+      expect([await camera.getAttribute('aria-expanded'), await camera.textContent()]).toEqual(['true', 'CameraROV 1']);
+      // Each theme once (a switch redraws the scene): the Setup tab's folds, then the monitor.
+      mkdirSync(artifactsDir, { recursive: true });
+      // A clip of the page: an element's shot waits for the slowly drawn scene to settle.
+      const clip = (await page.locator('.inspecteur').boundingBox())!;
+      for (let i = 0; i < 3; i++) {
+        const theme = await page.getAttribute('html', 'data-theme');
+        await setup.getByRole('button', { name: /^Link/ }).scrollIntoViewIfNeeded();
+        await page.screenshot({ path: path.join(artifactsDir, `rov-panel-setup-${theme}.png`), clip });
+        await setup.getByText('Mount on the vehicle').scrollIntoViewIfNeeded();
+        await page.screenshot({ path: path.join(artifactsDir, `rov-panel-camera-${theme}.png`), clip });
+        await panel.getByRole('tab', { name: 'Fly' }).click();
+        await monitor.scrollIntoViewIfNeeded();
+        await page.screenshot({ path: path.join(artifactsDir, `rov-panel-monitor-${theme}.png`), clip });
+        await panel.getByRole('tab', { name: 'Setup' }).click();
+        await page.locator('.titlebar-theme').click();
+      }
+
+      await setup.getByRole('button', { name: 'Stop broadcasting' }).click();
+      await expect.poll(() => fold.textContent()).toBe('BroadcastOff');
+      const received = relay.read.length;
+      // A send period and more of silence shows the broadcast really stopped.
+      await page.waitForTimeout(1500);
+      expect(relay.read.length).toBe(received);
+      expect(relay.stderr.join('')).toBe('');
+    } finally {
+      relay.stop();
     }
   });
 });

@@ -87,6 +87,36 @@ describe('the site controller through the real host', () => {
     await expect.poll(inWrecks).toEqual(s.measurements);
   }, 240_000);
 
+  it('files a chosen pair from the bar\'s Move to, found by typing, then takes one out from its menu', async () => {
+    const page = await openPage('main', host.urls.main);
+    const s = await open(page, 'Bar and chooser');
+    await row(page, `terrain:${s.north}`).click();
+    await row(page, `terrain:${s.south}`).click({ modifiers: ['Control'] });
+    const bar = page.getByRole('toolbar', { name: 'Selection' });
+    await expect.poll(() => bar.locator('.site-lot-compte').textContent()).toBe('2 selected');
+    await bar.getByRole('button', { name: 'Move to' }).click();
+    const chooser = page.getByRole('dialog', { name: 'Move to a folder' });
+    await chooser.waitFor();
+    const search = chooser.getByRole('searchbox', { name: 'Find a folder' });
+    await search.fill('wre');
+    await expect.poll(() => chooser.getByRole('menuitem').allTextContents()).toEqual(['Wrecks', 'New folder…']);
+    await themeShots(page, 'site-bar-chooser');
+    // The theme button's clicks may take the focus: Enter belongs to the search field.
+    await search.press('Enter');
+    const folderOf = (id: string) => filed(s.project).find((r) => r.item_id === id)?.folder_id;
+    await expect.poll(() => notice(page).textContent()).toContain('Moved 2 terrains to Wrecks');
+    await expect.poll(() => [folderOf(s.north), folderOf(s.south)]).toEqual([s.wrecks, s.wrecks]);
+
+    // A plain click leaves the pair for the one row, so the menu acts on it alone.
+    await row(page, `terrain:${s.north}`).click();
+    await expect.poll(() => bar.count()).toBe(0);
+    await row(page, `terrain:${s.north}`).click({ button: 'right' });
+    await page.getByRole('menuitem', { name: /Remove from folder/ }).click();
+    await expect.poll(() => notice(page).textContent()).toContain('out of Wrecks');
+    await expect.poll(() => folderOf(s.north) ?? null).toBeNull();
+    expect(folderOf(s.south)).toBe(s.wrecks);
+  }, 240_000);
+
   it('deletes a folder with its two terrains when the box is ticked: datasets, measurements and folder go', async () => {
     const page = await openPage('main', host.urls.main);
     const s = await open(page, 'Folder delete');

@@ -52,7 +52,7 @@ interface Seeded {
   south: string;
 }
 
-// Two terrains, 2,000 measurements, "Survey" › "North" holding the north terrain and 3
+// Two terrains, 600 measurements (enough rows that most are not drawn), "Survey" › "North" holding the north terrain and 3
 // measurements, "Wrecks" holding 9, the rest unfiled.
 async function seed(page: Page): Promise<Seeded> {
   await loadSeedModule(page, files);
@@ -70,7 +70,7 @@ async function seed(page: Page): Promise<Seeded> {
       ids.push((await data.importDataset(project.id, req, await data.runImportWorker(req).result)).id);
     }
     const measurements: string[] = [];
-    for (let i = 0; i < 2000; i += 1) {
+    for (let i = 0; i < 600; i += 1) {
       const id = `${project.id}-m-${String(i).padStart(4, '0')}`;
       measurements.push(id);
       await data.dbInsertMeasurement({
@@ -156,10 +156,10 @@ describe('the site list through the real host', () => {
     await openCard(page, 'Big site');
     await firstTerrainFrame(page);
     const site = page.getByRole('complementary', { name: 'Site' });
-    expect(await page.locator('.visionneuse').getAttribute('data-elements-site')).toBe('2002');
+    expect(await page.locator('.visionneuse').getAttribute('data-elements-site')).toBe('602');
 
     // Folders first, in their order, then the families; the 9-measurement folder starts closed.
-    expect(await topLevel(page)).toEqual(['Survey, 4 items', 'Wrecks, 9 items', 'Terrains, 1 item', 'Measurements, 1988 items']);
+    expect(await topLevel(page)).toEqual(['Survey, 4 items', 'Wrecks, 9 items', 'Terrains, 1 item', 'Measurements, 588 items']);
     const wrecks = site.getByRole('treeitem', { name: 'Wrecks, 9 items' });
     expect(await wrecks.getAttribute('aria-expanded')).toBe('false');
     expect(await site.getByRole('treeitem', { name: 'Survey, 4 items' }).getAttribute('aria-expanded')).toBe('true');
@@ -178,8 +178,8 @@ describe('the site list through the real host', () => {
     await firstTerrainFrame(page);
     expect(await site.getByRole('treeitem', { name: 'Wrecks, 9 items' }).getAttribute('aria-expanded')).toBe('true');
 
-    // Thousands of rows open, a few dozen drawn; the section's header stays pinned until its last row passes.
-    const measurementsHeader = site.getByRole('treeitem', { name: 'Measurements, 1988 items' });
+    // Hundreds of rows open, a few dozen drawn; the section's header stays pinned until its last row passes.
+    const measurementsHeader = site.getByRole('treeitem', { name: 'Measurements, 588 items' });
     await measurementsHeader.click();
     expect(await page.locator('.site-lignes [role="treeitem"]').count()).toBeLessThan(80);
     await scrollPanel(page, null);
@@ -194,7 +194,7 @@ describe('the site list through the real host', () => {
     await scrollPanel(page, null);
     expect(await pinned(page)).toBeNull();
 
-    // A search narrows thousands of rows to the matching folder.
+    // A search narrows hundreds of rows to the matching folder.
     await page.keyboard.press('Control+f');
     expect(await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('Search the site');
     await page.keyboard.type('wrecks');

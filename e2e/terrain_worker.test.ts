@@ -122,8 +122,10 @@ describe('the import workers in Chromium', () => {
     expect(got.refused).toBe('This GeoTIFF is in WGS 84 / UTM zone 31N (EPSG:32631). Velmora reads GeoTIFF terrains in WGS84 (EPSG:4326).');
   });
 
-  it('imports a compressed GeoTIFF to the heights read on one thread', async () => {
+  it('decodes a compressed GeoTIFF\'s blocks in its decoder workers to the heights read on one thread', async () => {
     const page = await terrainPage();
+    const workers: string[] = [];
+    page.on('worker', (worker) => workers.push(worker.url()));
     const got = await page.evaluate(async () => {
       const { runImportWorker, readGeoTiffGrid } = (window as any).terrain;
       const results = [];
@@ -142,6 +144,7 @@ describe('the import workers in Chromium', () => {
       { name: 'layout_deflate_tiled.tif', cells: [expect.any(Number), expect.any(Number)], differing: -1 },
     ]);
     for (const { cells } of got) expect(cells[0]).toBe(cells[1]);
+    expect(workers.some((url) => /geoTiffTiles\.worker/.test(url))).toBe(true);
   });
 
   it('bundles the geodesy into both workers and keeps three.js out of them', () => {

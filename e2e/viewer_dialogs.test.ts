@@ -154,14 +154,16 @@ describe('the project window', () => {
     const invitation = page.locator('.depot-voile');
     await invitation.waitFor();
     expect(await invitation.locator('.depot-titre').textContent()).toBe('Drop it in');
-    expect(await invitation.locator('.depot-aide').textContent()).toBe('A bathymetry file becomes a terrain.');
+    expect(await invitation.locator('.depot-aide').textContent()).toBe(
+      'A bathymetry file becomes a terrain; a .glb, .gltf, .obj or .ply becomes a model in the scene.',
+    );
     await shot(page, 'viewer-dialogs-drop-invitation');
     for (let i = 0; i < 3 && (await page.getAttribute('html', 'data-theme')) !== 'dark'; i += 1) await page.locator('.titlebar-theme').dispatchEvent('click');
     await shot(page, 'viewer-dialogs-drop-invitation-dark');
 
     await dragFile(page, 'notes.docx', 'Meeting notes');
     const refusal = page.locator('.visionneuse > .depot-refus');
-    await expect.poll(() => refusal.textContent()).toBe(".docx isn't a format Velmora can read. Try .xyz, .csv, .txt, .dat, .emo, .grd, .nc, .tif, .tiff.");
+    await expect.poll(() => refusal.textContent()).toBe(".docx isn't a format Velmora can read. Try .xyz, .csv, .txt, .dat, .emo, .grd, .nc, .tif, .tiff, .glb, .gltf, .obj, .ply.");
     await shot(page, 'viewer-dialogs-drop-refused');
     expect(await page.getByRole('dialog').count()).toBe(0);
 

@@ -56,6 +56,7 @@ export const SUB_ENTRIES = [
   { files: ['layers/models/loadModel.ts'], importers: (folder) => folder === 'scene', who: 'web/scene' },
   { files: ['site/folders/index.ts'], importers: (folder) => folder === 'pois', who: 'web/pois' },
   { files: ['video/window/index.ts'], importers: () => false, who: 'the video window\'s entry alone' },
+  { files: ['shell/start.ts'], importers: () => false, who: 'the main window\'s entry alone' },
   {
     files: ['fleet/vehicleState.ts', 'fleet/fixAge.ts', 'fleet/telemetry/renderState.ts', 'fleet/vehicles/vehicleTypes.ts'],
     importers: (folder) => folder === 'dives',

@@ -6,21 +6,21 @@
 // each round.
 //   node bench/layers/imagery_reopening.bench.mjs [--runs N]
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { buildLibrary, importLibrary } from '../../tools/harness/libraryBuild.mjs';
 import { launchChromium } from '../../tools/harness/chromium.mjs';
 import { homeLayout } from '../../tools/harness/environment.mjs';
 import { runBench } from '../lib/bench.mjs';
 import { pidsMatching, processesCpuMs } from '../lib/processCpu.mjs';
-import { startServeHost } from '../lib/serveHost.mjs';
+import { startHost } from '../../tools/harness/host.mjs';
 
 const root = path.resolve(import.meta.dirname, '../..');
 const SIDE = 4096;
 const PREFIX = '/__bench__/imagery/';
-const home = mkdtempSync(path.join(tmpdir(), 'velmora-bench-imagery-reopen-'));
-process.on('exit', () => rmSync(home, { recursive: true, force: true }));
+// the host's home is removed by stop()
+const host = await startHost();
+const home = host.home;
 const appData = path.join(homeLayout(home).XDG_DATA_HOME, 'com.velmora3.app');
 
 // Two mosaics as a survey would store them, and their previews at the stored effort.
@@ -50,7 +50,6 @@ for (const [k, bounds] of [[0, [5.0, 43.02, 5.02, 43.0]], [1, [5.01, 43.03, 5.03
   mosaics.push({ bytes, webp: await lib.encodeImageryPreview(decoded), bounds: decoded.bounds });
 }
 
-const { url, child } = startServeHost(home);
 const built = await buildLibrary({ entry: path.join(root, 'e2e/fixtures/imageryEntry.ts'), fileName: 'seed.js', base: PREFIX, worker: true });
 const files = new Map([...built.files].map(([name, text]) => [`${PREFIX}${name}`, text]));
 // this browser is the one whose root was not there before it
@@ -70,7 +69,7 @@ await context.addInitScript(() => {
 });
 const page = await context.newPage();
 page.on('console', (m) => { if (m.type() === 'error') console.error('page:', m.text().slice(0, 300)); });
-const address = await url;
+const address = host.urls.main;
 await page.goto(address);
 await page.locator('.home-carte, .etat-vide').first().waitFor();
 await page.evaluate(`import('${PREFIX}seed.js').then((m) => { window.__seed = m; })`);
@@ -158,5 +157,5 @@ try {
   for (const [name, xs] of Object.entries(longest)) console.log(`${name}: longest page-thread task ${xs.map((x) => x.toFixed(0)).join(', ')} ms`);
 } finally {
   await browser.close();
-  child.kill();
+  await host.stop();
 }

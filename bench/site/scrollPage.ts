@@ -8,33 +8,10 @@ import { SiteTree } from '../../web/site/tree/SiteTree';
 import { buildSiteItems } from '../../web/site/rows/buildSiteItems';
 import { buildSiteRows } from '../../web/site/rows/buildSiteRows';
 import { rowWindow } from '../../web/site/virtual/windowing';
+import { bigSite, panelBody } from './bigSite';
 
-const folders: any[] = [];
-for (let t = 0; t < 50; t += 1) {
-  folders.push({ id: `top-${t}`, projectId: 'p', family: 'site', parentId: null, name: `Block ${t}`, sortOrder: t, createdAt: '', updatedAt: '' });
-  for (let s = 0; s < 3; s += 1) folders.push({ id: `sub-${t}-${s}`, projectId: 'p', family: 'site', parentId: `top-${t}`, name: `Line ${t}.${s}`, sortOrder: s, createdAt: '', updatedAt: '' });
-}
-const measurements: any[] = Array.from({ length: 12_000 }, (_, i) => ({
-  id: `m${i}`, type: ['distance', 'area', 'profile'][i % 3], createdAt: `2026-01-01T00:00:${String(i).padStart(6, '0')}`,
-  layerId: 't1', visible: i % 7 !== 0, points: [], result: { horizontalMeters: i, areaSquareMeters: i * 10, lengthMeters: i },
-}));
-const filing = new Map<string, string>();
-measurements.slice(0, 10_000).forEach((m, i) => filing.set(`measurement:${m.id}`, folders[i % folders.length].id));
-// Every section open, stored as the list reads it.
-const replis: Record<string, boolean> = { measurements: false };
-for (const folder of folders) {
-  replis[`dossier/${folder.id}`] = false;
-  replis[`dossier/${folder.id}/measurement`] = false;
-}
-localStorage.setItem('velmora.site.replis.p', JSON.stringify(replis));
-const kinds = { measurement: { records: measurements, toggle: () => {} } };
-
-const body = document.createElement('div');
-body.className = 'panel-body';
-body.style.cssText = 'position:absolute;left:0;top:0;width:320px;height:760px;overflow-y:auto';
-document.body.appendChild(body);
-const host = document.createElement('div');
-body.appendChild(host);
+const { folders, filing, replis, kinds } = bigSite;
+const { body, host } = panelBody();
 
 function mountBare() {
   // The same rows, plain absolutely placed elements, the same bisection and overscan.

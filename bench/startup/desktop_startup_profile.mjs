@@ -73,6 +73,9 @@ try {
     note('first-load script: ask → bridge reply', t.replied - t.asked);
     note('exec → first bridge reply', fromExec(t.replied));
     note('exec → process exit', end - start);
+    // the page's own share, free of the web process's start-up noise
+    note('page: index.html received → load event end', t.loadEnd - t.responseEnd);
+    note('page: load event end → first bridge reply', t.replied - t.loadEnd);
     for (const [name, at] of t.paint) note(`exec → ${name}`, fromExec(at));
     return 0;
   });

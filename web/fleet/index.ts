@@ -95,6 +95,14 @@ export { LinksPanel, type LinksPanelProps } from './panels/LinksPanel';
 export { LinksRestartNotice, type LinksRestartNoticeProps } from './panels/LinksRestartNotice';
 export { linksFleet } from './panels/linksFleet';
 export type { RovPanelProps, RovSections, RovDisplay, Section, SectionContext } from './panels/rovPanelProps';
+export { BroadcastPanel, type BroadcastPanelProps } from './panels/BroadcastPanel';
+export { broadcasterStatusText, lastSentTexts, type LastSentTexts } from './panels/broadcastTexts';
+export { CameraConfigPanel, type CameraConfigPanelProps } from './panels/CameraConfigPanel';
+export { fieldOfViewInAir, flatPortLimitDeg, forwardOfZ } from './panels/cameraOptics';
+export { VehicleEditor, type VehicleEditorProps } from './panels/VehicleEditor';
+export type { VehicleEditCalls, VehicleModelChoice } from './panels/vehicleEditTypes';
+export { NmeaMonitor, type NmeaMonitorProps } from './panels/NmeaMonitor';
+export { MONITOR_OUTCOME, clockText } from './panels/monitorTexts';
 export {
   pairKey,
   closestApproach,

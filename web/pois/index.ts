@@ -132,6 +132,14 @@ export { type PoiPanelProps, APPEARANCE_SWATCHES, PoiPanel } from './panel/PoiPa
 export { type PoiMenuOption, type PoiMenuPickerProps, PoiMenuPicker } from './panel/PoiMenuPicker';
 export { PoiDeferredNumber } from './panel/PoiDeferredNumber';
 export { poiProvenanceText } from './panel/poiProvenanceText';
+export { type PoiTypesDialogProps, PoiTypesDialog } from './typesDialog/PoiTypesDialog';
+export { PoiColourButton } from './typesDialog/PoiColourButton';
+// The points' toolbar over the site list and the bar of chosen points under it.
+export { type PoiListToolbarProps, type PoiToolbarList, PoiListToolbar } from './bars/PoiListToolbar';
+export { PoiFilterPopover } from './bars/PoiFilterPopover';
+export { type PoiBulkBarProps, type PoiBulkNotice, PoiBulkBar } from './bars/PoiBulkBar';
+export { PoiMovePopover } from './bars/PoiMovePopover';
+export { PoiTagPopover } from './bars/PoiTagPopover';
 export { PoiAttachmentTile } from './attachments/PoiAttachmentTile';
 export { PDF_VIEW_FRAGMENT, PoiAttachmentViewer } from './attachments/PoiAttachmentViewer';
 export { downloadAttachment } from './attachments/attachmentDownload';

@@ -326,25 +326,30 @@ describe('files dropped on the project window', () => {
   const drag = (type: 'dragEnter' | 'drop', list: File[]) =>
     fireEvent[type](document.querySelector('.visionneuse')!, { dataTransfer: { types: ['Files'], files: list, dropEffect: 'none' } });
 
-  it('invites, opens the terrain wizard with the file, replaces it with a second drop and refuses what no importer reads', async () => {
+  it('invites, opens the terrain wizard with the file, replaces it with a second drop, sends a model to its wizard and refuses what no importer reads', async () => {
     fake.answers = [{ row: datasetRow('a'), result: loadedTerrain() }] satisfies TerrainRowAnswer<ImportResult>[];
     const viewer = mount();
     await waitFor(() => expect(viewer.onTerrainPret).toHaveBeenCalledWith(true));
     drag('dragEnter', []);
     expect(document.querySelector('.depot-titre')!.textContent).toBe('Drop it in');
-    expect(document.querySelector('.depot-aide')!.textContent).toBe('A bathymetry file becomes a terrain.');
+    expect(document.querySelector('.depot-aide')!.textContent).toBe(
+      'A bathymetry file becomes a terrain; a .glb, .gltf, .obj or .ply becomes a model in the scene.',
+    );
     const first = new File(['5 43 -20\n'], 'bay.xyz');
     await act(async () => void drag('drop', [first]));
     await waitFor(() => expect(fake.wizard?.fichierInitial).toBe(first));
     const second = new File(['5 43 -20\n'], 'cove.TIFF');
     await act(async () => void drag('drop', [second]));
     await waitFor(() => expect(fake.wizard?.fichierInitial).toBe(second));
-    // No model wizard yet: a model file gets the zone's refusal, and the wizard keeps its file.
-    await act(async () => void drag('drop', [new File(['glTF'], 'seabed.glb')]));
+    // A model file goes to the model wizard, the one pending file now its.
+    await act(async () => void drag('drop', [new File(['glTF'], 'seabed.GLB')]));
+    await waitFor(() => expect(screen.getByRole('dialog', { name: 'Import 3D model' })).toBeTruthy());
+    expect(fake.wizard?.fichierInitial).toBe(null);
+    await act(async () => void drag('drop', [new File(['x'], 'wreck.fbx')]));
     expect(document.querySelector('.depot-refus')!.textContent).toBe(
-      ".glb isn't a format Velmora can read. Try .xyz, .csv, .txt, .dat, .emo, .grd, .nc, .tif, .tiff.",
+      ".fbx isn't a format Velmora can read. Try .xyz, .csv, .txt, .dat, .emo, .grd, .nc, .tif, .tiff, .glb, .gltf, .obj, .ply.",
     );
-    expect(fake.wizard?.fichierInitial).toBe(second);
+    expect(screen.getByRole('dialog', { name: 'Import 3D model' })).toBeTruthy();
     // Closed, the wizard lets its file go; the next drop opens it again.
     act(() => (fake.wizard!.onClose as () => void)());
     expect(screen.queryByRole('dialog', { name: 'Import a terrain' })).toBeNull();

@@ -3,6 +3,8 @@ import { dbSelectDatasets, isMonitoringDemo, saveProjectThumbnail, type ProjectR
 import {
   ImageryImportDialog,
   ImageryPropertiesPanel,
+  ModelImportWizard,
+  ModelsPanel,
   ShapefileImportDialog,
   VectorHoverTooltip,
   VectorPropertiesPanel,
@@ -53,9 +55,12 @@ import { useFamilies } from './selection/useFamilies';
 import { useImageryLayers } from './layers/useImageryLayers';
 import { usePoiController } from './points/usePoiController';
 import { usePoiPanel } from './points/usePoiPanel';
+import { PoiTypesHost, usePoiTypesOpener } from './points/PoiTypesHost';
+import { usePoiListSlots } from './points/PoiListSlots';
 import { usePoints, type PointsApi } from './points/usePoints';
 import { useVectorLayers } from './layers/useVectorLayers';
 import { useModelLayers } from './layers/useModelLayers';
+import { useModelEdits } from './layers/useModelEdits';
 import type { ViewerSelection } from './selection/selectionTypes';
 import { useViewerSelection } from './selection/useViewerSelection';
 import { SitePanel } from './sitePanel/SitePanel';
@@ -72,7 +77,10 @@ import { usePointKeys, usePointTools } from './tools/usePointTools';
 import { useViewerTools } from './tools/useViewerTools';
 import { useNoTerrainFallback } from './readout/useNoTerrainFallback';
 import { useLinksReceiving } from './vehicles/useLinksReceiving';
+import { DiveReplayStrip } from '../dives';
+import { useCoverage } from './vehicles/useCoverage';
 import { useRecordings, useTrackLists } from './vehicles/useRecordings';
+import { useReplays } from './vehicles/useReplays';
 import { useVehicles } from './vehicles/useVehicles';
 import { RovPanelMount } from './fleet/RovPanelMount';
 import { useWindowRelativeNavigation } from './fleet/useWindowRelativeNavigation';
@@ -97,8 +105,8 @@ export interface ProjectViewerProps {
 
 const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
-// The importers this window has: a model or CTD file is accepted once its wizard is here.
-const IMPORTERS: DropImporters = { modele: false, odv: null };
+// The importers this window has: a CTD file is accepted once its wizard is here.
+const IMPORTERS: DropImporters = { modele: true, odv: null };
 const DROP_EXTENSIONS = dropExtensions(IMPORTERS);
 
 /** The project window: its scene, its terrains and measurements, and what the user changes. */
@@ -120,6 +128,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const [imageryOpen, setImageryOpen] = useState(false);
   const [vectorLayers, setVectorLayers] = useState<VectorLayer[]>([]);
   const [vectorOpen, setVectorOpen] = useState(false);
+  const [modelImportOpen, setModelImportOpen] = useState(false);
   const [contextStatus, setContextStatus] = useState<ContextStatus>('idle');
   // Measurements wait until the opening's terrains are on screen, so they never delay that frame.
   const [terrainsShown, setTerrainsShown] = useState(false);
@@ -132,6 +141,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const ecritures = useEcrituresEnAttente();
   const dropped = useDroppedFile(IMPORTERS, (pour) => {
     if (pour === 'releve') setWizardOpen(true);
+    if (pour === 'modele') setModelImportOpen(true);
   });
 
   const edits = useTerrainEdits({ projectId, scene, lighting, terrains, setTerrains });
@@ -139,18 +149,30 @@ export function ProjectViewer(props: ProjectViewerProps) {
   useEffect(() => inscrireEcritures(edits.savePending), [inscrireEcritures, edits.savePending]);
   const renommerTerrain = useTerrainRename({ setTerrains, showNotice });
   const tracks = useTrackLists();
+  // The placed models' list comes with the scene; until then a model selection has nothing to point at.
+  const [modelList, setModelList] = useState<readonly { id: string }[]>([]);
   const lists = useMemo(
-    () => ({ terrain: terrains, poi: pois, measurement: measurements, imagery: imageryLayers, vector: vectorLayers, plongee: tracks.dives }),
-    [terrains, pois, measurements, imageryLayers, vectorLayers, tracks.dives],
+    () => ({ terrain: terrains, poi: pois, measurement: measurements, imagery: imageryLayers, vector: vectorLayers, plongee: tracks.dives, model: modelList }),
+    [terrains, pois, measurements, imageryLayers, vectorLayers, tracks.dives, modelList],
   );
-  const sel = useViewerSelection({ lists });
+  // The replays come with the vehicles, below; the selection's delayed start reaches them here.
+  const startReplayRef = useRef<(diveId: string) => void>(() => {});
+  const startReplay = useCallback((diveId: string) => startReplayRef.current(diveId), []);
+  const sel = useViewerSelection({ lists, startReplay });
   const { selection, panel, stage } = sel.state;
   const activeTerrainId = sel.state.selected.terrain;
   const activeTerrain = terrains.find((t) => t.id === activeTerrainId) ?? null;
   const { families, toggleFamily } = useFamilies({
     scene,
     terrains,
-    counts: { points: pois.length, terrains: terrains.length, measurements: measurements.length, imagery: imageryLayers.length, vectors: vectorLayers.length },
+    counts: {
+      points: pois.length,
+      terrains: terrains.length,
+      measurements: measurements.length,
+      imagery: imageryLayers.length,
+      vectors: vectorLayers.length,
+      models: modelList.length,
+    },
   });
   useStageEffects(projectId, stage, panel === 'simulation', false);
   useMonitoringDemo(isMonitoringDemo(project), sel.changeStage);
@@ -167,8 +189,19 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const primary = terrains[0] ?? null;
   const primaryProjector = useMemo(() => (primary ? createEnuProjector(primary.origin) : null), [primary?.origin]);
   // Placed models and the vehicles share one loader: each file is read and parsed once.
-  const models = useModelLayers({ projectId, scene, terrains, terrainsShown, familyShown: families.models });
+  const modelDrawn = useRef<(instanceId: string) => void>(() => undefined);
+  const models = useModelLayers({
+    projectId,
+    scene,
+    terrains,
+    terrainsShown,
+    familyShown: families.models,
+    onDrawn: (id) => modelDrawn.current(id),
+  });
   const loadModels = models.loadModels;
+  useEffect(() => setModelList(models.modelInstances), [models.modelInstances]);
+  const selectedModelId = sel.state.selected.model;
+  const selectedModel = models.modelInstances.find((i) => i.id === selectedModelId) ?? null;
   const vehicleModels = useMemo(() => ({ assets: models.modelAssets, loadAssetOnce: models.loadAssetOnce }), [models.modelAssets, models.loadAssetOnce]);
   const vehicles = useVehicles({ project, scene, primary, activeTerrain, mountedAt, confirm: dialogs.confirm, afficher: showNotice, models: vehicleModels });
   const recordings = useRecordings({
@@ -181,6 +214,35 @@ export function ProjectViewer(props: ProjectViewerProps) {
     afficher: showNotice,
     setLeaveStep: vehicles.setLeaveStep,
   });
+  const coverage = useCoverage({
+    projectId,
+    scene,
+    manager: vehicles.manager,
+    vehicles: vehicles.vehicles,
+    fleet: vehicles.fleet,
+    cameraConfigs: vehicles.cameraConfigs,
+    selectedVehicleId: vehicles.selectedVehicleId,
+    projector: vehicles.primaryProjector,
+    sampleHeight: vehicles.primaryHeight,
+    confirm: dialogs.confirm,
+    afficher: showNotice,
+    addLeaveStep: vehicles.addLeaveStep,
+  });
+  const { onDisplayChange } = vehicles;
+  const dropSelection = sel.drop;
+  const replays = useReplays({
+    scene,
+    manager: vehicles.manager,
+    vehicles: vehicles.vehicles,
+    selectedVehicleId: vehicles.selectedVehicleId,
+    tracesProjet: recordings.tracesProjet,
+    dives: recordings.dives,
+    primaryLayerId: primary?.id ?? null,
+    afficher: showNotice,
+    showVehicle: useCallback(() => onDisplayChange({ visible: true }), [onDisplayChange]),
+    dropDiveSelection: useCallback(() => dropSelection('plongee'), [dropSelection]),
+  });
+  startReplayRef.current = replays.startReplay;
   const { arreterSansEnregistrer, loadTraces } = recordings;
   const tracksCount = recordings.tracesProjet.length;
   // The table and the alert chip read its store; the vehicle labels will read its source.
@@ -200,8 +262,28 @@ export function ProjectViewer(props: ProjectViewerProps) {
       vectors: { ouvrirImport: () => setVectorOpen(true), importOuvert: vectorOpen },
       relnav: { basculer: () => toggleRelnav('utilisateur') },
       watch: { basculer: toggleWatch },
+      models: {
+        count: models.modelInstances.length,
+        selectedInstance: selectedModel && { id: selectedModel.id, layerId: selectedModel.sourceLayerId },
+        ouvrirImport: () => setModelImportOpen(true),
+        importOuvert: modelImportOpen,
+      },
     }),
-    [pois.length, pointKeys, vehicles.selectedVehicleId, tracksCount, arreterSansEnregistrer, imageryOpen, vectorOpen, toggleRelnav, toggleWatch],
+    [
+      pois.length,
+      pointKeys,
+      vehicles.selectedVehicleId,
+      tracksCount,
+      arreterSansEnregistrer,
+      imageryOpen,
+      vectorOpen,
+      toggleRelnav,
+      toggleWatch,
+      models.modelInstances.length,
+      selectedModel?.id,
+      selectedModel?.sourceLayerId,
+      modelImportOpen,
+    ],
   );
 
   const reloadMeasurements = useCallback(
@@ -301,6 +383,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const poiVehicles = useMemo<PoiVehicle[]>(() => vehicles.vehicles.map((v) => ({ id: v.id, name: v.name })), [vehicles.vehicles]);
   const choosePoi = sel.choisir;
   const selectKind = sel.select;
+  const typesDialog = usePoiTypesOpener();
   const pointController = usePoiController({
     projectId,
     pois,
@@ -312,6 +395,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
     confirm: dialogs.confirm,
     announce: dialogs.annoncer,
     frame: useCallback((ids: readonly string[]) => sceneRef.current?.focusPois(ids), []),
+    openTypes: typesDialog.openTypes,
   });
   const { choice: poiChoice, hovered: poiHovered, retained: poiRetained } = pointController;
   useEffect(() => {
@@ -482,6 +566,29 @@ export function ProjectViewer(props: ProjectViewerProps) {
     onEndMonitoringDemo: props.onEndMonitoringDemo,
   });
 
+  const closeDroppedFile = dropped.fermer;
+  const modelEdits = useModelEdits({
+    projectId,
+    scene,
+    terrains,
+    modelInstances: models.modelInstances,
+    setModelAssets: models.setModelAssets,
+    setModelInstances: models.setModelInstances,
+    tools: tools.tools,
+    actions: tools.actions,
+    sel,
+    selectedModelId,
+    compter: imports.compter,
+    afficher: showNotice,
+    confirm: dialogs.confirm,
+    closeImport: useCallback(() => {
+      setModelImportOpen(false);
+      closeDroppedFile('modele');
+    }, [closeDroppedFile]),
+  });
+
+  modelDrawn.current = modelEdits.afterDrawn;
+
   // The point panel: the point's own edits through the delayed writer, its filing through the controller.
   const setPointTool = tools.actions.setPointTool;
   const poiPanel = usePoiPanel({
@@ -503,10 +610,12 @@ export function ProjectViewer(props: ProjectViewerProps) {
       setPointTool('select');
       sel.fermer();
     },
-    // Absent until the types dialog is wired; the entry stays hidden until then.
     onEditTypes: pointController.listProps.onEditPoiTypes,
   });
 
+  // The points' toolbar and bar of chosen points, in the site list's slots.
+  const poiClustering = useMemo(() => ({ on: points.clustering, onChange: points.setClustering }), [points.clustering, points.setClustering]);
+  const poiSlots = usePoiListSlots({ controller: pointController, pois, vehicles: poiVehicles, clustering: poiClustering });
   // Points placed with a click, chosen on their markers, dropped under a vehicle, typed with a digit.
   usePointTools(pointKeys, {
     projectId,
@@ -557,7 +666,10 @@ export function ProjectViewer(props: ProjectViewerProps) {
 
   // Without terrain or centre, the frame goes where a vehicle first reports a fix.
   const noTerrain = !loading && openingError === null && terrains.length === 0;
-  const fallback = useNoTerrainFallback(noTerrain && projectCentreOrigin(project, null) === null, vehicles.fallbackSources);
+  const { fallbackSources: liveSources } = vehicles;
+  const { tracesRejouees } = replays;
+  const fallbackSources = useMemo(() => liveSources && { ...liveSources, traces: tracesRejouees }, [liveSources, tracesRejouees]);
+  const fallback = useNoTerrainFallback(noTerrain && projectCentreOrigin(project, null) === null, fallbackSources);
   const noTerrainOrigin = useMemo(() => (noTerrain ? projectCentreOrigin(project, fallback) : null), [noTerrain, project, fallback]);
   useNoTerrainFrame(scene, noTerrainOrigin);
   const noTerrainProjector = useMemo(
@@ -624,8 +736,18 @@ export function ProjectViewer(props: ProjectViewerProps) {
         deleteNow: vectors.deleteNow,
       },
       plongees: { records: tracks.dives },
+      model: {
+        records: models.modelInstances,
+        toggle: modelEdits.toggle,
+        rename: modelEdits.rename,
+        askDelete: modelEdits.askDelete,
+        deleteNow: modelEdits.deleteNow,
+        duplicate: modelEdits.duplicate,
+      },
     }),
     [
+      models.modelInstances,
+      modelEdits,
       tracks.dives,
       terrains,
       measurements,
@@ -657,6 +779,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const showContext = useCallback((shown: boolean) => toggleFamily('context', shown), [toggleFamily]);
   const showTerrains = useCallback((shown: boolean) => toggleFamily('terrains', shown), [toggleFamily]);
   const showMeasurements = useCallback((shown: boolean) => toggleFamily('measurements', shown), [toggleFamily]);
+  const showModels = useCallback((shown: boolean) => toggleFamily('models', shown), [toggleFamily]);
   const ouverture = loading ? 'chargement' : openingError !== null ? 'erreur' : null;
   // The site controller files points by their folder; its updates keep every field of the points.
   const setPoisFromSite = useCallback<NonNullable<Parameters<typeof useSiteController>[0]['setPois']>>(
@@ -706,7 +829,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
       onFichier={(file) => void dropped.deposer(file)}
       invite={<DropInvitation importers={IMPORTERS} />}
     >
-      <div className="app-body" style={{ '--pied-frise': '0px' } as CSSProperties}>
+      <div className="app-body" style={{ '--pied-frise': `${replays.friseH}px` } as CSSProperties}>
         <SitePanel
           replie={sitePanelFolded}
           onReplier={setSitePanelFolded}
@@ -734,8 +857,13 @@ export function ProjectViewer(props: ProjectViewerProps) {
             onTerrainsVisible: showTerrains,
             measurementsVisible: families.measurements,
             onMeasurementsVisible: showMeasurements,
+            modelsVisible: families.models,
+            onModelsVisible: showModels,
             ...pointController.listProps,
             ...site.listProps,
+            poiClustering: points.clustering,
+            onPoiClustering: points.setClustering,
+            ...poiSlots,
           }}
         />
         <main
@@ -746,8 +874,8 @@ export function ProjectViewer(props: ProjectViewerProps) {
           data-colonne="non"
           data-tour="non"
           data-veille={watch.montree ? 'oui' : 'non'}
-          data-frise="non"
-          style={{ '--frise-h': '0px' } as CSSProperties}
+          data-frise={replays.rejeu ? 'oui' : 'non'}
+          style={{ '--frise-h': `${replays.friseH}px` } as CSSProperties}
           data-chargement={loading ? 'oui' : 'non'}
           data-terrain-actif={activeTerrainId ?? undefined}
         >
@@ -798,12 +926,26 @@ export function ProjectViewer(props: ProjectViewerProps) {
             onAddTerrain={() => setWizardOpen(true)}
           />
           <ViewportDialogs
+            modelImport={
+              modelImportOpen && (
+                <ModelImportWizard onImport={modelEdits.importer} onClose={modelEdits.closeImport} fichierInitial={dropped.fichierPour('modele')} />
+              )
+            }
             imageryImport={
               imageryOpen && <ImageryImportDialog onImport={imagery.importer} lire={imagery.lire} onClose={() => setImageryOpen(false)} />
             }
             shapefileImport={vectorOpen && <ShapefileImportDialog onImport={vectors.importer} onClose={() => setVectorOpen(false)} />}
           />
           {scene && vectorLayers.length > 0 && <VectorHoverTooltip sceneManager={scene} layers={vectorLayers} />}
+          {replays.rejeu && (
+            <DiveReplayStrip
+              key={replays.rejeu.plongee.id}
+              rejeu={replays.rejeu}
+              engins={vehicles.vehicles.map((v) => ({ vehicleId: v.id, nom: v.name.trim() || 'Vehicle', couleur: v.color }))}
+              rang={replays.rang}
+              onFermer={replays.arreterPlongee}
+            />
+          )}
           {notice && (
             <div key={notice.n} className="cockpit-annonce" role="status">
               {notice.texte}
@@ -865,16 +1007,43 @@ export function ProjectViewer(props: ProjectViewerProps) {
             />
           )}
           <PoiPanel {...poiPanel.panel} />
+          <ModelsPanel
+            open={panel === 'models'}
+            modelAssets={models.modelAssets}
+            modelInstances={models.modelInstances}
+            selectedModelInstanceId={selectedModelId}
+            toolMode={tools.tools.modelTool}
+            transformMode={tools.tools.handles}
+            onToolModeChange={tools.actions.setModelTool}
+            onTransformModeChange={tools.actions.chooseHandles}
+            onGoToInstance={(id) => scene?.focusModel(id)}
+            onDeleteInstance={modelEdits.askDelete}
+            onDuplicateInstance={modelEdits.duplicate}
+            onRenameInstance={modelEdits.renameAsTyped}
+            onSnapToTerrain={modelEdits.snap}
+            onSetOffset={modelEdits.offset}
+            onSetDepth={modelEdits.depth}
+            onSetOrientation={modelEdits.orientation}
+            onSetScale={modelEdits.scale}
+            onClose={() => {
+              tools.actions.setModelTool('select');
+              tools.actions.chooseHandles(null);
+              sel.fermer();
+            }}
+          />
           <MeasurementPanel {...tools.measurementPanel} />
           <RovPanelMount
             open={panel === 'rov'}
             onClose={sel.fermer}
             vehicles={vehicles}
             recordings={recordings}
+            coverage={coverage}
+            replays={replays}
             primary={primary}
             projector={primaryProjector}
             tableauRelnav={relnavTable.shown}
             onTableauRelnav={relnavTable.regler}
+            modelAssets={models.modelAssets}
             watch={watch}
           />
         </ViewerInspector>
@@ -896,6 +1065,16 @@ export function ProjectViewer(props: ProjectViewerProps) {
           )
         }
         paletteAndSheet={tools.paletteAndSheet}
+        pointTypes={
+          <PoiTypesHost
+            open={typesDialog.open}
+            onClose={typesDialog.close}
+            projectId={projectId}
+            pois={pois}
+            types={pointController.types}
+            reload={pointController.reload}
+          />
+        }
         confirmation={dialogs.dialogue}
         siteController={site.dialogue}
       />

@@ -70,4 +70,19 @@ describe('the broadcaster', () => {
     broadcaster.stop();
     expect(broadcaster.isRunning()).toBe(false);
   });
+
+  it('keeps the config of its last broadcast after a stop, and starts the next with nothing sent', () => {
+    let current: VehicleState | null = state();
+    const broadcaster = new NmeaBroadcaster(() => current, async () => undefined);
+    expect(broadcaster.getConfig()).toBeNull();
+    const config = { targetHost: '10.0.0.9', targetPort: 10110, sendRateHz: 0.5 };
+    broadcaster.start(config);
+    expect([broadcaster.getConfig(), broadcaster.getLastTick()]).toEqual([config, current]);
+    broadcaster.stop();
+    expect([broadcaster.isRunning(), broadcaster.getConfig()]).toEqual([false, config]);
+    current = null;
+    broadcaster.start({ ...config, targetPort: 10111 });
+    expect([broadcaster.getConfig()?.targetPort, broadcaster.getLastTick(), broadcaster.getLastError()]).toEqual([10111, null, NO_STATE_TEXT]);
+    broadcaster.stop();
+  });
 });

@@ -36,6 +36,8 @@ export class NmeaBroadcaster {
     this.stop();
     this.config = config;
     this.lastError = null;
+    // A new broadcast has sent nothing yet: the last one's position is not shown as its own.
+    this.lastTick = null;
     void this.step();
     this.timer = setInterval(() => void this.step(), tickIntervalMs(config.sendRateHz));
   }
@@ -47,6 +49,11 @@ export class NmeaBroadcaster {
 
   isRunning(): boolean {
     return this.timer !== null;
+  }
+
+  /** The running broadcast's target and rate, else the last one's; null before any. */
+  getConfig(): Readonly<BroadcasterConfig> | null {
+    return this.config;
   }
 
   getLastTick(): VehicleState | null {

@@ -1,8 +1,10 @@
+import { useState } from 'react';
 import { CollapsibleSection, SliderRow, ToggleRow } from '../../shell';
 import type { TelemetrySource } from '../telemetry/telemetrySource';
 import type { SeabedAt } from './instruments';
 import { Instruments } from './Instruments';
 import { LinkLine } from './LinkLine';
+import { NmeaMonitor } from './NmeaMonitor';
 import { sizeText } from './panelTexts';
 import type { RovPanelProps, SectionContext } from './rovPanelProps';
 import { TestPosition } from './TestPosition';
@@ -25,6 +27,7 @@ const WATCH_TITLE = 'The mission watch: depth, altitude, heading, speed, target 
 export function FlyTab({ props, shown, source, seabedAt, actions, context, vehicleName }: FlyTabProps) {
   const { display, onDisplayChange } = props;
   const active = props.open && shown;
+  const [diagnosticsOpen, setDiagnosticsOpen] = useState(false);
   return (
     <div className="rov-onglet-corps">
       <LinkLine source={source} transport={props.transport} open={active} busy={actions.busy} onStart={() => void actions.start()} onStop={() => void actions.stop()} />
@@ -64,7 +67,8 @@ export function FlyTab({ props, shown, source, seabedAt, actions, context, vehic
           </button>
         </div>
       </CollapsibleSection>
-      <CollapsibleSection titre="Diagnostics">
+      <CollapsibleSection titre="Diagnostics" onBascule={setDiagnosticsOpen}>
+        <NmeaMonitor key={source.vehicleId} source={source} open={active && diagnosticsOpen} />
         <TestPosition key={source.vehicleId} source={source} defaultTestPosition={props.defaultTestPosition} />
       </CollapsibleSection>
     </div>

@@ -8,6 +8,8 @@ import type { RovPanelProps, SectionContext } from './rovPanelProps';
 import { SetupTab } from './SetupTab';
 import { useCoverageSummary } from './useCoverageSummary';
 import { useLinkActions } from './useLinkActions';
+import { vehicleEditsOf } from './vehicleEditTypes';
+import { VehicleEditor } from './VehicleEditor';
 import { VehicleChooser } from './VehicleChooser';
 
 const TABS = [
@@ -40,6 +42,7 @@ export function RovPanel(props: RovPanelProps) {
   const contextOf = (id: TabId): SectionContext => ({ ouvert: open && tab === id, resume, onResume: () => undefined });
 
   const vehicleName = props.vehicles.find((v) => v.id === selectedVehicleId)?.name ?? '';
+  const edits = vehicleEditsOf(props);
 
   const onTabKey = (event: KeyboardEvent) => {
     const at = TABS.findIndex((t) => t.id === tab);
@@ -89,7 +92,18 @@ export function RovPanel(props: RovPanelProps) {
         <SetupTab props={props} shown={tab === 'setup'} source={source} actions={actions} typed={typed} onTyped={setTyped} context={contextOf('setup')} />
       </div>
       <div role="tabpanel" id="rov-corps-library" aria-labelledby="rov-onglet-library" hidden={tab !== 'library'}>
-        <div className="rov-onglet-corps">{props.sections?.pistes?.(contextOf('library'))}</div>
+        <div className="rov-onglet-corps">
+          {props.sections?.pistes?.(contextOf('library'))}
+          {edits && (
+            <VehicleEditor
+              {...edits}
+              vehicles={props.vehicles}
+              selectedVehicleId={selectedVehicleId}
+              onSelectedVehicleIdChange={props.onSelectedVehicleIdChange}
+              modelAssets={props.modelAssets ?? []}
+            />
+          )}
+        </div>
       </div>
     </section>
   );

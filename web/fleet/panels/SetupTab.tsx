@@ -2,6 +2,8 @@ import { useState } from 'react';
 import { CollapsibleSection, NumberField } from '../../shell';
 import { linkStatusText, linkSummary } from '../telemetry/linkStatus';
 import { isLinkOn, type TelemetrySource } from '../telemetry/telemetrySource';
+import { BroadcastPanel } from './BroadcastPanel';
+import { CameraConfigPanel } from './CameraConfigPanel';
 import { LinkLine } from './LinkLine';
 import { LinksPanel } from './LinksPanel';
 import { LinksRestartNotice } from './LinksRestartNotice';
@@ -23,6 +25,8 @@ export interface SetupTabProps {
 export function SetupTab({ props, shown, source, actions, typed, onTyped, context }: SetupTabProps) {
   const active = props.open && shown;
   const [videoSummary, setVideoSummary] = useState<string | null>(null);
+  const [broadcastSummary, setBroadcastSummary] = useState<string | null>(null);
+  const vehicleName = props.vehicles.find((v) => v.id === props.selectedVehicleId)?.name;
   const several = props.flotte.length >= 2;
   return (
     <div className="rov-onglet-corps">
@@ -44,9 +48,19 @@ export function SetupTab({ props, shown, source, actions, typed, onTyped, contex
           />
         </CollapsibleSection>
       )}
+      {props.broadcaster && (
+        <CollapsibleSection titre="Broadcast" resume={broadcastSummary ?? undefined}>
+          <BroadcastPanel broadcaster={props.broadcaster} open={props.open} sansTitre onResume={setBroadcastSummary} />
+        </CollapsibleSection>
+      )}
       {props.sections?.video && (
         <CollapsibleSection titre="Video" resume={videoSummary ?? undefined}>
           {props.sections.video({ ...context, onResume: setVideoSummary })}
+        </CollapsibleSection>
+      )}
+      {props.onSaveCameraConfig && (
+        <CollapsibleSection titre="Camera" ouverteAuDepart resume={vehicleName}>
+          <CameraConfigPanel cameraConfig={props.cameraConfig ?? null} onSaveCameraConfig={props.onSaveCameraConfig} />
         </CollapsibleSection>
       )}
     </div>

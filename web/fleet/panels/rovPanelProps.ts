@@ -1,9 +1,11 @@
 import type { ReactNode } from 'react';
 import type { HeightGrid } from '../../terrain/workerSafe';
+import type { NmeaBroadcaster } from '../broadcast/nmeaBroadcaster';
 import type { TelemetrySource } from '../telemetry/telemetrySource';
 import type { FleetEntry } from '../vehicles/fleetEntry';
-import type { UdpTransport, Vehicle } from '../vehicles/vehicleTypes';
+import type { CameraConfig, UdpTransport, Vehicle } from '../vehicles/vehicleTypes';
 import type { SeabedProjector } from './instruments';
+import type { VehicleEditCalls, VehicleModelChoice } from './vehicleEditTypes';
 
 export interface RovDisplay {
   visible: boolean;
@@ -32,7 +34,8 @@ export interface RovSections {
   video?: Section;
 }
 
-export interface RovPanelProps {
+/** The vehicle edits are optional as a set: the Library's "Vehicles" shows once all are given. */
+export interface RovPanelProps extends Partial<VehicleEditCalls> {
   open: boolean;
   navigationService: TelemetrySource;
   transport: UdpTransport;
@@ -63,5 +66,11 @@ export interface RovPanelProps {
   prochainSeqCouverture?: (vehicleId: string) => Promise<number>;
   resumeCouverture?: (vehicleId: string) => Promise<string>;
   coverageRecording?: boolean;
-  // The broadcaster, camera setup, model assets and vehicle edits join here with their folds.
+  /** The selected vehicle's broadcaster; the Broadcast fold shows with it. */
+  broadcaster?: NmeaBroadcaster;
+  /** The selected vehicle's camera (null while it loads); the Camera fold shows with its save. */
+  cameraConfig?: CameraConfig | null;
+  onSaveCameraConfig?: (camera: CameraConfig) => void;
+  /** The project's models a vehicle can wear. */
+  modelAssets?: readonly VehicleModelChoice[];
 }

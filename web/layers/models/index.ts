@@ -15,3 +15,8 @@ export {
 export { placementAfterMove, PLACEMENT_TOLERANCE_M, type PlacementFields } from './placementAfterMove';
 export { seabedAt, seabedOfInstance, type SeabedTerrain } from './seabed';
 export type { ModelAsset, ModelBounds, ModelInstance } from './types';
+export { listSampleModels, readSampleModel, sampleDisplayName, SAMPLE_FOLDER, type SampleModel } from './sampleLibrary';
+export { ModelImportWizard, type ModelImportWizardProps } from './ModelImportWizard';
+export { dimensionsText, importWarnings, megabytes, modelExtents } from './importWarnings';
+export { ModelsPanel, VERTICAL_MODE_LABELS, type ModelHandleMode, type ModelOrientation, type ModelsPanelProps } from './ModelsPanel';
+export { MODEL_UNITS, SCALE_PRESETS, presetOfScale, unitOfScale } from './modelUnits';

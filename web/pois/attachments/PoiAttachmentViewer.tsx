@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { ModalDialog } from '../../shell';
 import { downloadAttachment } from './attachmentDownload';
 import type { PoiAttachment } from './poiAttachment';
@@ -14,12 +14,27 @@ export const PDF_VIEW_FRAGMENT = '#toolbar=0&navpanes=0&view=FitH';
 
 const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
+/** Started from the page too: the desktop web view leaves a video with `autoplay` paused. */
+function useStartAtOnce(url: string) {
+  const ref = useRef<HTMLVideoElement>(null);
+  useEffect(() => {
+    try {
+      void ref.current?.play()?.catch(() => undefined);
+    } catch {
+      // a view that cannot play shows its controls, which say so
+    }
+  }, [url]);
+  return ref;
+}
+
 function Shown({ attachment, url }: { attachment: PoiAttachment; url: string }) {
   const name = attachment.originalFilename;
+  const video = useStartAtOnce(url);
   if (attachment.type === 'photo') return <img className="poi-visionneuse-image" src={url} alt={name} />;
   if (attachment.type === 'video') {
     return (
       <video
+        ref={video}
         className="poi-visionneuse-video"
         src={url}
         controls

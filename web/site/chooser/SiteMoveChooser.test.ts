@@ -36,6 +36,24 @@ describe('moving from the keyboard', () => {
     expect(document.querySelector('.site-annonce')?.textContent).toBe('Moved folder North.');
   });
 
+  it('takes the first folder found on Enter, although the menu keeps keys from the page', async () => {
+    const onSiteFolderPlace = vi.fn();
+    const props: SiteTreeProps = {
+      projet: 'p', selection: null, onSelect: vi.fn(), ouverture: null, kinds: {},
+      siteFolders: [f('s', 'Survey'), f('w', 'Wrecks'), f('r', 'Reef')], siteFiled: new Map(), onSiteFolderPlace,
+    };
+    render(createElement(SiteTree, props));
+    const reef = screen.getByRole('treeitem', { name: /^Reef/ });
+    reef.focus();
+    fireEvent.keyDown(reef, { key: 'M', ctrlKey: true, shiftKey: true });
+    await act(async () => void (await new Promise((resolve) => setTimeout(resolve, 20))));
+    const search = screen.getByRole('searchbox', { name: 'Find a folder' });
+    fireEvent.change(search, { target: { value: 'wr' } });
+    fireEvent.keyDown(search, { key: 'Enter' });
+    expect(onSiteFolderPlace).toHaveBeenCalledWith('r', 'w', null);
+    expect(screen.queryByRole('dialog', { name: 'Move to a folder' })).toBeNull();
+  });
+
   it('moves a filed terrain out of its folder and says from where', async () => {
     const onItemsMove = vi.fn();
     const terrain = { id: 't1', name: 'North bank', visible: true, mesh: { resolutionMeters: 12, pointCount: 10 } };

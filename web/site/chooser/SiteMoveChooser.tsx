@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { AnchoredMenu, MenuItem, MenuTitle, type MenuAnchor } from '../../shell';
 import type { SiteFolder } from '../folders/types';
 import { chooserRows, chooserTitle, firstEnabled, type ChooserPayload, type ChooserTarget } from './chooserRows';
@@ -22,6 +22,25 @@ export function SiteMoveChooser({ payload, folders, filing, anchor, onChoose, on
     onClose();
     onChoose(target);
   };
+  // The menu stops every key on its way out, so a React handler on the field would never see Enter.
+  const field = useRef<HTMLInputElement>(null);
+  const onEnter = useRef<() => void>(() => {});
+  onEnter.current = () => {
+    if (search.trim() === '') return;
+    const first = firstEnabled(rows);
+    if (first) choose(first.target);
+  };
+  useEffect(() => {
+    const input = field.current;
+    if (!input) return;
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key !== 'Enter' || event.isComposing) return;
+      event.preventDefault();
+      onEnter.current();
+    };
+    input.addEventListener('keydown', onKey);
+    return () => input.removeEventListener('keydown', onKey);
+  }, []);
   return (
     <AnchoredMenu ancre={anchor} onClose={onClose} titre="Move to a folder" largeur={CHOOSER_WIDTH} avecChamp>
       <MenuTitle>{chooserTitle(payload, folders)}</MenuTitle>
@@ -31,13 +50,8 @@ export function SiteMoveChooser({ payload, folders, filing, anchor, onChoose, on
         placeholder="Find a folder"
         aria-label="Find a folder"
         value={search}
+        ref={field}
         onChange={(event) => setSearch(event.target.value)}
-        onKeyDown={(event) => {
-          if (event.key !== 'Enter' || search.trim() === '') return;
-          event.preventDefault();
-          const first = firstEnabled(rows);
-          if (first) choose(first.target);
-        }}
       />
       {rows.map((row) => (
         <MenuItem key={row.label} retrait={row.indent} coche={row.current ? true : undefined} disabled={row.reason !== undefined} titre={row.reason} onClick={() => choose(row.target)}>

@@ -19,6 +19,8 @@ export interface DropModel {
   dossierDe(key: string): string | null;
   nomDe(key: string): string | null;
   titres: ReadonlyMap<string, string>;
+  /** A row's index by its key, without a walk over thousands of rows. */
+  indexOf(key: string): number;
   /** Screen y of the first row's top. */
   listTop: number;
   /** The part of the list the user can see. */
@@ -127,7 +129,7 @@ export function dropTargetAt(m: DropModel, payload: DragPayload, x: number, y: n
 // The previous zone keeps the target while the pointer stays within a few pixels of it.
 function holds(m: DropModel, payload: DragPayload, previous: DropTarget, local: number): boolean {
   const ancre = previous.ancre!;
-  const i = m.rows.findIndex((row) => row.cle === ancre.cle);
+  const i = m.indexOf(ancre.cle);
   if (i < 0) return false;
   const zones = zonesOf(m, payload, i);
   const at = zones.findIndex((entry) => entry.zone === ancre.zone);

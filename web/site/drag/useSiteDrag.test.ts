@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { createElement } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { Poi } from '../../pois';
 import type { Measurement } from '../../terrain';
 import type { SiteFolder } from '../folders/types';
 import { forgetCollapseCache } from '../rows/collapseState';
@@ -8,6 +9,11 @@ import { SiteTree, type SiteTreeProps } from '../tree/SiteTree';
 
 const folder = (id: string, name: string, sortOrder: number): SiteFolder => ({ id, projectId: 'p', family: 'site', parentId: null, name, sortOrder, createdAt: '', updatedAt: '' });
 const measure = (id: string) => ({ id, type: 'distance', createdAt: id, layerId: 't1', visible: true, points: [], result: { horizontalMeters: 240 } }) as unknown as Measurement;
+const poi = (id: string, name: string): Poi => ({
+  id, projectId: 'p', name, comment: '', latitude: 43, longitude: 5, elevation: -42, terrainElevation: null, verticalMode: 'absolute',
+  verticalOffset: 0, sourceDatasetId: 't1', tags: [], color: '#3b82f6', visible: true, createdAt: '2026-03-04T10:00:00Z', updatedAt: '',
+  folderId: null, typeId: null, status: null, vehicleId: null, recordedAt: null, origin: null,
+});
 const terrain = { id: 't1', name: 'North bank', visible: true, mesh: { resolutionMeters: 12, pointCount: 10 } };
 
 function mount(over: Partial<SiteTreeProps> = {}) {
@@ -100,6 +106,29 @@ describe('dragging in the site list', () => {
     expect(document.body.classList.contains('site-glisse')).toBe(false);
   });
 
+  it('files points alone through the point controller when the site controller is absent', () => {
+    const props = mount({
+      kinds: { terrain: { records: [terrain] }, measurement: { records: [measure('m1')] }, poi: { records: [poi('a', 'Anchor'), poi('b', 'Bollard')], toggle: vi.fn() } },
+      onItemsMove: undefined,
+      onPoisChange: vi.fn(),
+      choice: ['poi:a', 'poi:b', 'measurement:m1'],
+      onSiteChoice: vi.fn(),
+    });
+    // Nothing but points can be filed this way: a measurement's row does not arm.
+    const m = press(row(/^Distance 1/));
+    move(m, 60, m.y + 10);
+    expect(document.body.classList.contains('site-glisse')).toBe(false);
+    release(m, 60, m.y + 10);
+    const p = press(row(/^Bollard/));
+    move(p, 60, p.y - 10);
+    const y = middleOf(row(/^Wrecks/));
+    move(p, 60, y);
+    expect(document.querySelector('.site-pastille')?.textContent).toBe('Move to Wrecks2');
+    release(p, 60, y);
+    expect(props.onPoisChange).toHaveBeenCalledWith(['a', 'b'], { folderId: 'f' });
+    expect(live()).toBe('Moved 2 points to Wrecks.');
+  });
+
   it('refuses measurements on Terrains and writes nothing', () => {
     const props = mount();
     const p = press(row(/^Distance 1/));
@@ -114,8 +143,10 @@ describe('dragging in the site list', () => {
     expect(live()).toBe('Move cancelled.');
   });
 
-  it('places a folder above another and leaves a gap at the insertion index', () => {
-    const props = mount();
+  it('places a folder above another and leaves a gap at the insertion index, the guide lines moving with it', () => {
+    const props = mount({ siteFiled: new Map([['measurement:m3', 'g'], ['measurement:m2', 'f']]) });
+    const guideTop = () => parseFloat(document.querySelector<HTMLElement>('.site-guide')!.style.top);
+    const before = guideTop();
     const reef = row(/^Reef/);
     const p = press(reef);
     move(p, 60, p.y - 10);
@@ -124,6 +155,7 @@ describe('dragging in the site list', () => {
     move(p, 60, y);
     expect(document.querySelector('.site-pastille')?.textContent).toBe('Move above Wrecks');
     expect(parseFloat(row(/^Wrecks/).style.top)).toBe(40);
+    expect(guideTop()).toBe(before + 40);
     release(p, 60, y);
     expect(props.onSiteFolderPlace).toHaveBeenCalledWith('g', null, 'f');
     expect(live()).toBe('Moved folder Reef above Wrecks.');

@@ -129,6 +129,8 @@ export function useSiteDrag(options: SiteDragOptions) {
     const next = view.suivant && view.suivant.getClientRects().length > 0 ? view.suivant.getBoundingClientRect() : null;
     if (next && next.top > box.top && next.top < box.bottom) box.bottom = next.top;
     return Object.assign(Object.create(model) as SiteRowModel, {
+      // The model's own key index, not one rebuilt on this per-frame copy.
+      indexOf: (key: string) => model.indexOf(key),
       listTop,
       visible: box,
       nouveauDossier: view.nouveauDossier ? rectBox(view.nouveauDossier.getBoundingClientRect()) : null,
@@ -205,6 +207,9 @@ export function useSiteDrag(options: SiteDragOptions) {
       if (view.scroller instanceof HTMLElement) view.scroller.scrollTop += step.dy;
       else view.scroller.scrollBy(0, step.dy);
     }
+    // Read before this frame writes any style, so the read forces no second layout.
+    const listBox = view.list?.getBoundingClientRect();
+    const pillWidth = pill.current?.offsetWidth ?? 0;
 
     const target = dropTargetAt(dm, r.payload, r.x, r.y, r.target);
     if (!sameTarget(target, r.target)) {
@@ -219,7 +224,7 @@ export function useSiteDrag(options: SiteDragOptions) {
 
     const p = pill.current;
     if (p) {
-      const place = pillPlace(r.x, r.y, p.offsetWidth, { width: window.innerWidth, height: window.innerHeight, dpr: window.devicePixelRatio || 1 });
+      const place = pillPlace(r.x, r.y, pillWidth, { width: window.innerWidth, height: window.innerHeight, dpr: window.devicePixelRatio || 1 });
       css.set(p, 'transform', `translate(${place.left}px, ${place.top}px)`);
     }
     const offset = (i: number) => (r.payload.sorte === 'dossier' && target.insertion && i >= target.insertion.index ? FOLDER_GAP_PX : 0);
@@ -245,7 +250,6 @@ export function useSiteDrag(options: SiteDragOptions) {
       css.set(line.current, 'transform', `translateY(${Math.round(y)}px)`);
       css.set(line.current, 'left', `${4 + 16 * niveau + 20}px`);
     } else css.set(line.current, 'display', 'none');
-    const listBox = view.list?.getBoundingClientRect();
     if (listBox) {
       const clipTop = Math.max(0, dm.visible.top - listBox.top);
       const clipBottom = Math.max(0, listBox.bottom - dm.visible.bottom);

@@ -34,6 +34,16 @@ export interface SiteVectorRecord {
   sourceLayerId: string;
 }
 
+/** The fields of a placed 3D model that its row reads. */
+export interface SiteModelRecord {
+  id: string;
+  name: string;
+  elevation: number;
+  visible: boolean;
+  /** The terrain it stands on; none once that terrain is deleted. */
+  sourceLayerId: string | null;
+}
+
 /** A recorded dive: its tracks grouped, as the window groups them. */
 export type SiteDiveRecord = Dive;
 
@@ -62,4 +72,5 @@ export interface SiteKindProps {
   vector?: SiteKindField<SiteVectorRecord>;
   plongees?: SiteKindField<SiteDiveRecord>;
   poi?: SitePoiField;
+  model?: SiteKindField<SiteModelRecord>;
 }

@@ -42,6 +42,10 @@ export interface ItemMenuInput {
 
 const EXPORT_FORMATS: readonly PoiExportFormat[] = ['csv', 'kml', 'geojson'];
 
+/** The points' export formats, as a submenu. */
+export const exportChildren = (exportAs: (format: PoiExportFormat) => void): MenuEntry[] =>
+  EXPORT_FORMATS.map((format) => ({ label: `${poiExportFormats[format].filterName}…`, run: () => exportAs(format) }));
+
 export function itemMenuTitle(input: Pick<ItemMenuInput, 'name' | 'refs'>): string {
   if (input.refs.length >= 2) return `${input.refs.length} items`;
   return input.name ?? 'Item';
@@ -69,7 +73,7 @@ export function itemMenuEntries(input: ItemMenuInput): MenuEntries {
     !several && input.refs[0]?.kind === 'model' && input.duplicate && { label: 'Duplicate', run: input.duplicate },
     input.exportAs && {
       label: 'Export',
-      children: EXPORT_FORMATS.map((format) => ({ label: `${poiExportFormats[format].filterName}…`, run: () => input.exportAs!(format) })),
+      children: exportChildren(input.exportAs),
       run: noop,
     },
     SEPARATOR,

@@ -19,6 +19,12 @@ describe('section menus', () => {
   it.each<[string, Parameters<typeof listMenuEntries>[0], string[]]>([
     ['everything', { newFolder: run, expandAll: run, collapseAll: run, emptyFoldersShown: true, setEmptyFoldersShown: run }, ['New folder', '—', 'Expand all', 'Collapse all', '—', 'Show empty folders ✓']],
     ['no folders can be made', { expandAll: run, collapseAll: run, emptyFoldersShown: null, setEmptyFoldersShown: run }, ['Expand all', 'Collapse all']],
+    [
+      'with points',
+      { expandAll: run, emptyFoldersShown: null, editPoiTypes: run, poiClustering: true, setPoiClustering: run, exportAllPois: run },
+      ['Expand all', '—', 'Point types…', 'Group far points in 3D ✓', 'Export all points'],
+    ],
+    ['points without a clustering state', { editPoiTypes: run, poiClustering: null, setPoiClustering: run }, ['Point types…']],
   ])('list menu: %s', (_name, input, expected) => {
     expect(labels(listMenuEntries(input))).toEqual(expected);
   });
@@ -28,5 +34,18 @@ describe('section menus', () => {
     const [entry] = listMenuEntries({ emptyFoldersShown: false, setEmptyFoldersShown: (shown) => seen.push(shown) });
     if (!('separator' in entry)) entry.run();
     expect(seen).toEqual([true]);
+  });
+
+  it('turns the grouping off and exports all points in the chosen format', () => {
+    const grouped: boolean[] = [];
+    const formats: string[] = [];
+    const entries = listMenuEntries({ poiClustering: true, setPoiClustering: (on) => grouped.push(on), exportAllPois: (format) => formats.push(format) });
+    const [group, exportAll] = entries.filter((entry): entry is Exclude<typeof entry, { separator: true }> => !('separator' in entry));
+    group.run();
+    expect(exportAll.children?.map((child) => ('separator' in child ? '—' : child.label))).toEqual(['CSV…', 'KML…', 'GeoJSON…']);
+    const kml = exportAll.children?.[1];
+    if (kml && !('separator' in kml)) kml.run();
+    expect(grouped).toEqual([false]);
+    expect(formats).toEqual(['kml']);
   });
 });

@@ -1,5 +1,6 @@
 import { SEPARATOR, tidySeparators } from './separators';
-import type { MenuEntries, MenuEntry } from './menuEntries';
+import { exportChildren, type MenuEntries, type MenuEntry } from './menuEntries';
+import type { PoiExportFormat } from '../../pois';
 
 export const LIST_MENU_WIDTH = 248;
 
@@ -32,10 +33,17 @@ export interface ListMenuInput {
   /** null: the list has no such setting. */
   emptyFoldersShown?: boolean | null;
   setEmptyFoldersShown?: (shown: boolean) => void;
+  /** The points' entries, given only while the project has points and their handler exists. */
+  editPoiTypes?: () => void;
+  /** null: no clustering setting to show. */
+  poiClustering?: boolean | null;
+  setPoiClustering?: (on: boolean) => void;
+  exportAllPois?: (format: PoiExportFormat) => void;
 }
 
 export function listMenuEntries(input: ListMenuInput): MenuEntries {
   const shown = input.emptyFoldersShown;
+  const clustering = input.poiClustering;
   return tidySeparators<MenuEntry>([
     input.newFolder && { label: 'New folder', shortcut: 'Ctrl Shift N', run: input.newFolder },
     SEPARATOR,
@@ -44,5 +52,10 @@ export function listMenuEntries(input: ListMenuInput): MenuEntries {
     SEPARATOR,
     input.setEmptyFoldersShown &&
       typeof shown === 'boolean' && { label: 'Show empty folders', checked: shown, run: () => input.setEmptyFoldersShown!(!shown) },
+    SEPARATOR,
+    input.editPoiTypes && { label: 'Point types…', run: input.editPoiTypes },
+    input.setPoiClustering &&
+      typeof clustering === 'boolean' && { label: 'Group far points in 3D', checked: clustering, run: () => input.setPoiClustering!(!clustering) },
+    input.exportAllPois && { label: 'Export all points', children: exportChildren(input.exportAllPois), run: () => {} },
   ]);
 }

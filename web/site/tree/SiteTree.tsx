@@ -14,11 +14,12 @@ import {
 } from 'react';
 import { createPortal } from 'react-dom';
 import { Icon, MenuButton } from '../../shell';
-import { exportGroupsOf, usePoiList, type PoiDive, type PoiExportFormat, type PoiExportGroup, type PoiType, type PoiVehicle } from '../../pois';
+import { exportGroupsOf, usePoiList, type PoiDive, type PoiListApi, type PoiExportFormat, type PoiExportGroup, type PoiType, type PoiVehicle } from '../../pois';
 import type { SiteFamilyKey } from '../folders/kinds';
 import { nextFolderName } from '../folders/folderOrder';
 import { countPhrase, parseSiteRef, siteRefKey, type SiteRef } from '../folders/siteRef';
 import { ANNOUNCE_DELAY_MS, dropAnnouncement, type DropDone } from '../drop/dropMessages';
+import { canMoveKind, moveRoute } from '../drop/moveRoute';
 import type { SiteFilingMap, SiteFolder } from '../folders/types';
 import { KIND_ADD_KEYS, type SiteAddKey } from '../kinds/kindFacts';
 import type { SiteKindProps } from '../kinds/siteKindProps';
@@ -105,8 +106,8 @@ export interface SiteTreeProps {
   poiVehicles?: readonly PoiVehicle[];
   /** The points the search and chips retain, for the 3D view; null when nothing filters. */
   onPoiFilter?: (ids: ReadonlySet<string> | null) => void;
-  /** The points' toolbar strip, drawn in its row. */
-  outilsPois?: (state: { recherche: string }) => ReactNode;
+  /** The points' toolbar strip, drawn in its row, handed the list's state. */
+  outilsPois?: (state: { recherche: string; liste: PoiListApi }) => ReactNode;
   onItemsFrame?: (refs: SiteRef[]) => void;
   onItemsVisible?: (refs: SiteRef[], visible: boolean) => void;
   /** The controller's multi-selection, as row keys of items. */
@@ -116,6 +117,12 @@ export interface SiteTreeProps {
   /** The point under the pointer, highlighted in 3D; null when it leaves. */
   onPoiHover?: (id: string | null) => void;
   onPoisExport?: (ids: readonly string[], format: PoiExportFormat, groups: readonly PoiExportGroup[]) => unknown;
+  /** Points filed without the site controller: their folder is a field of the point. */
+  onPoisChange?: (ids: string[], change: { folderId: string | null }) => unknown;
+  onEditPoiTypes?: () => void;
+  /** Far points grouped in 3D, and its setter. */
+  poiClustering?: boolean;
+  onPoiClustering?: (on: boolean) => void;
   onItemsDelete?: (refs: SiteRef[]) => void;
   onPoisDelete?: (ids: string[]) => void;
   onSiteFolderDelete?: (id: string) => void;
@@ -233,14 +240,16 @@ export function SiteTree(props: SiteTreeProps) {
   const drag = useSiteDrag({
     modele: () => dragView.current(),
     selection: () => {
-      const { choiceKeys: keys, selKey: sel } = live.current;
-      return keys.length >= 2 ? keys : sel ? [sel] : [];
+      const { choiceKeys: keys, selKey: sel, props: p } = live.current;
+      const picked = keys.length >= 2 ? keys : sel ? [sel] : [];
+      // Without the site controller only points can be filed, so only they travel.
+      return p.onItemsMove ? picked : picked.filter((key) => key.startsWith('poi:'));
     },
     onDeposer: (payload, target) => dragDrop.current(payload, target),
     onOuvrirPendant: (key) => dragOpen.current(key, true),
     onRefermer: (keys) => keys.forEach((key) => dragOpen.current(key, false)),
     annoncer: (text) => dragAnnounce.current(text),
-    actif: (props.onItemsMove ?? props.onSiteFolderPlace ?? props.onFolderMove) !== undefined,
+    actif: (props.onItemsMove ?? props.onPoisChange ?? props.onSiteFolderPlace ?? props.onFolderMove) !== undefined,
   });
   const charge = drag.etat?.charge ?? null;
   // While dragging, the families the items may go to show even when empty; a dragged folder shows closed.
@@ -665,7 +674,7 @@ export function SiteTree(props: SiteTreeProps) {
         className="site-guide"
         aria-hidden="true"
         data-accent={strong ? 'oui' : undefined}
-        style={{ left: 11 + 16 * row.niveau, top: positions[at + 1], height: positions[row.fin] - 2 - positions[at + 1] }}
+        style={guideBox(row.niveau, positions[at + 1] + drag.decalage(at + 1), positions[row.fin] - 2 + drag.decalage(row.fin - 1))}
       />,
     ];
   });
@@ -756,15 +765,17 @@ export function SiteTree(props: SiteTreeProps) {
   }, [pendingNew, model]);
   const typed = useRef<TypeAheadState | null>(null);
   const [chooser, setChooser] = useState<{ payload: ChooserPayload; anchor: MenuAnchor; key: string } | null>(null);
+  // Points filed by the point controller alone need a folder to go to.
+  const movable = (refs: SiteRef[]) => moveRoute(p, refs) !== null && (p.onItemsMove !== undefined || model.dossiersEnOrdre.length > 0);
   const openChooser = (index: number) => {
     const row = rows[index];
     const box = row ? rowElement(row.cle)?.getBoundingClientRect() : undefined;
     const anchor = { x: (box?.left ?? 0) + 24, y: box?.bottom ?? 0 };
     if (row?.sorte === 'dossier' && p.onSiteFolderPlace) setChooser({ payload: { sorte: 'dossier', id: row.id }, anchor, key: row.cle });
-    else if (row?.sorte === 'element' && p.onItemsMove) {
+    else if (row?.sorte === 'element') {
       const keys = choiceKeys.includes(row.cle) ? choiceKeys : [row.cle];
       const refs = keys.map(parseSiteRef).filter((ref): ref is SiteRef => ref !== null && ref.kind !== 'plongee');
-      if (refs.length > 0) setChooser({ payload: { sorte: 'elements', refs }, anchor, key: row.cle });
+      if (movable(refs)) setChooser({ payload: { sorte: 'elements', refs }, anchor, key: row.cle });
     }
   };
   const [announced, setAnnounced] = useState('');
@@ -801,8 +812,8 @@ export function SiteTree(props: SiteTreeProps) {
             : { sorte: 'elements-nouveau', items }
           : { sorte: 'elements-hors', items, from: sources.size === 1 ? folderName([...sources][0]) : null },
     );
-    if (target.vers === 'racine') p.onItemsMove?.(refs, null);
-    else if (target.vers === 'dossier') p.onItemsMove?.(refs, target.id);
+    if (target.vers === 'racine') moveRoute(p, refs)?.(null);
+    else if (target.vers === 'dossier') moveRoute(p, refs)?.(target.id);
     else if (target.nom) void p.onSiteFolderCreate?.({ parentId: null, refs, name: target.nom });
     else awaitNew(p.onSiteFolderCreate?.({ parentId: null, refs }));
     if (target.vers !== 'nouveau') mark(refs.map(siteRefKey));
@@ -862,13 +873,13 @@ export function SiteTree(props: SiteTreeProps) {
     const itemsText = one?.sorte === 'element' ? one.item.nom : countPhrase(refs);
     if (cible.sorte === 'dossier') {
       announce({ sorte: 'elements-dans', items: itemsText, folder: folderName(cible.id) });
-      p.onItemsMove?.(refs, cible.id);
+      moveRoute(p, refs)?.(cible.id);
       const head = rows[model.indexOf(`dossier:${cible.id}`)];
       mark(head?.sorte === 'dossier' && !head.ouvert ? [head.cle] : keys);
     } else if (cible.sorte === 'hors-dossier') {
       const from = new Set(keys.map((key) => (p.siteFiled ?? EMPTY_MAP).get(key)).filter((id): id is string => id !== undefined));
       announce({ sorte: 'elements-hors', items: itemsText, from: from.size === 1 ? folderName([...from][0]) : null });
-      p.onItemsMove?.(refs, null);
+      moveRoute(p, refs)?.(null);
       mark(keys);
     } else if (cible.sorte === 'nouveau-dossier') {
       announce({ sorte: 'elements-nouveau', items: itemsText });
@@ -978,10 +989,10 @@ export function SiteTree(props: SiteTreeProps) {
       frame: () => actions.itemDouble(at),
       rename: canRename(row) ? () => setRenaming({ key: row.cle, made: false }) : undefined,
       folderWith: p.onSiteFolderCreate ? () => windowKeys.current.folderWith() : undefined,
-      moveTo: p.onItemsMove && row.ref && row.ref.kind !== 'plongee' ? () => openChooser(at) : undefined,
+      moveTo: row.ref && row.ref.kind !== 'plongee' && movable(refs.filter((ref) => ref.kind !== 'plongee')) ? () => openChooser(at) : undefined,
       setVisible: () => actions.eye(at),
       duplicate: row.ref && kindField(p.kinds, row.ref.kind)?.duplicate ? () => kindField(p.kinds, row.ref!.kind)!.duplicate!(row.ref!.id) : undefined,
-      removeFromFolder: p.onItemsMove && filedRefs.length > 0 ? () => chosen({ sorte: 'elements', refs: filedRefs }, { vers: 'racine' }) : undefined,
+      removeFromFolder: moveRoute(p, filedRefs) ? () => chosen({ sorte: 'elements', refs: filedRefs }, { vers: 'racine' }) : undefined,
       exportAs:
         exportPois && refs.every((ref) => ref.kind === 'poi')
           ? (format) => {
@@ -997,12 +1008,25 @@ export function SiteTree(props: SiteTreeProps) {
   const [listMenu, setListMenu] = useState<HTMLElement | null>(null);
   const renderListMenu = () => {
     if (!listMenu) return null;
+    const allPois = p.kinds.poi?.records ?? NO_POIS;
+    const withPois = allPois.length > 0;
+    const exportPois = p.onPoisExport;
     const entries = listMenuEntries({
       newFolder: makeFolder ?? undefined,
       expandAll: () => expandAll(projet, model.chemins),
       collapseAll: () => collapseAll(projet, model.chemins),
       emptyFoldersShown: model.dossiersEnOrdre.length > 0 ? dossiersVides : null,
       setEmptyFoldersShown: setShowEmptyFolders,
+      editPoiTypes: withPois ? p.onEditPoiTypes : undefined,
+      poiClustering: withPois && p.poiClustering !== undefined ? p.poiClustering : null,
+      setPoiClustering: withPois ? p.onPoiClustering : undefined,
+      exportAllPois:
+        withPois && exportPois
+          ? (format) => {
+              const ids = allPois.map((poi) => poi.id);
+              void exportPois(ids, format, exportGroupsOf(ids, new Map(allPois.map((poi) => [poi.id, poi])), poiCtx, poiList.arbre?.groupes ?? []));
+            }
+          : undefined,
     });
     return <SiteRowMenu title="Site list" entries={entries} width={LIST_MENU_WIDTH} anchor={listMenu} fromKeys={false} onClose={() => setListMenu(null)} />;
   };
@@ -1025,7 +1049,7 @@ export function SiteTree(props: SiteTreeProps) {
       delete: p.onItemsDelete !== undefined || p.onPoisDelete !== undefined || kindDelete,
       folderDelete: (p.onSiteFolderDelete ?? p.onFolderDelete) !== undefined,
       ungroup: p.onSiteFolderUngroup !== undefined,
-      moveChooser: p.onItemsMove !== undefined || p.onSiteFolderPlace !== undefined,
+      moveChooser: p.onItemsMove !== undefined || p.onPoisChange !== undefined || p.onSiteFolderPlace !== undefined,
       folderPlace: p.onSiteFolderPlace !== undefined || p.onFolderMove !== undefined,
       folderNest: p.onSiteFolderPlace !== undefined || p.onFolderMove !== undefined,
       newFolder: makeFolder !== null,
@@ -1236,7 +1260,7 @@ export function SiteTree(props: SiteTreeProps) {
           const el = (event.target as HTMLElement).closest<HTMLElement>('.site-ligne[data-cle]');
           const row = el?.dataset.cle ? rows[model.indexOf(el.dataset.cle)] : undefined;
           if (!row || (row.sorte !== 'element' && row.sorte !== 'dossier') || renaming) return;
-          if (row.sorte === 'element' && (row.ref === null || !p.onItemsMove)) return;
+          if (row.sorte === 'element' && (row.ref === null || !canMoveKind(p, row.ref.kind))) return;
           if (row.sorte === 'dossier' && !p.onSiteFolderPlace && !p.onFolderMove) return;
           drag.onPointerDown(event, row.cle);
         }}
@@ -1304,7 +1328,7 @@ export function SiteTree(props: SiteTreeProps) {
         {rendered.map((i) =>
           rows[i].sorte === 'outils' ? (
             <div key={rows[i].cle} className="site-outils" style={{ top: positions[i] + drag.decalage(i), height: positions[i + 1] - positions[i] - 2 }}>
-              {props.outilsPois?.({ recherche })}
+              {props.outilsPois?.({ recherche, liste: poiList })}
             </div>
           ) : (
             <SiteRowView key={rows[i].cle} row={rows[i]} index={i} look={lookOf(i)} actions={actions} />
@@ -1314,6 +1338,9 @@ export function SiteTree(props: SiteTreeProps) {
     </div>
   );
 }
+
+// A folder drag's gap moves the rows below it, and the guide lines with them.
+const guideBox = (niveau: number, top: number, bottom: number) => ({ left: 11 + 16 * niveau, top, height: bottom - top });
 
 function familyAddKey(family: SiteFamilyKey): SiteAddKey | undefined {
   switch (family) {

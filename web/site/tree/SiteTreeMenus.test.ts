@@ -232,4 +232,52 @@ describe('row menus in the list', () => {
     fireEvent.click(within(chooser).getByRole('menuitem', { name: 'Wrecks' }));
     expect(props.onItemsMove).toHaveBeenCalledWith([{ kind: 'terrain', id: 't1' }, { kind: 'terrain', id: 't2' }], 'f');
   });
+  it('without the site controller, moves points through the point controller and offers no move for other items', async () => {
+    const props = mount({
+      kinds: { terrain: { records: [terrain('t1', 'North bank')], toggle: vi.fn() }, poi: { records: [poi('a', 'Anchor', 'f')], toggle: vi.fn() } },
+      siteFiled: new Map([['poi:a', 'f']]),
+      onPoisChange: vi.fn(),
+    });
+    fireEvent.contextMenu(row(/^North bank/), { clientX: 40, clientY: 50 });
+    await frames();
+    expect(screen.getByRole('menu').textContent).not.toContain('Move to');
+    fireEvent.keyDown(screen.getByRole('menu'), { key: 'Escape' });
+    await frames();
+    fireEvent.contextMenu(row(/^Anchor/), { clientX: 40, clientY: 50 });
+    await frames();
+    fireEvent.click(screen.getByRole('menuitem', { name: /Remove from folder/ }));
+    expect(props.onPoisChange).toHaveBeenCalledWith(['a'], { folderId: null });
+  });
+
+  it('adds the points entries to the list options only when there are points', async () => {
+    const header = document.body.appendChild(document.createElement('div'));
+    const handlers = { onEditPoiTypes: vi.fn(), poiClustering: true, onPoiClustering: vi.fn(), onPoisExport: vi.fn() };
+    const pois = [poi('a', 'Anchor', 'f'), poi('b', 'Bollard', null)];
+    const open = async () => {
+      fireEvent.click(screen.getByRole('button', { name: 'Site list options' }));
+      await frames();
+      return screen.getByRole('menu', { name: 'Site list' });
+    };
+    mount({ enteteListe: header, ...handlers, kinds: { poi: { records: [], toggle: vi.fn() } } });
+    expect((await open()).textContent).not.toContain('Point types');
+    cleanup();
+    mount({ enteteListe: header, ...handlers, kinds: { poi: { records: pois, toggle: vi.fn() } }, siteFiled: new Map([['poi:a', 'f']]) });
+    await open();
+    expect(screen.getByRole('menuitemcheckbox', { name: /Group far points in 3D/ }).getAttribute('aria-checked')).toBe('true');
+    fireEvent.click(screen.getByRole('menuitemcheckbox', { name: /Group far points in 3D/ }));
+    expect(handlers.onPoiClustering).toHaveBeenCalledWith(false);
+    await frames();
+    await open();
+    fireEvent.click(screen.getByRole('menuitem', { name: /Point types…/ }));
+    expect(handlers.onEditPoiTypes).toHaveBeenCalledOnce();
+    await frames();
+    await open();
+    fireEvent.click(screen.getByRole('menuitem', { name: /Export all points/ }));
+    await frames();
+    fireEvent.click(screen.getByRole('menuitem', { name: /GeoJSON…/ }));
+    const [ids, format, groups] = handlers.onPoisExport.mock.calls[0];
+    expect([ids, format]).toEqual([['a', 'b'], 'geojson']);
+    expect(groups).toContainEqual({ title: 'Wrecks', ids: ['a'] });
+    header.remove();
+  });
 });

@@ -10,10 +10,9 @@ export async function readGridByFormat(request: ImportRequest, ownBytes = false)
     case 'gebco':
       return readGebcoGridFile(buffer, request.sourceFileName);
     case 'geotiff': {
-      // Blocks are decoded on this thread: a decoder worker that cannot start (a bundle without its
-      // script) left the read waiting for ever, so the pool stays off until it falls back.
-      const { readGeoTiffGrid } = await import('../readers/geoTiffGrid');
-      return readGeoTiffGrid(buffer, request.sourceFileName, !request.rebuild, ownBytes);
+      const [{ readGeoTiffGrid }, { startTileDecoders }] = await Promise.all([import('../readers/geoTiffGrid'), import('../readers/tileDecoders')]);
+      const decoders = typeof Worker === 'undefined' ? undefined : startTileDecoders;
+      return readGeoTiffGrid(buffer, request.sourceFileName, !request.rebuild, ownBytes, decoders);
     }
     case 'netcdf': {
       const { readNetcdfGrid } = await import('../readers/netcdfGrid');

@@ -27,6 +27,8 @@ interface ModelInputs {
   /** Drawing waits until the opening's terrains are on screen. */
   terrainsShown: boolean;
   familyShown: boolean;
+  /** Each time an instance reaches the scene, so its selection and handles can take hold of it. */
+  onDrawn?: (instanceId: string) => void;
 }
 
 /** Reads the stored file and parses it in the scene's cache, once per scene however many use it. */
@@ -72,8 +74,8 @@ export function useModelLayers(inputs: ModelInputs) {
     [scene],
   );
 
-  const live = useRef({ modelInstances, scene });
-  live.current = { modelInstances, scene };
+  const live = useRef({ modelInstances, scene, onDrawn: inputs.onDrawn });
+  live.current = { modelInstances, scene, onDrawn: inputs.onDrawn };
 
   // What each instance was last drawn with: its record and its terrain's exaggeration.
   const pushed = useRef<{ scene: ModelScene | null; drawn: Map<string, { instance: ModelInstance; exaggeration: number }> }>({ scene: null, drawn: new Map() });
@@ -105,6 +107,7 @@ export function useModelLayers(inputs: ModelInputs) {
           const now = drawn.get(instance.id);
           if (pushed.current.scene !== scene || now?.instance !== instance) return;
           scene.upsertModelInstance(instance, layerId);
+          live.current.onDrawn?.(instance.id);
           performance.mark(MODEL_DRAWN_MARK, { detail: instance.id });
         },
         (error: unknown) => {

@@ -2,7 +2,7 @@ import { useCallback, useEffect, useMemo, useReducer, useRef } from 'react';
 import type { WorkStage } from '../../shell';
 import { backLink } from './backLink';
 import { selectionListed, type SelectableLists } from './selectionListed';
-import { INITIAL_VIEWER_STATE, type Panel, type ViewerSelection, type ViewerState } from './selectionTypes';
+import { INITIAL_VIEWER_STATE, type Panel, type SelectionType, type ViewerSelection, type ViewerState } from './selectionTypes';
 import { viewerReducer, type SelectedKind } from './viewerReducer';
 
 export const DELAYED_DIVE_MS = 400;
@@ -24,6 +24,8 @@ export interface ViewerSelectionApi {
   fermer(): void;
   fermerInspecteur(): void;
   pointsChosen(count: number): void;
+  /** Drops the selection when it is of this type. */
+  drop(type: SelectionType): void;
   changeStage(stage: WorkStage): void;
   retour: { libelle: string; onRetour: () => void } | undefined;
 }
@@ -72,6 +74,7 @@ export function useViewerSelection({ lists, startReplay, waveLoaded = false }: S
       fermer: () => dispatch({ type: 'close' }),
       fermerInspecteur: () => dispatch({ type: 'closeFromSite' }),
       pointsChosen: (count: number) => dispatch({ type: 'pointsChosen', count }),
+      drop: (selectionType: SelectionType) => dispatch({ type: 'drop', selectionType }),
       changeStage: (stage: WorkStage) => dispatch({ type: 'stage', stage, waveLoaded: live.current.waveLoaded }),
     }),
     [choisir],

@@ -112,6 +112,16 @@ describe('selection, panels and stages', () => {
       actions: [{ type: 'open', panel: 'context' }, { type: 'toggle', panel: 'context', inspectorBehind: false }],
       expected: { panel: null, stage: 'preparer', selection: null, back: null },
     },
+    {
+      name: 'a stopped dive replay drops a dive selection',
+      actions: [{ type: 'choose', selection: { type: 'plongee', id: 'd1' } }, { type: 'drop', selectionType: 'plongee' }],
+      expected: { panel: null, stage: 'preparer', selection: null, back: null },
+    },
+    {
+      name: 'and leaves any other selection',
+      actions: [poi('p1'), { type: 'drop', selectionType: 'plongee' }],
+      expected: { panel: 'poi', stage: 'preparer', selection: { type: 'poi', id: 'p1' }, back: null },
+    },
   ];
   it.each(cases)('$name', ({ actions, expected }) => {
     expect(seen(run(actions))).toEqual(expected);

@@ -16,7 +16,8 @@ export type ViewerAction =
   | { type: 'closeFromSite' }
   | { type: 'pointsChosen'; count: number }
   | { type: 'stage'; stage: WorkStage; waveLoaded: boolean }
-  | { type: 'listsChanged'; listed: (selection: ViewerSelection) => boolean };
+  | { type: 'listsChanged'; listed: (selection: ViewerSelection) => boolean }
+  | { type: 'drop'; selectionType: SelectionType };
 
 // The selection type that follows each selected id.
 const FOLLOWS: Readonly<Record<Exclude<SelectedKind, 'terrain'>, SelectionType>> = {
@@ -108,6 +109,8 @@ export function viewerReducer(state: ViewerState, action: ViewerAction): ViewerS
       return action.count >= 2 && state.panel === 'poi' ? withPanel(state, null) : state;
     case 'stage':
       return switchStage(state, action.stage, action.waveLoaded);
+    case 'drop':
+      return state.selection?.type === action.selectionType ? { ...state, selection: null } : state;
     case 'listsChanged': {
       const { selection } = state;
       if (selection === null || selection.type === 'contexte' || selection.type === 'houle') return state;

@@ -198,10 +198,18 @@ describe('what the leave guard sees and does', () => {
       expected: { enregistrements: ['ROV 1', 'Vehicle'], enAttente: [], videoEnCours: false, depuisMs: NOW - 90_000 },
     },
     {
-      label: 'a failed save and a held video', recording: [1], failing: [1], video: true, starts: [-5_000],
-      expected: { enregistrements: ['ROV 2'], enAttente: ['ROV 2'], videoEnCours: true, depuisMs: NOW - 5_000 },
+      label: 'a failed save and a video held by a recording vehicle, which goes with its dive', recording: [1], failing: [1], video: true, starts: [-5_000],
+      expected: { enregistrements: ['ROV 2'], enAttente: ['ROV 2'], videoEnCours: false, depuisMs: NOW - 5_000 },
     },
-  ])('$label', async ({ recording, failing, video, starts, expected }) => {
+    {
+      label: 'a video held by a vehicle that records nothing, which is left out', recording: [0], failing: [], video: true, starts: [-5_000],
+      expected: { enregistrements: ['ROV 1'], enAttente: [], videoEnCours: true, depuisMs: NOW - 5_000 },
+    },
+    {
+      label: 'a video held by a recording vehicle without a fix yet, which is left out', recording: [1], failing: [], video: true, starts: [-5_000], noFix: true,
+      expected: { enregistrements: ['ROV 2'], enAttente: [], videoEnCours: true, depuisMs: NOW - 5_000 },
+    },
+  ])('$label', async ({ recording, failing, video, starts, expected, noFix }) => {
     const { project, vehicles, manager } = await fleet(['ROV 1', 'ROV 2', '  ']);
     const { current } = mount(project, manager, vehicles);
     for (const index of failing) {
@@ -212,6 +220,7 @@ describe('what the leave guard sees and does', () => {
     if (failing.length > 0) await act(() => current().arreterEtEnregistrer().catch(() => {}));
     gate.failSave.clear();
     recording.forEach((index, i) => {
+      if (noFix) manager.getRuntime(vehicles[index].id)!.recorder.setStateProvider(() => null);
       vi.setSystemTime(NOW + starts[i]);
       record(manager, vehicles[index].id);
     });

@@ -160,14 +160,23 @@ export function useRecordings(inputs: RecordingsInputs): WindowRecordings {
     [manager],
   );
 
+  // The leave attaches the held video to its vehicle's dive; it is left out only when that
+  // vehicle has nothing to save, and only then does the leave dialog say so.
+  const videoLeftOut = useCallback(() => {
+    const heldBy = hold.held()?.vehicle;
+    if (heldBy === undefined) return false;
+    const recorder = manager.getRuntime(heldBy)?.recorder;
+    return !recorder?.isRecording() || recorder.getSampleCount() === 0;
+  }, [hold, manager]);
+
   const etat = useCallback(
     (): RecordingsGuardState => ({
       enregistrements: recordingIds().map((id) => nameOf(live.current.vehicles, id)),
       enAttente: failed.current.map((dive) => nameOf(live.current.vehicles, dive.vehicleId)),
-      videoEnCours: hold.held() !== null,
+      videoEnCours: videoLeftOut(),
       depuisMs: earliestStart(),
     }),
-    [recordingIds, earliestStart, hold],
+    [recordingIds, earliestStart, videoLeftOut],
   );
 
   const arreterEtEnregistrer = useCallback(async () => {

@@ -80,6 +80,11 @@ export interface WindowVehicles extends VehicleEdits {
   fallbackSources: FallbackSources | null;
   /** A step the unmount awaits before it disposes of the runtimes. */
   setLeaveStep: (step: (() => Promise<void>) | null) => void;
+  /** Another such step, awaited beside it; the answer takes it back. */
+  addLeaveStep: (step: () => Promise<void>) => () => void;
+  /** The primary terrain's projector and seabed height, read when called. */
+  primaryProjector: () => EnuProjector | null;
+  primaryHeight: (x: number, z: number) => number | null;
 }
 
 const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
@@ -94,23 +99,20 @@ export function useVehicles(inputs: VehiclesInputs): WindowVehicles {
   const primaryRef = useRef(primary);
   primaryRef.current = primary;
   const projector = useRef<{ origin: FrameOrigin; projector: EnuProjector } | null>(null);
-  const [{ manager, bootstrap }] = useState(() => {
+  const [{ manager, bootstrap, projectorOfPrimary, heightOfPrimary }] = useState(() => {
     const projectorOfPrimary = () => {
       const origin = primaryRef.current?.origin;
       if (!origin) return null;
       if (projector.current?.origin !== origin) projector.current = { origin, projector: createEnuProjector(origin) };
       return projector.current.projector;
     };
-    const made = new VehicleManager(
-      projectorOfPrimary,
-      (x, z) => (primaryRef.current ? sampleTerrainHeight(primaryRef.current.mesh.heightGrid, x, z) : null),
-      inputs.managerOptions,
-    );
+    const heightOfPrimary = (x: number, z: number) => (primaryRef.current ? sampleTerrainHeight(primaryRef.current.mesh.heightGrid, x, z) : null);
+    const made = new VehicleManager(projectorOfPrimary, heightOfPrimary, inputs.managerOptions);
     const first: Vehicle = {
       id: DEFAULT_VEHICLE_ID, projectId, name: BOOTSTRAP_VEHICLE_NAME, type: 'rov', modelAssetId: null, color: VEHICLE_COLORS[0],
       createdAt: new Date().toISOString(), updatedAt: new Date().toISOString(),
     };
-    return { manager: made, bootstrap: made.addVehicle(first) };
+    return { manager: made, bootstrap: made.addVehicle(first), projectorOfPrimary, heightOfPrimary };
   });
 
   const [vehicles, setVehicles] = useState<readonly Vehicle[]>([]);
@@ -324,15 +326,21 @@ export function useVehicles(inputs: VehiclesInputs): WindowVehicles {
   const setLeaveStep = useCallback((step: (() => Promise<void>) | null) => {
     leaveStep.current = step;
   }, []);
+  const otherSteps = useRef(new Set<() => Promise<void>>());
+  const addLeaveStep = useCallback((step: () => Promise<void>) => {
+    const own = () => step();
+    otherSteps.current.add(own);
+    return () => void otherSteps.current.delete(own);
+  }, []);
   useEffect(
     () => () => {
       const dispose = () => {
         for (const id of manager.getVehicleIds()) manager.getRuntime(id)?.telemetrySource.setDemoProvider(null);
         manager.dispose();
       };
-      const step = leaveStep.current;
-      if (!step) return dispose();
-      void step().finally(dispose);
+      const steps = [leaveStep.current, ...otherSteps.current].filter((step): step is () => Promise<void> => step !== null);
+      if (steps.length === 0) return dispose();
+      void Promise.allSettled(steps.map((step) => step())).finally(dispose);
     },
     [manager],
   );
@@ -411,6 +419,9 @@ export function useVehicles(inputs: VehiclesInputs): WindowVehicles {
     stateOf,
     fallbackSources,
     setLeaveStep,
+    addLeaveStep,
+    primaryProjector: projectorOfPrimary,
+    primaryHeight: heightOfPrimary,
     ...edits,
   };
 }

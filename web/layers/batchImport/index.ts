@@ -1,0 +1,1 @@
+export { BatchImportWizard, type BatchEntry, type BatchImportWizardProps } from './BatchImportWizard';
