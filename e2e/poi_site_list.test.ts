@@ -48,6 +48,10 @@ describe('the points in the project window', () => {
     await page.waitForFunction(() => document.querySelector('.visionneuse')?.getAttribute('data-elements-site') === '40');
     const site = page.getByRole('complementary', { name: 'Site' });
     await site.getByRole('treeitem', { name: /^Points of interest/ }).waitFor();
+    // The newest day opens with its points; closed, the older day's header comes into the drawn rows.
+    const newest = site.getByRole('treeitem', { name: /^Day 2/ });
+    await newest.click();
+    await expect.poll(() => newest.getAttribute('aria-expanded')).toBe('false');
     const groups = await page.locator('.site-lignes [role="treeitem"][aria-level="2"]').evaluateAll((els) => els.map((el) => el.textContent?.trim()));
     expect(groups.filter((text) => /^Day/.test(text ?? '')).map((text) => text!.replace(/\d+$/, ''))).toEqual(['Day 2 · Thu 5 Mar', 'Day 1 · Wed 4 Mar']);
     expect(await page.locator('.cockpit-annonce').count()).toBe(0);

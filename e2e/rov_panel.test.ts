@@ -146,6 +146,9 @@ describe('the Live ROV panel', () => {
       await panel.getByRole('tab', { name: 'Fly' }).click();
       const fly = panel.getByRole('tabpanel', { name: 'Fly' });
       await expect.poll(() => fly.locator('.rov-ligne-texte').textContent(), { timeout: 10_000 }).toMatch(/^Receiving · \d+\.\d messages\/s$/);
+      // The panel's instruments give way to the mission watch while it shows: it is switched off here.
+      await page.getByRole('region', { name: 'Mission watch' }).waitFor();
+      await fly.getByRole('switch', { name: 'Mission watch' }).click();
       await expect.poll(() => fly.locator('.rov-instruments').innerText()).toMatch(/Depth\s+12\.5 m\s+Altitude\s+7\.5 m\s+Heading\s+272°\s+Speed\s+1\.5 kn/);
       expect(await fly.locator('.rov-position').textContent()).toBe('43.00000° N  5.00000° E');
       await page.waitForTimeout(800);

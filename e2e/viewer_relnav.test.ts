@@ -70,10 +70,10 @@ const LINE = [0x8a, 0x97, 0xa6];
  * Pixels left of `right` that changed between the two shots and match the known-trend line at 0.85
  * over the later shot: their count, their width across, and how far they stray from one straight line.
  */
-function linePixels(withLine: Image, without: Image, right: number) {
+function linePixels(withLine: Image, without: Image, right: number, bottom = withLine.height) {
   const xs: number[] = [];
   const ys: number[] = [];
-  for (let y = 0; y < withLine.height; y++) {
+  for (let y = 0; y < bottom; y++) {
     for (let x = 0; x < right; x++) {
       const seen = withLine.pixel(x, y);
       const behind = without.pixel(x, y);
@@ -233,9 +233,10 @@ describe('relative navigation in the project window', () => {
     await page.waitForTimeout(1000);
     const without = await page.screenshot();
     writeFileSync(path.join(artifactsDir, 'viewer-relnav-no-line.png'), without);
-    // The scene left of the inspector, where the link texts change too.
+    // The scene left of the inspector, where the link texts change too, and above the mission watch, whose fix line changes.
     const right = Math.floor((await page.locator('.inspecteur').boundingBox())!.x);
-    const line = linePixels(decodePng(withLine), decodePng(without), right);
+    const bottom = Math.floor((await page.locator('.veille').boundingBox())?.y ?? 760);
+    const line = linePixels(decodePng(withLine), decodePng(without), right, bottom);
     expect(line.count).toBeGreaterThan(40);
     expect(line.across).toBeGreaterThan(60);
     expect(line.stray).toBeLessThan(2);

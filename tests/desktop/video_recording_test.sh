@@ -54,7 +54,7 @@ read -r -d '' main_script <<EOF2 || true
     await sleep(4000);
     await ipc.invoke("plugin:event|emit", { event: "video-sync", payload: { playing: false, targetTimeSec: 6 } });
     await log("paused6");
-    await sleep(5000);
+    await sleep(12000);
     await ipc.invoke("plugin:event|emit", { event: "video-sync", payload: { playing: false, targetTimeSec: 2 } });
     await log("paused2");
   } catch (error) {
@@ -101,9 +101,15 @@ clock_difference() {
   compare -metric AE "$work/clock-a.png" "$work/clock-b.png" null: 2>&1 || true
 }
 wait_until 15 page_said paused6 || fail "the page did not seek to 6 s"
-sleep 1.5
-import -window "$video_id" "$work/c.png"; sleep 0.7; import -window "$video_id" "$work/d.png"
-still=$(compare -metric AE "$work/c.png" "$work/d.png" null: 2>&1 || true)
+# A loaded machine may still be drawing the sought frame: a paused window settles within a few
+# tries, a playing one never does.
+for try in 1 2 3 4 5; do
+  sleep 1
+  grep -q '^paused2' "$log" && fail "the paused video window had not settled before the seek to 2 s"
+  import -window "$video_id" "$work/c.png"; sleep 0.7; import -window "$video_id" "$work/d.png"
+  still=$(compare -metric AE "$work/c.png" "$work/d.png" null: 2>&1 || true)
+  ((${still%%.*} < 100)) && break
+done
 ((${still%%.*} < 100)) || fail "the paused video window still changed $still pixels in 0.7 s"
 cp "$work/c.png" "$artifacts/video-window-at-6s.png"
 wait_until 15 page_said paused2 || fail "the page did not seek to 2 s"

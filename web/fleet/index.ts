@@ -132,3 +132,8 @@ export {
   type CpaStatus,
   type RelnavStore,
 } from './relnav';
+export { VehicleLabelsOverlay, type VehicleLabelsOverlayProps } from './labels/VehicleLabelsOverlay';
+export type { LabelsScene, LabelStateSource, LabelScreenPosition, GhostScreenPosition } from './labels/labelsScene';
+export { MonitoringPanel, HIDE_WATCH_TITLE, type MonitoringPanelProps } from './watch/MonitoringPanel';
+export { watchedEntry, type WatchEntry, type WatchTarget, type WatchChoice, type WatchPlace } from './watch/watchFigures';
+export type { MarkWhere } from './watch/WatchMenus';

@@ -84,6 +84,8 @@ import { useReplays } from './vehicles/useReplays';
 import { useVehicles } from './vehicles/useVehicles';
 import { RovPanelMount } from './fleet/RovPanelMount';
 import { useWindowRelativeNavigation } from './fleet/useWindowRelativeNavigation';
+import { FleetOverlays } from './fleet/FleetOverlays';
+import { useMissionWatch } from './fleet/useMissionWatch';
 import { useRelnavTableState } from './fleet/useRelnavTableState';
 import { RelnavOverlay } from './fleet/RelnavOverlay';
 import { ViewerAlerts } from './ViewerAlerts';
@@ -247,6 +249,8 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const relnav = useWindowRelativeNavigation({ project, scene, manager: vehicles.manager, vehicles: vehicles.vehicles, terrains });
   const relnavTable = useRelnavTableState(relnav.store);
   const toggleRelnav = relnavTable.basculer;
+  const watch = useMissionWatch();
+  const toggleWatch = watch.basculer;
   // The point keys read the lists and the panel made further down, once wired below.
   const pointKeys = usePointKeys();
   const slots = useMemo(
@@ -257,6 +261,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
       imagery: { ouvrirImport: () => setImageryOpen(true), importOuvert: imageryOpen },
       vectors: { ouvrirImport: () => setVectorOpen(true), importOuvert: vectorOpen },
       relnav: { basculer: () => toggleRelnav('utilisateur') },
+      watch: { basculer: toggleWatch },
       models: {
         count: models.modelInstances.length,
         selectedInstance: selectedModel && { id: selectedModel.id, layerId: selectedModel.sourceLayerId },
@@ -273,6 +278,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
       imageryOpen,
       vectorOpen,
       toggleRelnav,
+      toggleWatch,
       models.modelInstances.length,
       selectedModel?.id,
       selectedModel?.sourceLayerId,
@@ -666,6 +672,10 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const fallback = useNoTerrainFallback(noTerrain && projectCentreOrigin(project, null) === null, fallbackSources);
   const noTerrainOrigin = useMemo(() => (noTerrain ? projectCentreOrigin(project, fallback) : null), [noTerrain, project, fallback]);
   useNoTerrainFrame(scene, noTerrainOrigin);
+  const noTerrainProjector = useMemo(
+    () => (noTerrainOrigin ? createEnuProjector({ lon: noTerrainOrigin.lon, lat: noTerrainOrigin.lat, elevation: 0 }) : null),
+    [noTerrainOrigin?.lon, noTerrainOrigin?.lat],
+  );
 
   const receiving = useLinksReceiving(vehicles.manager, noTerrain && noTerrainOrigin === null);
   const { empty, receivingWithoutTerrain } = noTerrainHints({ noTerrain, hasOrigin: noTerrainOrigin !== null, receiving, stage, sitePanelFolded });
@@ -863,7 +873,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
           data-cockpit="non"
           data-colonne="non"
           data-tour="non"
-          data-veille="non"
+          data-veille={watch.montree ? 'oui' : 'non'}
           data-frise={replays.rejeu ? 'oui' : 'non'}
           style={{ '--frise-h': `${replays.friseH}px` } as CSSProperties}
           data-chargement={loading ? 'oui' : 'non'}
@@ -873,6 +883,19 @@ export function ProjectViewer(props: ProjectViewerProps) {
           <StageBar etape={stage} onEtape={sel.changeStage} simulation={panel === 'simulation'} onSimulation={() => sel.toggle('simulation')} />
           <ViewStatsBar sceneManager={scene} />
           <RelnavOverlay store={relnav.store} vehicles={vehicles.vehicles} table={relnavTable} viewport={viewportRef} />
+          <FleetOverlays
+            projectId={projectId}
+            scene={scene}
+            vehicles={vehicles}
+            source={relnav.source}
+            watch={watch}
+            projector={primaryProjector ?? noTerrainProjector}
+            primary={primary}
+            pois={pois}
+            modelInstances={models.modelInstances}
+            enregistrementDepuisMs={recordings.enregistrementDepuisMs}
+            slots={slots}
+          />
           <ViewerChrome
             scene={scene}
             eclairage={lighting}
@@ -1021,6 +1044,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
             tableauRelnav={relnavTable.shown}
             onTableauRelnav={relnavTable.regler}
             modelAssets={models.modelAssets}
+            watch={watch}
           />
         </ViewerInspector>
       </div>

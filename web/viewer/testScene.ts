@@ -4,15 +4,18 @@ import type { HeightGrid, ImportResult, TerrainMesh } from '../terrain';
 // A scene that records every call by name, for the viewer's tests.
 export function recordingScene(over: Record<string, (...args: any[]) => unknown> = {}) {
   const calls: { name: string; args: unknown[] }[] = [];
+  const container = document.createElement('div');
   const scene = new Proxy(over as Record<string, unknown>, {
     get(target, name) {
       if (typeof name !== 'string' || name === 'then') return undefined;
+      if (name === 'container') return container;
       return (...args: unknown[]) => {
         calls.push({ name, args });
         const own = target[name];
         if (typeof own === 'function') return own(...args);
         if (name === 'prechauffer') return Promise.resolve();
         if (name === 'captureThumbnail') return Promise.resolve(Uint8Array.of(137, 80, 78, 71));
+        if (name === 'getVehicleLabelScreenPositions' || name === 'getFantomeLabelScreenPositions' || name === 'lireEtatsEngins') return new Map();
         return undefined;
       };
     },

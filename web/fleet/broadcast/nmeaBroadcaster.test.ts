@@ -63,20 +63,21 @@ describe('the broadcaster', () => {
     await vi.advanceTimersByTimeAsync(500);
     expect(sent).toHaveLength(1);
     expect(broadcaster.getLastError()).toBe('Failed to send to 10.0.0.9:29501: Network is unreachable (os error 101)');
-    expect(broadcaster.getLastTick()).toBe(current);
+    expect(broadcaster.getLastTick()).toBeNull();
     fail = false;
     await vi.advanceTimersByTimeAsync(500);
-    expect([sent.length, broadcaster.getLastError()]).toEqual([5, null]);
+    expect([sent.length, broadcaster.getLastError(), broadcaster.getLastTick()]).toEqual([5, null, current]);
     broadcaster.stop();
     expect(broadcaster.isRunning()).toBe(false);
   });
 
-  it('keeps the config of its last broadcast after a stop, and starts the next with nothing sent', () => {
+  it('keeps the config of its last broadcast after a stop, and starts the next with nothing sent', async () => {
     let current: VehicleState | null = state();
     const broadcaster = new NmeaBroadcaster(() => current, async () => undefined);
     expect(broadcaster.getConfig()).toBeNull();
     const config = { targetHost: '10.0.0.9', targetPort: 10110, sendRateHz: 0.5 };
     broadcaster.start(config);
+    await vi.advanceTimersByTimeAsync(0);
     expect([broadcaster.getConfig(), broadcaster.getLastTick()]).toEqual([config, current]);
     broadcaster.stop();
     expect([broadcaster.isRunning(), broadcaster.getConfig()]).toEqual([false, config]);

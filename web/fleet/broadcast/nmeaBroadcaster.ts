@@ -72,9 +72,10 @@ export class NmeaBroadcaster {
       this.lastError = NO_STATE_TEXT;
       return;
     }
-    this.lastTick = state;
     try {
       for (const sentence of broadcastSentences(state, this.now())) await this.send(config.targetHost, config.targetPort, sentence);
+      // Only a state whose sentences all left is shown as sent.
+      this.lastTick = state;
       this.lastError = null;
     } catch (error) {
       this.lastError = failureText(error);

@@ -10,6 +10,7 @@ import type { WindowReplays } from '../vehicles/useReplays';
 import type { WindowVehicles } from '../vehicles/useVehicles';
 import { RecordSection } from './RecordSection';
 import { TrackSection } from './TrackSection';
+import type { MissionWatchState } from './useMissionWatch';
 
 export interface RovPanelMountProps {
   open: boolean;
@@ -24,10 +25,14 @@ export interface RovPanelMountProps {
   onTableauRelnav: (on: boolean) => void;
   /** The project's model assets, for the vehicles' "3D model". */
   modelAssets?: readonly VehicleModelChoice[];
+  /** The mission watch's switch, once the window carries the watch. */
+  watch?: Pick<MissionWatchState, 'voulue' | 'montree' | 'setVoulue'>;
 }
 
 /** The Live ROV panel in the inspector: mounted the first time it opens, then kept while closed. */
-export function RovPanelMount({ open, onClose, vehicles: v, recordings: r, coverage: c, replays: p, primary, projector, tableauRelnav, onTableauRelnav, modelAssets }: RovPanelMountProps) {
+export function RovPanelMount({
+  open, onClose, vehicles: v, recordings: r, coverage: c, replays: p, primary, projector, tableauRelnav, onTableauRelnav, modelAssets, watch,
+}: RovPanelMountProps) {
   const [opened, setOpened] = useState(open);
   if (open && !opened) setOpened(true);
 
@@ -104,6 +109,9 @@ export function RovPanelMount({ open, onClose, vehicles: v, recordings: r, cover
       coverageRecording={c.coverageRecording}
       tableauRelnav={tableauRelnav}
       onTableauRelnav={onTableauRelnav}
+      veille={watch?.montree}
+      veilleVoulue={watch?.voulue}
+      onVeilleChange={watch?.setVoulue}
       broadcaster={v.runtime.broadcaster}
       cameraConfig={v.cameraConfig}
       onSaveCameraConfig={v.onSaveCameraConfig}
