@@ -51,6 +51,7 @@ export { placeMenu, placePopover, POPOVER_WIDTH, type MenuPlacement, type Popove
 export { ModalDialog, EDITING_FIELD_ATTRIBUTE, type ModalDialogProps, type DialogSize } from './overlay/ModalDialog';
 export { ConfirmDialog, type ConfirmDialogProps } from './overlay/ConfirmDialog';
 export { WizardFrame, type WizardFrameProps } from './overlay/WizardFrame';
+export { WizardButton, type WizardButtonProps } from './overlay/WizardButton';
 export { AnchoredMenu, type AnchoredMenuProps, type MenuAnchor } from './overlay/AnchoredMenu';
 export {
   MenuItem,
