@@ -28,6 +28,7 @@ export { SidePanel, type SidePanelProps } from './kit/SidePanel';
 export { Inspector, type InspectorProps } from './kit/Inspector';
 export { InlineTitleEditor, type InlineTitleEditorProps } from './kit/InlineTitleEditor';
 export { EmptyState, type EmptyStateProps } from './kit/EmptyState';
+export { ToolPanel, type ToolPanelProps } from './kit/ToolPanel';
 export { CollapsibleSection, type CollapsibleSectionProps } from './kit/CollapsibleSection';
 export { Logo, type LogoProps } from './kit/Logo';
 export {
