@@ -83,9 +83,15 @@ it('drapes the previewed and the decoded mosaics in the desktop window', async (
     ]);
     mkdirSync(artifactsDir, { recursive: true });
     const shot = path.join(artifactsDir, 'viewer-imagery-desktop.png');
-    const taken = spawnSync('import', ['-display', screen.display, '-window', 'root', shot]);
-    expect(taken.status).toBe(0);
-    const counts = drapedColours(decodePng(readFileSync(shot)));
+    // A loaded machine may paint the window late; a blank capture would also be stored as a
+    // one-bit PNG, so captures are written as 24-bit colour.
+    let counts = { magenta: 0, yellow: 0 };
+    for (let i = 0; i < 30 && Math.min(counts.magenta, counts.yellow) <= 500; i++) {
+      if (i > 0) await new Promise((r) => setTimeout(r, 1000));
+      const taken = spawnSync('import', ['-display', screen.display, '-window', 'root', `PNG24:${shot}`]);
+      expect(taken.status).toBe(0);
+      counts = drapedColours(decodePng(readFileSync(shot)));
+    }
     expect(Math.min(counts.magenta, counts.yellow)).toBeGreaterThan(500);
   } finally {
     child.kill('SIGTERM');

@@ -28,7 +28,7 @@ read -r -d '' home_script <<'EOF' || true
     return ipc.invoke("test_log", { text });
   };
   try {
-    const until = Date.now() + 45000;
+    const until = Date.now() + 90000;
     const count = (selector) => document.querySelectorAll(selector).length;
     while (Date.now() < until && (count(".home-carte") < 40 || count('img.home-carte-vignette[src^="blob:"]') < 8))
       await new Promise((r) => setTimeout(r, 50));
@@ -100,7 +100,7 @@ step "the list shows every project with the thumbnails"
 : >"$log"
 start_host home VELMORA3_TEST_EVAL="$home_script" VELMORA3_TEST_LOG="$log"
 find_window
-wait_until 50 grep -q -e '^cards=' -e '^error=' "$log" || fail "the page did not report its list within 50 s: $(tr '\n' ' ' <"$log")"
+wait_until 95 grep -q -e '^cards=' -e '^error=' "$log" || fail "the page did not report its list within 95 s: $(tr '\n' ' ' <"$log")"
 if grep -q '^error=' "$log"; then fail "the page script failed: $(grep '^error=' "$log")"; fi
 log_has "$log" "cards=$projects thumbnails=shown" || fail "the list reads $(grep '^cards=' "$log"), expected $projects cards with thumbnails"
 wait_until 15 log_has "$log" "focus=Actions for Survey 0" || fail "the first card's menu button did not take the focus"

@@ -28,6 +28,7 @@ export { SidePanel, type SidePanelProps } from './kit/SidePanel';
 export { Inspector, type InspectorProps } from './kit/Inspector';
 export { InlineTitleEditor, type InlineTitleEditorProps } from './kit/InlineTitleEditor';
 export { EmptyState, type EmptyStateProps } from './kit/EmptyState';
+export { ToolPanel, type ToolPanelProps } from './kit/ToolPanel';
 export { CollapsibleSection, type CollapsibleSectionProps } from './kit/CollapsibleSection';
 export { Logo, type LogoProps } from './kit/Logo';
 export {
@@ -51,6 +52,7 @@ export { placeMenu, placePopover, POPOVER_WIDTH, type MenuPlacement, type Popove
 export { ModalDialog, EDITING_FIELD_ATTRIBUTE, type ModalDialogProps, type DialogSize } from './overlay/ModalDialog';
 export { ConfirmDialog, type ConfirmDialogProps } from './overlay/ConfirmDialog';
 export { WizardFrame, type WizardFrameProps } from './overlay/WizardFrame';
+export { WizardButton, type WizardButtonProps } from './overlay/WizardButton';
 export { AnchoredMenu, type AnchoredMenuProps, type MenuAnchor } from './overlay/AnchoredMenu';
 export {
   MenuItem,

@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState, type ReactNode } from 'react';
-import { FileRow, WizardFrame } from '../../shell';
+import { FileRow, WizardFrame, WizardButton } from '../../shell';
 import './batchImportWizard.css';
 
 /** One entry of a choice: what is read, its name in the list, or why it cannot be read at all. */
@@ -135,14 +135,7 @@ export function BatchImportWizard<Item, Read>(props: BatchImportWizardProps<Item
   };
 
   const button = (label: string, onClick: () => void, options: { primary?: boolean; disabled?: boolean } = {}) => (
-    <button
-      type="button"
-      className={options.primary ? 'wizard-button wizard-button-primary' : 'wizard-button'}
-      disabled={options.disabled}
-      onClick={onClick}
-    >
-      {label}
-    </button>
+    <WizardButton label={label} onClick={onClick} {...options} />
   );
 
   const summary =

@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from 'react';
-import { ErrorNote, FactList, FilePicker, ProcessingNote, WarningNote, WizardFrame } from '../../shell';
+import { ErrorNote, FactList, FilePicker, ProcessingNote, WarningNote, WizardFrame, WizardButton } from '../../shell';
 import { dimensionsText, importWarnings, megabytes } from './importWarnings';
 import { loadModel, type LoadedModel } from './loadModel';
 import { modelExtensions, modelFormatFromName, type ModelFile } from './modelFiles';
@@ -102,14 +102,7 @@ export function ModelImportWizard({ onImport, onClose, fichierInitial }: ModelIm
   };
 
   const button = (label: string, onClick: () => void, options: { primary?: boolean; disabled?: boolean } = {}) => (
-    <button
-      type="button"
-      className={options.primary ? 'wizard-button wizard-button-primary' : 'wizard-button'}
-      disabled={options.disabled}
-      onClick={onClick}
-    >
-      {label}
-    </button>
+    <WizardButton label={label} onClick={onClick} {...options} />
   );
 
   let body;

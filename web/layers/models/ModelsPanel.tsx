@@ -1,5 +1,5 @@
 import { useEffect, useState, type ReactNode } from 'react';
-import { ChoiceRow, EmptyState, Icon } from '../../shell';
+import { ChoiceRow, EmptyState, Icon, ToolPanel } from '../../shell';
 import { DeferredNumberInput, readFieldNumber, SingleNumberInput } from './DeferredNumberInput';
 import { dimensionsText, megabytes } from './importWarnings';
 import { MODEL_UNITS, presetOfScale, SCALE_PRESETS, scaleText, unitOfScale, type ModelUnit } from './modelUnits';
@@ -211,15 +211,7 @@ export function ModelsPanel(props: ModelsPanelProps) {
 
   const title = instance ? instance.name : '3D models';
   return (
-    <section className="modeles-panneau" aria-label="3D models" hidden={!open}>
-      <header className="modeles-entete">
-        <span className="modeles-titre" title={title}>
-          {title}
-        </span>
-        <button type="button" className="modeles-fermer" aria-label="Close" title="Close" onClick={props.onClose}>
-          <Icon nom="croix" taille={12} />
-        </button>
-      </header>
+    <ToolPanel prefixe="modeles" label="3D models" titre={title} open={open} onClose={props.onClose}>
       {placing && (
         <div className="modeles-outil">
           <p className="modeles-aide">Click the terrain to place the model there.</p>
@@ -233,6 +225,6 @@ export function ModelsPanel(props: ModelsPanelProps) {
         : modelInstances.length === 0
           ? <EmptyState icone="cube" titre="No 3D models yet" aide="Use + Add in the site list to bring in a GLB, GLTF or PLY file." depot />
           : <EmptyState icone="cube" titre="No model selected" aide="Pick a model in the site list on the left, or click one on the terrain." />}
-    </section>
+    </ToolPanel>
   );
 }

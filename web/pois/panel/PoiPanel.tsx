@@ -1,5 +1,5 @@
 import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
-import { EmptyState, Icon } from '../../shell';
+import { EmptyState, Icon, ToolPanel } from '../../shell';
 import type { SiteFolder } from '../../site/folders/index';
 import { ATTACHMENT_MIME_TYPES, type PoiAttachment } from '../attachments/poiAttachment';
 import { PoiAttachmentTile } from '../attachments/PoiAttachmentTile';
@@ -343,15 +343,7 @@ export function PoiPanel(props: PoiPanelProps) {
   };
 
   return (
-    <section className="poi-panneau" aria-label="Points of interest" hidden={!open}>
-      <header className="poi-entete">
-        <span className="poi-titre" title={title}>
-          {title}
-        </span>
-        <button type="button" className="poi-fermer" aria-label="Close" title="Close" onClick={props.onClose}>
-          <Icon nom="croix" taille={12} />
-        </button>
-      </header>
+    <ToolPanel prefixe="poi" label="Points of interest" titre={title} open={open} onClose={props.onClose}>
       {adding && (
         <div className="poi-outil">
           <p className="poi-aide">Click the terrain to place a point there.</p>
@@ -368,6 +360,6 @@ export function PoiPanel(props: PoiPanelProps) {
           ) : (
             <EmptyState icone="plus" titre="No point selected" aide="Pick a point in the site list on the left, or click one on the terrain." />
           ))}
-    </section>
+    </ToolPanel>
   );
 }

@@ -1,4 +1,4 @@
-import { handleRadioGroupKeyDown, Icon, radioTabStop } from '../../shell';
+import { handleRadioGroupKeyDown, Icon, radioTabStop, ToolPanel } from '../../shell';
 import { MeasurementDetails } from './MeasurementDetails';
 import { measurementLabel } from './measurementTexts';
 import {
@@ -47,15 +47,7 @@ export function MeasurementPanel({
         : null;
 
   return (
-    <section className="mesure-panneau" aria-label="Measure" hidden={!open}>
-      <header className="mesure-entete">
-        <span className="mesure-titre" title={title}>
-          {title}
-        </span>
-        <button type="button" className="mesure-fermer" aria-label="Close" title="Close" onClick={onClose}>
-          <Icon nom="croix" taille={12} />
-        </button>
-      </header>
+    <ToolPanel prefixe="mesure" label="Measure" titre={title} open={open} onClose={onClose}>
       {selected ? (
         <div className="mesure-choisie">
           <p className="mesure-description">{MEASUREMENT_SHORT_DESCRIPTIONS[selected.type]}</p>
@@ -97,6 +89,6 @@ export function MeasurementPanel({
           </button>
         </footer>
       ) : null}
-    </section>
+    </ToolPanel>
   );
 }
