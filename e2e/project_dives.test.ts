@@ -146,6 +146,26 @@ function encoders(): string[] {
   return found;
 }
 
+/** The host's FFmpeg children, a preview's encoder included. */
+function hostEncoders(): string[] {
+  const parents = new Map<string, string>();
+  const names = new Map<string, string>();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const close = stat.lastIndexOf(')');
+      names.set(entry, stat.slice(stat.indexOf('(') + 1, close));
+      parents.set(entry, stat.slice(close + 2).split(' ')[1]);
+    } catch {
+      // The process ended while the list was read.
+    }
+  }
+  const hostPid = String(host.process.pid);
+  const underHost = (pid: string | undefined): boolean => pid !== undefined && pid !== '1' && (pid === hostPid || underHost(parents.get(pid)));
+  return [...names].filter(([pid, name]) => name === 'ffmpeg' && underHost(parents.get(pid))).map(([pid]) => pid);
+}
+
 /** The viewport's pixels above the bottom strips that differ from `before`'s. */
 async function changedPixels(page: Page, before: Buffer): Promise<number> {
   const clip = { x: 340, y: 100, width: 600, height: 400 };
@@ -176,6 +196,7 @@ describe("the project window's recorded dives", () => {
       await recordBoth(page, true);
       await shot(page, 'project-dives-recording');
       expect(encoders()).toHaveLength(1);
+      expect(hostEncoders()).toHaveLength(1);
       // The coverage recorded beside the tracks is stored while it records, not only at the stop.
       await expect.poll(() => coverageRows('rov-a'), { timeout: 10_000 }).toBeGreaterThan(0);
 
@@ -197,6 +218,8 @@ describe("the project window's recorded dives", () => {
       const seconds = Number(execFileSync('ffprobe', ['-v', 'error', '-show_entries', 'format=duration', '-of', 'csv=p=0', path.join(appData(), (videos[0] as { video_path: string }).video_path)], { encoding: 'utf8' }));
       expect(seconds).toBeGreaterThan(1);
       await expect.poll(() => encoders(), { timeout: 10_000 }).toEqual([]);
+      // Nor is its preview: the home screen has nobody watching it.
+      await expect.poll(() => hostEncoders(), { timeout: 10_000 }).toEqual([]);
       expect(readdirSync(hostTemp).filter((name) => name.startsWith('velmora3-video-'))).toEqual([]);
 
       // The next opening: one dive row for both tracks, and the selected vehicle's track in the Library.

@@ -213,6 +213,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
     confirm: dialogs.confirm,
     afficher: showNotice,
     setLeaveStep: vehicles.setLeaveStep,
+    videoSource: vehicles.videoSource,
   });
   const coverage = useCoverage({
     projectId,

@@ -187,6 +187,37 @@ describe('FleetRecordPanel: one dive across the fleet', () => {
   ])('writes a dive of %s vehicles as %s', (n, text) => expect(keepsVehiclesText(n)).toBe(`Switching the vehicle above changes nothing here: the dive keeps ${text}.`));
 });
 
+describe('a dive the window’s leave already stopped', () => {
+  // A failed "stop, save and leave" keeps the samples for its own retry; the panel must not store them too.
+  it.each([
+    { panel: 'fleet', covering: true },
+    { panel: 'fleet', covering: false },
+    { panel: 'single', covering: false },
+  ])('is never taken again by the $panel panel (coverage still running: $covering)', async ({ panel, covering }) => {
+    const [a, b] = fleet('ROV 1', 'ROV 2');
+    const onSaveRecording = vi.fn(async () => {});
+    const single = { runtime: a, traces: [], onSaveRecording, videoSource: null, onVideoRecordingActiveChange: vi.fn() };
+    const fleetPanel = panel === 'fleet' ? mount([a, b], { onSaveRecording, videoSource: null }) : null;
+    const view = fleetPanel?.view ?? render(createElement(RecordPanel, { ...single, hold: createDiveVideoHold(fakeVideo(log).calls) }));
+    fireEvent.click(button('Start recording'));
+    await tick(2000);
+    expect(a.recorder.isRecording()).toBe(true);
+    // The leave's stop: every running recorder hands its samples to the leave.
+    for (const runtime of [a, b]) if (runtime.recorder.isRecording()) runtime.recorder.stop();
+    if (fleetPanel && !covering) fleetPanel.props.onStopCoverageRecording!('rov-1');
+    await tick(500);
+    expect(screen.queryByRole('button', { name: 'Stop and save…' })).toBeNull();
+    if (covering) fireEvent.click(button('Stop'));
+    await flush();
+    expect(screen.getByRole('button', { name: 'Start recording' })).toBeTruthy();
+    expect(screen.queryByRole('group', { name: 'Stopped dive' })).toBeNull();
+    expect(screen.queryByRole('status')).toBeNull();
+    view.unmount();
+    await flush();
+    expect(onSaveRecording).not.toHaveBeenCalled();
+  });
+});
+
 describe('the window’s video hold', () => {
   it('survives the single panel turning into the fleet panel mid-recording, and the stop attaches the video', async () => {
     const video = fakeVideo(log);

@@ -143,8 +143,9 @@ export function FleetRecordPanel(props: FleetRecordPanelProps) {
     const present = session.vehicles.filter(({ entry }) => flotte.some((e) => e.id === entry.id));
     // The recorders stop before the video is let go, so their last checkpoint still names it.
     const taken = new Map<string, TraceSample[]>();
-    for (const { entry, ticks } of present) {
-      if (ticks.trace || entry.runtime.recorder.isRecording()) taken.set(entry.id, entry.runtime.recorder.stop());
+    for (const { entry } of present) {
+      // A ticked track no longer recording was stopped by the window's leave, which keeps its samples.
+      if (entry.runtime.recorder.isRecording()) taken.set(entry.id, entry.runtime.recorder.stop());
     }
     const ended = videoOwner !== null ? hold.release(videoOwner) : null;
     if (videoOwner !== null) onVideoRecordingActiveChange(false);
@@ -211,7 +212,13 @@ export function FleetRecordPanel(props: FleetRecordPanelProps) {
 
   const shown = pending[0] ?? null;
   const toConfirm = pending.find((p) => p.id === confirming) ?? null;
-  const anyTrack = session?.vehicles.some((v) => v.ticks.trace) ?? false;
+  const anyTrack = session?.vehicles.some((v) => v.entry.runtime.recorder.isRecording()) ?? false;
+  // Once the leave has taken every track and no coverage runs, nothing of the session is left here.
+  const sessionOver =
+    session !== null && session.vehicles.some((v) => v.ticks.trace) && !anyTrack && !session.vehicles.some((v) => covering(v.entry.id));
+  useEffect(() => {
+    if (sessionOver) setSession(null);
+  }, [sessionOver]);
 
   return (
     <section className="enr" aria-label="Record dive">

@@ -61,6 +61,11 @@ export interface DiveVideoHold {
   release: (vehicle: string) => EndedRecording | null;
   /** Lets any hold go, waits for the preview's restart and answers the staged file. */
   endHeldRecording: () => Promise<EndedRecording | null>;
+  /**
+   * The window is going: no preview is restarted from now on, and the encoder is stopped once the
+   * restarts under way are through, when a preview was running or this hold started one.
+   */
+  close: (previewing: boolean) => Promise<void>;
   /** Called on every change of the hold. */
   subscribe: (listener: () => void) => () => void;
 }
@@ -84,12 +89,29 @@ export function createDiveVideoHold(video: DiveVideoCalls = hostVideoCalls): Div
     named.delete(claim);
   };
 
-  async function restartPreview(source: VideoSource): Promise<void> {
+  let closed = false;
+  let encoderStarted = false;
+  const restarts = new Set<Promise<void>>();
+
+  async function stopEncoder(): Promise<void> {
+    await video.stopVideo().catch((stopError) => console.error('Could not stop the video:', errorText(stopError)));
+  }
+
+  function restartPreview(source: VideoSource): Promise<void> {
+    const restart = restartOrStop(source).finally(() => restarts.delete(restart));
+    restarts.add(restart);
+    return restart;
+  }
+
+  // After the window closed, a recording still ending is stopped instead: its file is closed all
+  // the same, and no preview is left running with nobody watching.
+  async function restartOrStop(source: VideoSource): Promise<void> {
+    if (closed) return stopEncoder();
     try {
       await video.startVideoPreview(source);
     } catch (error) {
       console.warn('Could not restart the video preview, stopping the video:', errorText(error));
-      await video.stopVideo().catch((stopError) => console.error('Could not stop the video:', errorText(stopError)));
+      await stopEncoder();
     }
   }
 
@@ -112,6 +134,7 @@ export function createDiveVideoHold(video: DiveVideoCalls = hostVideoCalls): Div
     const stale = () => current !== claim || counter(claim.vehicle) !== mark;
     try {
       stagingPath = await video.tempVideoRecordingPath();
+      encoderStarted = true;
       const started = await video.startVideoRecording(claim.source, stagingPath);
       if (stale()) {
         // The dive stopped before the encoder answered: its file belongs to no dive. The restart
@@ -168,6 +191,11 @@ export function createDiveVideoHold(video: DiveVideoCalls = hostVideoCalls): Div
       const ended = take(hold.vehicle);
       if (ended) await restartPreview(hold.source);
       return ended;
+    },
+    close: async (previewing) => {
+      closed = true;
+      await Promise.allSettled([...restarts]);
+      if (previewing || encoderStarted) await stopEncoder();
     },
     subscribe: (listener) => {
       listeners.add(listener);

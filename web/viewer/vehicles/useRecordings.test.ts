@@ -4,6 +4,7 @@ import { createProject, dbSelectTraceCheckpoints, type ProjectRow } from '../../
 import { nodeHost } from '../../data/testing';
 import { CheckpointStore, listTraces, saveRecordedDive, type Trace, type TraceSample } from '../../dives';
 import { RTSP, fakeVideo, samples } from '../../dives/testing';
+import type { VideoSource } from '../../video';
 import { VehicleManager, type Vehicle, type VehicleState } from '../../fleet';
 import { createVehicle } from '../../fleet/stores';
 import { FakeUdpLink } from '../../fleet/testing';
@@ -367,5 +368,54 @@ describe('leaving the window', () => {
     const listed = await listTraces(project.id);
     expect(listed.map((t) => [t.vehicleId, t.points.length > 0])).toEqual([['default', true]]);
     expect(listed[0].name).toMatch(/^Recovered dive/);
+  });
+});
+
+describe('the camera preview when the window is left', () => {
+  async function openWindow(videoSource: VideoSource | null, video: ReturnType<typeof fakeVideo>, log: string[]) {
+    const project = await createProject(`Preview ${Math.random()}`, '');
+    const { id } = await createVehicle({ projectId: project.id, name: 'ROV 1', type: 'rov', modelAssetId: null });
+    const scene = recordingScene({ lireEtatsEngins: () => new Map() }).scene;
+    const hook = renderHook(() => {
+      const v = useVehicles({ project, scene, primary: null, activeTerrain: null, mountedAt: NOW, confirm: vi.fn(), afficher: vi.fn(), managerOptions: { link: new FakeUdpLink() } });
+      const r = useRecordings({
+        project, tracks: useTrackLists(), manager: v.manager, vehicles: v.vehicles, selectedVehicleId: v.selectedVehicleId,
+        confirm: vi.fn(), afficher: vi.fn(), setLeaveStep: v.setLeaveStep, videoCalls: video.calls, videoSource,
+      });
+      return { v, r };
+    });
+    const manager = hook.result.current.v.manager;
+    await waitFor(() => expect(manager.getRuntime(id)).toBeTruthy());
+    vi.spyOn(manager, 'dispose').mockImplementation(() => void log.push('dispose'));
+    manager.getRuntime(id)!.recorder.setStateProvider(() => fix(id));
+    return { hook, manager, id };
+  }
+
+  it.each([
+    { label: 'is stopped when a preview runs', source: RTSP, recording: 'none', after: ['stop', 'dispose'] },
+    { label: 'is stopped after the held recording is closed by its restart', source: RTSP, recording: 'answered', after: ['preview', 'stop', 'dispose'] },
+    { label: 'is stopped, not restarted, when a recording start answers after the leave', source: RTSP, recording: 'unanswered', after: ['stop', 'dispose', 'stop', 'discard /tmp/velmora3-video-1.mp4'] },
+    { label: 'is left alone when none was started', source: null, recording: 'none', after: ['dispose'] },
+  ] as const)('$label', async ({ source, recording, after }) => {
+    const log: string[] = [];
+    const video = fakeVideo(log);
+    const { hook, manager, id } = await openWindow(source, video, log);
+    if (recording !== 'none') {
+      record(manager, id);
+      act(() => void hook.result.current.r.hold.startRecording(id, RTSP, () => {}, manager.getRuntime(id)!.recorder));
+      await waitFor(() => expect(video.calls.startVideoRecording).toHaveBeenCalled());
+      if (recording === 'answered') {
+        await act(async () => video.answer(NOW + 500));
+        await waitFor(() => expect(hook.result.current.r.hold.held()?.stagingPath).toBe('/tmp/velmora3-video-1.mp4'));
+      }
+    }
+    const before = log.length;
+    hook.unmount();
+    await waitFor(() => expect(log).toContain('dispose'));
+    if (recording === 'unanswered') {
+      video.answer(NOW + 500);
+      await waitFor(() => expect(log.length).toBe(before + after.length));
+    }
+    expect(log.slice(before)).toEqual(after);
   });
 });

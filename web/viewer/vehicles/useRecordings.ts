@@ -21,7 +21,7 @@ import {
 } from '../../dives';
 import type { Vehicle, VehicleManager } from '../../fleet';
 import type { LeaveGuardState } from '../../shell';
-import type { StagedVideo } from '../../video';
+import type { StagedVideo, VideoSource } from '../../video';
 import { deletionQuestion } from '../dialogs/deletionQuestion';
 import type { Confirm } from '../dialogs/useConfirmation';
 
@@ -56,6 +56,8 @@ export interface RecordingsInputs {
   afficher: (text: string) => void;
   /** Runs the given step at unmount before the runtimes are disposed. */
   setLeaveStep: (step: (() => Promise<void>) | null) => void;
+  /** The camera preview the window runs, null when none; leaving the window stops it. */
+  videoSource?: VideoSource | null;
   /** Tests give their own encoder calls and checkpoint store. */
   videoCalls?: DiveVideoCalls;
   store?: CheckpointStore;
@@ -98,8 +100,9 @@ export function useRecordings(inputs: RecordingsInputs): WindowRecordings {
   const [hold] = useState(() => createDiveVideoHold(inputs.videoCalls));
   const [store] = useState(() => inputs.store ?? checkpointStore);
   const failed = useRef<FailedDive[]>([]);
-  const live = useRef({ vehicles, selectedVehicleId, projectName: project.name, afficher });
-  live.current = { vehicles, selectedVehicleId, projectName: project.name, afficher };
+  const videoSource = inputs.videoSource ?? null;
+  const live = useRef({ vehicles, selectedVehicleId, projectName: project.name, afficher, videoSource });
+  live.current = { vehicles, selectedVehicleId, projectName: project.name, afficher, videoSource };
 
   const videoHeld = useSyncExternalStore(hold.subscribe, () => hold.held() !== null);
   const append = useCallback((trace: Trace) => setTraces((list) => [...list, trace]), [setTraces]);
@@ -221,7 +224,8 @@ export function useRecordings(inputs: RecordingsInputs): WindowRecordings {
     for (const error of errors) console.error("Couldn't clear what a dropped dive left", error);
   }, [manager, recordingIds, hold, store]);
 
-  // At unmount: save what runs, and leave what still fails to the next listing's recovery.
+  // At unmount: save what runs, and leave what still fails to the next listing's recovery. The
+  // preview goes with the window: the next one starts with none, and nobody watches this one.
   const leave = useRef(arreterEtEnregistrer);
   leave.current = arreterEtEnregistrer;
   useEffect(() => {
@@ -232,9 +236,10 @@ export function useRecordings(inputs: RecordingsInputs): WindowRecordings {
         console.error("Couldn't save the dive in progress on leaving", error);
       }
       for (const dive of failed.current.splice(0)) releaseDiveCheckpoints(dive.points, store);
+      await hold.close(live.current.videoSource !== null);
     });
     return () => setLeaveStep(null);
-  }, [setLeaveStep, store]);
+  }, [setLeaveStep, store, hold]);
 
   useEffect(
     () => store.onCheckpointFailure((message) => live.current.afficher(`Couldn't checkpoint the dive · ${message}`)),
