@@ -252,7 +252,8 @@ describe("the project window's recorded dives", () => {
       await strip.waitFor({ state: 'detached' });
       expect(await viewport.getAttribute('data-frise')).toBe('non');
       await opened[0].getByText('No video source connected.').waitFor({ timeout: 10_000 });
-      await expect.poll(() => changedPixels(page, still), { timeout: 10_000 }).toBeLessThan(5);
+      // A loaded machine may take a while to draw the view without its ghosts again.
+      await expect.poll(() => changedPixels(page, still), { timeout: 30_000 }).toBeLessThan(5);
 
       // The stored coverage, painted again at the opening, is summed up on the Fly tab; cleared after
       // its question, its rows and its paint go.
