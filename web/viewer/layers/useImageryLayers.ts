@@ -23,7 +23,7 @@ import { deletionQuestion } from '../dialogs/deletionQuestion';
 import type { TerrainRecordHost } from '../dialogs/terrainDeletion';
 import type { Confirm } from '../dialogs/useConfirmation';
 import type { Flush } from '../dialogs/useEcrituresEnAttente';
-import { createOpacityWriter } from './opacityWriter';
+import { messageOf, useStoredLayers } from './useStoredLayers';
 
 /** Marked each time a stored layer reaches the scene (benches wait for it). */
 export const IMAGERY_DRAWN_MARK = 'imagery-layer-drawn';
@@ -57,7 +57,6 @@ interface ImageryInputs {
   inscrireHote?: (host: TerrainRecordHost) => () => void;
 }
 
-const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
 const withoutExtension = (fileName: string) => fileName.replace(/(.)\.[^.]*$/, '$1');
 
 /** The picture of a stored layer: its preview when it has one, else its source decoded again. */
@@ -82,12 +81,6 @@ export function useImageryLayers(inputs: ImageryInputs) {
     [],
   );
   const codec = useCallback(() => (codecRef.current ??= createImageryCodec()), []);
-
-  const loadImageryLayers = useCallback(
-    () =>
-      listImageryLayers(projectId).then(setImageryLayers, (error: unknown) => console.error("Couldn't load the imagery layers", error)),
-    [projectId, setImageryLayers],
-  );
 
   // Read when a push or a handler runs, so it sees the layers as they now stand.
   const live = useRef({ imageryLayers, familyShown, scene, terrains, inputs });
@@ -130,63 +123,30 @@ export function useImageryLayers(inputs: ImageryInputs) {
     }
   }, [scene, terrainsShown, terrains, imageryLayers, codec]);
 
-  // The family hides or shows every drawn layer without touching its own flag.
-  const familyBefore = useRef(familyShown);
-  useEffect(() => {
-    if (!scene || familyBefore.current === familyShown) return;
-    familyBefore.current = familyShown;
-    for (const layer of live.current.imageryLayers) {
-      if (drawn.current.has(layer.id)) scene.setImageryLayerVisible(layer.id, layer.sourceLayerId, layer.visible && familyShown);
-    }
-  }, [scene, familyShown]);
-
   /** Out of the scene and forgotten as drawn. */
   const undraw = useCallback((layer: Pick<ImageryLayer, 'id' | 'sourceLayerId'>) => {
     pushed.current.ids.delete(layer.id);
     if (drawn.current.delete(layer.id)) live.current.scene?.removeImageryLayer(layer.id, layer.sourceLayerId);
   }, []);
 
-  // After a failed write the list and the scene take what the project holds.
-  const reread = useCallback(async () => {
-    let stored: ImageryLayer[];
-    try {
-      stored = await listImageryLayers(projectId);
-    } catch (error) {
-      console.error("Couldn't read the imagery layers again", error);
-      return;
-    }
-    const { scene: now, familyShown: family } = live.current;
-    const byId = new Map(stored.map((layer) => [layer.id, layer]));
-    for (const layer of live.current.imageryLayers) {
-      const kept = byId.get(layer.id);
-      if (!kept) undraw(layer);
-      else if (now && drawn.current.has(layer.id)) {
-        now.setImageryLayerVisible(kept.id, kept.sourceLayerId, kept.visible && family);
-        now.setImageryLayerOpacity(kept.id, kept.sourceLayerId, kept.opacity);
-      }
-    }
-    setImageryLayers(stored);
-  }, [projectId, setImageryLayers, undraw]);
-
-  const notify = useCallback((texte: string) => live.current.inputs.afficher?.(texte), []);
-
-  const writer = useMemo(
-    () =>
-      createOpacityWriter(saveImageryOpacity, (error, first) => {
-        console.error("Couldn't save the imagery's opacity", error);
-        if (first) notify(`Couldn't save · ${messageOf(error)}`);
-        void reread();
-      }),
-    [notify, reread],
-  );
-  useEffect(() => () => writer.dispose(), [writer]);
-  const inscrireEcritures = inputs.inscrireEcritures;
-  useEffect(() => inscrireEcritures?.(writer.flush), [inscrireEcritures, writer]);
-
-  const patch = useCallback(
-    (id: string, change: Partial<ImageryLayer>) => setImageryLayers((list) => list.map((l) => (l.id === id ? { ...l, ...change } : l))),
-    [setImageryLayers],
-  );
+  const stored = useStoredLayers<ImageryLayer>({
+    projectId,
+    scene,
+    familyShown,
+    layers: imageryLayers,
+    setLayers: setImageryLayers,
+    list: listImageryLayers,
+    saveOpacity: saveImageryOpacity,
+    family: { plural: 'imagery layers', owner: 'imagery' },
+    isDrawn: (id) => drawn.current.has(id),
+    undraw,
+    show: (layer, visible) => live.current.scene?.setImageryLayerVisible(layer.id, layer.sourceLayerId, visible),
+    restyle: (layer) => live.current.scene?.setImageryLayerOpacity(layer.id, layer.sourceLayerId, layer.opacity),
+    compter: inputs.compter,
+    afficher: inputs.afficher,
+    inscrireEcritures: inputs.inscrireEcritures,
+  });
+  const { load: loadImageryLayers, reread, notify, failed, writer, patch, counted, renameWith } = stored;
 
   const importOne = useCallback(
     async (file: File, imagery: DecodedImagery, bytes: Uint8Array): Promise<ImageryLayer> => {
@@ -235,12 +195,8 @@ export function useImageryLayers(inputs: ImageryInputs) {
   );
 
   const importer = useCallback(
-    (file: File, imagery: DecodedImagery, bytes: Uint8Array) => {
-      const counting = live.current.inputs.compter;
-      const running = importOne(file, imagery, bytes);
-      return counting ? counting(running) : running;
-    },
-    [importOne],
+    (file: File, imagery: DecodedImagery, bytes: Uint8Array) => counted(importOne(file, imagery, bytes)),
+    [counted, importOne],
   );
 
   /** The dialog's reader: the file's bytes, decoded in the window's worker. */
@@ -258,12 +214,9 @@ export function useImageryLayers(inputs: ImageryInputs) {
       if (!layer) return;
       patch(id, { visible });
       if (drawn.current.has(id)) live.current.scene?.setImageryLayerVisible(id, layer.sourceLayerId, visible && live.current.familyShown);
-      setImageryLayerVisibility(id, visible).catch((error: unknown) => {
-        notify(`Couldn't save · ${messageOf(error)}`);
-        void reread();
-      });
+      setImageryLayerVisibility(id, visible).catch(failed);
     },
-    [patch, notify, reread],
+    [patch, failed],
   );
 
   const changeOpacity = useCallback(
@@ -277,18 +230,7 @@ export function useImageryLayers(inputs: ImageryInputs) {
     [patch, writer],
   );
 
-  const rename = useCallback(
-    (id: string, name: string) => {
-      const trimmed = name.trim();
-      const layer = live.current.imageryLayers.find((l) => l.id === id);
-      if (!layer || trimmed === '' || trimmed === layer.name) return;
-      renameImageryLayer(id, trimmed).then(
-        () => patch(id, { name: trimmed }),
-        (error: unknown) => notify(`Couldn't rename · ${messageOf(error)}`),
-      );
-    },
-    [patch, notify],
-  );
+  const rename = useMemo(() => renameWith(renameImageryLayer), [renameWith]);
 
   /** Resolves whether it was deleted; a failure says why and the list reads the store again. */
   const deleteNow = useCallback(

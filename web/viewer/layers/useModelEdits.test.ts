@@ -12,19 +12,26 @@ import { useModelEdits } from './useModelEdits';
 
 vi.mock('../../shell/bridge', async () => (await import('../../data/testing')).bridgeOnNode());
 
-const stand = vi.hoisted(() => ({ insert: null as null | Error, save: null as null | Error, remove: null as null | Error }));
+const stand = vi.hoisted(() => ({
+  insert: null as null | Error,
+  place: null as null | Error,
+  save: null as null | Error,
+  remove: null as null | Error,
+}));
 vi.mock('../../layers', async (original) => {
   const real = await original<typeof import('../../layers')>();
   return {
     ...real,
     createModelAsset: (f: Parameters<typeof real.createModelAsset>[0]) => (stand.insert ? Promise.reject(stand.insert) : real.createModelAsset(f)),
+    createModelInstance: (f: Parameters<typeof real.createModelInstance>[0]) =>
+      stand.place ? Promise.reject(stand.place) : real.createModelInstance(f),
     saveModelInstance: (i: ModelInstance) => (stand.save ? Promise.reject(stand.save) : real.saveModelInstance(i)),
     deleteModelInstance: (id: string) => (stand.remove ? Promise.reject(stand.remove) : real.deleteModelInstance(id)),
   };
 });
 
 afterAll(() => nodeHost.reset());
-beforeEach(() => Object.assign(stand, { insert: null, save: null, remove: null }));
+beforeEach(() => Object.assign(stand, { insert: null, place: null, save: null, remove: null }));
 afterEach(cleanup);
 
 const ORIGIN = { lon: 5, lat: 43, elevation: 0 };
@@ -135,6 +142,31 @@ describe('the viewer\'s models', { timeout: 15_000 }, () => {
     expect(existsSync(models) ? readdirSync(models) : []).toEqual([]);
     expect(await listModelAssets(v.project.id)).toEqual([]);
     expect(v.calls.map((c) => c[0])).toEqual(['compter']);
+  });
+
+  it('keeps a stored model whose placing failed and arms the place tool with it, so nothing is stored twice', async () => {
+    const v = await viewer({ focus: FOCUS });
+    stand.place = new Error('database is locked');
+    await act(() => v.current().edits.importer(glb(), model) as Promise<void>);
+    const assets = await listModelAssets(v.project.id);
+    expect(assets).toHaveLength(1);
+    const [asset] = assets;
+    expect(existsSync(nodeHost.appDataPath(asset.projectPath))).toBe(true);
+    expect(v.current().assets).toEqual([asset]);
+    expect(v.current().instances).toEqual([]);
+    expect(await listModelInstances(v.project.id)).toEqual([]);
+    expect(v.calls).toEqual([['compter'], ['armModel', { id: asset.id, name: 'Manifold B' }], ['closeImport'], ['ouvrir', 'models']]);
+    expect(v.notices).toEqual(["Couldn't place the model · database is locked. Click the seabed to place it."]);
+
+    // The store answers again: one click puts the same asset on the seabed.
+    stand.place = null;
+    v.calls.length = 0;
+    v.arm({ id: asset.id, name: asset.name });
+    await act(async () => v.handler('setOnTerrainClickForModel')({ source: 'primary', layerId: 't1', ...geoAt(0.25, 0.75) }));
+    await waitFor(() => expect(v.current().instances).toHaveLength(1));
+    expect(v.current().instances[0].modelAssetId).toBe(asset.id);
+    expect(await listModelAssets(v.project.id)).toEqual([asset]);
+    expect(readdirSync(nodeHost.appDataPath(`projects/${v.project.id}/models`))).toEqual([asset.id]);
   });
 
   it.each([

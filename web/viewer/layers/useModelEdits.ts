@@ -63,6 +63,7 @@ export interface ModelEditInputs {
 }
 
 const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
+const sentence = (text: string) => (/[.!?]$/.test(text) ? text : `${text}.`);
 const withoutExtension = (fileName: string) => fileName.replace(/(.)\.[^.]*$/, '$1');
 const now = () => new Date().toISOString();
 
@@ -152,17 +153,25 @@ export function useModelEdits(inputs: ModelEditInputs) {
         if (primary?.origin && focus) {
           const g = createEnuProjector(primary.origin).toGeodetic(focus.x, -focus.z, 0);
           const seabed = seabedAt(primary, g.lon, g.lat);
-          placed(
-            await createModelInstance({
-              projectId,
-              modelAssetId: asset.id,
-              latitude: g.lat,
-              longitude: g.lon,
-              elevation: seabed ?? 0,
-              terrainElevation: seabed,
-              sourceLayerId: primary.id,
-            }),
-          );
+          try {
+            placed(
+              await createModelInstance({
+                projectId,
+                modelAssetId: asset.id,
+                latitude: g.lat,
+                longitude: g.lon,
+                elevation: seabed ?? 0,
+                terrainElevation: seabed,
+                sourceLayerId: primary.id,
+              }),
+            );
+          } catch (error) {
+            // The model itself is in the project: importing it again would store it twice, so
+            // the import stands and a click on the seabed places it.
+            actions.armModel({ id: asset.id, name: asset.name });
+            live.current.afficher(`Couldn't place the model · ${sentence(messageOf(error))} Click the seabed to place it.`);
+            void reread();
+          }
         } else {
           actions.armModel({ id: asset.id, name: asset.name });
         }
@@ -171,7 +180,7 @@ export function useModelEdits(inputs: ModelEditInputs) {
       };
       return live.current.compter(run());
     },
-    [placed],
+    [placed, reread],
   );
 
   // The scene's clicks and handle releases, read against the tools and lists as they now stand.

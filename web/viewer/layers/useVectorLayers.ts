@@ -21,7 +21,7 @@ import { deletionQuestion } from '../dialogs/deletionQuestion';
 import type { TerrainRecordHost } from '../dialogs/terrainDeletion';
 import type { Confirm } from '../dialogs/useConfirmation';
 import type { Flush } from '../dialogs/useEcrituresEnAttente';
-import { createOpacityWriter } from './opacityWriter';
+import { messageOf, useStoredLayers } from './useStoredLayers';
 
 export const NO_TERRAIN_FOR_SHAPEFILE = 'Import a terrain first. The shapefile is draped on it.';
 
@@ -60,16 +60,9 @@ interface VectorInputs {
   inscrireHote?: (host: TerrainRecordHost) => () => void;
 }
 
-const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
-
 /** The project's shapefiles: drawn once on their terrain, imported, edited and removed. */
 export function useVectorLayers(inputs: VectorInputs) {
   const { projectId, scene, terrains, terrainsShown, familyShown, vectorLayers, setVectorLayers } = inputs;
-
-  const loadVectorLayers = useCallback(
-    () => listVectorLayers(projectId).then(setVectorLayers, (error: unknown) => console.error("Couldn't load the shapefiles", error)),
-    [projectId, setVectorLayers],
-  );
 
   const live = useRef({ vectorLayers, familyShown, scene, terrains, inputs });
   live.current = { vectorLayers, familyShown, scene, terrains, inputs };
@@ -103,60 +96,31 @@ export function useVectorLayers(inputs: VectorInputs) {
     }
   }, [scene, terrainsShown, terrains, vectorLayers, draw]);
 
-  const familyBefore = useRef(familyShown);
-  useEffect(() => {
-    if (!scene || familyBefore.current === familyShown) return;
-    familyBefore.current = familyShown;
-    for (const layer of live.current.vectorLayers) {
-      if (drawn.current.ids.has(layer.id)) scene.setVectorLayerVisible(layer.id, layer.visible && familyShown);
-    }
-  }, [scene, familyShown]);
-
   const undraw = useCallback((id: string) => {
     if (drawn.current.ids.delete(id)) live.current.scene?.removeVectorLayer(id);
   }, []);
 
-  const reread = useCallback(async () => {
-    let stored: VectorLayer[];
-    try {
-      stored = await listVectorLayers(projectId);
-    } catch (error) {
-      console.error("Couldn't read the shapefiles again", error);
-      return;
-    }
-    const { scene: now, familyShown: family } = live.current;
-    const byId = new Map(stored.map((layer) => [layer.id, layer]));
-    for (const layer of live.current.vectorLayers) {
-      const kept = byId.get(layer.id);
-      if (!kept) undraw(layer.id);
-      else if (now && drawn.current.ids.has(layer.id)) {
-        now.setVectorLayerVisible(kept.id, kept.visible && family);
-        now.setVectorLayerOpacity(kept.id, kept.opacity);
-        now.setVectorLayerColor(kept.id, kept.color);
-      }
-    }
-    setVectorLayers(stored);
-  }, [projectId, setVectorLayers, undraw]);
-
-  const notify = useCallback((texte: string) => live.current.inputs.afficher?.(texte), []);
-
-  const writer = useMemo(
-    () =>
-      createOpacityWriter(saveVectorOpacity, (error, first) => {
-        console.error("Couldn't save the shapefile's opacity", error);
-        if (first) notify(`Couldn't save · ${messageOf(error)}`);
-        void reread();
-      }),
-    [notify, reread],
-  );
-  useEffect(() => () => writer.dispose(), [writer]);
-  const inscrireEcritures = inputs.inscrireEcritures;
-  useEffect(() => inscrireEcritures?.(writer.flush), [inscrireEcritures, writer]);
-
-  const patch = useCallback(
-    (id: string, change: Partial<VectorLayer>) => setVectorLayers((list) => list.map((l) => (l.id === id ? { ...l, ...change } : l))),
-    [setVectorLayers],
-  );
+  const stored = useStoredLayers<VectorLayer>({
+    projectId,
+    scene,
+    familyShown,
+    layers: vectorLayers,
+    setLayers: setVectorLayers,
+    list: listVectorLayers,
+    saveOpacity: saveVectorOpacity,
+    family: { plural: 'shapefiles', owner: 'shapefile' },
+    isDrawn: (id) => drawn.current.ids.has(id),
+    undraw: (layer) => undraw(layer.id),
+    show: (layer, visible) => live.current.scene?.setVectorLayerVisible(layer.id, visible),
+    restyle: (layer) => {
+      live.current.scene?.setVectorLayerOpacity(layer.id, layer.opacity);
+      live.current.scene?.setVectorLayerColor(layer.id, layer.color);
+    },
+    compter: inputs.compter,
+    afficher: inputs.afficher,
+    inscrireEcritures: inputs.inscrireEcritures,
+  });
+  const { load: loadVectorLayers, reread, notify, failed, writer, patch, counted, renameWith } = stored;
 
   const importOne = useCallback(
     async (baseName: string, parsed: ParsedShapefileSet, sources: StoredShapefileParts): Promise<VectorLayer> => {
@@ -193,12 +157,8 @@ export function useVectorLayers(inputs: VectorInputs) {
   );
 
   const importer = useCallback(
-    (baseName: string, parsed: ParsedShapefileSet, sources: StoredShapefileParts) => {
-      const counting = live.current.inputs.compter;
-      const running = importOne(baseName, parsed, sources);
-      return counting ? counting(running) : running;
-    },
-    [importOne],
+    (baseName: string, parsed: ParsedShapefileSet, sources: StoredShapefileParts) => counted(importOne(baseName, parsed, sources)),
+    [counted, importOne],
   );
 
   const changeVisibility = useCallback(
@@ -206,12 +166,9 @@ export function useVectorLayers(inputs: VectorInputs) {
       if (!live.current.vectorLayers.some((l) => l.id === id)) return;
       patch(id, { visible });
       if (drawn.current.ids.has(id)) live.current.scene?.setVectorLayerVisible(id, visible && live.current.familyShown);
-      setVectorLayerVisibility(id, visible).catch((error: unknown) => {
-        notify(`Couldn't save · ${messageOf(error)}`);
-        void reread();
-      });
+      setVectorLayerVisibility(id, visible).catch(failed);
     },
-    [patch, notify, reread],
+    [patch, failed],
   );
 
   const changeColor = useCallback(
@@ -219,12 +176,9 @@ export function useVectorLayers(inputs: VectorInputs) {
       if (!live.current.vectorLayers.some((l) => l.id === id)) return;
       patch(id, { color });
       if (drawn.current.ids.has(id)) live.current.scene?.setVectorLayerColor(id, color);
-      saveVectorColor(id, color).catch((error: unknown) => {
-        notify(`Couldn't save · ${messageOf(error)}`);
-        void reread();
-      });
+      saveVectorColor(id, color).catch(failed);
     },
-    [patch, notify, reread],
+    [patch, failed],
   );
 
   const changeOpacity = useCallback(
@@ -237,18 +191,7 @@ export function useVectorLayers(inputs: VectorInputs) {
     [patch, writer],
   );
 
-  const rename = useCallback(
-    (id: string, name: string) => {
-      const trimmed = name.trim();
-      const layer = live.current.vectorLayers.find((l) => l.id === id);
-      if (!layer || trimmed === '' || trimmed === layer.name) return;
-      renameVectorLayer(id, trimmed).then(
-        () => patch(id, { name: trimmed }),
-        (error: unknown) => notify(`Couldn't rename · ${messageOf(error)}`),
-      );
-    },
-    [patch, notify],
-  );
+  const rename = useMemo(() => renameWith(renameVectorLayer), [renameWith]);
 
   const deleteNow = useCallback(
     async (id: string): Promise<boolean> => {
