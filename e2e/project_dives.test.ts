@@ -231,7 +231,16 @@ describe("the project window's recorded dives", () => {
       // Chosen in the site tree, the dive replays as ghosts over the scene with its strip and Alpha's
       // video in the video window; the strip's Stop ends both.
       const viewport = page.locator('main.viewport');
-      const still = await page.screenshot({ clip: { x: 340, y: 100, width: 600, height: 400 } });
+      // The view settled first (the panel's slide, the stored coverage painted in slices): two looks
+      // half a second apart agree.
+      let still = await page.screenshot({ clip: { x: 340, y: 100, width: 600, height: 400 } });
+      for (let i = 0; i < 60; i++) {
+        await new Promise((r) => setTimeout(r, 500));
+        const next = await page.screenshot({ clip: { x: 340, y: 100, width: 600, height: 400 } });
+        const moved = await changedPixels(page, still);
+        still = next;
+        if (moved < 5) break;
+      }
       await site.locator('[role="treeitem"][aria-label$=", 2 vehicles"]').click();
       const strip = page.getByRole('region', { name: `Replay · ${saved[0].name}` });
       await strip.waitFor({ timeout: 5_000 });
