@@ -3,6 +3,7 @@ import { beforeAll, describe, expect, it } from 'vitest';
 import { buildCoverageModule, loadCoverageModule } from './fixtures/coverageModule';
 import { udpSockets } from './harness/udpSockets';
 import { withHost } from './harness/withHost';
+import { withChecksum } from './fixtures/nmea';
 
 // Camera coverage recorded from a live link through the real host: an outside sender feeds the
 // vehicle's port, the recorder samples the footprint, and the store writes real SQLite.
@@ -22,12 +23,6 @@ interface CoverageWindow {
   __runtime: Runtime;
   __ids: { projectId: string; vehicleId: string };
 }
-
-const withChecksum = (body: string) => {
-  let sum = 0;
-  for (const c of body) sum ^= c.charCodeAt(0);
-  return `$${body}*${sum.toString(16).toUpperCase().padStart(2, '0')}\r\n`;
-};
 
 // GGA, HDT and DPT at 5 Hz, heading north at about 5 m/s from the test origin, 40 m down over a seabed at 50 m.
 async function startSender(port: number): Promise<() => void> {

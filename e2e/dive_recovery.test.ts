@@ -10,6 +10,7 @@ import { describePageErrors, watchPageErrors, type PageErrorRecord } from './har
 import { startHost, type RunningHost } from './harness/host';
 import { udpSockets } from './harness/udpSockets';
 import { homeLayout } from '../tools/harness/environment.mjs';
+import { withChecksum } from './fixtures/nmea';
 
 // A dive survives the death of the host (SIGKILL, nothing stopped) and of its page: the next
 // listing of the project brings it back from its checkpoint rows.
@@ -55,12 +56,6 @@ afterAll(async () => {
   for (const host of hosts) await host.stop();
   rmSync(root, { recursive: true, force: true });
 });
-
-const withChecksum = (body: string) => {
-  let sum = 0;
-  for (const c of body) sum ^= c.charCodeAt(0);
-  return `$${body}*${sum.toString(16).toUpperCase().padStart(2, '0')}\r\n`;
-};
 
 // GGA, HDT and DPT five times a second, moving north.
 async function startSender(port: number): Promise<() => void> {

@@ -13,6 +13,7 @@ import { withRtspPeer } from './harness/rtspPeer';
 import { udpSockets } from './harness/udpSockets';
 import { withFixturePage } from './harness/withFixturePage';
 import { homeLayout } from '../tools/harness/environment.mjs';
+import { withChecksum } from './fixtures/nmea';
 
 // A dive recorded with the camera keeps its video when the host is killed, or when the page that
 // started the encoder is replaced while the host lives: the next listing of the project moves
@@ -87,12 +88,6 @@ async function openPanels(host: RunningHost): Promise<Page> {
   await page.getByRole('region', { name: 'Record' }).waitFor();
   return page;
 }
-
-const withChecksum = (body: string) => {
-  let sum = 0;
-  for (const c of body) sum ^= c.charCodeAt(0);
-  return `$${body}*${sum.toString(16).toUpperCase().padStart(2, '0')}\r\n`;
-};
 
 // GGA, HDT and DPT five times a second, moving north; the answer stops it.
 async function startSender(port: number): Promise<() => void> {

@@ -12,6 +12,7 @@ import { decodePng } from './harness/png';
 import { withRtspPeer } from './harness/rtspPeer';
 import { udpSockets } from './harness/udpSockets';
 import { withHost } from './harness/withHost';
+import { withChecksum } from './fixtures/nmea';
 
 // A fleet's dive recorded in the project window with the camera peer's video and saved by leaving
 // it: the leave dialog, the stored tracks and the video kept with its vehicle's track, their dive
@@ -32,12 +33,6 @@ beforeAll(async () => {
 const rtspUrl = withRtspPeer();
 const { host, openPage } = withHost({ args: ['--test-control'], env: { VELMORA3_TEST_OPENER_LOG: openerLog, TMPDIR: hostTemp } });
 const { bound, freePort } = udpSockets();
-
-const withChecksum = (body: string) => {
-  let sum = 0;
-  for (const c of body) sum ^= c.charCodeAt(0);
-  return `$${body}*${sum.toString(16).toUpperCase().padStart(2, '0')}\r\n`;
-};
 
 // GGA, HDT and DPT five times a second, moving north.
 async function startSender(port: number, lonMinutes: string): Promise<() => void> {

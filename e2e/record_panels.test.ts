@@ -11,6 +11,7 @@ import { settled } from './harness/themeShots';
 import { udpSockets } from './harness/udpSockets';
 import { withFixturePage } from './harness/withFixturePage';
 import { withHost } from './harness/withHost';
+import { withChecksum } from './fixtures/nmea';
 
 // The record panels on a fixture page over a real VehicleManager: NMEA from an outside sender, the
 // camera peer's video recorded by the host's encoder, the dives stored in the host's SQLite.
@@ -64,12 +65,6 @@ function withDatabase<T>(use: (db: BetterSqlite3.Database) => T): T {
     db.close();
   }
 }
-
-const withChecksum = (body: string) => {
-  let sum = 0;
-  for (const c of body) sum ^= c.charCodeAt(0);
-  return `$${body}*${sum.toString(16).toUpperCase().padStart(2, '0')}\r\n`;
-};
 
 // GGA, HDT and DPT five times a second, moving north.
 async function startSender(port: number, lonMinutes = '00500.0000'): Promise<void> {

@@ -8,6 +8,7 @@ import { buildProjectTerrainsModule, loadSeedModule } from './fixtures/projectTe
 import { artifactsDir } from './harness/browser';
 import { udpSockets } from './harness/udpSockets';
 import { withHost } from './harness/withHost';
+import { withChecksum } from './fixtures/nmea';
 
 // The Live ROV panel in the project window, driven as a crew would: the stored port of "default"
 // shown and used, links started from the panel, outside senders on loopback, the restart notice
@@ -19,12 +20,6 @@ beforeAll(async () => {
 }, 180_000);
 const { host, openPage } = withHost({ args: ['--test-control'] });
 const { bound, freePort } = udpSockets();
-
-const withChecksum = (body: string) => {
-  let sum = 0;
-  for (const c of body) sum ^= c.charCodeAt(0);
-  return `$${body}*${sum.toString(16).toUpperCase().padStart(2, '0')}\r\n`;
-};
 
 // GGA, HDT, DPT and VTG five times a second from an outside sender.
 async function startSender(port: number, lat = '4300.0000'): Promise<() => void> {

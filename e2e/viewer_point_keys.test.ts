@@ -12,6 +12,7 @@ import { decodePng, type Image } from './harness/png';
 import { withRtspPeer } from './harness/rtspPeer';
 import { udpSockets } from './harness/udpSockets';
 import { withHost } from './harness/withHost';
+import { withChecksum } from './fixtures/nmea';
 
 // Points from the view and the keyboard in the real project window: P and a click on the drawn
 // terrain, a digit typing the point, its marker chosen with a click and Ctrl+click; O and I under
@@ -34,12 +35,6 @@ function xyzText(): string {
   for (let r = -20; r <= 20; r++) for (let k = -20; k <= 20; k++) text += `${5 + k * 0.0004} ${43 + r * 0.0004} ${SEABED_M}\n`;
   return text;
 }
-
-const withChecksum = (body: string) => {
-  let sum = 0;
-  for (const c of body) sum ^= c.charCodeAt(0);
-  return `$${body}*${sum.toString(16).toUpperCase().padStart(2, '0')}\r\n`;
-};
 
 // A fix over the middle of the terrain, five times a second.
 async function startSender(port: number): Promise<() => void> {

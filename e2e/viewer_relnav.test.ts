@@ -7,6 +7,8 @@ import { artifactsDir } from './harness/browser';
 import { decodePng, type Image } from './harness/png';
 import { udpSockets } from './harness/udpSockets';
 import { withHost } from './harness/withHost';
+import { startTwoLinks } from './fixtures/liveLinks';
+import { withChecksum } from './fixtures/nmea';
 
 // The link line, the table and the alert chip between two vehicles of a project opened from the
 // home screen, their links started from the Links list and fed by outside senders, as a crew would.
@@ -17,12 +19,6 @@ beforeAll(async () => {
 }, 180_000);
 const { host, openPage } = withHost({ args: ['--test-control'] });
 const { bound, freePort } = udpSockets();
-
-const withChecksum = (body: string) => {
-  let sum = 0;
-  for (const c of body) sum ^= c.charCodeAt(0);
-  return `$${body}*${sum.toString(16).toUpperCase().padStart(2, '0')}\r\n`;
-};
 
 // A vehicle at (lat minutes, lon minutes) read at every fix, 12.5 m down, five fixes a second.
 async function startMovingSender(port: number, at: () => [string, string]): Promise<() => void> {
@@ -105,21 +101,7 @@ async function openWithLinks(page: Page, name: string, ids: string) {
   await page.reload();
   await page.locator('.home-carte', { has: page.locator('.home-carte-nom', { hasText: name }) }).dblclick();
   await page.waitForFunction(() => performance.getEntriesByName('scene-first-terrain-frame').length > 0, undefined, { timeout: 60_000 });
-  await page.getByRole('button', { name: 'Monitor' }).click();
-  const panel = page.locator('.rov-panel');
-  await panel.waitFor();
-  await panel.getByRole('tab', { name: 'Setup' }).click();
-  const links = panel.getByRole('region', { name: 'Links' });
-  await expect.poll(() => links.locator('.rov-port').count(), { timeout: 20_000 }).toBe(2);
-  const ports = [await freePort(), await freePort()];
-  for (const [i, port] of ports.entries()) {
-    await links.locator('.rov-port').nth(i).click();
-    const field = links.getByLabel(/^UDP port for/);
-    await field.fill(String(port));
-    await field.press('Enter');
-  }
-  await expect.poll(() => links.locator('.rov-port').allTextContents()).toEqual(ports.map((p) => `UDP ${p}`));
-  await links.getByRole('button', { name: 'Start all' }).click();
+  const { ports, links } = await startTwoLinks(page, freePort);
   return { ports, links };
 }
 

@@ -6,6 +6,8 @@ import { buildProjectTerrainsModule, loadSeedModule } from './fixtures/projectTe
 import { artifactsDir } from './harness/browser';
 import { udpSockets } from './harness/udpSockets';
 import { withHost } from './harness/withHost';
+import { startTwoLinks } from './fixtures/liveLinks';
+import { withChecksum } from './fixtures/nmea';
 
 // The vehicle labels and the mission watch in a project window whose vessel and ROV are fed by
 // outside senders, their links started from the Links list, as a crew would.
@@ -16,12 +18,6 @@ beforeAll(async () => {
 }, 180_000);
 const { host, openPage } = withHost({ args: ['--test-control'] });
 const { bound, freePort } = udpSockets();
-
-const withChecksum = (body: string) => {
-  let sum = 0;
-  for (const c of body) sum ^= c.charCodeAt(0);
-  return `$${body}*${sum.toString(16).toUpperCase().padStart(2, '0')}\r\n`;
-};
 
 /** Five fixes a second at (lat, lon) in degrees and minutes, with the given heading and, for the ROV, a depth. */
 async function startSender(port: number, lat: string, lon: string, heading: string, depth: string | null): Promise<() => void> {
@@ -69,20 +65,7 @@ describe('the labels and the mission watch in the project window', () => {
     await page.reload();
     await page.locator('.home-carte', { has: page.locator('.home-carte-nom', { hasText: 'Watched dive' }) }).dblclick();
     await page.waitForFunction(() => performance.getEntriesByName('scene-first-terrain-frame').length > 0, undefined, { timeout: 60_000 });
-    await page.getByRole('button', { name: 'Monitor' }).click();
-    const panel = page.locator('.rov-panel');
-    await panel.waitFor();
-    await panel.getByRole('tab', { name: 'Setup' }).click();
-    const links = panel.getByRole('region', { name: 'Links' });
-    await expect.poll(() => links.locator('.rov-port').count(), { timeout: 20_000 }).toBe(2);
-    const ports = [await freePort(), await freePort()];
-    for (const [i, port] of ports.entries()) {
-      await links.locator('.rov-port').nth(i).click();
-      const field = links.getByLabel(/^UDP port for/);
-      await field.fill(String(port));
-      await field.press('Enter');
-    }
-    await links.getByRole('button', { name: 'Start all' }).click();
+    const { panel, ports } = await startTwoLinks(page, freePort);
     // The vessel 0.05' east of the ROV: some 68 m.
     const stops = [await startSender(ports[0], '4300.0000', '00500.0000', '090.0', '12.5'), await startSender(ports[1], '4300.0000', '00500.0500', '270.0', null)];
     try {
