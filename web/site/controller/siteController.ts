@@ -274,8 +274,8 @@ export class SiteController {
   }
 
   choice(): string[] {
-    const index = this.index();
-    const site = this.siteChoice.filter((key) => index.has(key));
+    // Read on every render: the index of every record is built only when there is a choice to check.
+    const site = this.siteChoice.length === 0 ? [] : this.siteChoice.filter((key) => this.index().has(key));
     const pois = (this.props.org?.choice ?? []).map((id) => siteRefKey({ kind: 'poi', id }));
     return site.length + pois.length >= 2 ? [...site, ...pois] : [];
   }
