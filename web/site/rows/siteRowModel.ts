@@ -75,6 +75,11 @@ export class SiteRowModel {
     this.dossiersEnOrdre = src.dossiersEnOrdre;
   }
 
+  /** The same list with some rows replaced in place: same keys, places and lookups. */
+  withRows(rows: SiteRow[]): SiteRowModel {
+    return new SiteRowModel({ ...this.src, rows });
+  }
+
   indexOf(key: string): number {
     if (!this.indexCache) this.indexCache = new Map(this.rows.map((row, i) => [row.cle, i]));
     return this.indexCache.get(key) ?? -1;

@@ -24,7 +24,9 @@ import type { SiteFilingMap, SiteFolder } from '../folders/types';
 import { KIND_ADD_KEYS, type SiteAddKey } from '../kinds/kindFacts';
 import type { SiteKindProps } from '../kinds/siteKindProps';
 import { buildSiteItems, type ContexteStatus, type SiteHoule } from '../rows/buildSiteItems';
-import { buildSiteRows, searchWords } from '../rows/buildSiteRows';
+import { buildSiteRows, searchWords, type SiteRowsInput } from '../rows/buildSiteRows';
+import { patchSiteRows } from '../rows/patchSiteRows';
+import type { SiteRowModel } from '../rows/siteRowModel';
 import { collapseAll, collapseSweeps, expandAll, readCollapse, readShowEmptyFolders, setShowEmptyFolders, subscribeCollapse, writeCollapse } from '../rows/collapseState';
 import { familyMenuEntries, LIST_MENU_WIDTH, listMenuEntries } from '../menus/sectionMenus';
 import type { SitePoiFamily } from '../rows/poiFamily';
@@ -257,25 +259,29 @@ export function SiteTree(props: SiteTreeProps) {
     () => (charge ? { kinds: new Set(charge.sorte === 'elements' ? charge.refs.map((ref) => ref.kind) : []), dossierId: charge.sorte === 'dossier' ? charge.id : null } : null),
     [charge],
   );
-  const model = useMemo(
-    () =>
-      buildSiteRows({
-        projet,
-        dossiers: props.siteFolders ?? NO_FOLDERS,
-        filing: props.siteFiled ?? EMPTY_MAP,
-        items,
-        pois: poiFamily,
-        outilsPois: props.outilsPois !== undefined,
-        mots,
-        replis,
-        rouverts,
-        fermesRecherche: fermes,
-        defauts: defauts.current,
-        dossiersVides,
-        glisse,
-      }),
-    [projet, props.siteFolders, props.siteFiled, items, poiFamily, props.outilsPois, mots, replis, rouverts, fermes, dossiersVides, forProject, glisse],
-  );
+  // An edit the rows cannot see (a point's comment) patches the last rows instead of building all.
+  const lastRows = useRef<{ input: SiteRowsInput; model: SiteRowModel } | null>(null);
+  const model = useMemo(() => {
+    const input: SiteRowsInput = {
+      projet,
+      dossiers: props.siteFolders ?? NO_FOLDERS,
+      filing: props.siteFiled ?? EMPTY_MAP,
+      items,
+      pois: poiFamily,
+      outilsPois: props.outilsPois !== undefined,
+      mots,
+      replis,
+      rouverts,
+      fermesRecherche: fermes,
+      defauts: defauts.current,
+      dossiersVides,
+      glisse,
+    };
+    const last = lastRows.current;
+    const built = (last && patchSiteRows(last.input, last.model, input)) ?? buildSiteRows(input);
+    lastRows.current = { input, model: built };
+    return built;
+  }, [projet, props.siteFolders, props.siteFiled, items, poiFamily, props.outilsPois, mots, replis, rouverts, fermes, dossiersVides, forProject, glisse]);
   const { rows, positions } = model;
   const virtual = useVirtualRows(listRef, positions, rows.length);
 
