@@ -42,6 +42,7 @@ describe('the site rows after an edit', () => {
     const fresh = buildSiteRows(input);
     expect(patched.rows).toEqual(fresh.rows);
     expect(patched.positions).toEqual(fresh.positions);
+    expect(patched.positions).toBe(model.positions);
     expect(patched.rows.find((row) => row.cle === 'poi:b')).toMatchObject({ item: { libelle: 'Point b, 20.0 m depth, to review' } });
     for (const key of ['poi:a', 'poi:c']) expect(patched.rows.find((row) => row.cle === key)).toBe(model.rows.find((row) => row.cle === key));
     expect(patched.nomDe('poi:b')).toBe('Point b');

@@ -30,7 +30,7 @@ import type { SiteRowModel } from '../rows/siteRowModel';
 import { collapseAll, collapseSweeps, expandAll, readCollapse, readShowEmptyFolders, setShowEmptyFolders, subscribeCollapse, writeCollapse } from '../rows/collapseState';
 import { familyMenuEntries, LIST_MENU_WIDTH, listMenuEntries } from '../menus/sectionMenus';
 import type { SitePoiFamily } from '../rows/poiFamily';
-import { isHeader, type SiteHeaderRow, type SiteItem, type SiteRow, type SiteSelection } from '../rows/types';
+import { isHeader, type SiteHeaderRow, type SiteItem, type SiteItems, type SiteRow, type SiteSelection } from '../rows/types';
 import { useVirtualRows } from '../virtual/useVirtualRows';
 import { countText, eyeState, familyOfItem, headerEyeLabel, headerSpoken, itemSpoken } from './rowTexts';
 import { SiteRowView, type RowActions, type RowLook } from './SiteRowView';
@@ -168,6 +168,16 @@ function familyFlags(p: SiteTreeProps): Partial<Record<SiteFamilyKey, FamilyFlag
   };
 }
 
+function sameKeys(a: SiteItems, b: SiteItems): boolean {
+  if (a.parKind.size !== b.parKind.size) return false;
+  for (const [kind, list] of b.parKind) {
+    const was = a.parKind.get(kind);
+    if (!was || was.length !== list.length) return false;
+    for (let i = 0; i < list.length; i += 1) if (list[i].cle !== was[i].cle) return false;
+  }
+  return true;
+}
+
 /** The whole site in folders and families, windowed so thousands of rows stay quick. */
 export function SiteTree(props: SiteTreeProps) {
   const { projet, selection, ouverture, onAdd } = props;
@@ -287,6 +297,7 @@ export function SiteTree(props: SiteTreeProps) {
 
   // Rows that appear once the project has opened are flashed.
   const seen = useRef<Set<string> | null>(null);
+  const seenItems = useRef<SiteItems | null>(null);
   const timers = useRef(new Set<ReturnType<typeof setTimeout>>());
   const mark = useCallback((keys: readonly string[]) => {
     if (keys.length === 0) return;
@@ -303,12 +314,17 @@ export function SiteTree(props: SiteTreeProps) {
   }, []);
   useEffect(() => () => timers.current.forEach(clearTimeout), []);
   useEffect(() => {
-    const keys = new Set<string>();
-    for (const list of items.parKind.values()) for (const item of list) keys.add(item.cle);
     if (ouverture === 'chargement') {
       seen.current = null;
+      seenItems.current = null;
       return;
     }
+    // An edit keeps every key in its place: nothing is new and the key set stands.
+    const last = seenItems.current;
+    seenItems.current = items;
+    if (seen.current && last && sameKeys(last, items)) return;
+    const keys = new Set<string>();
+    for (const list of items.parKind.values()) for (const item of list) keys.add(item.cle);
     const before = seen.current;
     seen.current = keys;
     if (before) mark([...keys].filter((key) => !before.has(key)));
