@@ -682,21 +682,24 @@ export function ProjectViewer(props: ProjectViewerProps) {
   const { empty, receivingWithoutTerrain } = noTerrainHints({ noTerrain, hasOrigin: noTerrainOrigin !== null, receiving, stage, sitePanelFolded });
   const measurementActions = tools.list;
   // The list's eye and rename go through the points' delayed writer, as the point panel's edits do.
+  // Both read the list as it is now, so an edit elsewhere leaves them (and every list row's eye) as they were.
   const editPoi = points.edit;
+  const poisNow = useRef(pois);
+  poisNow.current = pois;
   const poiToggle = useCallback(
     (id: string, visible: boolean) => {
-      const poi = pois.find((p) => p.id === id);
+      const poi = poisNow.current.find((p) => p.id === id);
       if (poi && poi.visible !== visible) editPoi({ ...poi, visible, updatedAt: new Date().toISOString() });
     },
-    [pois, editPoi],
+    [editPoi],
   );
   const poiRename = useCallback(
     (id: string, name: string) => {
-      const poi = pois.find((p) => p.id === id);
+      const poi = poisNow.current.find((p) => p.id === id);
       const trimmed = name.trim();
       if (poi && trimmed !== '' && trimmed !== poi.name) editPoi({ ...poi, name: trimmed, updatedAt: new Date().toISOString() });
     },
-    [pois, editPoi],
+    [editPoi],
   );
   const supprimerPois = points.supprimerPois;
   const poiDeleteNow = useCallback((id: string) => supprimerPois([id]), [supprimerPois]);

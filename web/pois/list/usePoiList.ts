@@ -52,6 +52,16 @@ function lazy<T>(make: () => T): () => T {
   };
 }
 
+/** The points' ids, the same array while an edit changes no point's id (a comment, a move). */
+function useSameIds(pois: readonly Poi[]): readonly string[] {
+  const last = useRef<readonly string[]>([]);
+  return useMemo(() => {
+    const before = last.current;
+    if (before.length === pois.length && pois.every((poi, i) => poi.id === before[i])) return before;
+    return (last.current = pois.map((poi) => poi.id));
+  }, [pois]);
+}
+
 /** The site list's model of the points: rows, prefs, chips, groups, the tree model and the 3D hand-off. */
 export function usePoiList(inputs: PoiListInputs) {
   const { projet, pois, plongees, types, vehicles, folders, recherche, range } = inputs;
@@ -77,7 +87,8 @@ export function usePoiList(inputs: PoiListInputs) {
   const filtered = useMemo(() => filterPoiRows(sorted, filter), [sorted, filter]);
   const shown = filtered ?? sorted;
   // Worked out once per filing, not once per keystroke.
-  const filed = useMemo(() => new Set(pois.filter((poi) => range.has(`poi:${poi.id}`)).map((poi) => poi.id)), [pois, range]);
+  const ids = useSameIds(pois);
+  const filed = useMemo(() => new Set(ids.filter((id) => range.has(`poi:${id}`))), [ids, range]);
   const unfiled = useMemo(() => shown.filter((row) => !filed.has(row.id)), [shown, filed]);
   const dayRange = useMemo(() => poiDayRange(luDe.rows, plongees), [luDe, plongees]);
   const groupes = useMemo(

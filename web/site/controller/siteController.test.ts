@@ -414,6 +414,22 @@ describe('the site controller', () => {
   });
 });
 
+describe('the filing of points', () => {
+  it('keeps its map while the points keep their folders, and follows a point moved to another', async () => {
+    const h = await harness();
+    await seedFolder(h.projectId, 'f1');
+    h.c.reload();
+    await h.c.settled();
+    const points = [{ id: 'a', folderId: 'f1' }, { id: 'b', folderId: null }];
+    h.refresh({ pois: points });
+    const first = h.c.filing();
+    h.refresh({ pois: [points[0], { ...points[1], name: 'typed' }] });
+    expect(h.c.filing()).toBe(first);
+    h.refresh({ pois: [points[0], { ...points[1], folderId: 'f1' }] });
+    expect(shownFiling(h.c)).toEqual(['poi:a→f1', 'poi:b→f1']);
+  });
+});
+
 type Harness = Awaited<ReturnType<typeof harness>>;
 type MeasurementRefs = { kind: 'measurement'; id: string }[];
 const reads = { n: 0 };

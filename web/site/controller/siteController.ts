@@ -25,6 +25,9 @@ const NO_POIS: readonly SitePoiRecord[] = [];
 // One empty list for a window without dives, so the caches keyed on it still hit.
 const NO_DIVES: readonly SiteDive[] = [];
 
+const sameFolders = (a: readonly SitePoiRecord[], b: readonly SitePoiRecord[]) =>
+  a === b || (a.length === b.length && a.every((poi, i) => poi.id === b[i].id && poi.folderId === b[i].folderId));
+
 interface Found {
   entry: SiteKindEntry | null;
   record: unknown;
@@ -102,7 +105,7 @@ export class SiteController {
   private noticeView: { n: number; view: SiteNotice } | null = null;
   private listeners = new Set<() => void>();
   private versionCount = 0;
-  private filingCache: { key: unknown[]; value: Map<string, string> } | null = null;
+  private filingCache: { key: unknown[]; pois: readonly SitePoiRecord[]; value: Map<string, string> } | null = null;
   private indexCache: { key: unknown[]; value: Map<string, Found> } | null = null;
 
   constructor(props: SiteControllerProps) {
@@ -215,10 +218,15 @@ export class SiteController {
     const folders = this.folders();
     const pois = this.props.pois ?? NO_POIS;
     const dives = this.props.plongees ?? NO_DIVES;
-    const key = [folders, pois, this.placements, dives];
-    if (this.filingCache && this.filingCache.key.every((part, i) => part === key[i])) return this.filingCache.value;
+    const key = [folders, this.placements, dives];
+    const cached = this.filingCache;
+    // Of the points the filing reads only their folders: a comment typed keeps the same map.
+    if (cached && cached.key.every((part, i) => part === key[i]) && sameFolders(cached.pois, pois)) {
+      cached.pois = pois;
+      return cached.value;
+    }
     const value = buildSiteFiling({ folders, pois, placements: this.placements, dives });
-    this.filingCache = { key, value };
+    this.filingCache = { key, pois, value };
     return value;
   }
 
@@ -274,8 +282,8 @@ export class SiteController {
   }
 
   choice(): string[] {
-    const index = this.index();
-    const site = this.siteChoice.filter((key) => index.has(key));
+    // Read on every render: the index of every record is built only when there is a choice to check.
+    const site = this.siteChoice.length === 0 ? [] : this.siteChoice.filter((key) => this.index().has(key));
     const pois = (this.props.org?.choice ?? []).map((id) => siteRefKey({ kind: 'poi', id }));
     return site.length + pois.length >= 2 ? [...site, ...pois] : [];
   }

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { buildPoiListContext, readPoiRows, type Poi, type PoiType } from '../../pois';
-import { siteItemCount } from '../rows/buildSiteItems';
+import { buildSiteItems, siteItemCount } from '../rows/buildSiteItems';
 import { poiEntry } from './poiEntry';
 
 const poi = (fields: Partial<Poi>): Poi => ({
@@ -31,5 +31,33 @@ describe('the point rows of the site list', () => {
     expect(contents.glyph.couleur).toBe('#f4a83b');
     expect(contents.infobulle).toBe('Debris · To review · 4 Mar 09:05');
     expect(siteItemCount({ kinds: { poi: { records: [record, { ...record, id: 'p2' }] } } })).toBe(2);
+  });
+});
+
+describe('the point rows after an edit', () => {
+  it('keeps the row of every unchanged point and builds the edited one and those whose lookups changed', () => {
+    const points = [poi({ id: 'a', name: 'Alpha' }), poi({ id: 'b', name: 'Bravo' }), poi({ id: 'c', name: 'Charlie', typeId: 'deb' })];
+    const ctx = buildPoiListContext({ plongees: [], types: [deb], folders: [], vehicles: [] });
+    const toggle = (_id: string, _visible: boolean) => undefined;
+    const itemsFor = (records: Poi[], c = ctx, t: typeof toggle = toggle) =>
+      buildSiteItems({ kinds: { poi: { records, toggle: t, liste: { ctx: c, rows: readPoiRows(records, c).byId } } } }).parKind.get('poi')!;
+    const before = itemsFor(points);
+
+    const edited = [points[0], { ...points[1], name: 'Bravo two' }, points[2]];
+    const after = itemsFor(edited);
+    expect(after[0]).toBe(before[0]);
+    expect(after[2]).toBe(before[2]);
+    expect(after[1]).not.toBe(before[1]);
+    expect(after[1]).toMatchObject({ nom: 'Bravo two', normalise: 'bravo two', libelle: 'Bravo two, 42.5 m depth' });
+
+    // A type's new colour reaches every row through the new context; a new toggle reaches every eye.
+    const recoloured = buildPoiListContext({ plongees: [], types: [{ ...deb, color: '#000000' }], folders: [], vehicles: [] });
+    const again = itemsFor(edited, recoloured);
+    expect(again[2].glyph.couleur).toBe('#000000');
+    expect(again[0]).not.toBe(after[0]);
+    const seen: string[] = [];
+    const otherToggle = (id: string) => void seen.push(id);
+    itemsFor(edited, recoloured, otherToggle)[0].onVisible!(false);
+    expect(seen).toEqual(['a']);
   });
 });

@@ -33,6 +33,7 @@ export const poiEntry: SiteKindEntry<Poi> = {
       infobulle: row && liste ? poiRowSubtitle(row, liste.ctx) || undefined : undefined,
     };
   },
+  reads: (poi, props) => [props.poi?.liste?.rows.get(poi.id), props.poi?.liste?.ctx, props.poi?.toggle],
   toggle: (props) => props.poi?.toggle,
   terrainOf: (poi) => poi.sourceDatasetId,
 };

@@ -32,6 +32,11 @@ export interface SiteKindEntry<R = any> {
   records(props: SiteKindProps): readonly R[] | undefined;
   id(record: R): string;
   contents(record: R, all: readonly R[], props?: SiteKindProps): SiteItemContents;
+  /**
+   * What a row reads besides its record, for kinds whose rows read only that: an unchanged record
+   * with unchanged values keeps its row, so one edit among thousands builds one row.
+   */
+  reads?(record: R, props: SiteKindProps): readonly unknown[];
   /** The name other texts use, where it differs from the row's. */
   nomDansTextes?(record: R, all: readonly R[]): string;
   toggle?(props: SiteKindProps): ((id: string, visible: boolean) => void) | undefined;

@@ -23,25 +23,48 @@ export interface SiteItemsInput {
   onToggleHoule?: (visible: boolean) => void;
 }
 
+interface KeptItem {
+  reads: readonly unknown[];
+  item: SiteItem;
+}
+
+// Per entry, each record's last row and what it read; records are replaced, never changed in place.
+const keptItems = new WeakMap<SiteKindEntry, WeakMap<object, KeptItem>>();
+
+const sameReads = (a: readonly unknown[], b: readonly unknown[]) => a.length === b.length && a.every((value, i) => value === b[i]);
+
 function itemsOf(entry: SiteKindEntry, props: SiteKindProps): SiteItem[] | null {
   const records = entry.records(props);
   if (records === undefined) return null;
   const toggle = entry.toggle?.(props);
+  const readsOf = entry.reads;
+  if (!readsOf) return records.map((record) => itemOf(entry, record, records, props, toggle));
+  let kept = keptItems.get(entry);
+  if (!kept) keptItems.set(entry, (kept = new WeakMap()));
   return records.map((record) => {
-    const id = entry.id(record);
-    const contents = entry.contents(record, records, props);
-    const ref = { kind: entry.kind, id };
-    const visible = toggle ? contents.visible : null;
-    return {
-      ...contents,
-      visible,
-      cle: siteRefKey(ref),
-      sel: { type: entry.kind, id },
-      ref,
-      onVisible: toggle && visible !== null ? (shown: boolean) => toggle(id, shown) : undefined,
-      normalise: normalizeText(contents.nom),
-    };
+    const reads = readsOf(record, props);
+    const before = kept.get(record);
+    if (before && sameReads(before.reads, reads)) return before.item;
+    const item = itemOf(entry, record, records, props, toggle);
+    kept.set(record, { reads, item });
+    return item;
   });
+}
+
+function itemOf(entry: SiteKindEntry, record: unknown, records: readonly unknown[], props: SiteKindProps, toggle: ((id: string, visible: boolean) => void) | undefined): SiteItem {
+  const id = entry.id(record);
+  const contents = entry.contents(record, records, props);
+  const ref = { kind: entry.kind, id };
+  const visible = toggle ? contents.visible : null;
+  return {
+    ...contents,
+    visible,
+    cle: siteRefKey(ref),
+    sel: { type: entry.kind, id },
+    ref,
+    onVisible: toggle && visible !== null ? (shown: boolean) => toggle(id, shown) : undefined,
+    normalise: normalizeText(contents.nom),
+  };
 }
 
 export function contexteItem(status: ContexteStatus, visible: boolean, onVisible?: (visible: boolean) => void): SiteItem | null {

@@ -103,11 +103,15 @@ export function buildSiteRows(input: SiteRowsInput): SiteRowModel {
   const parents = effectiveParents(ordered);
   const byId = new Map(ordered.map((folder) => [folder.id, folder]));
 
+  // One lookup of the point rows for the whole pass: with thousands of points it is worth sharing.
+  let poiItemMap: Map<string, SiteItem> | null = null;
+  const poiItemsById = () => (poiItemMap ??= new Map((items.parKind.get('poi') ?? []).map((item) => [item.ref!.id, item])));
+
   // Points follow the points' own list order when their model is here.
   const kindItems = (kind: SiteKind): readonly SiteItem[] => {
     const list = items.parKind.get(kind) ?? [];
     if (kind !== 'poi' || !pois) return list;
-    const byPoi = new Map(list.map((item) => [item.ref!.id, item]));
+    const byPoi = poiItemsById();
     const out: SiteItem[] = [];
     for (const poi of pois.tous) {
       const item = byPoi.get(poi.id);
@@ -339,7 +343,7 @@ export function buildSiteRows(input: SiteRowsInput): SiteRowModel {
 
   function emitPoiFamily(key: string, conteneur: SiteContainer) {
     const model = pois!;
-    const byId = new Map((items.parKind.get('poi') ?? []).map((item) => [item.ref!.id, item]));
+    const byId = poiItemsById();
     const unfiledIds = new Set((unfiled.get('poi') ?? []).map((item) => item.ref!.id));
     const kept = (id: string) => unfiledIds.has(id) && (!filtering || model.retenus.has(id));
     const groupIds = (group: SitePoiGroup): string[] => group.ids.filter(kept);
@@ -357,7 +361,14 @@ export function buildSiteRows(input: SiteRowsInput): SiteRowModel {
     const count: HeaderCount = filtering && n < unfiledIds.size ? { n, of: unfiledIds.size } : { n: filtering ? n : unfiledIds.size };
     const open = openOf('pois', () => (grouped ? model.groupes.length : unfiledIds.size) <= OPEN_LIMIT, true);
     const at = push({ sorte: 'famille', cle: key, niveau: 0, conteneur, ouvert: open, fin: 0, chemin: 'pois', famille: 'pois', compte: count.n }, -1);
-    const shownItems = (ids: readonly string[]) => ids.flatMap((id) => (byId.has(id) ? [byId.get(id)!] : []));
+    const shownItems = (ids: readonly string[]) => {
+      const out: SiteItem[] = [];
+      for (const id of ids) {
+        const item = byId.get(id);
+        if (item) out.push(item);
+      }
+      return out;
+    };
     const allShown = grouped ? withPoints.flatMap(function flat(g): SiteItem[] { return [...shownItems(groupIds(g)), ...(g.enfants ?? []).flatMap(flat)]; }) : shownItems(shownIds!);
     const eye = { shown: 0, hidden: 0 };
     tally(eye, allShown);
@@ -368,7 +379,7 @@ export function buildSiteRows(input: SiteRowsInput): SiteRowModel {
     sousChemins.set(key, () => (grouped ? model.groupes.map((group) => `pois/${model.groupBy}/${group.cle}`) : []));
     if (open) {
       if (input.outilsPois) push({ sorte: 'outils', cle: 'pois-outils', niveau: 1, conteneur, hauteur: model.hauteurOutils }, at);
-      if (!grouped) emitItems(shownIds!.flatMap((id) => shownItems([id])), 1, at, conteneur);
+      if (!grouped) emitItems(allShown, 1, at, conteneur);
       else {
         const several = withPoints.length >= 2;
         let first = true;

@@ -45,11 +45,23 @@ export class SiteRowModel {
   private cheminsCache: string[] | null = null;
   private dossiersCache: Map<string, SiteFolder> | null = null;
 
-  constructor(src: RowModelSources) {
+  constructor(src: RowModelSources, same?: SiteRowModel) {
     this.src = src;
     const { rows } = src;
     this.rows = rows;
     this.parent = src.parent;
+    this.comptes = src.comptes;
+    this.yeux = src.yeux;
+    this.titres = src.titres;
+    this.dossiersEnOrdre = src.dossiersEnOrdre;
+    if (same) {
+      // The same places: the window over the rows is not measured again.
+      this.positions = same.positions;
+      this.hauteur = same.hauteur;
+      this.tailleEnsemble = same.tailleEnsemble;
+      this.positionEnsemble = same.positionEnsemble;
+      return;
+    }
     const positions = new Float64Array(rows.length + 1);
     for (let i = 0; i < rows.length; i += 1) positions[i + 1] = positions[i] + heightOf(rows[i]) + ROW_GAP;
     this.positions = positions;
@@ -69,10 +81,11 @@ export class SiteRowModel {
     });
     this.tailleEnsemble = size;
     this.positionEnsemble = pos;
-    this.comptes = src.comptes;
-    this.yeux = src.yeux;
-    this.titres = src.titres;
-    this.dossiersEnOrdre = src.dossiersEnOrdre;
+  }
+
+  /** The same list with some item rows replaced by item rows of the same keys: same places and lookups. */
+  withRows(rows: SiteRow[]): SiteRowModel {
+    return new SiteRowModel({ ...this.src, rows }, this);
   }
 
   indexOf(key: string): number {

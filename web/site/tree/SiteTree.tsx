@@ -24,11 +24,13 @@ import type { SiteFilingMap, SiteFolder } from '../folders/types';
 import { KIND_ADD_KEYS, type SiteAddKey } from '../kinds/kindFacts';
 import type { SiteKindProps } from '../kinds/siteKindProps';
 import { buildSiteItems, type ContexteStatus, type SiteHoule } from '../rows/buildSiteItems';
-import { buildSiteRows, searchWords } from '../rows/buildSiteRows';
+import { buildSiteRows, searchWords, type SiteRowsInput } from '../rows/buildSiteRows';
+import { patchSiteRows } from '../rows/patchSiteRows';
+import type { SiteRowModel } from '../rows/siteRowModel';
 import { collapseAll, collapseSweeps, expandAll, readCollapse, readShowEmptyFolders, setShowEmptyFolders, subscribeCollapse, writeCollapse } from '../rows/collapseState';
 import { familyMenuEntries, LIST_MENU_WIDTH, listMenuEntries } from '../menus/sectionMenus';
 import type { SitePoiFamily } from '../rows/poiFamily';
-import { isHeader, type SiteHeaderRow, type SiteItem, type SiteRow, type SiteSelection } from '../rows/types';
+import { isHeader, type SiteHeaderRow, type SiteItem, type SiteItems, type SiteRow, type SiteSelection } from '../rows/types';
 import { useVirtualRows } from '../virtual/useVirtualRows';
 import { countText, eyeState, familyOfItem, headerEyeLabel, headerSpoken, itemSpoken } from './rowTexts';
 import { SiteRowView, type RowActions, type RowLook } from './SiteRowView';
@@ -166,6 +168,16 @@ function familyFlags(p: SiteTreeProps): Partial<Record<SiteFamilyKey, FamilyFlag
   };
 }
 
+function sameKeys(a: SiteItems, b: SiteItems): boolean {
+  if (a.parKind.size !== b.parKind.size) return false;
+  for (const [kind, list] of b.parKind) {
+    const was = a.parKind.get(kind);
+    if (!was || was.length !== list.length) return false;
+    for (let i = 0; i < list.length; i += 1) if (list[i].cle !== was[i].cle) return false;
+  }
+  return true;
+}
+
 /** The whole site in folders and families, windowed so thousands of rows stay quick. */
 export function SiteTree(props: SiteTreeProps) {
   const { projet, selection, ouverture, onAdd } = props;
@@ -257,30 +269,35 @@ export function SiteTree(props: SiteTreeProps) {
     () => (charge ? { kinds: new Set(charge.sorte === 'elements' ? charge.refs.map((ref) => ref.kind) : []), dossierId: charge.sorte === 'dossier' ? charge.id : null } : null),
     [charge],
   );
-  const model = useMemo(
-    () =>
-      buildSiteRows({
-        projet,
-        dossiers: props.siteFolders ?? NO_FOLDERS,
-        filing: props.siteFiled ?? EMPTY_MAP,
-        items,
-        pois: poiFamily,
-        outilsPois: props.outilsPois !== undefined,
-        mots,
-        replis,
-        rouverts,
-        fermesRecherche: fermes,
-        defauts: defauts.current,
-        dossiersVides,
-        glisse,
-      }),
-    [projet, props.siteFolders, props.siteFiled, items, poiFamily, props.outilsPois, mots, replis, rouverts, fermes, dossiersVides, forProject, glisse],
-  );
+  // An edit the rows cannot see (a point's comment) patches the last rows instead of building all.
+  const lastRows = useRef<{ input: SiteRowsInput; model: SiteRowModel } | null>(null);
+  const model = useMemo(() => {
+    const input: SiteRowsInput = {
+      projet,
+      dossiers: props.siteFolders ?? NO_FOLDERS,
+      filing: props.siteFiled ?? EMPTY_MAP,
+      items,
+      pois: poiFamily,
+      outilsPois: props.outilsPois !== undefined,
+      mots,
+      replis,
+      rouverts,
+      fermesRecherche: fermes,
+      defauts: defauts.current,
+      dossiersVides,
+      glisse,
+    };
+    const last = lastRows.current;
+    const built = (last && patchSiteRows(last.input, last.model, input)) ?? buildSiteRows(input);
+    lastRows.current = { input, model: built };
+    return built;
+  }, [projet, props.siteFolders, props.siteFiled, items, poiFamily, props.outilsPois, mots, replis, rouverts, fermes, dossiersVides, forProject, glisse]);
   const { rows, positions } = model;
   const virtual = useVirtualRows(listRef, positions, rows.length);
 
   // Rows that appear once the project has opened are flashed.
   const seen = useRef<Set<string> | null>(null);
+  const seenItems = useRef<SiteItems | null>(null);
   const timers = useRef(new Set<ReturnType<typeof setTimeout>>());
   const mark = useCallback((keys: readonly string[]) => {
     if (keys.length === 0) return;
@@ -297,12 +314,17 @@ export function SiteTree(props: SiteTreeProps) {
   }, []);
   useEffect(() => () => timers.current.forEach(clearTimeout), []);
   useEffect(() => {
-    const keys = new Set<string>();
-    for (const list of items.parKind.values()) for (const item of list) keys.add(item.cle);
     if (ouverture === 'chargement') {
       seen.current = null;
+      seenItems.current = null;
       return;
     }
+    // An edit keeps every key in its place: nothing is new and the key set stands.
+    const last = seenItems.current;
+    seenItems.current = items;
+    if (seen.current && last && sameKeys(last, items)) return;
+    const keys = new Set<string>();
+    for (const list of items.parKind.values()) for (const item of list) keys.add(item.cle);
     const before = seen.current;
     seen.current = keys;
     if (before) mark([...keys].filter((key) => !before.has(key)));
