@@ -62,6 +62,8 @@ async function seed(page: Page, ports: number[]): Promise<string> {
         type: 'import', format: 'xyz', sourceFileName: 'bay.xyz', text, delimiter: 'space', hasHeader: true,
         mapping: { lonColumn: 0, latColumn: 1, elevationColumn: 2 }, coordinateSystem: { kind: 'wgs84' }, elevationSign: 'depth',
       };
+      // A retry finds the first attempt's project, vehicles and tracks: they go first.
+      for (const earlier of await data.dbSelectProjects()) if (earlier.name === 'Two ROVs') await data.deleteProject(earlier.id);
       const project = await data.createProject('Two ROVs', '');
       await data.importDataset(project.id, request, await data.runImportWorker(request).result);
       for (const [i, [id, name]] of [['rov-a', 'Alpha'], ['rov-b', 'Bravo']].entries()) {
