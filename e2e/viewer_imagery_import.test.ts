@@ -145,7 +145,8 @@ describe('importing imagery in the project window', () => {
     await page.getByRole('button', { name: 'Delete imagery' }).click();
     await page.getByRole('dialog').getByRole('button', { name: 'Delete imagery' }).click();
     await expect.poll(() => layers(seeded.project).map((l) => l.name)).toEqual(['cyan_rgb']);
-    expect(existsSync(path.join(dataDir(), path.dirname(yellow.project_path)))).toBe(false);
+    // The files go after the row, in a call of their own.
+    await expect.poll(() => existsSync(path.join(dataDir(), path.dirname(yellow.project_path)))).toBe(false);
     await expect.poll(() => siteRow(page, 'yellow_rgb').count()).toBe(0);
 
     // the terrain carrying the other one goes with it, and a new thumbnail is saved
