@@ -180,7 +180,7 @@ async function changedPixels(page: Page, before: Buffer): Promise<number> {
 const leaveDialog = (page: Page) => page.getByRole('dialog', { name: 'Dives are recording on Alpha and Bravo' });
 
 describe("the project window's recorded dives", () => {
-  it('saves a recording fleet with its video and coverage on leaving, replays its dive at the next opening, exports and deletes a track, and recovers a dive that failed to save', async () => {
+  it('saves a recording fleet with its video and coverage on leaving, replays its dive at the next opening, and exports and deletes a track', async () => {
     const ports = [await freePort(), await freePort()];
     const page = await openPage('main', host.urls.main);
     await page.setViewportSize({ width: 1280, height: 760 });
@@ -288,8 +288,21 @@ describe("the project window's recorded dives", () => {
       await question.getByRole('button', { name: 'Delete trace' }).click();
       await expect.poll(() => row.count(), { timeout: 10_000 }).toBe(0);
       expect(tracks(projectId).map((t) => t.vehicle_id)).toEqual(['rov-b']);
+    } finally {
+      for (const stop of stops) stop();
+    }
+  });
 
-      // A save the database refuses keeps the dialog open; leaving without saving still leaves the dive to the next opening.
+  // A save the database refuses keeps the dialog open; leaving without saving still leaves the dive to the next opening.
+  it('keeps the leave dialog open on a refused save and recovers the dive left unsaved at the next opening', async () => {
+    const ports = [await freePort(), await freePort()];
+    const page = await openPage('main', host.urls.main);
+    await page.setViewportSize({ width: 1280, height: 760 });
+    await seed(page, ports);
+    await page.reload();
+    const stops = [await startSender(ports[0], '00500.0000'), await startSender(ports[1], '00500.0100')];
+    try {
+      await openProject(page);
       withDatabase((db) => db.exec("CREATE TRIGGER refuse_dives BEFORE INSERT ON rov_traces BEGIN SELECT RAISE(ABORT, 'refused by the test'); END;"));
       await recordBoth(page);
       await page.locator('.titlebar-back').click();
@@ -306,10 +319,11 @@ describe("the project window's recorded dives", () => {
       withDatabase((db) => db.exec('DROP TRIGGER refuse_dives'));
 
       await openProject(page);
-      await site.locator('[role="treeitem"]', { hasText: 'Recovered dive · ' }).first().waitFor({ timeout: 20_000 });
+      await page.locator('.site-lignes [role="treeitem"]', { hasText: 'Recovered dive · ' }).first().waitFor({ timeout: 20_000 });
       await shot(page, 'project-dives-recovered');
     } finally {
       for (const stop of stops) stop();
+      withDatabase((db) => db.exec('DROP TRIGGER IF EXISTS refuse_dives'));
     }
   });
 });

@@ -40,7 +40,7 @@ function launchOptions({ args = [], headless = true, env = {}, ...options }) {
   const home = mkdtempSync(path.join(tmpdir(), 'velmora3-browser-'));
   return {
     home,
-    remove: () => rmSync(home, { recursive: true, force: true }),
+    remove: () => rmSync(home, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 }),
     options: {
       ...options,
       executablePath: findChromium(),

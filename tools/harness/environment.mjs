@@ -50,5 +50,5 @@ export function makeHome(prefix = 'velmora3-home-') {
   const home = mkdtempSync(path.join(tmpdir(), prefix));
   const layout = homeLayout(home);
   for (const [name, dir] of Object.entries(layout)) if (name !== 'HOME') mkdirSync(dir, { recursive: true });
-  return { home, layout, remove: () => rmSync(home, { recursive: true, force: true }) };
+  return { home, layout, remove: () => rmSync(home, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 }) };
 }
