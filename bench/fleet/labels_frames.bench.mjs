@@ -7,10 +7,11 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { sideOrder } from '../lib/alternate.mjs';
 import { benchRuns } from '../lib/args.mjs';
-import { reportSamples } from '../lib/bench.mjs';
+import { announceBaseline, reportSamples } from '../lib/bench.mjs';
 import { launchChromium, scenePageHtml, servePageBench, UNTHROTTLED } from '../lib/pageBench.mjs';
 import { median, quantile } from '../lib/stats.mjs';
 
+announceBaseline('a bare frame callback reading the same maps and writing as many transforms, in the same page');
 const here = path.dirname(fileURLToPath(import.meta.url));
 const runs = benchRuns(process.argv[2], 5);
 const frames = Number(process.argv[3] ?? (process.env.BENCH_RUNS ? 40 : 300));

@@ -7,9 +7,10 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { sideOrder } from '../lib/alternate.mjs';
 import { benchRuns } from '../lib/args.mjs';
-import { reportSamples } from '../lib/bench.mjs';
+import { announceBaseline, reportSamples } from '../lib/bench.mjs';
 import { SWIFTSHADER, UNTHROTTLED, launchChromium, scenePageHtml, servePageBench } from '../lib/pageBench.mjs';
 
+announceBaseline('the same scene and vehicles with no pairs handed over, in the same page');
 const here = path.dirname(fileURLToPath(import.meta.url));
 const runs = benchRuns(process.argv[2], 5);
 const frames = Number(process.argv[3] ?? (process.env.BENCH_RUNS ? 20 : 120));
