@@ -2,7 +2,7 @@ import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import { artifactsDir } from './harness/browser';
+import { artifactsDir, keepWebglAntialiasing } from './harness/browser';
 import { openFixturePage } from './harness/fixturePages';
 import { withFixturePage } from './harness/withFixturePage';
 import { decodePng, type Image } from './harness/png';
@@ -42,6 +42,7 @@ interface TerrainPage {
 }
 const win = () => window as unknown as TerrainPage;
 
+keepWebglAntialiasing();
 const { host, openPage } = withHost();
 const fixture = withFixturePage('/__scene/', 'scene/fixture/sceneFixture.html');
 let page: Page;

@@ -224,6 +224,8 @@ describe('points from the view and the keyboard', () => {
       await expect.poll(() => video.getByRole('button', { name: 'Stop' }).isEnabled(), { timeout: 20_000 }).toBe(true);
       await panel.getByRole('tab', { name: 'Fly' }).click();
       await expect.poll(() => panel.locator('.rov-position').textContent(), { timeout: 15_000 }).toBe('43.00000° N  5.00000° E');
+      // A drop before the preview's first frame rightly goes without a photo; a loaded machine decodes it late.
+      await expect.poll(async () => (await invokeOk(page, 'video_grab_frame')) !== null, { timeout: 30_000 }).toBe(true);
 
       await page.keyboard.press('o');
       await expect.poll(() => notice(page), { timeout: 20_000 }).toBe('POI 001 dropped under ROV 1 · photo attached · 1–9 to set its type');

@@ -11,9 +11,19 @@ export const artifactsDir = path.resolve(here, '../artifacts');
 
 export { findChromium };
 
+// WebGL's multisampling is drawn in software here and costs a fifth of a scene test's machine time,
+// so a test file's browser goes without it unless the file compares frames with antialiased references.
+const NO_MULTISAMPLING = ['--webgl-antialiasing-mode=none', '--webgl-msaa-sample-count=0'];
+let antialiased = false;
+
+/** For a file whose frames are matched against references drawn antialiased, as the program draws. */
+export function keepWebglAntialiasing(): void {
+  antialiased = true;
+}
+
 // One Chromium per test file, with the harness's flags and a home of its own.
 export function launchBrowser(): Promise<Browser> {
-  return launchChromium();
+  return launchChromium({ args: antialiased ? [] : NO_MULTISAMPLING });
 }
 
 export function artifactName(testName: string): string {
