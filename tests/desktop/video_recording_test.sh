@@ -51,7 +51,7 @@ read -r -d '' main_script <<EOF2 || true
     await sleep(2000);
     await ipc.invoke("plugin:event|emit", { event: "video-sync", payload: { playing: true, targetTimeSec: 1 } });
     await log("playing");
-    await sleep(4000);
+    await sleep(6000);
     await ipc.invoke("plugin:event|emit", { event: "video-sync", payload: { playing: false, targetTimeSec: 6 } });
     await log("paused6");
     await sleep(12000);
@@ -89,9 +89,13 @@ video_id=$(xdotool search --onlyvisible --name '^Velmora 3 - Video$' | head -n1)
 [[ -n $video_id ]] || fail "no visible window named \"Velmora 3 - Video\""
 wait_until 10 pattern_shown ||
   fail "the video window shows $(saturated_colours "$video_id" "$artifacts/video-window-recording.png") saturated colours, expected 5 or more"
-# Playing: the picture moves between two captures.
-import -window "$video_id" "$work/a.png"; sleep 0.7; import -window "$video_id" "$work/b.png"
-moving=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)
+# Playing: the picture moves between two captures. A loaded machine may show the pattern before it
+# draws the next frame, so pairs are taken until one moves or the page pauses the replay.
+moving=0
+until ((${moving%%.*} > 1000)) || page_said paused6; do
+  import -window "$video_id" "$work/a.png"; sleep 0.7; import -window "$video_id" "$work/b.png"
+  moving=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)
+done
 ((${moving%%.*} > 1000)) || fail "the playing video window changed only $moving pixels in 0.7 s"
 # Paused after a seek the picture stands still; a seek to another time shows another frame,
 # told apart by the pattern's clock in the top-left corner (the rest repeats too closely).
