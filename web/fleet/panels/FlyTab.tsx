@@ -68,8 +68,8 @@ export function FlyTab({ props, shown, source, seabedAt, actions, context, vehic
         </div>
       </CollapsibleSection>
       <CollapsibleSection titre="Diagnostics" onBascule={setDiagnosticsOpen}>
-        <NmeaMonitor key={source.vehicleId} source={source} open={active && diagnosticsOpen} />
-        <TestPosition key={source.vehicleId} source={source} defaultTestPosition={props.defaultTestPosition} />
+        <NmeaMonitor key={`monitor-${source.vehicleId}`} source={source} open={active && diagnosticsOpen} />
+        <TestPosition key={`test-${source.vehicleId}`} source={source} defaultTestPosition={props.defaultTestPosition} />
       </CollapsibleSection>
     </div>
   );
