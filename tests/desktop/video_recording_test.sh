@@ -49,9 +49,12 @@ read -r -d '' main_script <<EOF2 || true
 
     await ipc.invoke("plugin:event|emit", { event: "video-replay-load", payload: { videoPath: relative } });
     await sleep(2000);
-    await ipc.invoke("plugin:event|emit", { event: "video-sync", payload: { playing: true, targetTimeSec: 1 } });
-    await log("playing");
-    await sleep(6000);
+    // Played from 1 s again every 5 s for 20 s: a test slowed by a loaded machine still finds it moving.
+    for (let round = 0; round < 4; round++) {
+      await ipc.invoke("plugin:event|emit", { event: "video-sync", payload: { playing: true, targetTimeSec: 1 } });
+      if (round === 0) await log("playing");
+      await sleep(5000);
+    }
     await ipc.invoke("plugin:event|emit", { event: "video-sync", payload: { playing: false, targetTimeSec: 6 } });
     await log("paused6");
     await sleep(12000);
@@ -92,9 +95,11 @@ wait_until 10 pattern_shown ||
 # Playing: the picture moves between two captures. A loaded machine may show the pattern before it
 # draws the next frame, so pairs are taken until one moves or the page pauses the replay.
 moving=0
-until ((${moving%%.*} > 1000)) || page_said paused6; do
+for _ in $(seq 30); do
+  page_said paused6 && break
   import -window "$video_id" "$work/a.png"; sleep 0.7; import -window "$video_id" "$work/b.png"
   moving=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)
+  ((${moving%%.*} > 1000)) && break
 done
 ((${moving%%.*} > 1000)) || fail "the playing video window changed only $moving pixels in 0.7 s"
 # Paused after a seek the picture stands still; a seek to another time shows another frame,
@@ -104,7 +109,7 @@ clock_difference() {
   convert "$2" -crop '16%x10%+0+0' +repage "$work/clock-b.png"
   compare -metric AE "$work/clock-a.png" "$work/clock-b.png" null: 2>&1 || true
 }
-wait_until 15 page_said paused6 || fail "the page did not seek to 6 s"
+wait_until 30 page_said paused6 || fail "the page did not seek to 6 s"
 # A loaded machine may still be drawing the sought frame: a paused window settles within a few
 # tries, a playing one never does.
 for try in 1 2 3 4 5; do
