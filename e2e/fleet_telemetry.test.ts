@@ -212,14 +212,19 @@ describe('vehicle links through the real host', () => {
         a.broadcaster.start({ targetHost: '127.0.0.1', targetPort: relayPort, sendRateHz: 4 });
       }, relayPort);
       await fixCount(6);
+      const sentWhileReplaying = fixes.length;
       await page.evaluate(() => (window as unknown as FleetWindow).__manager.getRuntime('a')!.stopReplay());
       replaying = false;
-      const stoppedAt = fixes.length;
-      await fixCount(stoppedAt + 4);
+      await fixCount(fixes.length + 4);
 
-      // The first datagram after the stop may have been on its way before it.
-      const before = fixes.slice(0, stoppedAt);
-      const after = fixes.slice(stoppedAt + 1);
+      // What reached the relay while the stop was on its way may be of either kind; once the live
+      // state is back, it stays.
+      const before = fixes.slice(0, sentWhileReplaying);
+      const rest = fixes.slice(sentWhileReplaying);
+      const firstLive = rest.findIndex((fix) => Math.abs(fix.lon - 5) > 1e-5);
+      expect(firstLive).toBeGreaterThanOrEqual(0);
+      for (const fix of rest.slice(0, firstLive)) expect(fix.lon).toBeCloseTo(5, 5);
+      const after = rest.slice(firstLive);
       for (const fix of before) {
         expect(fix.lon).toBeCloseTo(5, 5);
         expect(fix.lat).toBeGreaterThanOrEqual(43);
