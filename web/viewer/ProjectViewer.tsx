@@ -231,6 +231,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
   });
   const { onDisplayChange } = vehicles;
   const dropSelection = sel.drop;
+  const chooseSelection = sel.choisir;
   const replays = useReplays({
     scene,
     manager: vehicles.manager,
@@ -242,6 +243,7 @@ export function ProjectViewer(props: ProjectViewerProps) {
     afficher: showNotice,
     showVehicle: useCallback(() => onDisplayChange({ visible: true }), [onDisplayChange]),
     dropDiveSelection: useCallback(() => dropSelection('plongee'), [dropSelection]),
+    chooseDive: useCallback((id: string) => chooseSelection({ type: 'plongee', id }), [chooseSelection]),
   });
   startReplayRef.current = replays.startReplay;
   const { arreterSansEnregistrer, loadTraces } = recordings;

@@ -738,7 +738,7 @@ export function SiteTree(props: SiteTreeProps) {
     setRenaming(null);
     if (name !== null && row?.sorte === 'dossier') folderRename?.(row.id, name);
     else if (name !== null && row?.sorte === 'element' && row.ref) kindField(p.kinds, row.ref.kind)?.rename?.(row.ref.id, name);
-    else if (name === null && current.made && row?.sorte === 'dossier' && row.compte === 0) (p.onSiteFolderDelete ?? p.onFolderDelete)?.(row.id);
+    // Enter on the proposed name keeps the new folder under that name; only a cancel drops it.
     if (byKey && row) moveFocus(model.indexOf(row.cle));
   };
   const cancelRename = () => {

@@ -91,7 +91,10 @@ describe('renaming in the list', () => {
     expect(props.onSiteFolderRename).toHaveBeenCalledWith('f', 'Elsewhere');
   });
 
-  it('names a new folder at once and removes it again when that is cancelled', async () => {
+  it.each([
+    ['Escape', 'removes it again', true],
+    ['Enter', 'keeps it under the proposed name', false],
+  ])('names a new folder at once; %s %s', async (key, _what, removed) => {
     const onSiteFolderCreate = vi.fn(async () => 'n');
     const { props, rerender } = mount({ onSiteFolderCreate });
     row(/^Wrecks/).focus();
@@ -101,8 +104,12 @@ describe('renaming in the list', () => {
     rerender({ onSiteFolderCreate, siteFolders: [...props.siteFolders!, folder('n', 'Folder 1')] });
     await settle();
     expect(field().value).toBe('Folder 1');
-    fireEvent.keyDown(field(), { key: 'Escape' });
-    expect(props.onSiteFolderDelete).toHaveBeenCalledWith('n');
+    fireEvent.keyDown(field(), { key });
+    await settle();
+    expect(screen.queryByRole('textbox', { name: /^Rename/ })).toBeNull();
+    if (removed) expect(props.onSiteFolderDelete).toHaveBeenCalledWith('n');
+    else expect(props.onSiteFolderDelete).not.toHaveBeenCalled();
+    expect(props.onSiteFolderRename).not.toHaveBeenCalled();
   });
 });
 

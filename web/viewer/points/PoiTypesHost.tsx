@@ -40,10 +40,13 @@ export function PoiTypesHost({ open, onClose, projectId, pois, types, reload }: 
     for (const poi of pois) if (poi.typeId !== null) counts.set(poi.typeId, (counts.get(poi.typeId) ?? 0) + 1);
     return counts;
   }, [open, pois]);
+  // A failed call reloads too: the stored types replace what the dialog showed at once.
   const thenReload = <T,>(work: () => Promise<T>) => async () => {
-    const answer = await work();
-    void reloadTypes(reload);
-    return answer;
+    try {
+      return await work();
+    } finally {
+      void reloadTypes(reload);
+    }
   };
   return (
     <PoiTypesDialog

@@ -100,6 +100,17 @@ describe('replaying a dive as ghosts', () => {
     expect(current().tracesRejouees().map((t) => t.id)).toEqual(['t3']);
   });
 
+  it('makes the dive of a replayed track the window\'s selection, which starts it', () => {
+    const chooseDive = vi.fn();
+    const { current } = setup({ chooseDive });
+    chooseDive.mockImplementation((id: string) => current().startReplay(id));
+    act(() => current().onRejouerPlongee(TRACKS[1]));
+    expect(chooseDive).toHaveBeenCalledWith('t1');
+    expect(current().rejeu?.plongee.id).toBe('t1');
+    act(() => current().onRejouerPlongee(track('lost', 'a', T0 + 48 * 3_600_000)));
+    expect(chooseDive).toHaveBeenCalledTimes(1);
+  });
+
   it('stops from its strip, dropping a dive selection, and when the last of its tracks is deleted', () => {
     const { recorded, inputs, hook, current } = setup();
     act(() => current().startReplay('t1'));

@@ -24,6 +24,8 @@ export interface ReplaysInputs {
   showVehicle: () => void;
   /** Drops the selection when it is a dive. */
   dropDiveSelection: () => void;
+  /** Makes the dive the window's selection, which starts its replay at once. */
+  chooseDive?: (diveId: string) => void;
   /** Whether a wave strip shows below the dive's (later work). */
   waveStripShown?: boolean;
 }
@@ -122,7 +124,10 @@ export function useReplays(inputs: ReplaysInputs): WindowReplays {
   const onRejouerPlongee = useCallback(
     (trace: Trace) => {
       const dive = findDiveOfTrace(live.current.dives, trace.id);
-      if (dive) play(dive);
+      if (!dive) return;
+      const { chooseDive } = live.current;
+      if (chooseDive) chooseDive(dive.id);
+      else play(dive);
     },
     [play],
   );
