@@ -23,8 +23,14 @@ export function withRtspPeer(): () => string {
     });
     url = `rtsp://127.0.0.1:${port}/stream`;
   });
-  afterAll(() => {
-    peer?.stdin!.end();
+  afterAll(async () => {
+    const running = peer;
+    if (!running || running.exitCode !== null || running.signalCode !== null) return;
+    const exited = new Promise<void>((resolve) => running.once('exit', () => resolve()));
+    running.stdin!.end();
+    const timer = setTimeout(() => running.kill('SIGTERM'), 5_000);
+    await exited;
+    clearTimeout(timer);
   });
   return () => {
     if (!url) throw new Error('Using the RTSP peer failed: it starts in beforeAll, so use it inside a hook or a test');

@@ -5,13 +5,22 @@ FFmpeg encodes testsrc2 to RTP on a local UDP port; every datagram is relayed to
 client as an interleaved RTP packet on channel 0. Prints "port <N>" once it accepts clients and
 runs until its standard input closes.
 """
+import ctypes
 import os
+import shutil
+import signal
 import socket
 import subprocess
 import sys
 import tempfile
 import threading
 import time
+
+
+def die_with_parent():
+    # The encoder must not outlive this server, however it ends (a killed test run included).
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
 def main():
@@ -26,7 +35,14 @@ def main():
          "testsrc2=size=640x360:rate=30", "-c:v", "libx264", "-preset", "ultrafast", "-tune", "zerolatency",
          "-g", "15", "-pix_fmt", "yuv420p", "-f", "rtp", "-sdp_file", sdp_path,
          "rtp://127.0.0.1:%d?pkt_size=1200" % rtp_port],
-        stdin=subprocess.DEVNULL)
+        stdin=subprocess.DEVNULL, preexec_fn=die_with_parent)
+
+    def stop(*_):
+        encoder.terminate()
+        shutil.rmtree(workdir, ignore_errors=True)
+        os._exit(0)
+
+    signal.signal(signal.SIGTERM, stop)
     deadline = time.time() + 10
     while not (os.path.exists(sdp_path) and os.path.getsize(sdp_path) > 0):
         if time.time() > deadline or encoder.poll() is not None:
@@ -139,6 +155,7 @@ def main():
     sys.stdin.read()
     encoder.terminate()
     encoder.wait()
+    shutil.rmtree(workdir, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -1,4 +1,4 @@
-import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { File as NodeFile } from 'node:buffer';
 import { dirname } from 'node:path';
 import { afterAll, beforeEach, describe, expect, it, vi } from 'vitest';
@@ -104,6 +104,15 @@ describe('attachment rows and their files', () => {
     expect(await readAttachmentBytes(projectId, photo)).toEqual(Uint8Array.of(9, 8, 7));
     await deletePoiAttachment(projectId, photo);
     expect(existsSync(nodeHost.appDataPath(stored.projectPath))).toBe(false);
+    expect(await listPoiAttachments(poiId)).toEqual([]);
+  });
+
+  it('deletes the row of an attachment whose file is already gone', async () => {
+    const { projectId, poiId } = await pointIn('Missing file');
+    const stored = await storeAttachmentBytes(projectId, poiId, Uint8Array.of(1), 'jpg');
+    const photo = await createPoiAttachment({ poiId, type: 'photo', originalFilename: 'a.jpg', projectPath: stored.projectPath, mimeType: 'image/jpeg' });
+    rmSync(nodeHost.appDataPath(stored.projectPath));
+    await deletePoiAttachment(projectId, photo);
     expect(await listPoiAttachments(poiId)).toEqual([]);
   });
 
