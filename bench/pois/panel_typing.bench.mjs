@@ -2,7 +2,8 @@
 // project window, site list, scene) from the host in serve mode in Chromium: the page thread's
 // script time per keystroke, from the key's input event until the commit and the scene push have
 // run and two frames have passed, against the same keystrokes in a project of 10 points in the
-// same run. Each side keeps its own page open; the sides alternate.
+// same run. Each side keeps its own page open; the sides alternate. A second figure times the same
+// two frames with no key, which the scene and the list cost whether or not anyone types.
 // Run: node bench/pois/panel_typing.bench.mjs   (--runs N)
 import { execFileSync } from 'node:child_process';
 import { launchChromiumServer } from '../../tools/harness/chromium.mjs';
@@ -69,6 +70,16 @@ try {
         }
         return (total * 1000) / KEYS.length;
       },
+      /** The same two frames with no key: what the scene and the list cost a keystroke's wait anyway. */
+      async idle() {
+        let total = 0;
+        for (let i = 0; i < KEYS.length; i += 1) {
+          const before = await scriptSeconds();
+          await settle();
+          total += (await scriptSeconds()) - before;
+        }
+        return (total * 1000) / KEYS.length;
+      },
     };
   }
 
@@ -85,6 +96,15 @@ try {
         sides: [
           { name: '10,000 points', run: () => large.pass() },
           { name: 'the same keystrokes, 10 points', run: () => small.pass() },
+        ],
+      },
+      {
+        figure: 'two frames and no key, page script ms',
+        baseline: 'the same wait, 10 points',
+        warmup: 1,
+        sides: [
+          { name: '10,000 points', run: () => large.idle() },
+          { name: 'the same wait, 10 points', run: () => small.idle() },
         ],
       },
     ],
