@@ -85,28 +85,22 @@ try {
 
   const large = await openSide('Typing 10000');
   const small = await openSide('Typing 10');
+  // Each figure: the 10,000-point page against the 10-point one doing the same.
+  const bySize = (figure, baseline, measure) => ({
+    figure,
+    baseline,
+    warmup: 1,
+    sides: [
+      { name: '10,000 points', run: () => measure(large) },
+      { name: baseline, run: () => measure(small) },
+    ],
+  });
   await runBench({
     bench: 'point panel typing',
     runs: 9,
     figures: [
-      {
-        figure: 'comment keystroke, page script ms',
-        baseline: 'the same keystrokes, 10 points',
-        warmup: 1,
-        sides: [
-          { name: '10,000 points', run: () => large.pass() },
-          { name: 'the same keystrokes, 10 points', run: () => small.pass() },
-        ],
-      },
-      {
-        figure: 'two frames and no key, page script ms',
-        baseline: 'the same wait, 10 points',
-        warmup: 1,
-        sides: [
-          { name: '10,000 points', run: () => large.idle() },
-          { name: 'the same wait, 10 points', run: () => small.idle() },
-        ],
-      },
+      bySize('comment keystroke, page script ms', 'the same keystrokes, 10 points', (side) => side.pass()),
+      bySize('two frames and no key, page script ms', 'the same wait, 10 points', (side) => side.idle()),
     ],
   });
 } finally {
