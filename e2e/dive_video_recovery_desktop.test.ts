@@ -10,6 +10,7 @@ import { launchBrowser } from './harness/browser';
 import { hostBridgeElement, openHostFixturePage } from './harness/hostFixturePage';
 import { withRtspPeer } from './harness/rtspPeer';
 import { withFixturePage } from './harness/withFixturePage';
+import { lastLoggedJson } from './harness/pageLog';
 
 // The crash with video in the desktop program (WebKitGTK under Xvfb): its web process goes with
 // it when it is killed. The next run on the same home recovers the dive with its video.
@@ -111,7 +112,7 @@ it('recovers a dive with its video after the desktop program is killed mid-recor
   try {
     for (let i = 0; i < 900 && !answer; i++) {
       await new Promise((r) => setTimeout(r, 100));
-      if (existsSync(log)) answer = JSON.parse(readFileSync(log, 'utf8').trim().split('\n').pop()!);
+      answer = lastLoggedJson(log);
     }
     expect(answer, JSON.stringify(answer)).toMatchObject({ sessionId: expect.any(String) });
     await new Promise((r) => setTimeout(r, 6_000));

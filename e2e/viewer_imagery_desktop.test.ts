@@ -1,5 +1,5 @@
 import { spawn, spawnSync } from 'node:child_process';
-import { existsSync, mkdirSync, readFileSync } from 'node:fs';
+import { mkdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import type { Browser } from 'playwright-core';
 import { afterAll, beforeAll, expect, it } from 'vitest';
@@ -10,6 +10,7 @@ import { buildImageryModule, drapedColours, IMAGERY_PROJECT, loadImageryModule, 
 import { artifactsDir, launchBrowser } from './harness/browser';
 import { decodePng } from './harness/png';
 import { hostEnv } from '../tools/harness/environment.mjs';
+import { lastLoggedJson } from './harness/pageLog';
 
 // The same reopened project in the desktop window (WebKitGTK under Xvfb): its worker and the
 // WebAssembly codec run there, and both mosaics show over the seabed.
@@ -74,7 +75,7 @@ it('drapes the previewed and the decoded mosaics in the desktop window', async (
     let answer: { shown?: boolean; failures?: string[]; error?: string } | null = null;
     for (let i = 0; i < 1200 && !answer; i++) {
       await new Promise((r) => setTimeout(r, 100));
-      if (existsSync(log)) answer = JSON.parse(readFileSync(log, 'utf8').trim().split('\n').pop()!);
+      answer = lastLoggedJson(log);
     }
     expect(answer, JSON.stringify(answer)).toMatchObject({ shown: true });
     expect(answer!.failures!.map((f) => f.split(':')[0]).sort()).toEqual([
