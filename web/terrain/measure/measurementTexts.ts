@@ -2,8 +2,14 @@ import { MEASUREMENT_TYPE_LABELS, type Measurement } from './measurementTypes';
 import { compassPoint } from './pointGeometry';
 
 const DASH = '—';
-const en = (value: number, digits: number) =>
-  value.toLocaleString('en-US', { minimumFractionDigits: digits, maximumFractionDigits: digits });
+// One formatter per digit count: the site list formats every measurement at each opening, and
+// toLocaleString with options builds a new formatter each call.
+const formatters = new Map<number, Intl.NumberFormat>();
+const en = (value: number, digits: number) => {
+  let format = formatters.get(digits);
+  if (!format) formatters.set(digits, (format = new Intl.NumberFormat('en-US', { minimumFractionDigits: digits, maximumFractionDigits: digits })));
+  return format.format(value);
+};
 const readable = (value: unknown): value is number => typeof value === 'number' && Number.isFinite(value);
 
 export function distanceText(meters: number): string {
