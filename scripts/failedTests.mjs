@@ -4,7 +4,15 @@ import { readFileSync } from 'node:fs';
 
 const file = process.argv[2];
 const text = readFileSync(file, 'utf8');
-const firstLine = (s) => String(s ?? '').replace(/\x1b\[[0-9;]*m/g, '').trim().split('\n')[0].slice(0, 300);
+const firstLine = (s) => {
+  const lines = String(s ?? '').replace(/\x1b\[[0-9;]*m/g, '').trim().split('\n');
+  // Vitest gives a timed-out hook the stack of its registration, whose first line is a placeholder.
+  if (lines[0] === 'Error: STACK_TRACE_ERROR') {
+    const where = lines.find((line) => /\.test\.ts:\d+/.test(line))?.trim() ?? lines[1]?.trim() ?? '';
+    return `a hook timed out (registered ${where})`.slice(0, 300);
+  }
+  return lines[0].slice(0, 300);
+};
 
 if (file.endsWith('.xml')) {
   // CTest's JUnit: a failed <testcase> holds a <failure>; its message says only "Failed".
