@@ -145,6 +145,7 @@ describe('the label texts', () => {
     ],
     ['a vessel without attitude', { ...state, pitchDeg: null }, 'vessel', { depth: null, heading: '88°', speed: '1.3 kn', attitude: null }],
     ['a vessel with a roll', { ...state, pitchDeg: null, rollDeg: 2.5 }, 'vessel', { depth: null, heading: '88°', speed: '1.3 kn', attitude: 'Pitch — · Roll 3°' }],
+    ['a heading just short of north', { ...state, headingDeg: 359.6 }, 'rov', { depth: { text: '12.3 m' }, heading: '0°', speed: '1.3 kn', attitude: 'Pitch -3° · Roll —' }],
   ] as const)('reads %s', (_name, s, type, detail) => {
     expect(labelDetail(s, type)).toEqual(detail);
   });

@@ -19,7 +19,8 @@ export function labelDetail(state: VehicleState, type: VehicleType): LabelDetail
   const attitudeKnown = state.pitchDeg !== null || state.rollDeg !== null;
   return {
     depth,
-    heading: `${Math.round(state.headingDeg)}°`,
+    // 359.6° reads as north, never as 360°.
+    heading: `${((Math.round(state.headingDeg) % 360) + 360) % 360}°`,
     speed: state.speedKn === null ? '— kn' : `${state.speedKn.toFixed(1)} kn`,
     attitude: !vessel || attitudeKnown ? `Pitch ${angle(state.pitchDeg)} · Roll ${angle(state.rollDeg)}` : null,
   };

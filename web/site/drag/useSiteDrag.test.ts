@@ -192,6 +192,7 @@ describe('dragging in the site list', () => {
       Object.defineProperty(document, 'visibilityState', { value: 'visible', configurable: true });
     }],
     ['pointer cancel', (p) => fireEvent.pointerCancel(window, { pointerId: p.id })],
+    ['the pointer capture lost', () => fireEvent(screen.getByRole('tree', { name: 'Site' }), new Event('lostpointercapture'))],
     ['a mouse move with the button up', (p) => move(p, 60, 100, 0)],
   ];
   it.each(cancels)('%s cancels the drag', (_label, cancel) => {

@@ -111,6 +111,8 @@ export interface SiteTreeProps {
   /** The points' toolbar strip, drawn in its row, handed the list's state. */
   outilsPois?: (state: { recherche: string; liste: PoiListApi }) => ReactNode;
   onItemsFrame?: (refs: SiteRef[]) => void;
+  /** The point controller's framing, used when the site controller's is missing and all are points. */
+  onPoisFrame?: (ids: string[]) => void;
   onItemsVisible?: (refs: SiteRef[], visible: boolean) => void;
   /** The controller's multi-selection, as row keys of items. */
   choice?: readonly string[];
@@ -424,9 +426,10 @@ export function SiteTree(props: SiteTreeProps) {
     };
     const select = (item: SiteItem) => live.current.props.onSelect(item.sel, item.ref?.kind === 'plongee');
     const frame = (refs: SiteRef[]) => {
-      const { onItemsFrame, onGoTo } = live.current.props;
+      const { onItemsFrame, onPoisFrame, onGoTo } = live.current.props;
       if (refs.length === 0) return;
       if (onItemsFrame) onItemsFrame(refs);
+      else if (onPoisFrame && refs.every((ref) => ref.kind === 'poi')) onPoisFrame(refs.map((ref) => ref.id));
       else onGoTo?.({ type: refs[0].kind, id: refs[0].id });
     };
     return {
@@ -1078,7 +1081,7 @@ export function SiteTree(props: SiteTreeProps) {
       undo: p.onSiteUndo !== undefined,
       redo: p.onSiteRedo !== undefined,
       goTo: p.onGoTo !== undefined,
-      frame: p.onItemsFrame !== undefined || p.onGoTo !== undefined,
+      frame: p.onItemsFrame !== undefined || p.onPoisFrame !== undefined || p.onGoTo !== undefined,
       menu: true,
     },
     moveFocus,
@@ -1142,9 +1145,10 @@ export function SiteTree(props: SiteTreeProps) {
         .filter((ref): ref is SiteRef => ref !== null)
         .sort((a, b) => model.rang(siteRefKey(a)) - model.rang(siteRefKey(b)));
       if (refs.length === 0) return;
-      if (p.onSiteFolderCreate) void p.onSiteFolderCreate({ parentId: null, refs });
+      // Made without a name like any other new folder, so it is opened, shown and named the same way.
+      if (p.onSiteFolderCreate) awaitNew(p.onSiteFolderCreate({ parentId: null, refs }));
       else if (p.onFolderCreate && refs.every((ref) => ref.kind === 'poi'))
-        void p.onFolderCreate(nextFolderName(model.dossiersEnOrdre, null), null, refs.map((ref) => ref.id));
+        awaitNew(p.onFolderCreate(nextFolderName(model.dossiersEnOrdre, null), null, refs.map((ref) => ref.id)));
     },
   };
   useEffect(() => {

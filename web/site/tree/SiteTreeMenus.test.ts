@@ -249,6 +249,19 @@ describe('row menus in the list', () => {
     expect(props.onPoisChange).toHaveBeenCalledWith(['a'], { folderId: null });
   });
 
+  it('frames chosen points through the point controller when the site controller is missing', async () => {
+    const props = mount({
+      kinds: { poi: { records: [poi('a', 'Anchor', null), poi('b', 'Bollard', null)], toggle: vi.fn() } },
+      choice: ['poi:a', 'poi:b'],
+      onPoisFrame: vi.fn(),
+    });
+    fireEvent.contextMenu(row(/^Anchor/), { clientX: 40, clientY: 50 });
+    await frames();
+    fireEvent.click(screen.getByRole('menuitem', { name: /Frame all/ }));
+    expect(props.onPoisFrame).toHaveBeenCalledWith(['a', 'b']);
+    expect(props.onGoTo).not.toHaveBeenCalled();
+  });
+
   it('adds the points entries to the list options only when there are points', async () => {
     const header = document.body.appendChild(document.createElement('div'));
     const handlers = { onEditPoiTypes: vi.fn(), poiClustering: true, onPoiClustering: vi.fn(), onPoisExport: vi.fn() };

@@ -111,6 +111,21 @@ describe('renaming in the list', () => {
     else expect(props.onSiteFolderDelete).not.toHaveBeenCalled();
     expect(props.onSiteFolderRename).not.toHaveBeenCalled();
   });
+  it('names a folder made with the selection (Ctrl+G) and keeps it, with what it holds, when the name is let go', async () => {
+    const onSiteFolderCreate = vi.fn(async () => 'n');
+    const { props, rerender } = mount({ onSiteFolderCreate, selection: { type: 'terrain', id: 't1' } });
+    row(/^North bank/).focus();
+    fireEvent.keyDown(row(/^North bank/), { key: 'g', ctrlKey: true });
+    expect(onSiteFolderCreate).toHaveBeenCalledWith({ parentId: null, refs: [{ kind: 'terrain', id: 't1' }] });
+    await settle();
+    rerender({ onSiteFolderCreate, siteFolders: [...props.siteFolders!, folder('n', 'Folder 1')], siteFiled: new Map([['terrain:t1', 'n']]) });
+    await settle();
+    expect(field().value).toBe('Folder 1');
+    fireEvent.keyDown(field(), { key: 'Escape' });
+    await settle();
+    expect(screen.queryByRole('textbox', { name: /^Rename/ })).toBeNull();
+    expect(props.onSiteFolderDelete).not.toHaveBeenCalled();
+  });
 });
 
 describe('the add menu\'s new folder', () => {

@@ -281,6 +281,11 @@ describe('the viewer\'s models', { timeout: 15_000 }, () => {
     await waitFor(() => expect(v.notices).toHaveLength(1));
     expect(v.notices).toEqual(["Couldn't save · disk I/O error"]);
     await waitFor(() => expect(v.current().instances).toEqual([before]));
+    // The site list's rename says what it was.
+    await act(async () => v.current().edits.rename(before.id, 'Manifold B'));
+    await waitFor(() => expect(v.notices).toHaveLength(2));
+    expect(v.notices[1]).toBe("Couldn't rename · disk I/O error");
+    await waitFor(() => expect(v.current().instances).toEqual([before]));
     stand.remove = new Error('database is locked');
     await act(async () => void (await v.current().edits.deleteNow(before.id)));
     expect(v.notices.at(-1)).toBe("Couldn't delete · database is locked");

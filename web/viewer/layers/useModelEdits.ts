@@ -101,11 +101,11 @@ export function useModelEdits(inputs: ModelEditInputs) {
   }, []);
 
   const save = useCallback(
-    (instance: ModelInstance) => {
+    (instance: ModelInstance, failure = "Couldn't save") => {
       const stamped = { ...instance, updatedAt: now() };
       live.current.setModelInstances((list) => list.map((i) => (i.id === stamped.id ? stamped : i)));
       saveModelInstance(stamped).catch((error: unknown) => {
-        live.current.afficher(`Couldn't save · ${messageOf(error)}`);
+        live.current.afficher(`${failure} · ${messageOf(error)}`);
         void reread();
       });
     },
@@ -113,10 +113,10 @@ export function useModelEdits(inputs: ModelEditInputs) {
   );
 
   const edit = useCallback(
-    (id: string, change: (instance: ModelInstance) => ModelInstance | null) => {
+    (id: string, change: (instance: ModelInstance) => ModelInstance | null, failure?: string) => {
       const instance = live.current.modelInstances.find((i) => i.id === id);
       const next = instance ? change(instance) : null;
-      if (next) save(next);
+      if (next) save(next, failure);
     },
     [save],
   );
@@ -289,7 +289,7 @@ export function useModelEdits(inputs: ModelEditInputs) {
       /** The site list's rename: trimmed, never empty. */
       rename: (id: string, name: string) => {
         const trimmed = name.trim();
-        edit(id, (i) => (trimmed === '' || trimmed === i.name ? null : { ...i, name: trimmed }));
+        edit(id, (i) => (trimmed === '' || trimmed === i.name ? null : { ...i, name: trimmed }), "Couldn't rename");
       },
       toggle: (id: string, visible: boolean) => edit(id, (i) => (i.visible === visible ? null : { ...i, visible })),
       snap: (id: string) =>
