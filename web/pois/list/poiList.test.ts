@@ -7,7 +7,7 @@ import { poiDayRange, poiDayTitle } from './poiDays';
 import { readPoiListPrefs, writePoiListPrefs, poiListPrefsKey } from './poiListPrefs';
 import { buildPoiListContext, diveOfPoi, readPoiRows, vehicleOfPoi, type PoiDive } from './poiListRow';
 import { poiRowSubtitle } from './poiRowSubtitle';
-import { filterPoiRows, sortPoiRows, type PoiFilter } from './sortFilter';
+import { filterPoiRows, sortPoiRows, sortPoiRowsAgain, type PoiFilter } from './sortFilter';
 import { poiHelpState, showPoiToolbar } from './poiTreeModel';
 import { exportGroupsOf } from '../export/exportGroups';
 import { local, point } from '../testing';
@@ -124,6 +124,27 @@ describe('sorting and filtering', () => {
     ['depth', ['new', 'old', 'deep']],
   ] as const)('%s', (sort, ids) => {
     expect(sortPoiRows(rows, sort).map((r) => r.id)).toEqual(ids);
+  });
+
+  // An edit re-read: the order stays when the edit moved no sort key, and follows the key when it did.
+  it.each([
+    ['a comment, by name', 'name', { comment: 'Scour' }, ['new', 'old', 'deep']],
+    ['a name, by name', 'name', { name: 'Point 1' }, ['deep', 'new', 'old']],
+    ['a depth, by depth', 'depth', { elevation: -1 }, ['deep', 'new', 'old']],
+    ['a time, newest first', 'newest', { recordedAt: at(local(2026, 3, 5, 11)) }, ['deep', 'new', 'old']],
+  ] as const)('sorts again after %s', (_what, sort, change, ids) => {
+    const points = [
+      point('deep', { elevation: -50, recordedAt: at(local(2026, 3, 5, 9)), name: 'Point 10' }),
+      point('old', { elevation: -5, recordedAt: at(local(2026, 3, 5, 8)), name: 'point 9' }),
+      point('new', { elevation: -5, recordedAt: at(local(2026, 3, 5, 10)), name: 'Point 2' }),
+    ];
+    const first = readPoiRows(points, ctx);
+    const last = sortPoiRowsAgain(null, first.rows, sort, first.byId);
+    const edited = readPoiRows(points.map((p) => (p.id === 'deep' ? { ...p, ...change } : p)), ctx);
+    const again = sortPoiRowsAgain(last, edited.rows, sort, edited.byId);
+    expect(again.sorted.map((r) => r.id)).toEqual(ids);
+    expect(again.sorted).toEqual(sortPoiRows(edited.rows, sort));
+    expect(again.sorted.find((r) => r.id === 'deep')!.poi).toMatchObject(change);
   });
 
   const none: PoiFilter = { text: '', typeIds: [], statuses: [], tags: [], vehicleIds: [] };

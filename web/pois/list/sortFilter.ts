@@ -41,6 +41,34 @@ export function sortPoiRows(rows: readonly PoiListRow[], sort: PoiSort): PoiList
   return [...rows].sort(ORDERS[sort] ?? newest);
 }
 
+export interface SortedPoiRows {
+  rows: readonly PoiListRow[];
+  sort: PoiSort;
+  sorted: PoiListRow[];
+}
+
+/**
+ * sortPoiRows, reusing the last order when no row's sort keys moved (a comment typed, a colour
+ * set): the orders are total, so the same keys give the same order, and ten thousand rows are not
+ * sorted again at every keystroke.
+ */
+export function sortPoiRowsAgain(last: SortedPoiRows | null, rows: readonly PoiListRow[], sort: PoiSort, byId: ReadonlyMap<string, PoiListRow>): SortedPoiRows {
+  if (last && last.sort === sort && last.rows.length === rows.length && sameSortKeys(last.rows, rows)) {
+    return { rows, sort, sorted: last.sorted.map((row) => byId.get(row.id)!) };
+  }
+  return { rows, sort, sorted: sortPoiRows(rows, sort) };
+}
+
+function sameSortKeys(a: readonly PoiListRow[], b: readonly PoiListRow[]): boolean {
+  for (let i = 0; i < a.length; i += 1) {
+    const x = a[i];
+    const y = b[i];
+    if (x === y) continue;
+    if (x.id !== y.id || x.ms !== y.ms || x.profondeur !== y.profondeur || x.poi.name !== y.poi.name) return false;
+  }
+  return true;
+}
+
 /** The rows passing every non-empty chip list and holding every search word; null when nothing filters. */
 export function filterPoiRows(rows: readonly PoiListRow[], filter: PoiFilter): PoiListRow[] | null {
   const words = searchWordsOf(filter.text);

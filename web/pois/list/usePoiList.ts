@@ -9,7 +9,7 @@ import { poiDayRange } from './poiDays';
 import { readPoiListPrefs, writePoiListPrefs, type PoiListPrefs } from './poiListPrefs';
 import { buildPoiListContext, readPoiRows, type PoiDive, type PoiListRow, type PoiVehicle } from './poiListRow';
 import { poiHelpState, poiToolbarHeight, showPoiToolbar, type PoiTreeModel } from './poiTreeModel';
-import { EMPTY_POI_CHIPS, filterPoiRows, hasPoiChips, poiFilterActive, sortPoiRows, type PoiFilter } from './sortFilter';
+import { EMPTY_POI_CHIPS, filterPoiRows, hasPoiChips, poiFilterActive, sortPoiRowsAgain, type PoiFilter, type SortedPoiRows } from './sortFilter';
 
 export const POI_FILTER_HANDOFF_MS = 120;
 
@@ -80,7 +80,8 @@ export function usePoiList(inputs: PoiListInputs) {
   const ctx = useMemo(() => buildPoiListContext({ plongees, types, folders, vehicles }), [plongees, types, folders, vehicles]);
   const luDe = useMemo(() => readPoiRows(pois, ctx), [pois, ctx]);
   const poisById = useMemo(() => new Map(pois.map((poi) => [poi.id, poi])), [pois]);
-  const sorted = useMemo(() => sortPoiRows(luDe.rows, vue.sort), [luDe, vue.sort]);
+  const lastSorted = useRef<SortedPoiRows | null>(null);
+  const sorted = useMemo(() => (lastSorted.current = sortPoiRowsAgain(lastSorted.current, luDe.rows, vue.sort, luDe.byId)).sorted, [luDe, vue.sort]);
   const filter = useMemo<PoiFilter>(() => ({ text: recherche, ...pastilles }), [recherche, pastilles]);
   const lentille = poiFilterActive(filter);
   const chips = hasPoiChips(pastilles);

@@ -12,8 +12,25 @@ export function addPoiTag(tags: readonly string[], text: string, knownTags: read
   return [...tags, known ?? tag];
 }
 
+// The last answer with the tag lists it read: an edit that leaves every point's tags as they were
+// (a comment typed, a point moved) is answered without reading ten thousand points again.
+let lastRead: { lists: (readonly string[])[]; tags: readonly string[] } | null = null;
+
 /** Every tag of the points, the first written form met per normalised form, sorted. */
 export function allTagsOf(pois: readonly Pick<Poi, 'tags'>[]): string[] {
+  if (lastRead && sameLists(lastRead.lists, pois)) return [...lastRead.tags];
+  const tags = readTags(pois);
+  lastRead = { lists: pois.map((poi) => poi.tags), tags };
+  return [...tags];
+}
+
+function sameLists(lists: readonly (readonly string[])[], pois: readonly Pick<Poi, 'tags'>[]): boolean {
+  if (lists.length !== pois.length) return false;
+  for (let i = 0; i < lists.length; i += 1) if (pois[i].tags !== lists[i]) return false;
+  return true;
+}
+
+function readTags(pois: readonly Pick<Poi, 'tags'>[]): string[] {
   const seen = new Map<string, string>();
   for (const poi of pois) {
     for (const tag of poi.tags) {

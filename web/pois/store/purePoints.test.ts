@@ -63,6 +63,16 @@ describe('tags', () => {
   it('lists every tag once, first form met, sorted', () => {
     expect(allTagsOf([{ tags: ['kelp', 'Coral'] }, { tags: ['coral', 'Anchor'] }])).toEqual(['Anchor', 'Coral', 'kelp']);
   });
+
+  it('answers again from the same tag lists, and reads a list that was replaced', () => {
+    const kelp = ['kelp'];
+    const points = [{ tags: kelp }, { tags: ['Anchor'] }];
+    const first = allTagsOf(points);
+    first.push('changed by a caller');
+    expect(allTagsOf([{ tags: kelp }, points[1]])).toEqual(['Anchor', 'kelp']);
+    expect(allTagsOf([{ tags: ['kelp', 'Sand'] }, points[1]])).toEqual(['Anchor', 'kelp', 'Sand']);
+    expect(allTagsOf([points[1]])).toEqual(['Anchor']);
+  });
 });
 
 const ROW: PoiRow = {

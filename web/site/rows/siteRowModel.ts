@@ -39,8 +39,10 @@ export class SiteRowModel {
   readonly titres: ReadonlyMap<string, string>;
   readonly dossiersEnOrdre: readonly SiteFolder[];
   private readonly src: RowModelSources;
-  private indexCache: Map<string, number> | null = null;
-  private elementsCache: string[] | null = null;
+  // Shared by every model of the same places (withRows keeps each key at its index), so a patched
+  // row does not make ten thousand lookups again; a holder rather than the older model, which would
+  // keep every earlier model alive.
+  private readonly keyed: { index: Map<string, number> | null; elements: string[] | null };
   private rangCache: Map<string, number> | null = null;
   private cheminsCache: string[] | null = null;
   private dossiersCache: Map<string, SiteFolder> | null = null;
@@ -54,6 +56,7 @@ export class SiteRowModel {
     this.yeux = src.yeux;
     this.titres = src.titres;
     this.dossiersEnOrdre = src.dossiersEnOrdre;
+    this.keyed = same ? same.keyed : { index: null, elements: null };
     if (same) {
       // The same places: the window over the rows is not measured again.
       this.positions = same.positions;
@@ -89,14 +92,14 @@ export class SiteRowModel {
   }
 
   indexOf(key: string): number {
-    if (!this.indexCache) this.indexCache = new Map(this.rows.map((row, i) => [row.cle, i]));
-    return this.indexCache.get(key) ?? -1;
+    this.keyed.index ??= new Map(this.rows.map((row, i) => [row.cle, i]));
+    return this.keyed.index.get(key) ?? -1;
   }
 
   /** Keys of the item rows, in display order. */
   get clesElements(): readonly string[] {
-    this.elementsCache ??= this.rows.filter((row) => row.sorte === 'element').map((row) => row.cle);
-    return this.elementsCache;
+    this.keyed.elements ??= this.rows.filter((row) => row.sorte === 'element').map((row) => row.cle);
+    return this.keyed.elements;
   }
 
   /** Every item's place: folder contents first, then the families, closed sections included. */

@@ -235,6 +235,7 @@ export function usePoints(inputs: PointsInputs) {
     setHeld(next);
   }, []);
   useEffect(() => {
+    if (heldRef.current.size === 0) return;
     const listed = new Set(pois.map((p) => p.name));
     const stillHeld = [...heldRef.current].filter((name) => !listed.has(name));
     if (stillHeld.length === heldRef.current.size) return;

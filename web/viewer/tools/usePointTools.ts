@@ -153,7 +153,8 @@ export function usePointTools(keys: PointKeys, inputs: PointToolInputs): void {
 
   // A digit pressed while a drop was being saved types the dropped point once it is listed and selected.
   useEffect(() => {
-    const ids = new Set(pois.map((p) => p.id));
-    keys.apresChangement((id) => ids.has(id));
+    // Read only while a digit waits on a drop, not at every edit of ten thousand points.
+    let ids: Set<string> | undefined;
+    keys.apresChangement((id) => (ids ??= new Set(pois.map((p) => p.id))).has(id));
   }, [keys, pois, selectedPoiId]);
 }
