@@ -1,6 +1,6 @@
 import { Icon } from '../../shell';
 import type { PoiAttachment } from './poiAttachment';
-import { useAttachmentUrl } from './useAttachmentUrl';
+import { useAttachmentUrl, VIEWER_READ_LIMIT_BYTES } from './useAttachmentUrl';
 
 export interface PoiAttachmentTileProps {
   projectId: string;
@@ -10,7 +10,8 @@ export interface PoiAttachmentTileProps {
 }
 
 function Thumbnail({ projectId, attachment }: { projectId: string; attachment: PoiAttachment }) {
-  const thumb = useAttachmentUrl(projectId, attachment);
+  // The viewer's bound holds for the thumbnail too: a huge photo shows its icon, not the page's memory gone.
+  const thumb = useAttachmentUrl(projectId, attachment, { limit: VIEWER_READ_LIMIT_BYTES });
   if (thumb.state === 'ready') return <img className="poi-tuile-vignette" src={thumb.url} alt="" />;
   if (thumb.state === 'loading') return <span className="poi-tuile-attente" aria-hidden="true" />;
   return <Icon nom="fichier" taille={20} />;

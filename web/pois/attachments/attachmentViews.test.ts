@@ -173,4 +173,11 @@ describe('the attachment tile', () => {
     expect(screen.getByTitle('Remove attachment')).toBeTruthy();
     expect([onOpen.mock.calls[0][0], onRemove.mock.calls[0][0]]).toEqual([a, a]);
   });
+
+  it('shows a photo above 1 GiB by its icon, never reading it', async () => {
+    fake.sizes.set(PHOTO.projectPath, 1024 ** 3 + 1);
+    render(createElement(PoiAttachmentTile, { projectId: PROJECT, attachment: PHOTO, onOpen: vi.fn(), onRemove: vi.fn() }));
+    await waitFor(() => expect(document.querySelector('.poi-tuile-apercu svg')).toBeTruthy());
+    expect(fake.reads).toEqual([]);
+  });
 });
