@@ -34,12 +34,12 @@ const rtspUrl = withRtspPeer();
 const { host, openPage } = withHost({ args: ['--test-control'], env: { VELMORA3_TEST_OPENER_LOG: openerLog, TMPDIR: hostTemp } });
 const { bound, freePort } = udpSockets();
 
-// GGA, HDT and DPT five times a second, moving north.
-async function startSender(port: number, lonMinutes: string): Promise<() => void> {
+// GGA, HDT and DPT five times a second, moving north unless held still.
+async function startSender(port: number, lonMinutes: string, still = false): Promise<() => void> {
   const socket = await bound();
   let n = 0;
   const timer = setInterval(() => {
-    const minutes = (n++ * 0.0005).toFixed(4).padStart(7, '0');
+    const minutes = (still ? 0 : n++ * 0.0005).toFixed(4).padStart(7, '0');
     for (const line of [`GPGGA,120000,43${minutes},N,${lonMinutes},E,1,08,0.9,0.0,M,0.0,M,,`, 'GPHDT,0.0,T', 'SDDPT,15.0,0.0']) {
       socket.send(withChecksum(line), port, '127.0.0.1');
     }
@@ -106,7 +106,7 @@ async function openProject(page: Page) {
 }
 
 /** Starts both links from the Setup tab, with the camera peer's preview for the selected vehicle if asked, then records both vehicles from the Fly tab. */
-async function recordBoth(page: Page, withVideo = false) {
+async function recordBoth(page: Page, withVideo = false, beforeStart?: () => Promise<void>) {
   const panel = page.locator('.rov-panel');
   await panel.getByRole('tab', { name: 'Setup' }).click();
   const links = panel.getByRole('region', { name: 'Links' });
@@ -123,6 +123,7 @@ async function recordBoth(page: Page, withVideo = false) {
   await panel.getByRole('tab', { name: 'Fly' }).click();
   for (const name of ['Track, Alpha', 'Track, Bravo']) await expect.poll(() => page.getByRole('checkbox', { name }).isChecked(), { timeout: 10_000 }).toBe(true);
   if (withVideo) await expect.poll(() => page.getByRole('checkbox', { name: 'Video, Alpha' }).isChecked(), { timeout: 10_000 }).toBe(true);
+  await beforeStart?.();
   await page.getByRole('button', { name: 'Start recording' }).click();
   await page.getByRole('timer', { name: 'Recording time' }).waitFor();
   if (withVideo) await expect.poll(() => page.getByRole('timer', { name: 'Recording time' }).textContent(), { timeout: 20_000 }).toMatch(/0:(0[4-9]|[1-5]\d)$/);
@@ -177,6 +178,19 @@ async function changedPixels(page: Page, before: Buffer): Promise<number> {
   return changed;
 }
 
+/** The viewport's look once two looks half a second apart agree (the panel's slide, slices of paint). */
+async function settledLook(page: Page): Promise<Buffer> {
+  let still = await page.screenshot({ clip: { x: 340, y: 100, width: 600, height: 400 } });
+  for (let i = 0; i < 60; i++) {
+    await new Promise((r) => setTimeout(r, 500));
+    const next = await page.screenshot({ clip: { x: 340, y: 100, width: 600, height: 400 } });
+    const moved = await changedPixels(page, still);
+    still = next;
+    if (moved < 5) break;
+  }
+  return still;
+}
+
 const leaveDialog = (page: Page) => page.getByRole('dialog', { name: 'Dives are recording on Alpha and Bravo' });
 
 describe("the project window's recorded dives", () => {
@@ -228,16 +242,8 @@ describe("the project window's recorded dives", () => {
       // Chosen in the site tree, the dive replays as ghosts over the scene with its strip and Alpha's
       // video in the video window; the strip's Stop ends both.
       const viewport = page.locator('main.viewport');
-      // The view settled first (the panel's slide, the stored coverage painted in slices): two looks
-      // half a second apart agree.
-      let still = await page.screenshot({ clip: { x: 340, y: 100, width: 600, height: 400 } });
-      for (let i = 0; i < 60; i++) {
-        await new Promise((r) => setTimeout(r, 500));
-        const next = await page.screenshot({ clip: { x: 340, y: 100, width: 600, height: 400 } });
-        const moved = await changedPixels(page, still);
-        still = next;
-        if (moved < 5) break;
-      }
+      // The view settled first (the panel's slide, the stored coverage painted in slices).
+      const still = await settledLook(page);
       await site.locator('[role="treeitem"][aria-label$=", 2 vehicles"]').click();
       const strip = page.getByRole('region', { name: `Replay · ${saved[0].name}` });
       await strip.waitFor({ timeout: 5_000 });
@@ -288,6 +294,39 @@ describe("the project window's recorded dives", () => {
       await question.getByRole('button', { name: 'Delete trace' }).click();
       await expect.poll(() => row.count(), { timeout: 10_000 }).toBe(0);
       expect(tracks(projectId).map((t) => t.vehicle_id)).toEqual(['rov-b']);
+    } finally {
+      for (const stop of stops) stop();
+    }
+  });
+
+  // Two vehicles held still, so only the camera's footprints can change the seabed while they record.
+  it('paints the coverage of a recording dive on the seabed and sums it up once the dive stops', async () => {
+    const ports = [await freePort(), await freePort()];
+    const page = await openPage('main', host.urls.main);
+    await page.setViewportSize({ width: 1280, height: 760 });
+    const projectId = await seed(page, ports);
+    await page.reload();
+    const stops = [await startSender(ports[0], '00500.0000', true), await startSender(ports[1], '00500.0100', true)];
+    try {
+      await openProject(page);
+      const panel = page.locator('.rov-panel');
+      let before: Buffer | undefined;
+      await recordBoth(page, false, async () => {
+        await panel.getByText('Nothing seen yet').waitFor({ timeout: 20_000 });
+        // Close to Alpha, where a footprint a few metres wide covers enough of the view to be seen.
+        await panel.getByRole('button', { name: 'Go to vehicle' }).click();
+        before = await settledLook(page);
+      });
+      await expect.poll(() => coverageRows('rov-a'), { timeout: 15_000 }).toBeGreaterThan(0);
+      await expect.poll(() => changedPixels(page, before!), { timeout: 15_000 }).toBeGreaterThan(10);
+      await shot(page, 'project-dives-coverage-live');
+      await page.getByRole('button', { name: 'Stop and save…' }).click();
+      const stoppedAt = Date.now();
+      await panel.getByText(/ m² seen · 1 pass$/).waitFor({ timeout: 15_000 });
+      expect(Date.now() - stoppedAt).toBeLessThan(15_000);
+      await page.getByRole('button', { name: 'Save' }).click();
+      await page.getByRole('group', { name: 'Stopped dive' }).waitFor({ state: 'detached', timeout: 60_000 });
+      expect(tracks(projectId).map((t) => t.vehicle_id)).toEqual(['rov-a', 'rov-b']);
     } finally {
       for (const stop of stops) stop();
     }
