@@ -191,18 +191,24 @@ async function settledLook(page: Page): Promise<Buffer> {
   return still;
 }
 
+/** The main page over a freshly seeded "Two ROVs", reloaded so its home lists it, with both senders feeding its vehicles (held still if asked). */
+async function seededWindow(still = false) {
+  const ports = [await freePort(), await freePort()];
+  const page = await openPage('main', host.urls.main);
+  await page.setViewportSize({ width: 1280, height: 760 });
+  const projectId = await seed(page, ports);
+  await page.reload();
+  const stops = [await startSender(ports[0], '00500.0000', still), await startSender(ports[1], '00500.0100', still)];
+  return { page, projectId, stopSenders: () => stops.forEach((stop) => stop()) };
+}
+
 const leaveDialog = (page: Page) => page.getByRole('dialog', { name: 'Dives are recording on Alpha and Bravo' });
 
 describe("the project window's recorded dives", () => {
   it('saves a recording fleet with its video and coverage on leaving, replays its dive at the next opening, and exports and deletes a track', async () => {
-    const ports = [await freePort(), await freePort()];
-    const page = await openPage('main', host.urls.main);
-    await page.setViewportSize({ width: 1280, height: 760 });
-    const projectId = await seed(page, ports);
-    await page.reload();
-    const opened = await answerOpenWindowRequests(page, () => openPage('video', host.urls.video));
-    const stops = [await startSender(ports[0], '00500.0000'), await startSender(ports[1], '00500.0100')];
+    const { page, projectId, stopSenders } = await seededWindow();
     try {
+      const opened = await answerOpenWindowRequests(page, () => openPage('video', host.urls.video));
       await openProject(page);
       await recordBoth(page, true);
       await shot(page, 'project-dives-recording');
@@ -295,18 +301,13 @@ describe("the project window's recorded dives", () => {
       await expect.poll(() => row.count(), { timeout: 10_000 }).toBe(0);
       expect(tracks(projectId).map((t) => t.vehicle_id)).toEqual(['rov-b']);
     } finally {
-      for (const stop of stops) stop();
+      stopSenders();
     }
   });
 
   // Two vehicles held still, so only the camera's footprints can change the seabed while they record.
   it('paints the coverage of a recording dive on the seabed and sums it up once the dive stops', async () => {
-    const ports = [await freePort(), await freePort()];
-    const page = await openPage('main', host.urls.main);
-    await page.setViewportSize({ width: 1280, height: 760 });
-    const projectId = await seed(page, ports);
-    await page.reload();
-    const stops = [await startSender(ports[0], '00500.0000', true), await startSender(ports[1], '00500.0100', true)];
+    const { page, projectId, stopSenders } = await seededWindow(true);
     try {
       await openProject(page);
       const panel = page.locator('.rov-panel');
@@ -328,18 +329,13 @@ describe("the project window's recorded dives", () => {
       await page.getByRole('group', { name: 'Stopped dive' }).waitFor({ state: 'detached', timeout: 60_000 });
       expect(tracks(projectId).map((t) => t.vehicle_id)).toEqual(['rov-a', 'rov-b']);
     } finally {
-      for (const stop of stops) stop();
+      stopSenders();
     }
   });
 
   // A save the database refuses keeps the dialog open; leaving without saving still leaves the dive to the next opening.
   it('keeps the leave dialog open on a refused save and recovers the dive left unsaved at the next opening', async () => {
-    const ports = [await freePort(), await freePort()];
-    const page = await openPage('main', host.urls.main);
-    await page.setViewportSize({ width: 1280, height: 760 });
-    await seed(page, ports);
-    await page.reload();
-    const stops = [await startSender(ports[0], '00500.0000'), await startSender(ports[1], '00500.0100')];
+    const { page, stopSenders } = await seededWindow();
     try {
       await openProject(page);
       withDatabase((db) => db.exec("CREATE TRIGGER refuse_dives BEFORE INSERT ON rov_traces BEGIN SELECT RAISE(ABORT, 'refused by the test'); END;"));
@@ -361,7 +357,7 @@ describe("the project window's recorded dives", () => {
       await page.locator('.site-lignes [role="treeitem"]', { hasText: 'Recovered dive · ' }).first().waitFor({ timeout: 20_000 });
       await shot(page, 'project-dives-recovered');
     } finally {
-      for (const stop of stops) stop();
+      stopSenders();
       withDatabase((db) => db.exec('DROP TRIGGER IF EXISTS refuse_dives'));
     }
   });
