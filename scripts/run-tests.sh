@@ -24,8 +24,9 @@ declare -A title=(
   [types]='Type and import checks (tsc, scripts/importBoundaries.mjs)'
 )
 
+# The desktop tests retry once themselves (tests/desktop/retry_once.sh) and name a retry here.
 run_native() {
-  ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --output-junit "$out/native.xml"
+  VELMORA3_RETRIED_FILE="$out/native.retried" ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --output-junit "$out/native.xml"
 }
 
 # Beside the other suites a heavy unit test can take several times its usual time, and a load spike

@@ -49,8 +49,9 @@ read -r -d '' main_script <<EOF2 || true
 
     await ipc.invoke("plugin:event|emit", { event: "video-replay-load", payload: { videoPath: relative } });
     await sleep(2000);
-    // Played from 1 s again every 5 s for 20 s: a test slowed by a loaded machine still finds it moving.
-    for (let round = 0; round < 4; round++) {
+    // Played from 1 s again every 5 s for 40 s: on a loaded machine finding the window and its
+    // pattern alone can take most of 20 s, and the pairs of captures must still find it moving.
+    for (let round = 0; round < 8; round++) {
       await ipc.invoke("plugin:event|emit", { event: "video-sync", payload: { playing: true, targetTimeSec: 1 } });
       if (round === 0) await log("playing");
       await sleep(5000);
@@ -109,7 +110,7 @@ clock_difference() {
   convert "$2" -crop '16%x10%+0+0' +repage "$work/clock-b.png"
   compare -metric AE "$work/clock-a.png" "$work/clock-b.png" null: 2>&1 || true
 }
-wait_until 30 page_said paused6 || fail "the page did not seek to 6 s"
+wait_until 45 page_said paused6 || fail "the page did not seek to 6 s"
 # A loaded machine may still be drawing the sought frame: a paused window settles within a few
 # tries, a playing one never does.
 for try in 1 2 3 4 5; do
