@@ -61,6 +61,10 @@ describe('the site controller through the real host', () => {
     await page.keyboard.press('Control+g');
     await expect.poll(() => notice(page).textContent()).toContain('Created folder New folder with 1 terrain');
     await expect.poll(() => folders(s.project).map((f) => f.name)).toEqual(['Anchors', 'New folder', 'Survey', 'Wrecks']);
+    // Made without a name, it is offered for naming like any new folder; let go, it keeps what it holds.
+    await expect.poll(() => field.inputValue()).toBe('New folder');
+    await page.keyboard.press('Escape');
+    await field.waitFor({ state: 'detached' });
     const made = () => folders(s.project).find((f) => f.name === 'New folder')!.id;
     await expect.poll(() => filed(s.project).find((r) => r.item_id === s.south)?.folder_id).toBe(made());
 
