@@ -1,4 +1,5 @@
 import { isNoFix, NO_DEPTH_TEXT, noFixText } from '../fixAge';
+import { headingText } from '../panels/panelTexts';
 import type { VehicleState } from '../vehicleState';
 import type { VehicleType } from '../vehicles/vehicleTypes';
 
@@ -19,8 +20,7 @@ export function labelDetail(state: VehicleState, type: VehicleType): LabelDetail
   const attitudeKnown = state.pitchDeg !== null || state.rollDeg !== null;
   return {
     depth,
-    // 359.6° reads as north, never as 360°.
-    heading: `${((Math.round(state.headingDeg) % 360) + 360) % 360}°`,
+    heading: headingText(state.headingDeg),
     speed: state.speedKn === null ? '— kn' : `${state.speedKn.toFixed(1)} kn`,
     attitude: !vessel || attitudeKnown ? `Pitch ${angle(state.pitchDeg)} · Roll ${angle(state.rollDeg)}` : null,
   };
