@@ -1,8 +1,10 @@
 // Names the failed tests of a suite's report, one line each with the first line of its error, so
-// the end of a long log still says what failed. Usage: node failedTests.mjs native.xml|unit.json
+// the end of a long log still says what failed. Usage: node failedTests.mjs [--names] native.xml|unit.json
 import { readFileSync } from 'node:fs';
 
-const file = process.argv[2];
+// --names prints a native report's failed test names alone, for CTest to try them again.
+const namesOnly = process.argv[2] === '--names';
+const file = process.argv[namesOnly ? 3 : 2];
 const text = readFileSync(file, 'utf8');
 const firstLine = (s) => {
   const lines = String(s ?? '').replace(/\x1b\[[0-9;]*m/g, '').trim().split('\n');
@@ -14,10 +16,20 @@ const firstLine = (s) => {
   return lines[0].slice(0, 300);
 };
 
+// GoogleTest's first failure in a test's output: its "file:line: Failure" and the lines that say why.
+const gtestFailure = (out) => {
+  const lines = out.replace(/<\/?[a-z-]+\b[^>]*>/g, '\n').replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&quot;/g, '"').replace(/&amp;/g, '&').split('\n');
+  const at = lines.findIndex((line) => /: Failure$/.test(line));
+  if (at < 0) return '';
+  const why = lines.slice(at + 1, at + 6).filter((line) => line.trim() && !line.startsWith('['));
+  return ` · ${[lines[at].replace(/^.*\//, ''), ...why].join(' ').replace(/\s+/g, ' ')}`.slice(0, 400);
+};
+
 if (file.endsWith('.xml')) {
   // CTest's JUnit: a failed <testcase> holds a <failure>; its message says only "Failed".
   for (const m of text.matchAll(/<testcase\b[^>]*\bname="([^"]*)"[^>]*>([\s\S]*?)<\/testcase>/g)) {
-    if (/<failure\b/.test(m[2])) console.log(`  ✗ ${m[1]}`);
+    if (!/<failure\b/.test(m[2])) continue;
+    console.log(namesOnly ? m[1] : `  ✗ ${m[1]}${gtestFailure(m[2])}`);
   }
 } else {
   const root = process.cwd() + '/';

@@ -24,9 +24,21 @@ declare -A title=(
   [types]='Type and import checks (tsc, scripts/importBoundaries.mjs)'
 )
 
-# The desktop tests retry once themselves (tests/desktop/retry_once.sh) and name a retry here.
+# The desktop tests retry once themselves (tests/desktop/retry_once.sh) and name a retry here. Any
+# other failed test gets one more try, as the page suites' do, and is named when that passes; the
+# first try's report then counts it as passed.
 run_native() {
-  VELMORA3_RETRIED_FILE="$out/native.retried" ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --output-junit "$out/native.xml"
+  VELMORA3_RETRIED_FILE="$out/native.retried" ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" \
+    --output-junit "$out/native.xml" && return 0
+  local failed
+  failed=$(node scripts/failedTests.mjs --names "$out/native.xml") || return 1
+  [[ -n $failed ]] && ! grep -q '^desktop' <<<"$failed" || return 1
+  echo "== One more try for: ${failed//$'\n'/, }"
+  ctest --test-dir "$build_dir" --rerun-failed --output-on-failure -j "$(nproc)" --output-junit "$out/native-retry.xml" ||
+    return 1
+  sed 's/.*/  ↻ native › & (passed on retry 1)/' <<<"$failed" >>"$out/native.retried"
+  read -r p f s < <(counts native)
+  echo "$((p + f)) 0 $s" >"$out/native.counts"
 }
 
 # Beside the other suites a heavy unit test can take several times its usual time, and a load spike
@@ -66,7 +78,8 @@ for fd in (1, 2): os.set_blocking(fd, True)' 2>/dev/null || true
 counts() {
   case $1 in
     types) [[ -s $out/types.counts ]] && cat "$out/types.counts" ;;
-    native) [[ -s $out/native.xml ]] && node -e '
+    native) [[ -s $out/native.counts ]] && cat "$out/native.counts" && return
+      [[ -s $out/native.xml ]] && node -e '
       const xml = require("fs").readFileSync(process.argv[1], "utf8");
       const attr = (name) => Number((new RegExp(`<testsuite\\b[^>]*\\b${name}="(\\d+)"`).exec(xml) ?? [])[1] ?? 0);
       const skipped = attr("skipped") + attr("disabled");

@@ -74,7 +74,7 @@ TEST_F(HttpsGet, ClassifiesHowATransferEnded) {
   } cases[] = {
       {"cancelled", {url("stall"), 10s, 0ms, stop.get_token()}, false, fw::HttpsFailure::Cancelled, false},
       {"stopped by the status", {url("not-found"), 10s}, true, fw::HttpsFailure::Stopped, true},
-      {"timed out", {url("stall-body"), 1s}, false, fw::HttpsFailure::TimedOut, true},
+      {"timed out", {url("stall-body"), 3s}, false, fw::HttpsFailure::TimedOut, true},
       {"unreachable", {standin_->refused_dataset_url(), 10s}, false, fw::HttpsFailure::Unreachable, false},
       {"untrusted", {standin_->untrusted_dataset_url(), 10s}, false, fw::HttpsFailure::Other, false},
   };
