@@ -1,6 +1,7 @@
 import { existsSync } from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
+import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { allowPageErrors } from './harness/browser';
 import { invokeOk, invokeSettled } from './harness/invoke';
@@ -286,12 +287,12 @@ describe('the printed address', () => {
   it('admits only its first load; the cookie it set keeps admitting', async () => {
     allowPageErrors(
       { message: /status of 403 .*(\/index\.html\?token=|\/favicon\.ico)/, reason: 'the copied address is refused, and so is its icon' },
-      { message: /net::ERR_CONNECTION_(REFUSED|RESET)/, reason: 'the host of this test stops while its first page may still be loading' },
     );
     const { startHost } = await import('./harness/host');
     const once = await startHost({ env: { VELMORA3_TEST_REUSABLE_TOKENS: '' } });
+    let first: Page | undefined;
     try {
-      const first = await openPage('first', once.urls.main);
+      first = await openPage('first', once.urls.main);
       await first.waitForURL((url) => !url.searchParams.has('token'));
       const copy = await openPage('copy', once.urls.main);
       expect((await copy.textContent('body'))?.trim()).toBe(
@@ -300,6 +301,8 @@ describe('the printed address', () => {
       await first.reload({ waitUntil: 'load' });
       expect(await invokeOk(first, 'plugin:app|version')).toEqual(expect.any(String));
     } finally {
+      // The page still fetches its lazy parts after "load"; it goes before its host does.
+      await first?.context().close();
       await once.stop();
     }
   });

@@ -34,7 +34,7 @@ describe('restarting after an update is installed', () => {
   });
 
   it('starts the program the installation link now points to, with the same arguments', async () => {
-    allowPageErrors({ message: /net::ERR_CONNECTION_REFUSED/, reason: 'the restart ends the host while the page may still be loading' });
+    allowPageErrors({ message: /net::ERR_CONNECTION_REFUSED|Failed to fetch dynamically imported module/, reason: 'the restart ends the host while the page may still be loading its parts' });
     const lines: string[] = [];
     host = await startHost({ binary: path.join(root, 'current', 'velmora3-test-host'), onLine: (l) => lines.push(l) });
     // The switch an installed update makes: one rename of the link.

@@ -213,7 +213,7 @@ describe('updates in the page', () => {
   it('Restart to update installs the package and starts the new program with the same arguments', async () => {
     await offer('stable', '3.21.0', 'files');
     // The installation check reads the program's real path: a copy, not a link.
-    allowPageErrors({ message: /net::ERR_CONNECTION_REFUSED/, reason: 'the restart ends the host while the globe still loads its tiles' });
+    allowPageErrors({ message: /net::ERR_CONNECTION_REFUSED|Failed to fetch dynamically imported module/, reason: 'the restart ends the host while the globe still loads its tiles' });
     const installation = await mkdtemp(path.join(work, 'installation-'));
     await mkdir(path.join(installation, 'v1'));
     await copyFile(testHost, path.join(installation, 'v1', 'velmora3-test-host'));
