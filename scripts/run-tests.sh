@@ -24,15 +24,14 @@ declare -A title=(
   [types]='Type and import checks (tsc, scripts/importBoundaries.mjs)'
 )
 
-# The desktop tests retry once themselves (tests/desktop/retry_once.sh) and name a retry here. Any
-# other failed test gets one more try, as the page suites' do, and is named when that passes; the
-# first try's report then counts it as passed.
+# A failed test gets one more try, as the page suites' do (the desktop ones draw through Xvfb,
+# WebKitGTK and GStreamer beside the other suites), and is named when that passes; the first try's
+# report then counts it as passed. A fault fails both tries.
 run_native() {
-  VELMORA3_RETRIED_FILE="$out/native.retried" ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" \
-    --output-junit "$out/native.xml" && return 0
-  local failed
-  failed=$(node scripts/failedTests.mjs --names "$out/native.xml") || return 1
-  [[ -n $failed ]] && ! grep -q '^desktop' <<<"$failed" || return 1
+  ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --output-junit "$out/native.xml" && return 0
+  local failed p f s
+  failed=$(node scripts/failedTests.mjs --names "$out/native.xml")
+  [[ -n $failed ]] || return 1
   echo "== One more try for: ${failed//$'\n'/, }"
   ctest --test-dir "$build_dir" --rerun-failed --output-on-failure -j "$(nproc)" --output-junit "$out/native-retry.xml" ||
     return 1
